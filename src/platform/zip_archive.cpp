@@ -136,7 +136,8 @@ int32_t CreateZipArchive(int16_t nameCount, const std::string& archivePath, cons
       if (existing < 0 && freshen != 0) continue;
       if (existing >= 0) {
         zip_stat_t st;
-        if (zip_stat_index(archive, existing, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME) && st.mtime >= e.mtime)
+        // Entry times are stored to two seconds: only a file newer by more than that is newer.
+        if (zip_stat_index(archive, existing, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME) && e.mtime - st.mtime < 2)
           continue;
       }
     }
