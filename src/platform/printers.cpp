@@ -121,7 +121,7 @@ std::string GetPrinterJobStatus(const std::string& printerName, std::string& Pri
   std::string name = printerName;
   if (name.empty()) {
     name = DefaultPrinterName();
-    if (name.empty()) throw std::runtime_error("No default printer is installed");
+    if (name.empty()) throw std::runtime_error("No default printer");
   }
   if (!ValidQueueName(name)) return "Cannot open printer " + name;
 
