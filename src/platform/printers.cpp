@@ -73,7 +73,6 @@ PrinterCatalogue ListPrinters() {
     if (dests[i].is_default) catalogue.defaultName = dests[i].name;
   }
   cupsFreeDests(count, dests);
-  std::sort(catalogue.names.begin(), catalogue.names.end());
   return catalogue;
 }
 
