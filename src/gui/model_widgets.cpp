@@ -474,20 +474,24 @@ public:
         auto& m = static_cast<ui::ListBox&>(model_);
         syncCommon(p);
         QSignalBlocker block(this);
-        if (p.empty() || p == "List" || p == "Style") {
+        if (p.empty() || p == "Style") {
             clear();
-            for (auto& s : m.items()) addItem(toQ(s));
+            shown_.clear();
         }
+        if (p.empty() || p == "List" || p == "Style") syncItems(m.items());
         setSelectionMode(m.MultiSelect() ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+        // Only entries whose state differs are touched: long document lists stay fast. The
+        // widget itself is asked, since Qt may move its selection when a row goes.
         for (int i = 0; i < count(); ++i) {
+            QListWidgetItem* it = item(i);
             bool sel = m.Selected(i);
+            bool wantSelected = m.Style() == 1 ? i == m.ListIndex() : sel;
             if (m.Style() == 1) {
-                item(i)->setFlags(item(i)->flags() | Qt::ItemIsUserCheckable);
-                item(i)->setCheckState(sel ? Qt::Checked : Qt::Unchecked);
-                item(i)->setSelected(i == m.ListIndex());
-            } else {
-                item(i)->setSelected(sel);
+                Qt::CheckState cs = sel ? Qt::Checked : Qt::Unchecked;
+                if (!(it->flags() & Qt::ItemIsUserCheckable)) it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+                if (it->checkState() != cs) it->setCheckState(cs);
             }
+            if (it->isSelected() != wantSelected) it->setSelected(wantSelected);
         }
         if (m.ListIndex() >= 0) {
             setCurrentRow(m.ListIndex(), QItemSelectionModel::NoUpdate);
@@ -495,6 +499,25 @@ public:
         }
         if (p == "TopIndex" && m.TopIndex() < count()) scrollToItem(item(m.TopIndex()), QAbstractItemView::PositionAtTop);
     }
+
+private:
+    // Brings the entries in line with the model's by replacing only the changed middle part
+    // (an added or removed entry costs one insertion, not a rebuild of the whole list).
+    void syncItems(const std::vector<std::string>& want) {
+        std::size_t pre = 0;
+        while (pre < shown_.size() && pre < want.size() && shown_[pre] == want[pre]) ++pre;
+        std::size_t suf = 0;
+        while (suf < shown_.size() - pre && suf < want.size() - pre &&
+               shown_[shown_.size() - 1 - suf] == want[want.size() - 1 - suf])
+            ++suf;
+        for (std::size_t k = shown_.size() - suf; k-- > pre;) delete takeItem(static_cast<int>(k));
+        shown_.erase(shown_.begin() + pre, shown_.end() - suf);
+        for (std::size_t k = pre; k < want.size() - suf; ++k) {
+            insertItem(static_cast<int>(k), toQ(want[k]));
+            shown_.insert(shown_.begin() + k, want[k]);
+        }
+    }
+    std::vector<std::string> shown_;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {

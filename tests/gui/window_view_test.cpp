@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "controls/check_box.h"
@@ -140,6 +141,42 @@ TEST_F(GuiWindow, ModelChangesShowInTheWidgetsAndTypingReachesTheModel) {
     EXPECT_FALSE(widget("picPreview")->isVisible());
     model->get("lblFind").Move(3600, 600, 1500, 300);
     EXPECT_EQ(widget("lblFind")->geometry(), QRect(240, 40, 100, 20));
+}
+
+TEST_F(GuiWindow, ListFollowsInsertionsRemovalsAndSelection) {
+    auto& lst = model->get<ui::ListBox>("lstFilePath");
+    auto* lw = qobject_cast<QListWidget*>(widget("lstFilePath"));
+    ASSERT_NE(lw, nullptr);
+    auto check = [&](const char* step) {
+        ASSERT_EQ(lw->count(), lst.ListCount()) << step;
+        for (int i = 0; i < lst.ListCount(); ++i) {
+            EXPECT_EQ(lw->item(i)->text().toStdString(), lst.List(i)) << step << " entry " << i;
+            EXPECT_EQ(lw->item(i)->isSelected(), i == lst.ListIndex()) << step << " entry " << i;
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"insert in the middle", [&] { lst.AddItem("中间.doc", 1); }},
+        {"insert a duplicate next to its twin", [&] { lst.AddItem("中间.doc", 1); }},
+        {"select the last", [&] { lst.setListIndex(lst.ListCount() - 1); }},
+        {"remove before the selection", [&] { lst.RemoveItem(0); }},
+        {"rename an entry", [&] { lst.setList(0, "改名.doc"); }},
+        {"remove the selected", [&] { lst.RemoveItem(lst.ListIndex()); }},
+        {"clear", [&] { lst.Clear(); }},
+        {"refill", [&] { for (auto s : {"a", "b", "a"}) lst.AddItem(s); lst.setListIndex(2); }},
+    };
+    for (auto& st : steps) {
+        st.act();
+        check(st.what);
+    }
+}
+
+TEST_F(GuiWindow, WindowCaptionFollowsTheModel) {
+    model->setCaption("正在处理 3/10");
+    EXPECT_EQ(view->windowTitle(), QString::fromUtf8("正在处理 3/10"));
+    EXPECT_THROW(model->setWindowState(5), std::invalid_argument);
 }
 
 TEST_F(GuiWindow, ScreenshotWithChineseCaptions) {
