@@ -478,11 +478,45 @@ public:
             clear();
             shown_.clear();
         }
-        if (p.empty() || p == "List" || p == "Style") syncItems(m.items());
+        std::vector<int> rows;  // entries whose state may differ; empty: all
+        bool all = true;
+        if (p == "List") {
+            const auto& ch = m.lastListChange();
+            int n = m.ListCount();
+            if (ch.kind == ui::ListControl::ListChange::Insert && count() + 1 == n) {
+                insertItem(ch.index, toQ(m.List(ch.index)));
+                shown_.insert(shown_.begin() + ch.index, m.List(ch.index));
+                rows = {ch.index};
+                all = false;
+            } else if (ch.kind == ui::ListControl::ListChange::Remove && count() - 1 == n) {
+                delete takeItem(ch.index);
+                shown_.erase(shown_.begin() + ch.index);
+                rows = {ch.index};  // Qt may have moved its current row: checked below
+                all = false;
+            } else if (ch.kind == ui::ListControl::ListChange::Set && count() == n) {
+                item(ch.index)->setText(toQ(m.List(ch.index)));
+                shown_[ch.index] = m.List(ch.index);
+                rows = {ch.index};
+                all = false;
+            } else {
+                syncItems(m.items());
+            }
+            if (!all) {
+                rows.push_back(currentRow());
+                rows.push_back(m.ListIndex());
+            }
+        } else if (p.empty() || p == "Style") {
+            syncItems(m.items());
+        }
         setSelectionMode(m.MultiSelect() ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+        if (all) {
+            rows.resize(count());
+            for (int i = 0; i < count(); ++i) rows[i] = i;
+        }
         // Only entries whose state differs are touched: long document lists stay fast. The
         // widget itself is asked, since Qt may move its selection when a row goes.
-        for (int i = 0; i < count(); ++i) {
+        for (int i : rows) {
+            if (i < 0 || i >= count()) continue;
             QListWidgetItem* it = item(i);
             bool sel = m.Selected(i);
             bool wantSelected = m.Style() == 1 ? i == m.ListIndex() : sel;
@@ -493,7 +527,7 @@ public:
             }
             if (it->isSelected() != wantSelected) it->setSelected(wantSelected);
         }
-        if (m.ListIndex() >= 0) {
+        if (m.ListIndex() >= 0 && (p.empty() || p == "ListIndex" || currentRow() != m.ListIndex())) {
             setCurrentRow(m.ListIndex(), QItemSelectionModel::NoUpdate);
             scrollToItem(item(m.ListIndex()));
         }
