@@ -34,6 +34,10 @@ namespace gui {
 
 void ModelWidget::syncCommon(std::string_view p) {
     QWidget* w = widget();
+    if (p == "Refresh") {
+        w->repaint();
+        return;
+    }
     bool all = p.empty();
     if (all || p == "Geometry") w->setGeometry(toPixels(model_.geometry()));
     if (all || p == "Visible") w->setVisible(model_.Visible());
@@ -625,7 +629,8 @@ public:
         QSignalBlocker block(this);
         if (p.empty() || p == "Style") {
             setEditable(m.Style() != 2);
-            if (lineEdit()) {
+            if (lineEdit() && lineEdit() != connectedEdit_) {
+                connectedEdit_ = lineEdit();
                 connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
                     static_cast<ui::ComboBox&>(model_).userSetText(fromQ(t));
                 });
@@ -640,6 +645,7 @@ public:
     }
 
 protected:
+    QLineEdit* connectedEdit_ = nullptr;
     void showPopup() override {
         static_cast<ui::ComboBox&>(model_).userDropDown();
         QComboBox::showPopup();

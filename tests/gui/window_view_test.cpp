@@ -173,6 +173,34 @@ TEST_F(GuiWindow, ListFollowsInsertionsRemovalsAndSelection) {
     }
 }
 
+TEST_F(GuiWindow, ButtonClickAsksThenTheTimerDrivesTheBar) {
+    ui::ScriptedDialogs dialogs;
+    gui::WireDemoWindow(*model, dialogs);
+    auto& bar = model->get<controls::ProgressBar>("pBar");
+    dialogs.answerMsgBox(ui::vbNo);
+    QWidget* start = widget("cmdPatch", 0);
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].buttons, ui::vbYesNo);
+    EXPECT_EQ(dialogs.messages()[0].icon, ui::vbQuestion);
+    EXPECT_EQ(model->get<ui::Timer>("tmrRun").Interval(), 0);  // not started
+    dialogs.answerMsgBox(ui::vbYes);
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(bar.Value(), 0);
+    model->clock().advance(1000);  // ten ticks of 100 ms, two points each
+    EXPECT_EQ(bar.Value(), 20);
+    EXPECT_EQ(bar.Text(), "正在处理：20%");
+    QTest::mouseClick(widget("cmdPatch", 1), Qt::LeftButton);  // pause
+    model->clock().advance(1000);
+    EXPECT_EQ(bar.Value(), 20);
+    EXPECT_EQ(bar.Text(), "已暂停");
+    EXPECT_FALSE(widget("cmdPatch", 1)->isEnabled());
+    // A press that leaves the button before the release clicks nothing.
+    QTest::mousePress(start, Qt::LeftButton);
+    QTest::mouseRelease(start, Qt::LeftButton, {}, QPoint(-5, -5));
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+}
+
 TEST_F(GuiWindow, WindowCaptionFollowsTheModel) {
     model->setCaption("正在处理 3/10");
     EXPECT_EQ(view->windowTitle(), QString::fromUtf8("正在处理 3/10"));
