@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include "base/colour.h"
+#include "base/number.h"
 #include "base/text.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
@@ -330,8 +331,9 @@ protected:
         track.setColorAt(0, QColor(235, 235, 235));
         track.setColorAt(1, QColor(205, 205, 205));
         g.fillPath(shape, track);
-        double span = static_cast<double>(m.Max()) - m.Min();
-        double frac = span > 0 ? (m.Value() - m.Min()) / span : 0;
+        // The share of Max; Min takes no part in it.
+        double percent = m.Max() != 0 ? static_cast<double>(m.Value()) * 100.0 / m.Max() : 0;
+        double frac = std::clamp(percent / 100.0, 0.0, 1.0);
         bool vertical = m.Orientations() == 2;
         QRectF bar = vertical ? QRectF(r.left(), r.top(), r.width(), r.height() * frac)
                               : QRectF(r.left(), r.top(), r.width() * frac, r.height());
@@ -348,7 +350,7 @@ protected:
         g.drawPath(shape);
         QString text;
         if (m.TextStyle() == 1) text = QString::number(m.Value());
-        else if (m.TextStyle() == 2) text = QString::number(span > 0 ? static_cast<int>(frac * 100 + 0.5) : 0) + "%";
+        else if (m.TextStyle() == 2) text = toQ(base::FormatGeneral(percent)) + "%";
         else if (m.TextStyle() == 3) text = toQ(m.Text());
         if (text.isEmpty() || m.TextEffect() < 1 || m.TextEffect() > 5) return;
         int al = m.TextAlignment();
