@@ -21,6 +21,7 @@
 #include "controls/progress_bar.h"
 #include "controls/window_builder.h"
 #include "gui/demo_window.h"
+#include "gui/model_widgets.h"
 #include "gui/qt_convert.h"
 #include "gui/qt_dialogs.h"
 #include "gui/window_view.h"
@@ -202,6 +203,20 @@ TEST_F(GuiWindow, ButtonClickAsksThenTheTimerDrivesTheBar) {
     QTest::mousePress(start, Qt::LeftButton);
     QTest::mouseRelease(start, Qt::LeftButton, {}, QPoint(-5, -5));
     EXPECT_EQ(dialogs.messages().size(), 2u);
+}
+
+TEST_F(GuiWindow, HandlerErrorIsReportedAndTheWindowGoesOn) {
+    std::vector<std::string> reported;
+    gui::SetErrorReporter([&](const std::string& what) { reported.push_back(what); });
+    model->on("chkTitle", ui::Event::Click, [](ui::EventArgs&) { throw std::runtime_error("文档已损坏"); });
+    QWidget* w = widget("chkTitle", 1);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
+    EXPECT_EQ(reported, std::vector<std::string>{"文档已损坏"});
+    // The error left the click before the value changed; the next click without error works.
+    model->on("chkTitle", ui::Event::Click, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
+    EXPECT_EQ(model->get<controls::CheckBox>("chkTitle", 1).Value(), 1);
+    gui::SetErrorReporter(nullptr);
 }
 
 TEST_F(GuiWindow, WindowCaptionFollowsTheModel) {
