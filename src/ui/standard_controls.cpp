@@ -341,8 +341,8 @@ void ComboBox::setListIndex(int i) {
         text_ = items_[i];
         changed("Text");
         raise(Event::Click);
-    } else if (style_ == 2) {
-        text_.clear();
+    } else {
+        text_.clear();  // no entry chosen: the edit part empties too
         changed("Text");
     }
 }
