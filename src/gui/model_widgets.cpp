@@ -324,6 +324,7 @@ protected:
             }
         }
         g.setRenderHint(QPainter::Antialiasing, false);
+        g.setBrush(Qt::NoBrush);
         g.setPen(toQColor(m.captionColour()));
         g.setFont(toQFont(m.font()));
         QRect text(16, 0, width() - 16, height());
