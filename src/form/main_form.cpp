@@ -186,16 +186,20 @@ void TextHeaderFooterPanel(TableWriter& t, bool footer) {
     std::string note = std::string("注意：") + std::string(44, ' ') +
                        (footer ? "插入页脚的文档中的图片一定要设置为“嵌入式”。否则，您看到的可能不是您想要的效果！"
                                : "插入页眉的文档中的图片一定要设置为“嵌入式”。否则，您看到的可能不是您想要的效果！");
-    t.label("Label20", footer ? 2 : 3, note, 16, 136, 620, 44).fore(kRed).wrap().hidden();
+    // as narrow as "注意：" and its run of spaces, so that the note's text wraps to the lines below
+    t.label("Label20", footer ? 2 : 3, note, 16, 138, NominalTextWidth(note.substr(0, note.find("插入"))) + 8, 56)
+        .fore(kRed)
+        .wrap()
+        .hidden();
     // both modes
-    t.check("chkPage", footer ? 4 : 2, footer ? "不保留原有页脚" : "不保留原有页眉", 16, 192).value(1);
-    t.check("chkTitle", footer ? 10 : 22, "清除页眉和页脚中的横线", 16, 222);
+    t.check("chkPage", footer ? 4 : 2, footer ? "不保留原有页脚" : "不保留原有页眉", 16, 204).value(1);
+    t.check("chkTitle", footer ? 10 : 22, "清除页眉和页脚中的横线", 16, 234);
     if (footer) {
-        auto pages = t.check("chkTitle", 9, "设置页码：", 16, 258);
-        auto pos = t.label("Label26", 5, "位置：", pages.right() + 8, 258).off();
-        auto posList = t.combo("cmbSet", 4, {"页眉", "页脚"}, pos.right(), 258, 70).listIndex(1).off();
-        auto align = t.label("Label26", 4, "对齐方式：", posList.right() + 16, 258).off();
-        t.combo("cmbSet", 5, {"左侧", "居中", "右侧", "内侧", "外侧"}, align.right(), 258, 80).listIndex(1).off();
+        auto pages = t.check("chkTitle", 9, "设置页码：", 16, 270);
+        auto pos = t.label("Label26", 5, "位置：", pages.right() + 8, 270).off();
+        auto posList = t.combo("cmbSet", 4, {"页眉", "页脚"}, pos.right(), 270, 70).listIndex(1).off();
+        auto align = t.label("Label26", 4, "对齐方式：", posList.right() + 16, 270).off();
+        t.combo("cmbSet", 5, {"左侧", "居中", "右侧", "内侧", "外侧"}, align.right(), 270, 80).listIndex(1).off();
     }
     AddButton(t, footer ? 14 : 12);
 }
@@ -591,10 +595,10 @@ void DocumentListPanel(TableWriter& t) {
     t.in(Panel(kDocumentListPanel));
     Title(t, 55, "待处理word文件列表");
     t.label("lblListStatus", -1, "可以拖曳word文件加入文件列表：", 16, 38, 520).tag("");
-    t.list("lstFilePath", -1, 16, 62, 530, 350)
+    t.list("lstFilePath", -1, 16, 62, PW - 156, 350)
         .p("MultiSelect", "2")
         .tip("注意：可拖动word文档到本列表进行添加；双击可以打开文件");
-    constexpr int bx = 556, bw = 112;
+    constexpr int bx = PW - 128, bw = 112;
     t.button("cmdImportlist", 3, "添加word文件", bx, 62, bw);
     t.button("cmdImportlist", 0, "导入文件列表", bx, 94, bw);
     t.button("cmdImportlist", 1, "保存列表", bx, 126, bw);
@@ -607,7 +611,7 @@ void DocumentListPanel(TableWriter& t) {
     t.button("cmdImportlist", 7, "下移", bx + 58, 294, 54);
     auto num = t.label("Label1", 1, "数目：", bx, 330);
     t.text("txtMoveNum", -1, "1", num.right(), 330, bx + bw - num.right());
-    auto search = t.text("txtSearchFile", -1, "", 16, 424, 330).tip("在列表中搜索定位要查找的文件");
+    auto search = t.text("txtSearchFile", -1, "", 16, 424, 400).tip("在列表中搜索定位要查找的文件");
     auto find = t.button("cmdImportlist", 9, "查找", search.right() + 6, 422, 64);
     t.check("chkLstStart", -1, "从所选条目开始处理", find.right() + 24, 424);
 }

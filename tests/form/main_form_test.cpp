@@ -457,7 +457,9 @@ TEST(MainForm, GapBoxesStandInTheSpacesOfTheirCaptions) {
         EXPECT_EQ(box.Container(), cap.Container()) << g.box;
         EXPECT_GT(box.Left(), cap.Left()) << g.box;
         EXPECT_LT(box.Left() + box.Width(), cap.Left() + cap.Width()) << g.box;
-        EXPECT_EQ(box.Top(), cap.Top()) << g.box;
+        // on the caption's line
+        EXPECT_LT(box.Top(), cap.Top() + cap.Height()) << g.box;
+        EXPECT_GT(box.Top() + box.Height(), cap.Top()) << g.box;
         EXPECT_NE(cap.property("Caption")->find("    "), std::string::npos) << g.caption;
     }
     for (const char* expected : {"txtPicLen", "txtBNum", "txtENum", "txtInsert(0)", "txtInsert(2)", "txtFileSize",
