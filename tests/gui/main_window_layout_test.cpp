@@ -25,12 +25,15 @@
 
 namespace {
 
+// One application for the whole run, never destroyed: a QApplication torn down by the exit
+// handlers, after main has returned, crashes in Qt's own clean-up.
 QApplication& App() {
     static int argc = 1;
     static char name[] = "orvanta_main_window_layout_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
 }
 
 QString ScreenshotDir() {
