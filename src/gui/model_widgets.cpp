@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTextBlock>
@@ -450,6 +452,21 @@ protected:
             g.setPen(toQColor(m.ForeColor()));
             g.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, toQ(m.Panels()[i].Text));
         }
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            auto& m = static_cast<ui::StatusBar&>(model_);
+            auto rects = panelRects();
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                if (rects[i].contains(help->pos()) && !m.Panels()[i].ToolTipText.empty()) {
+                    QToolTip::showText(help->globalPos(), toQ(m.Panels()[i].ToolTipText), this, rects[i]);
+                    return true;
+                }
+            QToolTip::hideText();
+            return true;
+        }
+        return Forwarding::event(e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         bool click = leftDown_ && e->button() == Qt::LeftButton;
