@@ -367,6 +367,19 @@ TEST(MainForm, DocumentListStartsInFrontOfThePanels) {
     EXPECT_EQ(frontPanel->displayName(), "picOLE(29)");
 }
 
+TEST(MainForm, StatusBarPanels) {
+    auto w = BuildMainWindow();
+    const auto& panels = w->get<ui::StatusBar>("StatusBar1").Panels();
+    ASSERT_EQ(panels.size(), 7u);
+    const char* texts[] = {"", "", "观看教程", "软件最新动态", "关于...", "", ""};
+    const char* tips[] = {"点击打开", "", "点击打开", "点击打开", "点击打开", "", ""};
+    for (size_t i = 0; i < panels.size(); ++i) {
+        EXPECT_EQ(panels[i].Text, texts[i]) << i;
+        EXPECT_EQ(panels[i].ToolTipText, tips[i]) << i;
+        EXPECT_GT(panels[i].Width, 0) << i;
+    }
+}
+
 TEST(MainForm, StateStartsCleared) {
     form::MainState s;
     EXPECT_EQ(s.PauseFlag, 0);
