@@ -679,7 +679,17 @@ void TasksTab(TableWriter& t) {
     t.check("chkPreSearch", -1, "添加到：\r\n文件列表", pick.right() + 6, belowPanel - 2,
             px + PW - pick.right() - 6, 38)
         .value(1);
-    t.add(ui::Kind::ProgressBar, "pBar", -1, px, belowPanel + 42, PW, 26).value(0);
+    // green, the status line centred in red with a white shadow; emptied and reset to 0 at load
+    t.add(ui::Kind::ProgressBar, "pBar", -1, px, belowPanel + 42, PW, 26)
+        .p("Theme", "3")
+        .p("TextStyle", "3")
+        .p("TextEffect", "5")
+        .p("TextEffectColor", std::to_string(0xFFFFFF))
+        .p("TextForeColor", std::to_string(kRed))
+        .p("Max", "100")
+        .p("Min", "0")
+        .p("Value", "0")
+        .p("Text", "");
     auto cur = t.label("Label5", -1, "当前操作：", px, belowPanel + 76);
     t.label("lblCurrentFile", -1, "", cur.right(), belowPanel + 76, px + PW - cur.right());
     t.label("Label33", 58, "注意：                          设置水印操作一定要放在页眉和页脚操作的后面", px,
