@@ -33,8 +33,9 @@ QApplication& app() {
     static int argc = 1;
     static char name[] = "orvanta_gui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
+    // Never destroyed: tearing Qt down among the other static objects at exit crashes.
+    static QApplication* a = new QApplication(argc, argv);
+    return *a;
 }
 
 struct GuiWindow : ::testing::Test {
