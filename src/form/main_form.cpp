@@ -272,6 +272,8 @@ void PrintPanel(TableWriter& t) {
     auto pages = t.label("Label4", 1, "打印范围：", 16, 246);
     t.combo("cmbPrint", 1, {"所有页", "奇数页", "偶数页"}, pages.right(), 246, 100).listIndex(0);
     t.check("chkPrintOpt", -1, "逐份打印", 16, 282).value(1);
+    // not read by the print operation
+    t.combo("cmbPrint", 0, {"也打印子文件夹中的文档", "只打印当前文件夹中的文档"}, 16, 318, 220).listIndex(0);
     AddButton(t, 4);
 }
 
@@ -415,6 +417,12 @@ void PasswordPanels(TableWriter& t) {
     }
 }
 
+// The folder option of a rename panel; no operation reads it (they rename the document only).
+void FolderOption(TableWriter& t, int index) {
+    t.combo("cmbDirOpt", index, {"只更改word文档名", "只更改文件夹名", "文件夹和文档名全更改"}, 16, PH - 36, 200)
+        .listIndex(0);
+}
+
 void RenamePanels(TableWriter& t) {
     const std::string chars = std::string("文件名不能包含下列字符：") + kFileNameChars;
 
@@ -427,6 +435,7 @@ void RenamePanels(TableWriter& t) {
     t.check("chkOptFileName", -1, "使用文档的第一行作为标题", 16, 168);
     t.label("lblArr", 9, std::string("注意：\r\n1、") + chars.substr(0) + "\r\n2、请注意字母的大小写", 16, 208, 0, 64)
         .fore(kRed);
+    FolderOption(t, 0);
     AddButton(t, 22);
 
     t.in(Panel(21));
@@ -435,6 +444,7 @@ void RenamePanels(TableWriter& t) {
     t.combo("cmbFName", 0, {"大小写不变", "全部大写", "全部小写"}, base.right() + 12, 50, 130).listIndex(0);
     t.label("lblArr", 3, "扩展名：", 16, 86, base.w());
     t.combo("cmbFName", 1, {"大小写不变", "全部大写", "全部小写"}, base.right() + 12, 86, 130).listIndex(0);
+    FolderOption(t, 1);
     AddButton(t, 23);
 
     t.in(Panel(22));
@@ -448,6 +458,7 @@ void RenamePanels(TableWriter& t) {
             124, 0, 64)
         .fore(kBlue);
     t.label("lblArr", 8, chars, 16, 198).fore(kRed);
+    FolderOption(t, 2);
     AddButton(t, 24);
 
     t.in(Panel(23));
@@ -458,6 +469,7 @@ void RenamePanels(TableWriter& t) {
     auto count = t.label("lblArr", 7, "删除字符数：", 16, 86);
     auto countBox = t.text("txtInsert", 3, "0", count.right() + 8, 86, 50);
     t.label("Label33", 41, "个", countBox.right() + 4, 86);
+    FolderOption(t, 3);
     AddButton(t, 2);
 }
 
