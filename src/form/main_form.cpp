@@ -793,7 +793,9 @@ FormTable BuildMainForm() {
     w.table.Caption = "Orvanta";
     w.table.geometry = {0, 0, MainLayout::kClientWidth * kTwips, MainLayout::kClientHeight * kTwips};
     TableWriter t(w);
-    t.add(ui::Kind::TabStrip, "sTab", -1, 4, 4, MainLayout::kClientWidth - 8, 656).caption("我的任务|处理记录|参数设置").value(1);
+    // the tab strip holds only the tabs: the pages lie below it, not under it, so bringing the
+    // strip to the front never hides a page
+    t.add(ui::Kind::TabStrip, "sTab", -1, 4, 4, MainLayout::kClientWidth - 8, 28).caption("我的任务|处理记录|参数设置").value(1);
     for (int i = 0; i < kTabCount; ++i) {
         auto page = t.picture(kTabPage, i, 6, 32, MainLayout::kPageWidth, MainLayout::kPageHeight);
         if (i) page.hidden();

@@ -76,11 +76,12 @@ protected:
 
     // Every problem of one container: a child outside it, two seen children overlapping, a
     // clipped caption. Nested containers are checked on their own.
-    std::vector<std::string> problems(const ui::Control& container, bool panelsStacked = false) {
-        return Problems(*model_, *view_, &container, panelsStacked);
+    // stacked: the family whose members share one place (the panels, the tab pages)
+    std::vector<std::string> problems(const ui::Control& container, const std::string& stacked = "") {
+        return Problems(*model_, *view_, &container, stacked);
     }
     static std::vector<std::string> Problems(ui::Window& model, gui::WindowView& view, const ui::Control* container,
-                                             bool panelsStacked);
+                                             const std::string& stacked);
 
     std::unique_ptr<ui::Window> model_;
     std::unique_ptr<gui::WindowView> view_;
@@ -164,7 +165,7 @@ std::string ClippedCaption(const ui::Control& c, QWidget* w) {
 }
 
 std::vector<std::string> MainWindowLayout::Problems(ui::Window& model, gui::WindowView& view,
-                                                    const ui::Control* container, bool panelsStacked) {
+                                                    const ui::Control* container, const std::string& stacked) {
     std::vector<std::string> out;
     auto widget = [&view](const ui::Control& c) { return view.widgetFor(c); };
     QWidget* cw = container ? widget(*container) : &view;
@@ -189,7 +190,7 @@ std::vector<std::string> MainWindowLayout::Problems(ui::Window& model, gui::Wind
     }
     for (size_t i = 0; i < seen.size(); ++i)
         for (size_t j = i + 1; j < seen.size(); ++j) {
-            if (panelsStacked && seen[i]->Name() == "picOLE" && seen[j]->Name() == "picOLE") continue;
+            if (!stacked.empty() && seen[i]->Name() == stacked && seen[j]->Name() == stacked) continue;
             if (IsGapPair(*seen[i], *seen[j])) continue;
             if (widget(*seen[i])->geometry().intersects(widget(*seen[j])->geometry()))
                 out.push_back(seen[i]->displayName() + " overlaps " + seen[j]->displayName());
@@ -229,7 +230,9 @@ TEST_F(MainWindowLayout, EveryPanelHasNoOverlapAndNoClippedCaption) {
 }
 
 TEST_F(MainWindowLayout, TabsHaveNoOverlapAndNoClippedCaption) {
-    auto tab0 = problems(get("picTab(0)"), true);
+    auto window = Problems(*model_, *view_, nullptr, form::kTabPage);
+    EXPECT_TRUE(window.empty()) << "the window" << Join(window);
+    auto tab0 = problems(get("picTab(0)"), "picOLE");
     EXPECT_TRUE(tab0.empty()) << "tab 0" << Join(tab0);
     model_->get<ui::TabStrip>("sTab").setSelectedItem(2);
     auto tab1 = problems(get("picTab(1)"));
@@ -305,7 +308,7 @@ TEST_F(MainWindowLayout, SplashAndAboutBoxKeepTheirLayout) {
         gui::WindowView view(*model);
         view.show();
         QApplication::processEvents();
-        auto found = Problems(*model, view, nullptr, false);
+        auto found = Problems(*model, view, nullptr, "");
         EXPECT_TRUE(found.empty()) << table->table.Caption << Join(found);
         ASSERT_TRUE(view.grab().toImage().save(ScreenshotDir() + (table == &form::SplashFormRows() ? "/splash.png"
                                                                                                     : "/about.png")));
