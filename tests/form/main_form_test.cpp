@@ -84,6 +84,18 @@ TEST(MainForm, EveryCatalogueItemHasItsPanelTitleAndAddButton) {
         EXPECT_EQ(add.Caption(), "添加为待处理任务");
         EXPECT_TRUE(add.Enabled());
     }
+    const std::map<int, std::string> titles = {
+        {2, "批量替换文档内容"}, {3, "批量文档格式设置"}, {54, "页面设置"}, {20, "批量设置文档属性"},
+        {48, "图片批量替换与设置"}, {49, "超链接--批量替换、清除"}, {47, "Word文档转图片或PDF"},
+        {4, "页眉：设置文字页眉"}, {6, "页眉：设置图片页眉"}, {7, "清除页眉"}, {9, "页脚：设置文字页脚"},
+        {11, "页脚：设置图片页脚"}, {13, "水印：设置文字水印"}, {15, "水印：设置图片水印"}, {19, "批量打印设置"},
+        {21, "批量插入文档"}, {23, "批量合并文档"}, {25, "批量转换文档类型"}, {26, "批量繁简转换"},
+        {27, "权限：设置打开密码"}, {28, "权限：设置修改密码"}, {29, "权限：设置内容保护密码"},
+        {30, "权限：清除打开密码"}, {31, "权限：清除修改密码"}, {32, "权限：清除内容保护密码"},
+        {33, "文件更名：替换文字"}, {35, "文件更名：更改大小写"}, {37, "文件更名：插入文字"},
+        {39, "文件更名：删除文字"}, {55, "待处理word文件列表"}};
+    for (const auto& [index, caption] : titles)
+        EXPECT_EQ(w->get("Label33", index).property("Caption"), caption) << "Label33(" << index << ")";
     // the family has 32 members: 28 add buttons and 4 folder buttons
     EXPECT_EQ(w->array<controls::CommandButton>("cmdTxtTihuan").Count(), 32);
     EXPECT_EQ(w->get<controls::CommandButton>("cmdTxtTihuan", 0).Caption(), "选择目录...");
