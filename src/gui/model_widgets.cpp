@@ -44,8 +44,12 @@ void ModelWidget::syncCommon(std::string_view p) {
     if (all || p == "Font") w->setFont(toQFont(model_.font()));
     if (all || p == "ForeColor" || p == "BackColor") {
         QPalette pal = w->palette();
-        pal.setColor(QPalette::WindowText, toQColor(model_.ForeColor()));
-        pal.setColor(QPalette::Text, toQColor(model_.ForeColor()));
+        // the model's colours for the enabled states; a disabled control keeps the greyed text
+        // of the style, as a disabled caption is drawn
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::WindowText, toQColor(model_.ForeColor()));
+            pal.setColor(group, QPalette::Text, toQColor(model_.ForeColor()));
+        }
         pal.setColor(QPalette::Window, toQColor(model_.BackColor()));
         pal.setColor(QPalette::Base, toQColor(model_.BackColor()));
         pal.setColor(QPalette::Button, toQColor(model_.BackColor()));
