@@ -859,6 +859,8 @@ std::unique_ptr<ui::Window> BuildMainWindow() {
     return w;
 }
 
+MainForm MakeMainForm() { return MainForm{BuildMainWindow(), MainState{}}; }
+
 void AttachTabPages(ui::Window& w) {
     auto& tabs = w.get<ui::TabStrip>("sTab");
     auto show = [&w](ui::Control& c, std::string_view) {

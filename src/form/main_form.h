@@ -55,6 +55,13 @@ struct MainState {
     std::int16_t ClearTaskQueued = 0;
 };
 
+// The main window: its controls in their start state and the state it owns besides them.
+struct MainForm {
+    std::unique_ptr<ui::Window> window;
+    MainState state;
+};
+MainForm MakeMainForm();
+
 // The leave-unchanged entry of the option lists.
 inline constexpr const char* kKeepUnchanged = "<不设置，保持原样>";
 

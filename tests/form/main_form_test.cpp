@@ -401,7 +401,9 @@ TEST(MainForm, StatusBarPanels) {
 }
 
 TEST(MainForm, StateStartsCleared) {
-    form::MainState s;
+    form::MainForm f = form::MakeMainForm();
+    ASSERT_NE(f.window, nullptr);
+    const form::MainState& s = f.state;
     EXPECT_EQ(s.PauseFlag, 0);
     EXPECT_EQ(s.StopFlag, 0);
     EXPECT_EQ(s.CurrentTaskName, "1、内容批量替换");
