@@ -467,8 +467,9 @@ protected:
             auto& m = static_cast<ui::StatusBar&>(model_);
             auto rects = panelRects();
             for (std::size_t i = 0; i < rects.size(); ++i)
-                if (rects[i].contains(help->pos()) && !m.Panels()[i].ToolTipText.empty()) {
-                    QToolTip::showText(help->globalPos(), toQ(m.Panels()[i].ToolTipText), this, rects[i]);
+                if (rects[i].contains(help->pos()) && !m.PanelToolTipText(static_cast<int>(i) + 1).empty()) {
+                    QToolTip::showText(help->globalPos(), toQ(m.PanelToolTipText(static_cast<int>(i) + 1)), this,
+                                       rects[i]);
                     return true;
                 }
             QToolTip::hideText();
