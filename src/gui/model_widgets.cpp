@@ -286,7 +286,7 @@ protected:
         g.setRenderHint(QPainter::Antialiasing, false);
         g.setPen(toQColor(m.captionColour()));
         g.setFont(toQFont(m.font()));
-        QRect text(16, 0, width() - 16, height());
+        QRect text(kGlyphCaptionLeft, 0, width() - kGlyphCaptionLeft, height());
         g.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, toQCaption(m.Caption()));
         if (hasFocus()) {
             QRect r = g.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter, toQCaption(m.Caption()));

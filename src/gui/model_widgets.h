@@ -28,6 +28,9 @@ protected:
     bool syncing_ = false;
 };
 
+// Where a check box or option button draws its caption: after its 13-pixel mark.
+inline constexpr int kGlyphCaptionLeft = 16;
+
 // Makes the widget of a control kind under parent.
 ModelWidget* MakeModelWidget(ui::Control& c, QWidget* parent);
 
