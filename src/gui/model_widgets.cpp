@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTextBlock>
@@ -77,8 +79,12 @@ void ModelWidget::syncCommon(std::string_view p) {
     if (all || p == "Font") w->setFont(toQFont(model_.font()));
     if (all || p == "ForeColor" || p == "BackColor") {
         QPalette pal = w->palette();
-        pal.setColor(QPalette::WindowText, toQColor(model_.ForeColor()));
-        pal.setColor(QPalette::Text, toQColor(model_.ForeColor()));
+        // the model's colours for the enabled states; a disabled control keeps the greyed text
+        // of the style, as a disabled caption is drawn
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::WindowText, toQColor(model_.ForeColor()));
+            pal.setColor(group, QPalette::Text, toQColor(model_.ForeColor()));
+        }
         pal.setColor(QPalette::Window, toQColor(model_.BackColor()));
         pal.setColor(QPalette::Base, toQColor(model_.BackColor()));
         pal.setColor(QPalette::Button, toQColor(model_.BackColor()));
@@ -215,7 +221,10 @@ public:
     void sync(std::string_view p) override {
         auto& m = static_cast<ui::Label&>(model_);
         syncCommon(p);
-        if (p.empty() || p == "Caption") setText(toQ(m.Caption()));
+        if (p.empty() || p == "Caption") {
+            setTextFormat(Qt::PlainText);  // captions such as "<不设置，保持原样>" are never markup
+            setText(toQCaption(m.Caption()));
+        }
         if (p.empty() || p == "Alignment" || p == "WordWrap") {
             Qt::Alignment h = m.Alignment() == 1 ? Qt::AlignRight : m.Alignment() == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
             setAlignment(h | Qt::AlignTop);
@@ -327,10 +336,10 @@ protected:
         g.setBrush(Qt::NoBrush);
         g.setPen(toQColor(m.captionColour()));
         g.setFont(toQFont(m.font()));
-        QRect text(16, 0, width() - 16, height());
-        g.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, toQ(m.Caption()));
+        QRect text(kGlyphCaptionLeft, 0, width() - kGlyphCaptionLeft, height());
+        g.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, toQCaption(m.Caption()));
         if (hasFocus()) {
-            QRect r = g.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter, toQ(m.Caption()));
+            QRect r = g.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter, toQCaption(m.Caption()));
             g.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
             g.drawRect(r.adjusted(-1, 0, 1, -1));
         }
@@ -349,7 +358,7 @@ protected:
         QPainter g(this);
         QStyleOptionButton o;
         o.initFrom(this);
-        o.text = toQ(m.Caption());
+        o.text = toQCaption(m.Caption());
         o.state |= QStyle::State_Raised;
         if (m.Pressed() && m.pointerInside()) o.state = (o.state & ~QStyle::State_Raised) | QStyle::State_Sunken;
         o.palette.setColor(QPalette::Button, toQColor(m.BackColor()));
@@ -510,6 +519,22 @@ protected:
             g.setPen(toQColor(m.ForeColor()));
             g.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, toQ(m.Panels()[i].Text));
         }
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            auto& m = static_cast<ui::StatusBar&>(model_);
+            auto rects = panelRects();
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                if (rects[i].contains(help->pos()) && !m.PanelToolTipText(static_cast<int>(i) + 1).empty()) {
+                    QToolTip::showText(help->globalPos(), toQ(m.PanelToolTipText(static_cast<int>(i) + 1)), this,
+                                       rects[i]);
+                    return true;
+                }
+            QToolTip::hideText();
+            return true;
+        }
+        return Forwarding::event(e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         Guarded([&] {
