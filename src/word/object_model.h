@@ -204,7 +204,8 @@ class Dialog : public Object {
 
 class Documents : public Object {
  public:
-  // No document (nullptr) for a wrong password or a file that cannot be read as a document.
+  // No document (nullptr) for a wrong open password or a file that cannot be read as a document; a file
+  // that does not exist throws word::Error.
   virtual Ptr<word::Document> Open(const OpenArgs&) { NotAvailable("Documents.Open"); }
   // A new empty document.
   virtual Ptr<word::Document> Add() { NotAvailable("Documents.Add"); }
