@@ -80,6 +80,13 @@ void DocState::edit(Story& st, long s, long e, const std::u16string& ins, const 
   touched();
 }
 
+void DocState::editMany(Story& st, std::vector<Story::Edit> edits) {
+  checkEditable(&st);
+  st.replaceMany(std::move(edits));
+  if (&st == m.main.get()) m.dropDeadSections();
+  touched();
+}
+
 std::string DocState::name() const {
   if (fullName.empty()) return untitledName;
   const auto p = fullName.find_last_of('/');

@@ -45,6 +45,7 @@ struct DocState {
   void select(const std::shared_ptr<Story>& st, long s, long e);
   // Every text change goes through here: protection, final mark, sections, the Saved flag.
   void edit(Story& st, long s, long e, const std::u16string& ins, const CharFmt* fmt = nullptr);
+  void editMany(Story& st, std::vector<Story::Edit> edits);
   void checkEditable(const Story* st) const;
   // Protection blocks changes of the document's text (main text, headers and footers, text frames).
   bool readOnlyProtected(const Story*) const { return m.protection != protection::None; }

@@ -74,6 +74,13 @@ struct Story {
   // Replaces [s, e) by ins; new characters take fmt (or the format found at s), new paragraph marks the
   // format of the paragraph they split. Moves live spans; keeps the final paragraph mark.
   void replace(long s, long e, const std::u16string& ins, const CharFmt* fmt = nullptr);
+  struct Edit {
+    long s, e;
+    std::u16string ins;
+    const CharFmt* fmt = nullptr;
+  };
+  // Several replacements at once (sorted, not overlapping), in one pass over the text.
+  void replaceMany(std::vector<Edit> edits);
   // Paragraph bounds [start, end) around position p (end is after the "\r").
   void paragraphAt(long p, long& start, long& end) const;
   long paragraphMarkAt(long p) const;  // index of the "\r" ending the paragraph that holds p

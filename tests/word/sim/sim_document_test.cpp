@@ -218,3 +218,19 @@ TEST_F(Sim, SectionBreaksCopyPageSetupAndLinkNewHeaders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Sim, RangesBesideAReplacementKeepTheirText) {
+  auto doc = Doc({"前文甲方后文"});
+  auto before = doc->Range(0, 2);
+  auto after = doc->Range(4, 6);
+  auto inside = doc->Range(2, 4);
+  doc->Activate();
+  ReplaceAll("甲方", "委托人一方");
+  EXPECT_EQ(before->Text(), "前文");
+  EXPECT_EQ(after->Text(), "后文");
+  EXPECT_EQ(inside->Text(), "委托人一方");
+}
+
+}  // namespace
