@@ -55,7 +55,7 @@ std::string O(const std::optional<long>& v) { return v ? N(*v) : "-"; }
 std::string O(const std::optional<std::string>& v) { return v ? Q(*v) : "-"; }
 
 bool FontCriteria::matches(const CharFmt& f) const {
-  if (name && *name != f.name) return false;
+  if (name && *name != f.name.str()) return false;
   if (size && *size != f.size) return false;
   if (bold && (*bold != 0) != (f.bold != 0)) return false;
   if (italic && (*italic != 0) != (f.italic != 0)) return false;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
 
 namespace word::sim {
 
@@ -16,6 +19,40 @@ std::string U8(const std::u16string& s) {
   std::string out;
   icu::UnicodeString(reinterpret_cast<const UChar*>(s.data()), static_cast<int32_t>(s.size())).toUTF8String(out);
   return out;
+}
+
+namespace {
+
+struct AtomTable {
+  std::mutex mu;
+  std::deque<std::string> texts;  // stable addresses
+  std::unordered_map<std::string, uint32_t> ids;
+};
+
+AtomTable& Atoms() {
+  static AtomTable t;
+  return t;
+}
+
+}  // namespace
+
+Atom::Atom(const std::string& s) {
+  AtomTable& t = Atoms();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.ids.find(s);
+  if (it != t.ids.end()) {
+    id_ = it->second;
+    return;
+  }
+  id_ = static_cast<uint32_t>(t.texts.size());
+  t.texts.push_back(s);
+  t.ids.emplace(s, id_);
+}
+
+const std::string& Atom::str() const {
+  AtomTable& t = Atoms();
+  std::lock_guard<std::mutex> lock(t.mu);
+  return t.texts[id_];
 }
 
 Story::Story() : text(u"\r"), cf(1), pf(1) {}

@@ -5,6 +5,7 @@
 // fields, section breaks) in step with the text.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,8 +15,24 @@
 
 namespace word::sim {
 
+// A text kept once for the whole process: font and style names repeat on every character, so the formats
+// stay plain values that copy cheaply.
+class Atom {
+ public:
+  Atom() : Atom(std::string()) {}
+  Atom(const std::string& s);  // NOLINT: converts like the text it stands for
+  Atom(const char* s) : Atom(std::string(s)) {}
+  const std::string& str() const;
+  operator const std::string&() const { return str(); }
+  bool empty() const { return str().empty(); }
+  bool operator==(const Atom&) const = default;
+
+ private:
+  uint32_t id_;
+};
+
 struct CharFmt {
-  std::string name = "宋体";
+  Atom name = "宋体";
   float size = 10.5f;
   long bold = 0;
   long italic = 0;
@@ -26,7 +43,7 @@ struct CharFmt {
 };
 
 struct ParaFmt {
-  std::string style = "正文";
+  Atom style = "正文";
   long alignment = align::Justify;
   long lineSpacingRule = linespacing::Single;
   float lineSpacing = 12.0f;

@@ -1,6 +1,7 @@
 // Text objects of the in-memory engine: ranges, the selection, fonts, paragraph formats, find, fields.
 #include <algorithm>
 #include <fstream>
+#include <type_traits>
 
 #include "word/sim/internal.h"
 
@@ -55,8 +56,16 @@ class SimFont : public Font {
   SimFont(std::shared_ptr<DocState> d, std::string style) : kind_(StyleFont), style_(std::move(style)) { w_.d = std::move(d); }
   SimFont(std::shared_ptr<AppState> a, FontCriteria* c) : kind_(Criteria), app_(std::move(a)), crit_(c) {}
 
-  word::Text Name() override { enter("Font.Name"); return get<std::string>(&CharFmt::name, &FontCriteria::name, ""); }
-  void Name(const word::Text& v) override { enter("Font.Name=", {Q(v)}); set(&CharFmt::name, &FontCriteria::name, v); }
+  word::Text Name() override {
+    enter("Font.Name");
+    if (kind_ == Criteria) return crit_->name.value_or("");
+    return get<Atom>(&CharFmt::name, nullptr, Atom("")).str();
+  }
+  void Name(const word::Text& v) override {
+    enter("Font.Name=", {Q(v)});
+    if (kind_ == Criteria) crit_->name = v;
+    else set<Atom>(&CharFmt::name, nullptr, Atom(v));
+  }
   float Size() override { enter("Font.Size"); return get<float>(&CharFmt::size, &FontCriteria::size, static_cast<float>(Undefined)); }
   void Size(float v) override { enter("Font.Size=", {F(v)}); set(&CharFmt::size, &FontCriteria::size, v); }
   long Bold() override { enter("Font.Bold"); return get<long>(&CharFmt::bold, &FontCriteria::bold, Undefined); }
@@ -73,11 +82,15 @@ class SimFont : public Font {
     if (kind_ == Criteria) Enter(*app_, nullptr, m, std::move(a));
     else Enter(AppOf(*w_.d), w_.d.get(), m, std::move(a));
   }
-  template <class T>
-  T get(T CharFmt::*field, std::optional<T> FontCriteria::*cfield, T mixed) {
+  template <class T, class C>
+  T get(T CharFmt::*field, C cfield, T mixed) {
     if (kind_ == Criteria) {
-      const auto& o = (*crit_).*cfield;
-      return o ? *o : mixed;
+      if constexpr (std::is_same_v<T, Atom>) {
+        return mixed;
+      } else {
+        const auto& o = (*crit_).*cfield;
+        return o ? *o : mixed;
+      }
     }
     if (kind_ == StyleFont) return style().cf.*field;
     auto [a, b] = w_.chars();
@@ -87,10 +100,10 @@ class SimFont : public Font {
       if (!(s.cf[i].*field == first)) return mixed;
     return first;
   }
-  template <class T>
-  void set(T CharFmt::*field, std::optional<T> FontCriteria::*cfield, T v) {
+  template <class T, class C>
+  void set(T CharFmt::*field, C cfield, T v) {
     if (kind_ == Criteria) {
-      (*crit_).*cfield = v;
+      if constexpr (!std::is_same_v<T, Atom>) (*crit_).*cfield = v;
       return;
     }
     if (kind_ == StyleFont) {
