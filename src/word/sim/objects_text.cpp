@@ -321,16 +321,26 @@ class SimFind : public Find {
 class SimParagraph : public Paragraph {
  public:
   SimParagraph(std::shared_ptr<DocState> d, std::shared_ptr<Story> st, long s, long e)
-      : d_(std::move(d)), st_(std::move(st)), sp_(st_->track(s, e)) {}
+      : d_(std::move(d)), st_(std::move(st)), sp_(st_->track(s, e)), last_(e >= st_->length()) {}
   Ptr<word::Range> Range() override {
     Enter(AppOf(*d_), d_.get(), "Paragraph.Range");
     return MakeRange(d_, st_, sp_->start, sp_->end);
+  }
+  Ptr<Paragraph> Next() override {
+    Enter(AppOf(*d_), d_.get(), "Paragraph.Next");
+    // A deleted paragraph leaves its span collapsed where it began: the paragraph there comes next.
+    const long from = sp_->end > sp_->start ? sp_->end : sp_->start;
+    if (last_ || from >= st_->length()) return nullptr;
+    long a, b;
+    st_->paragraphAt(from, a, b);
+    return std::make_shared<SimParagraph>(d_, st_, a, b);
   }
 
  private:
   std::shared_ptr<DocState> d_;
   std::shared_ptr<Story> st_;
   std::shared_ptr<Span> sp_;
+  bool last_;  // the story's last paragraph, whose mark stays when it is deleted
 };
 
 class SimParagraphs : public Paragraphs {
@@ -345,6 +355,11 @@ class SimParagraphs : public Paragraphs {
     const auto p = w_.paragraphs();
     if (index < 1 || index > static_cast<long>(p.size())) throw Error(errnum::NoSuchItem, "集合中所需的成员不存在");
     return std::make_shared<SimParagraph>(w_.d, w_.st, p[index - 1].first, p[index - 1].second);
+  }
+  Ptr<Paragraph> First() override {
+    Enter(AppOf(*w_.d), w_.d.get(), "Paragraphs.First");
+    const auto p = w_.paragraphs();
+    return std::make_shared<SimParagraph>(w_.d, w_.st, p[0].first, p[0].second);
   }
 
  private:

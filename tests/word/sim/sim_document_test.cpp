@@ -234,3 +234,24 @@ TEST_F(Sim, RangesBesideAReplacementKeepTheirText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Sim, ParagraphEnumerationWhileDeletingEmptyOnes) {
+  auto doc = Doc({"甲", "", " \t　", "乙", "\xC2\xA0", ""});
+  int visited = 0;
+  for (auto p = doc->Paragraphs()->First(); p; p = p->Next()) {
+    ++visited;
+    std::string t = p->Range()->Text();
+    for (const std::string strip : {"　", "\t", "\r", " "}) {
+      for (auto at = t.find(strip); at != std::string::npos; at = t.find(strip)) t.erase(at, strip.size());
+    }
+    if (t.empty()) p->Range()->Delete();
+    ASSERT_LT(visited, 20);
+  }
+  EXPECT_EQ(visited, 6);
+  // A non-breaking space keeps its paragraph.
+  EXPECT_EQ(doc->Range()->Text(), "甲\r乙\r\xC2\xA0\r");
+}
+
+}  // namespace
