@@ -606,10 +606,15 @@ class SimSelection : public Selection {
     }
     if (type < brk::SectionNextPage || type > brk::SectionOddPage) throw Error(errnum::InvalidArgument, "无效的分隔符类型");
     if (d->selStory != d->m.main) throw Error(errnum::NotAvailable, "只能在正文中插入分节符");
-    const long k = d->m.sectionAt(s);
     CharFmt f = st.cf[std::min(s, st.length() - 1)];
     f.sectionBreak = true;
     d->edit(st, s, d->sel->end, u"\f", &f);
+    const long k = d->m.sectionAt(s);  // after the edit: it may have removed breaks
+    if (d->m.sections[k].brk && d->m.sections[k].brk->start == s) {
+      // The new break took the place of a break it replaced: that section goes on.
+      d->select(d->selStory, s + 1, s + 1);
+      return;
+    }
     SectionRec first;
     first.brk = st.track(s, s + 1);
     first.ps = d->m.sections[k].ps;
