@@ -481,8 +481,13 @@ class SimHyperlink : public Hyperlink, Base {
   }
   void Delete() override {
     enter("Hyperlink.Delete");
-    rec();
-    MakeFields(d_, st_, id_->start, id_->end)->Unlink();
+    FieldRec& f = rec();
+    // Keeps the text shown, drops the link.
+    if (f.showingCode) throw Error(errnum::NotAvailable, "域代码显示时不能删除超链接");
+    auto sp = f.span;
+    st_->fields.erase(std::remove_if(st_->fields.begin(), st_->fields.end(), [&](const FieldRec& r) { return r.span == sp; }),
+                      st_->fields.end());
+    d_->touched();
   }
 
  private:

@@ -790,6 +790,14 @@ class SimSelection : public Selection {
 
 // ---- Fields ----
 
+// The bounds of a range argument of this engine in the collection's story (no journaled calls).
+void Within(const Ptr<word::Range>& R, const std::shared_ptr<Story>& story, long& s, long& e) {
+  if (!R) return;
+  std::shared_ptr<DocState> d;
+  std::shared_ptr<Story> st;
+  if (!RangeWhere(R, d, st, s, e) || st != story) throw Error(errnum::InvalidArgument, "无效的范围");
+}
+
 std::u16string FieldKeyword(long type) {
   switch (type) {
     case fieldtype::Page: return u"PAGE";
@@ -870,7 +878,8 @@ class SimFields : public Fields {
     const long type = Type.value_or(fieldtype::Empty);
     std::u16string code = FieldKeyword(type);
     if (Text) code += (code.empty() ? u"" : u" ") + U16(*Text);
-    const long s = R ? R->Start() : sp_->start, e = R ? R->End() : sp_->start;
+    long s = sp_->start, e = sp_->start;
+    Within(R, st_, s, e);
     std::u16string result = st_->text.substr(s, e - s);
     if (type == fieldtype::Page) result = u"1";
     if (result.empty()) result = code;
@@ -1002,7 +1011,8 @@ class SimInlineShapes : public InlineShapes {
     enter("InlineShapes.AddPicture", {Q(FileName), O(Link), O(Save)});
     std::ifstream probe(FileName, std::ios::binary);
     if (!probe) throw Error(errnum::FileError, "无法打开图片文件：" + FileName);
-    const long s = R ? R->Start() : sp_->start, e = R ? R->End() : sp_->start;
+    long s = sp_->start, e = sp_->start;
+    Within(R, st_, s, e);
     d_->edit(*st_, s, e, u"\x01");
     InlineRec r;
     r.file = FileName;
