@@ -30,19 +30,30 @@ struct Where {
     if (b <= a) b = a + 1;
     return {a, b};
   }
-  // Paragraph mark indexes of the paragraphs the span touches.
-  std::vector<std::pair<long, long>> paragraphs() const {
-    Story& s = story();
+  // Indexes [first, last] into story().paragraphStarts() of the paragraphs the span touches.
+  std::pair<long, long> paragraphIndexes() const {
+    const Story& s = story();
     const Span& p = span();
+    const auto& starts = s.paragraphStarts();
+    auto at = [&](long pos) {
+      pos = std::clamp(pos, 0L, s.length() - 1);
+      return static_cast<long>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
+    };
+    const long first = at(p.start);
+    const long last = p.end > p.start ? at(p.end - 1) : first;
+    return {first, std::max(first, last)};
+  }
+  std::pair<long, long> paragraphBounds(long index) const {
+    const Story& s = story();
+    const auto& starts = s.paragraphStarts();
+    const long b = index + 1 < static_cast<long>(starts.size()) ? starts[index + 1] : s.length();
+    return {starts[index], b};
+  }
+  // Bounds [start, end) of the paragraphs the span touches (end is after the "\r").
+  std::vector<std::pair<long, long>> paragraphs() const {
+    auto [first, last] = paragraphIndexes();
     std::vector<std::pair<long, long>> out;
-    long pos = std::clamp(p.start, 0L, s.length() - 1);
-    while (true) {
-      long a, b;
-      s.paragraphAt(pos, a, b);
-      out.push_back({a, b});
-      if (b >= s.length() || b >= p.end) break;
-      pos = b;
-    }
+    for (long i = first; i <= last; ++i) out.push_back(paragraphBounds(i));
     return out;
   }
 };
@@ -348,18 +359,20 @@ class SimParagraphs : public Paragraphs {
   SimParagraphs(Where w) : w_(std::move(w)) {}
   long Count() override {
     Enter(AppOf(*w_.d), w_.d.get(), "Paragraphs.Count");
-    return static_cast<long>(w_.paragraphs().size());
+    auto [first, last] = w_.paragraphIndexes();
+    return last - first + 1;
   }
   Ptr<Paragraph> Item(long index) override {
     Enter(AppOf(*w_.d), w_.d.get(), "Paragraphs.Item", {N(index)});
-    const auto p = w_.paragraphs();
-    if (index < 1 || index > static_cast<long>(p.size())) throw Error(errnum::NoSuchItem, "集合中所需的成员不存在");
-    return std::make_shared<SimParagraph>(w_.d, w_.st, p[index - 1].first, p[index - 1].second);
+    auto [first, last] = w_.paragraphIndexes();
+    if (index < 1 || index > last - first + 1) throw Error(errnum::NoSuchItem, "集合中所需的成员不存在");
+    auto [a, b] = w_.paragraphBounds(first + index - 1);
+    return std::make_shared<SimParagraph>(w_.d, w_.st, a, b);
   }
   Ptr<Paragraph> First() override {
     Enter(AppOf(*w_.d), w_.d.get(), "Paragraphs.First");
-    const auto p = w_.paragraphs();
-    return std::make_shared<SimParagraph>(w_.d, w_.st, p[0].first, p[0].second);
+    auto [a, b] = w_.paragraphBounds(w_.paragraphIndexes().first);
+    return std::make_shared<SimParagraph>(w_.d, w_.st, a, b);
   }
 
  private:
