@@ -215,8 +215,12 @@ class SimParagraphFormat : public ParagraphFormat {
   PF_FLOAT(CharacterUnitFirstLineIndent, cuFirst)
   PF_FLOAT(SpaceBefore, spaceBefore)
   PF_FLOAT(SpaceAfter, spaceAfter)
-  PF_LONG(SpaceBeforeAuto, spaceBeforeAuto)
-  PF_LONG(SpaceAfterAuto, spaceAfterAuto)
+#define PF_BOOL(Member, field)                                                      \
+  long Member() override { enter("ParagraphFormat." #Member); return get<long>(&ParaFmt::field); } \
+  void Member(long v) override { enter("ParagraphFormat." #Member "=", {N(v)}); set<long>(&ParaFmt::field, v ? True : False); }
+  PF_BOOL(SpaceBeforeAuto, spaceBeforeAuto)
+  PF_BOOL(SpaceAfterAuto, spaceAfterAuto)
+#undef PF_BOOL
   PF_FLOAT(LineUnitBefore, lineUnitBefore)
   PF_FLOAT(LineUnitAfter, lineUnitAfter)
 #undef PF_LONG
