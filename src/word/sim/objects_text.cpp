@@ -538,6 +538,7 @@ class SimRange : public Range {
 // ---- Selection ----
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == 0x3000 || c == 0xA0; }
+bool LineEnd(char16_t c, long u) { return c == u'\r' || (u == unit::Line && (c == u'\v' || c == u'\f')); }
 
 class SimSelection : public Selection {
  public:
@@ -684,9 +685,9 @@ class SimSelection : public Selection {
     Story& st = *d->selStory;
     long target = 0;
     if (u == unit::Line || u == unit::Paragraph) {
-      long a, b;
-      st.paragraphAt(d->sel->start, a, b);
-      target = a;
+      // A line ends at a paragraph mark, a manual line break or a page break: a paragraph is one line.
+      target = std::min(d->sel->start, st.length() - 1);
+      while (target > 0 && !LineEnd(st.text[target - 1], u)) --target;
     } else if (u != unit::Story) {
       throw Error(errnum::InvalidArgument, "无效的单位");
     }
@@ -701,7 +702,8 @@ class SimSelection : public Selection {
     Story& st = *d->selStory;
     long target = st.length() - 1;
     if (u == unit::Line || u == unit::Paragraph) {
-      target = st.paragraphMarkAt(d->sel->end > d->sel->start ? d->sel->end - 1 : d->sel->end);
+      target = std::min(d->sel->end > d->sel->start ? d->sel->end - 1 : d->sel->end, st.length() - 1);
+      while (target < st.length() - 1 && !LineEnd(st.text[target], u)) ++target;
     } else if (u != unit::Story) {
       throw Error(errnum::InvalidArgument, "无效的单位");
     }

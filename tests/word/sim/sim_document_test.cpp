@@ -157,6 +157,14 @@ TEST_F(Sim, FirstLineThroughHomeAndEndKeys) {
   sel->HomeKey(unit::Story);
   sel->EndKey(unit::Line, movement::Extend);
   EXPECT_EQ(sel->Text(), "第一行标题");
+  // A manual line break ends the line too.
+  doc->Range(0, 0)->InsertBefore("上\v");
+  sel->HomeKey(unit::Story);
+  sel->EndKey(unit::Line, movement::Extend);
+  EXPECT_EQ(sel->Text(), "上");
+  sel->EndKey(unit::Story);
+  sel->HomeKey(unit::Line);
+  EXPECT_EQ(sel->Start(), doc->Paragraphs()->Item(2)->Range()->Start());
 }
 
 TEST_F(Sim, FieldsUnlinkedInTheTextAndInTextFrames) {
