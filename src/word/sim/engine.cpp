@@ -65,8 +65,19 @@ bool FontCriteria::matches(const CharFmt& f) const {
 }
 
 void DocState::select(const std::shared_ptr<Story>& st, long s, long e) {
+  if (st != selStory) hfSection = -1;
   selStory = st;
   sel = st->track(s, e);
+}
+
+bool DocState::hfOwner(long& k, int& slot) const {
+  if (hfSection >= 0 && hfSection < m.sectionCount() &&
+      const_cast<DocModel&>(m).hfStory(hfSection, hfSlot) == selStory) {
+    k = hfSection;
+    slot = hfSlot;
+    return true;
+  }
+  return m.isHfStory(selStory.get(), &k, &slot);
 }
 
 void DocState::checkEditable(const Story* st) const {

@@ -478,6 +478,10 @@ class SimRange : public Range {
   void Select() override {
     enter("Range.Select");
     d_->select(st_, sp_->start, sp_->end);
+    if (hfSection_ >= 0) {
+      d_->hfSection = hfSection_;
+      d_->hfSlot = hfSlot_;
+    }
     AppOf(*d_).active = d_;
   }
   void InsertAfter(const word::Text& v) override {
@@ -530,6 +534,8 @@ class SimRange : public Range {
   std::shared_ptr<DocState> d_;
   std::shared_ptr<Story> st_;
   std::shared_ptr<Span> sp_;
+  long hfSection_ = -1;
+  int hfSlot_ = -1;
 
  private:
   std::shared_ptr<FindState> find_;
@@ -587,7 +593,7 @@ class SimSelection : public Selection {
     auto d = doc("Selection.HeaderFooter");
     long k;
     int slot;
-    if (!d->m.isHfStory(d->selStory.get(), &k, &slot)) throw Error(4605, "此命令无效：所选内容不在页眉或页脚中");
+    if (!d->hfOwner(k, slot)) throw Error(4605, "此命令无效：所选内容不在页眉或页脚中");
     return MakeHeaderFooter(d, k, slot);
   }
   Ptr<word::InlineShapes> InlineShapes() override {
@@ -1076,6 +1082,14 @@ bool RangeWhere(const Ptr<Range>& r, std::shared_ptr<DocState>& d, std::shared_p
   s = sr->sp_->start;
   e = sr->sp_->end;
   return true;
+}
+
+Ptr<Range> MakeHfRange(const std::shared_ptr<DocState>& d, long section0, int slot) {
+  auto st = d->m.hfStory(section0, slot);
+  auto r = std::make_shared<SimRange>(d, st, 0, st->length());
+  r->hfSection_ = section0;
+  r->hfSlot_ = slot;
+  return r;
 }
 
 Ptr<Selection> MakeSelection(const std::shared_ptr<AppState>& a) { return std::make_shared<SimSelection>(a); }

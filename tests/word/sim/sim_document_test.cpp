@@ -263,3 +263,29 @@ TEST_F(Sim, ParagraphEnumerationWhileDeletingEmptyOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Sim, CurrentHeaderOfALinkedSectionIsThatSectionsHeader) {
+  auto doc = Doc({"一"});
+  doc->Activate();
+  app->Selection()->EndKey(unit::Story);
+  app->Selection()->InsertBreak(brk::SectionNextPage);
+  app->Selection()->TypeText("二");
+  doc->Sections()->Item(1)->Headers()->Item(1)->Range()->Text("共同页眉");
+  auto view = doc->ActiveWindow()->ActivePane()->View();
+  // The header engine: select the section, seek the current page's header, test its link.
+  doc->Sections()->Item(2)->Range()->Select();
+  view->SeekView(seek::CurrentPageHeader);
+  EXPECT_EQ(app->Selection()->HeaderFooter()->LinkToPrevious(), True);
+  EXPECT_EQ(app->Selection()->Text(), "");
+  doc->Sections()->Item(1)->Range()->Select();
+  view->SeekView(seek::CurrentPageHeader);
+  EXPECT_EQ(app->Selection()->HeaderFooter()->LinkToPrevious(), False);
+  // Selecting a linked header's range keeps it that section's header.
+  doc->Sections()->Item(2)->Headers()->Item(1)->Range()->Select();
+  EXPECT_EQ(app->Selection()->HeaderFooter()->LinkToPrevious(), True);
+  EXPECT_EQ(app->Selection()->Text(), "共同页眉\r");
+}
+
+}  // namespace
