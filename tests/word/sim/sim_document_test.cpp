@@ -324,3 +324,35 @@ TEST_F(Sim, PicturesAddedFromPictureFilesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Sim, ModifyPasswordLeavesADocumentOpenedWithoutItReadOnly) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("orvanta_sim_wp_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  auto doc = Doc({"修改受限"});
+  SaveAsArgs a;
+  a.FileName = (dir / "w.docx").string();
+  a.WritePassword = "w1";
+  doc->SaveAs(a);
+  doc->Close();
+  OpenArgs o;
+  o.FileName = (dir / "w.docx").string();
+  o.PasswordDocument = "358";
+  o.WritePasswordDocument = "358";
+  auto ro = app->Documents()->Open(o);
+  ASSERT_NE(ro, nullptr);  // opens, but only to read
+  ro->Range()->InsertAfter("改");
+  EXPECT_THROW(ro->Save(), Error);
+  ro->Close(savechanges::DoNotSave);
+  o.WritePasswordDocument = "w1";
+  auto rw = app->Documents()->Open(o);
+  ASSERT_NE(rw, nullptr);
+  EXPECT_EQ(rw->WriteReserved(), True);
+  rw->Range()->InsertAfter("改");
+  EXPECT_NO_THROW(rw->Save());
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
