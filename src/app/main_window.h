@@ -1,0 +1,52 @@
+#pragma once
+// The main window as its handlers see it: the form's controls and state, the dialogs, the pump,
+// the platform seams and the program's folders. One object per program run (tests make their own).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "app/platform_seams.h"
+#include "app/program_paths.h"
+#include "tasks/add_checks.h"
+#include "ui/dialogs.h"
+#include "ui/pump.h"
+#include "ui/window.h"
+
+namespace app {
+
+// Main-window state (MAIN_STATE_SOURCE).
+struct MainState {
+    std::int16_t PauseFlag = 0;
+    std::int16_t StopFlag = 0;
+    std::string CurrentTaskName = "1、内容批量替换";
+    std::int32_t FoundWordCount = 0;
+    std::int32_t ProcessedCount = 0;
+    std::int32_t FoundFileCount = 0;
+    std::int16_t MergePending = 0;
+    std::int16_t ClearTaskQueued = 0;
+    std::string OrigFileTime;
+};
+
+struct MainWindow {
+    ui::Window& w;
+    MainState& state;
+    ui::Dialogs& dialogs;
+    ui::Pump& pump;
+    PlatformSeams& platform;
+    WindowHost& host;
+    ProgramPaths paths;
+    // The add checks of every panel, by add-button index of cmdTxtTihuan.
+    tasks::AddCheckTable addChecks;
+    // Folder branches of cmdTxtTihuan (0, 28, 30, 31), installed by their panels.
+    std::map<int, std::function<void()>> folderButtons;
+
+    template <class T>
+    T& get(std::string_view name, int index = -1) const { return w.get<T>(name, index); }
+    int MsgBox(std::string_view prompt, int style, std::string_view title) {
+        return dialogs.MsgBox(prompt, style, title);
+    }
+};
+
+}  // namespace app
