@@ -2,6 +2,7 @@
 // The main window as its handlers see it: the form's controls and state, the dialogs, the pump,
 // the platform seams and the program's folders. One object per program run (tests make their own).
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
@@ -41,6 +42,10 @@ struct MainWindow {
     tasks::AddCheckTable addChecks;
     // Folder branches of cmdTxtTihuan (0, 28, 30, 31), installed by their panels.
     std::map<int, std::function<void()>> folderButtons;
+    // The document list differs from its list file (the run asks before rewriting the file).
+    bool ListChanged = false;
+    // Local time for the proposed record name; unset: the system clock.
+    std::function<std::tm()> recordClock;
 
     template <class T>
     T& get(std::string_view name, int index = -1) const { return w.get<T>(name, index); }
