@@ -366,15 +366,15 @@ void chkPreSearch_Click(MainWindow& mw) {
 }
 
 void InstallDocumentList(MainWindow& mw) {
-    mw.w.on("cmdImportlist", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdImportlist_Click(mw, e.index); });
-    mw.w.on("lstFilePath", ui::Event::Click, [&mw](ui::EventArgs&) { SetListHScroll(mw, List(mw)); });
-    mw.w.on("lstFilePath", ui::Event::DblClick, [&mw](ui::EventArgs&) { lstFilePath_DblClick(mw); });
-    mw.w.on("lstFilePath", ui::Event::OLEDragDrop,
+    mw.on("cmdImportlist", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdImportlist_Click(mw, e.index); });
+    mw.on("lstFilePath", ui::Event::Click, [&mw](ui::EventArgs&) { SetListHScroll(mw, List(mw)); });
+    mw.on("lstFilePath", ui::Event::DblClick, [&mw](ui::EventArgs&) { lstFilePath_DblClick(mw); });
+    mw.on("lstFilePath", ui::Event::OLEDragDrop,
             [&mw](ui::EventArgs& e) { lstFilePath_OLEDragDrop(mw, e.files); });
-    mw.w.on("txtMoveNum", ui::Event::Change, [&mw](ui::EventArgs&) { txtMoveNum_Change(mw); });
-    mw.w.on("txtMoveNum", ui::Event::KeyPress, [&mw](ui::EventArgs& e) { txtMoveNum_KeyPress(mw, e.keyAscii); });
-    mw.w.on("txtSearchFile", ui::Event::DblClick, [&mw](ui::EventArgs&) { txtSearchFile_DblClick(mw); });
-    mw.w.on("chkPreSearch", ui::Event::Click, [&mw](ui::EventArgs&) { chkPreSearch_Click(mw); });
+    mw.on("txtMoveNum", ui::Event::Change, [&mw](ui::EventArgs&) { txtMoveNum_Change(mw); });
+    mw.on("txtMoveNum", ui::Event::KeyPress, [&mw](ui::EventArgs& e) { txtMoveNum_KeyPress(mw, e.keyAscii); });
+    mw.on("txtSearchFile", ui::Event::DblClick, [&mw](ui::EventArgs&) { txtSearchFile_DblClick(mw); });
+    mw.on("chkPreSearch", ui::Event::Click, [&mw](ui::EventArgs&) { chkPreSearch_Click(mw); });
 }
 
 }  // namespace app

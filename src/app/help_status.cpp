@@ -75,8 +75,8 @@ void UpdateStatusClock(MainWindow& mw) {
 }
 
 void InstallHelpAndStatusBar(MainWindow& mw) {
-    mw.w.on("cmdHelp", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdHelp_Click(mw, e.index); });
-    mw.w.on("StatusBar1", ui::Event::PanelClick,
+    mw.on("cmdHelp", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdHelp_Click(mw, e.index); });
+    mw.on("StatusBar1", ui::Event::PanelClick,
             [&mw](ui::EventArgs& e) { StatusBar1_PanelClick(mw, e.item); });
     if (auto* bar = dynamic_cast<ui::StatusBar*>(mw.w.find("StatusBar1"))) {
         auto panels = bar->Panels();

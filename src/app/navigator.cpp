@@ -74,7 +74,7 @@ void lstPatchOpt_Click(MainWindow& mw, int index) {
 }
 
 void InstallNavigator(MainWindow& mw) {
-    mw.w.on("lstPatchOpt", ui::Event::Click, [&mw](ui::EventArgs& e) { lstPatchOpt_Click(mw, e.index); });
+    mw.on("lstPatchOpt", ui::Event::Click, [&mw](ui::EventArgs& e) { lstPatchOpt_Click(mw, e.index); });
 }
 
 }  // namespace app

@@ -195,9 +195,9 @@ void txtErr_DblClick(MainWindow& mw) {
 }
 
 void InstallProcessingRecord(MainWindow& mw) {
-    mw.w.on("cmdLog", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdLog_Click(mw, e.index); });
-    mw.w.on("lstLog", ui::Event::DblClick, [&mw](ui::EventArgs&) { lstLog_DblClick(mw); });
-    mw.w.on("txtErr", ui::Event::DblClick, [&mw](ui::EventArgs&) { txtErr_DblClick(mw); });
+    mw.on("cmdLog", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdLog_Click(mw, e.index); });
+    mw.on("lstLog", ui::Event::DblClick, [&mw](ui::EventArgs&) { lstLog_DblClick(mw); });
+    mw.on("txtErr", ui::Event::DblClick, [&mw](ui::EventArgs&) { txtErr_DblClick(mw); });
 }
 
 }  // namespace app

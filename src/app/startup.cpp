@@ -50,10 +50,9 @@ void FillFontLists(MainWindow& mw) {
     for (int idx : {10, 13, 16}) {
         Step([&] {
             auto& list = mw.get<ui::ComboBox>("cmbSet", idx);
-            // The list is kept sorted by us; the leave-unchanged entry takes no sorted place.
-            list.setSorted(false);
-            for (const std::string& n : names) list.AddItem(n);
-            list.AddItem(kLeaveUnchanged);
+            // Added at the end in sorted order; the leave-unchanged entry takes no sorted place.
+            for (const std::string& n : names) list.AddItem(n, list.ListCount());
+            list.AddItem(kLeaveUnchanged, list.ListCount());
         });
     }
 }

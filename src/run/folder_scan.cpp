@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/main_window.h"
 #include "base/text.h"
+#include "ui/standard_controls.h"
 
 namespace fs = std::filesystem;
 
@@ -85,6 +87,20 @@ void SearchFolderFiles(const std::string& folderPath, FolderScan& scan) {
         SearchFolderFiles(folder.string(), scan);
         DoEvents(scan);
     }
+}
+
+std::size_t SearchFolderFiles(app::MainWindow& mw, const std::string& folderPath) {
+    auto& list = mw.get<ui::ListBox>("lstFilePath");
+    FolderScan scan;
+    scan.append = [&](const std::string& path) {
+        list.AddItem(path);
+        mw.ListChanged = true;
+    };
+    scan.doEvents = [&] { mw.pump.DoEvents(); };
+    scan.FoundWordCount = &mw.state.FoundWordCount;
+    scan.FoundFileCount = &mw.state.FoundFileCount;
+    SearchFolderFiles(folderPath, scan);
+    return scan.unreadableFolders.size();
 }
 
 std::string UnreadableFoldersMessage(std::size_t count) {

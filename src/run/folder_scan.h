@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+namespace app {
+struct MainWindow;
+}
+
 namespace run {
 
 // A Word document by name: upper-cased, the last 4 characters are ".RTF", ".DOC" or ".TXT" or the
@@ -30,6 +34,10 @@ struct FolderScan {
 // counted, every other file counted), then each subfolder's whole tree in name order. Symbolic
 // links to folders are not followed. Adds to the counters, never resets them.
 void SearchFolderFiles(const std::string& folderPath, FolderScan& scan);
+
+// The scan into the main window's document list lstFilePath, counting in FoundWordCount and
+// FoundFileCount and yielding through the window's pump. Returns how many folders could not be read.
+std::size_t SearchFolderFiles(app::MainWindow& mw, const std::string& folderPath);
 
 // The one message after a scan that met unreadable folders ("" when there were none).
 std::string UnreadableFoldersMessage(std::size_t count);

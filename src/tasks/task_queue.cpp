@@ -44,7 +44,7 @@ void cmdTxtTihuan_Click(app::MainWindow& mw, int index) {
 }
 
 void InstallTaskQueue(app::MainWindow& mw) {
-    mw.w.on("cmdTxtTihuan", ui::Event::Click,
+    mw.on("cmdTxtTihuan", ui::Event::Click,
             [&mw](ui::EventArgs& e) { cmdTxtTihuan_Click(mw, e.index); });
 }
 
