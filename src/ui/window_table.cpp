@@ -129,7 +129,7 @@ std::unique_ptr<Window> BuildWindow(const WindowTable& table, const ControlFacto
             ApplyRow(*raw, row);
         } catch (const std::invalid_argument& e) {
             std::string m = e.what();
-            throw std::invalid_argument(m.rfind(rowName(row), 0) == 0 ? m : rowName(row) + ": " + m);
+            throw std::invalid_argument(m.rfind(rowName(row) + ":", 0) == 0 ? m : rowName(row) + ": " + m);
         } catch (const std::exception& e) {
             throw std::invalid_argument(rowName(row) + ": " + e.what());
         }

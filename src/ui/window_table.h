@@ -26,6 +26,11 @@
 //            TextBox Text (when caption is empty); Timer Interval; TabStrip SelectedItem.
 //   props    any other property by name (Control::setProperty), applied last, in order.
 // Building raises no notification: start values are stored as at load time.
+// Tables are written with designated initializers that leave most fields at their defaults; GCC 12
+// warns about every omitted field there (a false alarm), so the warning is off for includers.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
 #include <functional>
 #include <memory>
 #include <optional>
