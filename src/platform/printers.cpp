@@ -73,7 +73,6 @@ PrinterCatalogue ListPrinters() {
     if (dests[i].is_default) catalogue.defaultName = dests[i].name;
   }
   cupsFreeDests(count, dests);
-  std::sort(catalogue.names.begin(), catalogue.names.end());
   return catalogue;
 }
 
@@ -121,7 +120,7 @@ std::string GetPrinterJobStatus(const std::string& printerName, std::string& Pri
   std::string name = printerName;
   if (name.empty()) {
     name = DefaultPrinterName();
-    if (name.empty()) throw std::runtime_error("No default printer is installed");
+    if (name.empty()) throw std::runtime_error("No default printer");
   }
   if (!ValidQueueName(name)) return "Cannot open printer " + name;
 

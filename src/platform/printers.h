@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// The print queues the user can print to, sorted by name, and the default one ("" when there is none).
+// The print queues the user can print to, in the print service's order, and the default one ("" when none).
 struct PrinterCatalogue {
   std::vector<std::string> names;
   std::string defaultName;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -103,7 +104,9 @@ int32_t CreateZipArchive(int16_t nameCount, const std::string& archivePath, cons
   std::vector<Entry> entries;
   std::set<std::string> taken;
   for (int i = 0; i < nameCount; ++i) {
-    if (names[i].empty()) continue;
+    if (names[i].empty() || std::find(std::begin(kZipPlaceholderNames), std::end(kZipPlaceholderNames),
+                                      std::string_view(names[i])) != std::end(kZipPlaceholderNames))
+      continue;
     if (!Collect(FromRoot(names[i], rootFolder), rootFolder, junkDirectories != 0, recurse != 0, entries, taken))
       return kZipParameters;
   }

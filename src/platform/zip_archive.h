@@ -21,8 +21,12 @@ enum ZipStatus : int32_t {
 // The name list holds at most this many names.
 constexpr int kZipNameListSize = 100;
 
-// Packs the first `nameCount` names of `names` into the archive at `archivePath`. Names that name no file are
-// passed over; relative names and a relative archive path are taken from `rootFolder`. Entry names are UTF-8 (the
+// Placeholders the engines put first in the name list; they never name a document, so they are never packed,
+// even when the root folder holds a file of that name.
+inline constexpr const char* kZipPlaceholderNames[] = {"querty", "xzaeec"};
+
+// Packs the first `nameCount` names of `names` into the archive at `archivePath`. Names that name no file, and
+// the placeholders, are passed over; relative names and a relative archive path are taken from `rootFolder`. Entry names are UTF-8 (the
 // zip UTF-8 flag is set for non-ASCII names). `junkDirectories` != 0 stores each file under its file name alone;
 // `recurse` != 0 packs folders with their contents. With `update` and `freshen` 0 an existing archive is never
 // touched: the archive gets the next free name "<stem> (2).zip", "(3)"… and `archiveWritten` tells which path was

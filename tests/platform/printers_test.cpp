@@ -93,8 +93,11 @@ ipp_jstate_t FinalState(int id) {
 TEST(PrinterTest, CatalogueHoldsTheQueueAndTheServersDefault) {
   auto catalogue = platform::ListPrinters();
   EXPECT_NE(std::find(catalogue.names.begin(), catalogue.names.end(), kQueue), catalogue.names.end());
-  EXPECT_TRUE(std::is_sorted(catalogue.names.begin(), catalogue.names.end()));
   std::string lpstat;
+  ASSERT_EQ(platform_test::RunCapture("lpstat -e | grep -v /", lpstat), 0);
+  std::string listed;
+  for (const auto& name : catalogue.names) listed += name + "\n";
+  EXPECT_EQ(listed, lpstat);
   ASSERT_EQ(platform_test::RunCapture("LC_ALL=C lpstat -d", lpstat), 0);
   const std::string prefix = "system default destination: ";
   ASSERT_EQ(lpstat.rfind(prefix, 0), 0u) << lpstat;

@@ -58,6 +58,7 @@ class ZipArchiveTest : public ::testing::Test {
 TEST_F(ZipArchiveTest, EngineCallStoresDocumentUnderItsFileNameAlone) {
   fs::path doc = temp_ / "来源" / "子目录" / "年度报告 2024.docx";
   WriteFile(doc, "document bytes \x01\x02 with 中文");
+  WriteFile(zipFolder_ / "querty", "a file that happens to carry the placeholder's name");
   std::string written;
   int calls = 0;
   ASSERT_EQ(platform::CreateZipArchive(2, (zipFolder_ / "年度报告 2024.zip").string(), EngineNames(doc), 1, 0, 0, 0,
@@ -68,7 +69,7 @@ TEST_F(ZipArchiveTest, EngineCallStoresDocumentUnderItsFileNameAlone) {
   EXPECT_GT(calls, 0);
 
   auto entries = ReadArchive(archive);
-  ASSERT_EQ(entries.size(), 1u);
+  ASSERT_EQ(entries.size(), 1u) << "the placeholder was packed";
   EXPECT_EQ(entries.begin()->first, "年度报告 2024.docx");
   EXPECT_EQ(entries.begin()->second, "document bytes \x01\x02 with 中文");
 
