@@ -163,7 +163,10 @@ public:
     void sync(std::string_view p) override {
         auto& m = static_cast<ui::Label&>(model_);
         syncCommon(p);
-        if (p.empty() || p == "Caption") setText(toQ(m.Caption()));
+        if (p.empty() || p == "Caption") {
+            setTextFormat(Qt::PlainText);  // captions such as "<不设置，保持原样>" are never markup
+            setText(toQCaption(m.Caption()));
+        }
         if (p.empty() || p == "Alignment" || p == "WordWrap") {
             Qt::Alignment h = m.Alignment() == 1 ? Qt::AlignRight : m.Alignment() == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
             setAlignment(h | Qt::AlignTop);
@@ -256,9 +259,9 @@ protected:
         g.setPen(toQColor(m.captionColour()));
         g.setFont(toQFont(m.font()));
         QRect text(16, 0, width() - 16, height());
-        g.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, toQ(m.Caption()));
+        g.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, toQCaption(m.Caption()));
         if (hasFocus()) {
-            QRect r = g.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter, toQ(m.Caption()));
+            QRect r = g.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter, toQCaption(m.Caption()));
             g.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
             g.drawRect(r.adjusted(-1, 0, 1, -1));
         }
@@ -277,7 +280,7 @@ protected:
         QPainter g(this);
         QStyleOptionButton o;
         o.initFrom(this);
-        o.text = toQ(m.Caption());
+        o.text = toQCaption(m.Caption());
         o.state |= QStyle::State_Raised;
         if (m.Pressed() && m.pointerInside()) o.state = (o.state & ~QStyle::State_Raised) | QStyle::State_Sunken;
         o.palette.setColor(QPalette::Button, toQColor(m.BackColor()));
