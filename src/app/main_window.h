@@ -10,6 +10,7 @@
 
 #include "app/platform_seams.h"
 #include "app/program_paths.h"
+#include "form/main_form.h"
 #include "tasks/add_checks.h"
 #include "ui/dialogs.h"
 #include "ui/pump.h"
@@ -17,18 +18,7 @@
 
 namespace app {
 
-// Main-window state (MAIN_STATE_SOURCE).
-struct MainState {
-    std::int16_t PauseFlag = 0;
-    std::int16_t StopFlag = 0;
-    std::string CurrentTaskName = "1、内容批量替换";
-    std::int32_t FoundWordCount = 0;
-    std::int32_t ProcessedCount = 0;
-    std::int32_t FoundFileCount = 0;
-    std::int16_t MergePending = 0;
-    std::int16_t ClearTaskQueued = 0;
-    std::string OrigFileTime;
-};
+using form::MainState;
 
 struct MainWindow {
     ui::Window& w;

@@ -15,10 +15,10 @@ void ShowPanel(MainWindow& mw, int panel) { mw.w.get("picOLE", panel).ZOrder(0);
 
 // Extra step of items 3 and 4, before their panel comes to the front.
 void ExtraStep(MainWindow& mw, const tasks::CatalogueItem& item) {
-    if (item.word == "页面设置") {
+    if (item.kindWord == "页面设置") {
         mw.get<ui::ComboBox>("cmbPage", 0).setListIndex(0);
         mw.get<ui::ComboBox>("cmbPage", 1).setListIndex(0);
-    } else if (item.word == "属性设置") {
+    } else if (item.kindWord == "属性设置") {
         mw.w.get("txtProperty", 0).ZOrder(0);
     }
 }
@@ -27,11 +27,11 @@ void CatalogueClick(MainWindow& mw) {
     auto& catalogue = mw.get<ui::ListBox>("lstPatchOpt", 0);
     const std::string text = catalogue.Text();
     const tasks::CatalogueItem* item = tasks::ItemForText(text);
-    if (item && !item->isClear()) {
+    if (item && !tasks::IsClear(*item)) {
         ExtraStep(mw, *item);
         ShowPanel(mw, item->panel);
     } else if (item) {
-        const tasks::ClearOperation& op = *tasks::ClearOperationFor(item->word);
+        const tasks::ClearOperation& op = *tasks::ClearOperationFor(item->kindWord);
         auto showClearPanel = [&](std::string_view status) {
             mw.get<ui::Label>("Label33", 7).setCaption(op.word);
             mw.get<ui::Label>("Label33", 44).setCaption(status);

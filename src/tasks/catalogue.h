@@ -1,38 +1,24 @@
 #pragma once
-// The catalogue of the 31 operations: the texts of lstPatchOpt(0) and, for each, the word the
-// navigator recognises it by, the panel it brings to the front, that panel's title label and the
-// add button that queues it (-1 for the three clear operations, which the navigator queues).
-#include <array>
-#include <optional>
+// What the navigator and the add buttons need of the catalogue (form/catalogue.h holds the table):
+// lookups, and the texts of the three clear operations, which share one panel.
 #include <string_view>
+
+#include "form/catalogue.h"
 
 namespace tasks {
 
-struct CatalogueItem {
-    std::string_view text;      // exact text of the catalogue item and of a queue entry
-    std::string_view word;      // word the navigator tests for
-    int panel;                  // picOLE(panel)
-    int titleLabel;             // Label33(titleLabel)
-    int addButton;              // cmdTxtTihuan(addButton), -1 when queued by the navigator
-    bool isClear() const { return addButton < 0; }
-};
+using form::Catalogue;
+using form::CatalogueItem;
+using form::kCatalogueCount;
+using form::kClearPanel;
+using form::kDocumentListPanel;
 
-constexpr int kCatalogueCount = 31;
-constexpr int kClearPanel = 24;       // picOLE(24), shared by the three clear operations
-constexpr int kDocumentListPanel = 29;  // picOLE(29)
-
-// In catalogue order (item No. n at index n - 1).
-const std::array<CatalogueItem, kCatalogueCount>& Catalogue();
-
-// The words in the order the navigator tests them; each catalogue text contains exactly one.
-const std::array<std::string_view, kCatalogueCount>& NavigatorWordOrder();
-
-// The catalogue item whose word is the first (in NavigatorWordOrder) contained in text.
-const CatalogueItem* ItemForText(std::string_view text);
-// The catalogue item an add button queues.
+inline bool IsClear(const CatalogueItem& item) { return item.addButton < 0; }
+// The item whose kind word, in the navigator's order of testing, text contains first.
+inline const CatalogueItem* ItemForText(std::string_view text) { return form::FindByText(text); }
+// The catalogue item an add button queues; nullptr for other indexes.
 const CatalogueItem* ItemForAddButton(int index);
 
-// The three clear operations: title, question and the two status texts of the shared panel.
 struct ClearOperation {
     std::string_view word;
     std::string_view question;

@@ -37,11 +37,11 @@ TEST(Navigator, EveryCatalogueItemShowsItsPanelAndBecomesTheCurrentTask) {
     Navigator f;
     for (const tasks::CatalogueItem& item : tasks::Catalogue()) {
         SCOPED_TRACE(std::string(item.text));
-        if (item.isClear()) f.dialogs.answerMsgBox(ui::vbYes);
+        if (tasks::IsClear(item)) f.dialogs.answerMsgBox(ui::vbYes);
         f.choose(item.text);
         EXPECT_EQ(app::FrontPanel(f.mw), item.panel);
         EXPECT_EQ(f.state.CurrentTaskName, item.text);
-        if (item.isClear()) EXPECT_EQ(f.clearTitle(), item.word);
+        if (tasks::IsClear(item)) EXPECT_EQ(f.clearTitle(), item.kindWord);
     }
     EXPECT_EQ(f.queue().items(), (Strings{"10、页眉--清除页眉", "13、页脚--清除页脚", "16、水印--清除水印"}));
     EXPECT_EQ(f.dialogs.unanswered(), 0);

@@ -188,6 +188,7 @@ TEST(Help, ManualsOpenWhenPresentAndNothingShowsWhenAbsent) {
     app::Form_KeyDown(f.mw, 112, 0);
     app::Form_KeyDown(f.mw, 113, 0);  // F2: not handled
     f.get<controls::CommandButton>("cmdHelp", 0).userClick();
+    f.get<ui::TabStrip>("sTab").setSelectedItem(2);  // cmdHelp(1) lies on the record tab
     f.get<controls::CommandButton>("cmdHelp", 1).userClick();
     EXPECT_EQ(f.seams.opened, (Strings{chm.string(), mht.string(), mht.string()}));
 }

@@ -15,17 +15,17 @@ TEST(Catalogue, EveryTextHoldsExactlyOneWordAndMapsToItself) {
         const CatalogueItem& item = Catalogue()[i];
         EXPECT_TRUE(item.text.starts_with(std::to_string(i + 1) + "、")) << item.text;
         int contained = 0;
-        for (std::string_view w : NavigatorWordOrder())
-            if (item.text.find(w) != std::string_view::npos) ++contained;
+        for (const CatalogueItem& other : Catalogue())
+            if (item.text.find(other.kindWord) != std::string_view::npos) ++contained;
         EXPECT_EQ(contained, 1) << item.text;
         EXPECT_EQ(ItemForText(item.text), &item);
-        if (!item.isClear()) {
+        if (!IsClear(item)) {
             EXPECT_TRUE(panels.insert(item.panel).second) << "panel shared: " << item.text;
             EXPECT_TRUE(buttons.insert(item.addButton).second);
             EXPECT_EQ(ItemForAddButton(item.addButton), &item);
         } else {
             EXPECT_EQ(item.panel, kClearPanel);
-            EXPECT_NE(ClearOperationFor(item.word), nullptr);
+            EXPECT_NE(ClearOperationFor(item.kindWord), nullptr);
         }
     }
     EXPECT_EQ(panels.size(), 28u);

@@ -57,7 +57,7 @@ TEST(TaskQueue, EveryAddButtonQueuesItsOwnOperation) {
     Queue f;
     Strings expected;
     for (const tasks::CatalogueItem& item : tasks::Catalogue()) {
-        if (item.isClear()) continue;
+        if (tasks::IsClear(item)) continue;
         f.add(item.text);
         expected.emplace_back(item.text);
     }
@@ -80,12 +80,13 @@ TEST(TaskQueue, AppendingLeavesSelectionsAndRaisesNoClick) {
 
 TEST(TaskQueue, ChecksComeBeforeTheDuplicateTest) {
     Queue f;
-    f.mw.addChecks.set(4, {{tasks::Blank("txtSet", 3), {tasks::Message("请输入份数！"), tasks::Focus("txtSet", 3)}}});
-    f.add("17、打印");  // txtSet(3) holds "20": passes
-    f.get<ui::TextBox>("txtSet", 3).setText(" ");
+    f.mw.addChecks.set(4, {{tasks::Blank("txtPrintCopies", 0),
+                            {tasks::Message("请输入份数！"), tasks::Focus("txtPrintCopies", 0)}}});
+    f.add("17、打印");  // the copies box holds "1": passes
+    f.get<ui::TextBox>("txtPrintCopies", 0).setText(" ");
     f.add("17、打印");
     EXPECT_EQ(f.prompts(), (Strings{"请输入份数！"}));  // the check's own reaction, no duplicate notice
-    EXPECT_EQ(f.window->focus(), &f.get("txtSet", 3));
+    EXPECT_EQ(f.window->focus(), &f.get("txtPrintCopies", 0));
     EXPECT_EQ(f.queue(), (Strings{"17、打印"}));
 }
 
