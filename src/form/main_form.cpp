@@ -23,6 +23,8 @@ constexpr const char* kEmptyKeepsTip = "清空则表示不进行设置，保持�
 constexpr const char* kFileNameChars = "\\ / : * ? \" < > |";
 
 constexpr int PW = MainLayout::kPanelWidth;
+// lists that can show "<不设置，保持原样>" whole
+constexpr int kListWidth = 146;
 constexpr int PH = MainLayout::kPanelHeight;
 
 std::string Panel(int i) { return "picOLE(" + std::to_string(i) + ")"; }
@@ -70,14 +72,16 @@ std::vector<int> SizeData() {
 // its keep entry.
 void FontRow(TableWriter& t, int y, int fontBox, int colourBox, int firstList, int button) {
     auto box = t.check("chkTitle", fontBox, "", 124, y, 20);
-    auto name = t.combo("cmbSet", firstList, {}, 146, y, 130).p("Sorted", "True");
-    auto style = t.combo("cmbSet", firstList + 1, {"常规", "倾斜", "粗体", "粗体 倾斜", kKeep}, 280, y, 84)
+    auto name = t.combo("cmbSet", firstList, {}, 146, y, 140).p("Sorted", "True");
+    auto style = t.combo("cmbSet", firstList + 1, {"常规", "倾斜", "粗体", "粗体 倾斜", kKeep}, name.right() + 4, y, kListWidth)
                      .listIndex(4);
-    auto size = t.combo("cmbSet", firstList + 2, {}, 368, y, 62, 0).items(SizeItems()).itemData(SizeData())
+    auto size = t.combo("cmbSet", firstList + 2, {}, style.right() + 4, y, kListWidth, 0)
+                    .items(SizeItems())
+                    .itemData(SizeData())
                     .listIndex(32);
-    t.button("cmdFontSet", button, "字体...", 434, y - 2, 62).off();
-    auto cbox = t.check("chkTitle", colourBox, "", 500, y, 20);
-    t.button("cmdColorSet", button, "颜色 ...", 522, y - 2, 66).off();
+    auto font = t.button("cmdFontSet", button, "字体...", size.right() + 6, y - 2, 64).off();
+    auto cbox = t.check("chkTitle", colourBox, "", font.right() + 6, y, 20);
+    t.button("cmdColorSet", button, "颜色 ...", font.right() + 28, y - 2, 68).off();
     box.off();
     cbox.off();
     name.off();
@@ -92,10 +96,10 @@ void FormatPanel(TableWriter& t) {
     t.label("Label23", -1, "标题：", 12, 42);
     t.check("chkTitle", 0, "有标题", 54, 42, 68);
     FontRow(t, 42, 15, 16, 10, 0);
-    t.label("lblExp", 0, "示例", 592, 34, 84, 38).font("黑体", 18, true).fore(kBlack);
+    t.label("lblExp", 0, "示例", PW - 76, 34, 68, 38).font("黑体", 18, true).fore(kBlack);
     t.check("chkTitle", 1, "副标题", 54, 80, 68);
     FontRow(t, 80, 17, 18, 13, 1);
-    t.label("lblExp", 1, "示例", 592, 74, 84, 36).font("宋体", 16.5).fore(kBlack);
+    t.label("lblExp", 1, "示例", PW - 76, 74, 68, 36).font("宋体", 16.5).fore(kBlack);
     t.check("chkTitle", 19, "居中对齐的是副标题", 54, 112);
     auto spacingBox = t.check("chkTitle", 6, "", 270, 112, 20).off();
     auto spacing = t.label("Label26", 1, "与正文间距     行", 290, 112).off();
@@ -105,10 +109,10 @@ void FormatPanel(TableWriter& t) {
     // body
     t.label("Label24", -1, "正文：", 12, 150);
     t.label("Label25", -1, "对齐：", 54, 150);
-    t.combo("cmbSet", 0, {"左对齐", "居中", "右对齐", "两端对齐", "分散对齐", kKeep}, 102, 150, 160)
+    t.combo("cmbSet", 0, {"左对齐", "居中", "右对齐", "两端对齐", "分散对齐", kKeep}, 102, 150, kListWidth)
         .listIndex(5);
     FontRow(t, 180, 13, 14, 16, 2);
-    t.label("lblExp", 2, "示例", 592, 178, 84, 26).font("宋体", 12).fore(kBlack);
+    t.label("lblExp", 2, "示例", PW - 76, 178, 68, 26).font("宋体", 12).fore(kBlack);
     // indents
     t.label("Label26", 0, "缩进：", 12, 220);
     auto left = t.label("Label29", 1, "左：    字符", 54, 220);
@@ -116,7 +120,7 @@ void FormatPanel(TableWriter& t) {
     auto right = t.label("Label29", 2, "右：    字符", left.right() + 16, 220);
     t.gapBox("txtSet", 6, "", right).tip(kEmptyKeepsTip);
     auto special = t.label("Label29", 3, "特殊：", right.right() + 16, 220);
-    auto indent = t.combo("cmbSet", 1, {"（无）", "首行缩进", "悬挂缩进", kKeep}, special.right(), 220, 110)
+    auto indent = t.combo("cmbSet", 1, {"（无）", "首行缩进", "悬挂缩进", kKeep}, special.right(), 220, kListWidth)
                       .listIndex(3);
     auto chars = t.text("txtSet", 0, "", indent.right() + 4, 220, 40);
     t.label("Label27", -1, "个字符", chars.right() + 4, 220);
@@ -129,7 +133,7 @@ void FormatPanel(TableWriter& t) {
     auto rule = t.label("Label31", 0, "行距：", after.right() + 16, 254);
     auto ruleList = t.combo("cmbSet", 8,
                             {"单倍行距", "1.5倍行距", "2倍行距", "最小值", "固定值", "多倍行距", kKeep},
-                            rule.right(), 254, 110)
+                            rule.right(), 254, kListWidth)
                         .listIndex(6);
     auto value = t.label("Label31", 1, "行距值：", ruleList.right() + 10, 254).off();
     t.text("txtSet", 3, "20", value.right(), 254, 50).off();
@@ -619,7 +623,7 @@ void PageImagePanel(TableWriter& t) {
     auto make = t.label("Label15", 4, "生成文件：", 16, 134);
     auto doc = t.option("optPicSave", 0, "图片内容的word文档", make.right() + 4, 134).value(-1);
     t.option("optPicSave", 1, "按页保存为单独的图片", doc.right() + 24, 134);
-    t.picture("picBox", -1, 16, 164, PW - 32, 130);
+    t.picture("picBox", -1, 16, 164, PW - 32, 140);
     t.in("picBox");
     t.label("Label15", 1, "图片保存格式：", 0, 4);
     const char* formats[] = {"PNG格式", "JPG格式", "GIF格式", "BMP格式", "矢量图格式"};
@@ -633,7 +637,7 @@ void PageImagePanel(TableWriter& t) {
     t.label("Label15", 5, "图片内容选项：", 0, 60);
     auto header = t.check("chkPicSave", 0, "包含页眉页脚", 24, 84).value(1);
     t.check("chkPicSave", 1, "包含页边距", header.right() + 24, 84);
-    auto scale = t.label("Label15", 2, "图片放缩：          %", 0, 108);
+    auto scale = t.label("Label15", 2, "图片放缩：          %", 0, 112);
     t.gapBox("txtPicLen", -1, "100", scale);
     t.in(Panel(30));
     // working controls of the page-image operation; never shown
@@ -678,7 +682,7 @@ void TasksTab(TableWriter& t) {
             belowPanel + 104, PW)
         .fore(kRed);
 
-    constexpr int rx = px + PW + 8, rw = 1162 - rx, half = (rw - 8) / 2;
+    constexpr int rx = px + PW + 8, rw = MainLayout::kPageWidth - 6 - rx, half = (rw - 8) / 2;
     t.button("cmdPatch", 0, "处理所有任务", rx, 4, rw, 40).font("宋体", 12, true);
     t.button("cmdPatch", 2, "暂停", rx, 52, half, 30);
     t.button("cmdPatch", 3, "停止", rx + half + 8, 52, half, 30);
@@ -703,7 +707,7 @@ void TasksTab(TableWriter& t) {
 
 void RecordTab(TableWriter& t) {
     t.in(Page(1));
-    constexpr int w = 1156;
+    constexpr int w = MainLayout::kPageWidth - 12;
     t.label("Label33", 46, "无法处理的word文档记录列表：", 6, 6).font("宋体", 9, true);
     t.list("lstLog", -1, 6, 30, w, 404).tip("双击可以打开文件");
     auto last = t.label("Label33", 56, "上次处理导致异常退出的文件：", 6, 444).font("宋体", 9, true);
@@ -724,7 +728,7 @@ void RecordTab(TableWriter& t) {
 
 void SettingsTab(TableWriter& t) {
     t.in(Page(2));
-    t.picture("pic", -1, 6, 6, 1156, 612);
+    t.picture("pic", -1, 6, 6, MainLayout::kPageWidth - 12, MainLayout::kPageHeight - 12);
     t.in("pic");
     constexpr int hx = 12, cx = 40, fx = 330;
     t.label("lblset", 6, "处理模式：", hx, 10).fore(kBlue).font("宋体", 9, true);
@@ -755,7 +759,7 @@ void SettingsTab(TableWriter& t) {
     t.label("lblset", 2, "软件自动更新：", hx, 394).fore(kBlue).font("宋体", 9, true);
     t.check("chkSet", 3, "更新前提示用户", cx, 420);
 
-    t.button("cmdLog", 4, "返回任务", 1156 - 112, 612 - 44, 100, 32);
+    t.button("cmdLog", 4, "返回任务", MainLayout::kPageWidth - 12 - 112, MainLayout::kPageHeight - 12 - 44, 100, 32);
 }
 
 FormTable BuildMainForm() {
@@ -763,9 +767,9 @@ FormTable BuildMainForm() {
     w.table.Caption = "Orvanta";
     w.table.geometry = {0, 0, MainLayout::kClientWidth * kTwips, MainLayout::kClientHeight * kTwips};
     TableWriter t(w);
-    t.add(ui::Kind::TabStrip, "sTab", -1, 4, 4, 1172, 656).caption("我的任务|处理记录|参数设置").value(1);
+    t.add(ui::Kind::TabStrip, "sTab", -1, 4, 4, MainLayout::kClientWidth - 8, 656).caption("我的任务|处理记录|参数设置").value(1);
     for (int i = 0; i < kTabCount; ++i) {
-        auto page = t.picture(kTabPage, i, 6, 32, 1168, 624);
+        auto page = t.picture(kTabPage, i, 6, 32, MainLayout::kPageWidth, MainLayout::kPageHeight);
         if (i) page.hidden();
     }
     // panels 1 and 2 (the web site and the maker's contact) and 6 and 7 (date, time) are put in

@@ -23,12 +23,15 @@ void AttachTabPages(ui::Window& w);
 
 // Geometry shared by the layout and its tests, in pixels.
 struct MainLayout {
-    static constexpr int kClientWidth = 1180;
+    static constexpr int kClientWidth = 1340;
     static constexpr int kClientHeight = 690;
     static constexpr int kPanelLeft = 240;
     static constexpr int kPanelTop = 4;
-    static constexpr int kPanelWidth = 680;
+    static constexpr int kPanelWidth = 836;
     static constexpr int kPanelHeight = 472;
+    // the pages of the three tabs
+    static constexpr int kPageWidth = kClientWidth - 12;
+    static constexpr int kPageHeight = 624;
 };
 
 // Tab pages of sTab: the containers of each tab's controls, shown while their tab is selected.
