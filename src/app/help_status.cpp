@@ -29,13 +29,19 @@ void frmSplash_Load(ui::Window& splash) {
     SetCaptionIfPresent(splash, "lblVersion", VersionText());
     SetCaptionIfPresent(splash, "lblProductName", settings::kProgramTitle);
     SetCaptionIfPresent(splash, "lblCompanyProduct", settings::kCompanyName);
-    SetCaptionIfPresent(splash, "lblCopyright", settings::kSplashNotice);
+    if (auto* l = dynamic_cast<ui::Label*>(splash.find("lblNotice", 0))) l->setCaption(settings::kSplashNotice);
+    if (auto* l = dynamic_cast<ui::Label*>(splash.find("lblNotice", 1))) l->setCaption(settings::kSplashNotice2);
+    SetCaptionIfPresent(splash, "Label1", settings::kWebSiteAddress);
+    SetCaptionIfPresent(splash, "Label2", settings::kContactMail);
+    SetCaptionIfPresent(splash, "lblLogo", settings::kCompanyName);
 }
 
 void frmAbout_Load(ui::Window& about) {
     about.Caption = "关于 " + std::string(settings::kProgramTitle);
     SetCaptionIfPresent(about, "lblVersion", "     " + VersionText());
     SetCaptionIfPresent(about, "lblTitle", settings::kProgramTitle);
+    if (auto* l = dynamic_cast<ui::Label*>(about.find("lbl", 0))) l->setCaption(settings::kWebSiteAddress);
+    SetCaptionIfPresent(about, "Label1", settings::kContactMail);
 }
 
 Point SplashPosition(int screenWidth, int screenHeight, int windowWidth, int windowHeight) {

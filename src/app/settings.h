@@ -14,7 +14,7 @@ inline constexpr int kVersionRevision = 5;
 inline constexpr std::string_view kWebSiteAddress = "https://orvanta.example.org/";
 inline constexpr std::string_view kNewsPageAddress = "https://orvanta.example.org/news/";
 // Status bar contact panel, splash and about box contact lines.
-inline constexpr std::string_view kContactText = "联系我们：support@orvanta.example.org";
+inline constexpr std::string_view kContactText = "邮箱：support@orvanta.example.org";
 inline constexpr std::string_view kContactMail = "support@orvanta.example.org";
 inline constexpr std::string_view kSplashNotice = "本软件用于批量处理word文档，处理前请备份您的文档。";
 inline constexpr std::string_view kSplashNotice2 = "版权所有，保留一切权利。";
