@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -177,15 +176,34 @@ public:
     }
 };
 
-class FrameWidget : public Forwarding<QGroupBox> {
+class FrameWidget : public Forwarding<QWidget> {
 public:
     using Forwarding::Forwarding;
-    void sync(std::string_view p) override {
+    void sync(std::string_view p) override { syncCommon(p); }
+
+protected:
+    // Drawn here rather than by the style, so the frame's inside is exactly its BackColor, like
+    // the owner-drawn controls placed on it.
+    void paintEvent(QPaintEvent*) override {
         auto& m = static_cast<ui::Frame&>(model_);
-        syncCommon(p);
-        if (p.empty() || p == "Caption") setTitle(toQ(m.Caption()));
-        if (p.empty() || p == "BackColor") setAutoFillBackground(true);
-        if (p.empty() || p == "BorderStyle") setFlat(m.BorderStyle() == 0);
+        QPainter g(this);
+        g.fillRect(rect(), toQColor(m.BackColor()));
+        g.setFont(toQFont(m.font()));
+        QFontMetrics fm(g.font());
+        int top = fm.height() / 2;
+        if (m.BorderStyle() != 0) {
+            QRect r = rect().adjusted(0, top, -2, -2);
+            g.setPen(QColor(160, 160, 160));
+            g.drawRect(r);
+            g.setPen(Qt::white);
+            g.drawRect(r.translated(1, 1));
+        }
+        QString caption = toQ(m.Caption());
+        if (caption.isEmpty()) return;
+        QRect text(8, 0, fm.horizontalAdvance(caption) + 4, fm.height());
+        g.fillRect(text, toQColor(m.BackColor()));
+        g.setPen(m.Enabled() ? toQColor(m.ForeColor()) : QColor(128, 128, 128));
+        g.drawText(text, Qt::AlignCenter, caption);
     }
 };
 

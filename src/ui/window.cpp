@@ -10,9 +10,11 @@ namespace ui {
 Window::Window() = default;
 
 Window::~Window() {
-    // Timers leave the clock before the controls go.
-    for (auto& c : owned_)
-        if (auto* t = dynamic_cast<Timer*>(c.get())) t->attach(nullptr);
+    // The controls go while the clock they may be scheduled on still exists.
+    focus_ = nullptr;
+    order_.clear();
+    z_.clear();
+    while (!owned_.empty()) owned_.pop_back();
 }
 
 Control& Window::add(std::unique_ptr<Control> c, std::string_view name, int index, Control* container) {
