@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <filesystem>
 
 #include "app/help_status.h"
@@ -30,6 +31,10 @@ void AppHost::attach(app::MainWindow& mw) {
     mainView_.installEventFilter(this);
     // The window sees F1 before its controls do, whichever has the focus.
     qApp->installEventFilter(this);
+    // The date and time panels of the status bar follow the clock.
+    auto* clock = new QTimer(this);
+    QObject::connect(clock, &QTimer::timeout, this, [this] { app::UpdateStatusClock(*mw_); });
+    clock->start(10000);
 }
 
 bool AppHost::eventFilter(QObject* watched, QEvent* event) {
