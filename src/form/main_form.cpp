@@ -675,7 +675,7 @@ void TasksTab(TableWriter& t) {
     t.check("chkPreSearch", -1, "添加到：\r\n文件列表", pick.right() + 6, belowPanel - 2,
             px + PW - pick.right() - 6, 38)
         .value(1);
-    t.add(ui::Kind::ProgressBar, "pBar", -1, px, belowPanel + 42, PW, 26).value(0);
+    t.add(ui::Kind::ProgressBar, "pBar", -1, px, belowPanel + 42, PW, 26).value(0).p("TextStyle", "3");  // the status line
     auto cur = t.label("Label5", -1, "当前操作：", px, belowPanel + 76);
     t.label("lblCurrentFile", -1, "", cur.right(), belowPanel + 76, px + PW - cur.right());
     t.label("Label33", 58, "注意：                          设置水印操作一定要放在页眉和页脚操作的后面", px,
