@@ -24,7 +24,7 @@ namespace gui {
 
 AppHost::AppHost(WindowView& mainView) : mainView_(mainView) {}
 
-AppHost::~AppHost() { CloseSplash(); }
+AppHost::~AppHost() { delete splashView_.data(); }
 
 void AppHost::attach(app::MainWindow& mw) {
     mw_ = &mw;
@@ -65,11 +65,12 @@ bool AppHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AppHost::ShowSplash() {
-    splashModel_ = form::BuildFormWindow(form::SplashFormRows());
-    app::frmSplash_Load(*splashModel_);
-    auto* view = new WindowView(*splashModel_);
+    auto model = form::BuildFormWindow(form::SplashFormRows());
+    app::frmSplash_Load(*model);
+    auto* view = new WindowView(*model);
+    // The model lives as long as its view, which may go later than the host's call to close it.
+    QObject::connect(view, &QObject::destroyed, [m = model.release()] { delete m; });
     view->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
-    view->setAttribute(Qt::WA_DeleteOnClose);
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect r = s->availableGeometry();
         const app::Point p = app::SplashPosition(r.width(), r.height(), view->width(), view->height());
@@ -82,7 +83,9 @@ void AppHost::ShowSplash() {
 
 void AppHost::CloseSplash() {
     if (!splashView_) return;
-    splashView_->close();
+    // Possibly inside one of the splash's own events: let it go after that.
+    splashView_->hide();
+    splashView_->deleteLater();
     splashView_ = nullptr;
 }
 

@@ -40,7 +40,6 @@ protected:
 private:
     WindowView& mainView_;
     app::MainWindow* mw_ = nullptr;
-    std::unique_ptr<ui::Window> splashModel_;
     QPointer<WindowView> splashView_;
 };
 

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +121,26 @@ TEST(WindowGui, AKeyClosesTheSplash) {
     QApplication::sendEvent(splash, &press);
     p.settle();
     EXPECT_FALSE(p.host.splashOpen());
+}
+
+TEST(WindowGui, AboutBoxIsModalAndItsButtonClosesIt) {
+    Program p;
+    app::Main(p.mw);
+    QString caption;
+    bool mainBlocked = false;
+    QTimer::singleShot(50, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isModal()) {
+                caption = w->windowTitle();
+                mainBlocked = !p.view.isEnabled() || QApplication::activeModalWidget() == w;
+                auto* view = dynamic_cast<gui::WindowView*>(w);
+                ASSERT_NE(view, nullptr);
+                view->model().get<controls::CommandButton>("cmdOK").userClick();
+            }
+    });
+    p.model->get<ui::StatusBar>("StatusBar1").userClickPanel(5);  // returns when the box is closed
+    EXPECT_EQ(caption.toStdString(), "关于 Orvanta");
+    EXPECT_TRUE(mainBlocked);
 }
 
 TEST(WindowGui, FilesDroppedThroughQtReachTheDocumentList) {
