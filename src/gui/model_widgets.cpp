@@ -34,6 +34,10 @@ namespace gui {
 
 void ModelWidget::syncCommon(std::string_view p) {
     QWidget* w = widget();
+    if (p == "Refresh") {
+        w->repaint();
+        return;
+    }
     bool all = p.empty();
     if (all || p == "Geometry") w->setGeometry(toPixels(model_.geometry()));
     if (all || p == "Visible") w->setVisible(model_.Visible());
@@ -477,27 +481,84 @@ public:
         auto& m = static_cast<ui::ListBox&>(model_);
         syncCommon(p);
         QSignalBlocker block(this);
-        if (p.empty() || p == "List" || p == "Style") {
+        if (p.empty() || p == "Style") {
             clear();
-            for (auto& s : m.items()) addItem(toQ(s));
+            shown_.clear();
+        }
+        std::vector<int> rows;  // entries whose state may differ; empty: all
+        bool all = true;
+        if (p == "List") {
+            const auto& ch = m.lastListChange();
+            int n = m.ListCount();
+            if (ch.kind == ui::ListControl::ListChange::Insert && count() + 1 == n) {
+                insertItem(ch.index, toQ(m.List(ch.index)));
+                shown_.insert(shown_.begin() + ch.index, m.List(ch.index));
+                rows = {ch.index};
+                all = false;
+            } else if (ch.kind == ui::ListControl::ListChange::Remove && count() - 1 == n) {
+                delete takeItem(ch.index);
+                shown_.erase(shown_.begin() + ch.index);
+                rows = {ch.index};  // Qt may have moved its current row: checked below
+                all = false;
+            } else if (ch.kind == ui::ListControl::ListChange::Set && count() == n) {
+                item(ch.index)->setText(toQ(m.List(ch.index)));
+                shown_[ch.index] = m.List(ch.index);
+                rows = {ch.index};
+                all = false;
+            } else {
+                syncItems(m.items());
+            }
+            if (!all) {
+                rows.push_back(currentRow());
+                rows.push_back(m.ListIndex());
+            }
+        } else if (p.empty() || p == "Style") {
+            syncItems(m.items());
         }
         setSelectionMode(m.MultiSelect() ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
-        for (int i = 0; i < count(); ++i) {
-            bool sel = m.Selected(i);
-            if (m.Style() == 1) {
-                item(i)->setFlags(item(i)->flags() | Qt::ItemIsUserCheckable);
-                item(i)->setCheckState(sel ? Qt::Checked : Qt::Unchecked);
-                item(i)->setSelected(i == m.ListIndex());
-            } else {
-                item(i)->setSelected(sel);
-            }
+        if (all) {
+            rows.resize(count());
+            for (int i = 0; i < count(); ++i) rows[i] = i;
         }
-        if (m.ListIndex() >= 0) {
+        // Only entries whose state differs are touched: long document lists stay fast. The
+        // widget itself is asked, since Qt may move its selection when a row goes.
+        for (int i : rows) {
+            if (i < 0 || i >= count()) continue;
+            QListWidgetItem* it = item(i);
+            bool sel = m.Selected(i);
+            bool wantSelected = m.Style() == 1 ? i == m.ListIndex() : sel;
+            if (m.Style() == 1) {
+                Qt::CheckState cs = sel ? Qt::Checked : Qt::Unchecked;
+                if (!(it->flags() & Qt::ItemIsUserCheckable)) it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+                if (it->checkState() != cs) it->setCheckState(cs);
+            }
+            if (it->isSelected() != wantSelected) it->setSelected(wantSelected);
+        }
+        if (m.ListIndex() >= 0 && (p.empty() || p == "ListIndex" || currentRow() != m.ListIndex())) {
             setCurrentRow(m.ListIndex(), QItemSelectionModel::NoUpdate);
             scrollToItem(item(m.ListIndex()));
         }
         if (p == "TopIndex" && m.TopIndex() < count()) scrollToItem(item(m.TopIndex()), QAbstractItemView::PositionAtTop);
     }
+
+private:
+    // Brings the entries in line with the model's by replacing only the changed middle part
+    // (an added or removed entry costs one insertion, not a rebuild of the whole list).
+    void syncItems(const std::vector<std::string>& want) {
+        std::size_t pre = 0;
+        while (pre < shown_.size() && pre < want.size() && shown_[pre] == want[pre]) ++pre;
+        std::size_t suf = 0;
+        while (suf < shown_.size() - pre && suf < want.size() - pre &&
+               shown_[shown_.size() - 1 - suf] == want[want.size() - 1 - suf])
+            ++suf;
+        for (std::size_t k = shown_.size() - suf; k-- > pre;) delete takeItem(static_cast<int>(k));
+        shown_.erase(shown_.begin() + pre, shown_.end() - suf);
+        for (std::size_t k = pre; k < want.size() - suf; ++k) {
+            insertItem(static_cast<int>(k), toQ(want[k]));
+            shown_.insert(shown_.begin() + k, want[k]);
+        }
+    }
+    std::vector<std::string> shown_;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
@@ -571,7 +632,8 @@ public:
         QSignalBlocker block(this);
         if (p.empty() || p == "Style") {
             setEditable(m.Style() != 2);
-            if (lineEdit()) {
+            if (lineEdit() && lineEdit() != connectedEdit_) {
+                connectedEdit_ = lineEdit();
                 connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
                     static_cast<ui::ComboBox&>(model_).userSetText(fromQ(t));
                 });
@@ -586,6 +648,7 @@ public:
     }
 
 protected:
+    QLineEdit* connectedEdit_ = nullptr;
     void showPopup() override {
         static_cast<ui::ComboBox&>(model_).userDropDown();
         QComboBox::showPopup();

@@ -175,7 +175,7 @@ std::string ListControl::List(int i) const {
 void ListControl::setList(int i, std::string_view text) {
     if (i < 0 || i >= ListCount()) throw std::out_of_range("list index " + str(i));
     items_[i] = text;
-    changed("List");
+    listChanged(ListChange::Set, i);
 }
 
 void ListControl::AddItem(std::string_view text, int index) {
@@ -195,7 +195,7 @@ void ListControl::AddItem(std::string_view text, int index) {
     itemData_.insert(itemData_.begin() + index, 0);
     if (auto* lb = dynamic_cast<ListBox*>(this)) lb->selected_.insert(lb->selected_.begin() + index, false);
     if (listIndex_ >= index) ++listIndex_;
-    changed("List");
+    listChanged(ListChange::Insert, index);
 }
 
 void ListControl::RemoveItem(int index) {
@@ -205,7 +205,7 @@ void ListControl::RemoveItem(int index) {
     if (auto* lb = dynamic_cast<ListBox*>(this)) lb->selected_.erase(lb->selected_.begin() + index);
     if (listIndex_ == index) listIndex_ = -1;
     else if (listIndex_ > index) --listIndex_;
-    changed("List");
+    listChanged(ListChange::Remove, index);
 }
 
 void ListControl::Clear() {
@@ -213,7 +213,7 @@ void ListControl::Clear() {
     itemData_.clear();
     if (auto* lb = dynamic_cast<ListBox*>(this)) lb->selected_.clear();
     listIndex_ = -1;
-    changed("List");
+    listChanged(ListChange::Reset, -1);
 }
 
 std::int32_t ListControl::ItemData(int i) const {
@@ -223,6 +223,11 @@ std::int32_t ListControl::ItemData(int i) const {
 void ListControl::setItemData(int i, std::int32_t v) {
     if (i < 0 || i >= ListCount()) throw std::out_of_range("list index " + str(i));
     itemData_[i] = v;
+}
+
+void ListControl::listChanged(ListChange::Kind kind, int index) {
+    lastChange_ = {kind, index};
+    changed("List");
 }
 
 void ListControl::storeListIndex(int i) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "controls/check_box.h"
@@ -140,6 +141,70 @@ TEST_F(GuiWindow, ModelChangesShowInTheWidgetsAndTypingReachesTheModel) {
     EXPECT_FALSE(widget("picPreview")->isVisible());
     model->get("lblFind").Move(3600, 600, 1500, 300);
     EXPECT_EQ(widget("lblFind")->geometry(), QRect(240, 40, 100, 20));
+}
+
+TEST_F(GuiWindow, ListFollowsInsertionsRemovalsAndSelection) {
+    auto& lst = model->get<ui::ListBox>("lstFilePath");
+    auto* lw = qobject_cast<QListWidget*>(widget("lstFilePath"));
+    ASSERT_NE(lw, nullptr);
+    auto check = [&](const char* step) {
+        ASSERT_EQ(lw->count(), lst.ListCount()) << step;
+        for (int i = 0; i < lst.ListCount(); ++i) {
+            EXPECT_EQ(lw->item(i)->text().toStdString(), lst.List(i)) << step << " entry " << i;
+            EXPECT_EQ(lw->item(i)->isSelected(), i == lst.ListIndex()) << step << " entry " << i;
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"insert in the middle", [&] { lst.AddItem("中间.doc", 1); }},
+        {"insert a duplicate next to its twin", [&] { lst.AddItem("中间.doc", 1); }},
+        {"select the last", [&] { lst.setListIndex(lst.ListCount() - 1); }},
+        {"remove before the selection", [&] { lst.RemoveItem(0); }},
+        {"rename an entry", [&] { lst.setList(0, "改名.doc"); }},
+        {"remove the selected", [&] { lst.RemoveItem(lst.ListIndex()); }},
+        {"clear", [&] { lst.Clear(); }},
+        {"refill", [&] { for (auto s : {"a", "b", "a"}) lst.AddItem(s); lst.setListIndex(2); }},
+    };
+    for (auto& st : steps) {
+        st.act();
+        check(st.what);
+    }
+}
+
+TEST_F(GuiWindow, ButtonClickAsksThenTheTimerDrivesTheBar) {
+    ui::ScriptedDialogs dialogs;
+    gui::WireDemoWindow(*model, dialogs);
+    auto& bar = model->get<controls::ProgressBar>("pBar");
+    dialogs.answerMsgBox(ui::vbNo);
+    QWidget* start = widget("cmdPatch", 0);
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].buttons, ui::vbYesNo);
+    EXPECT_EQ(dialogs.messages()[0].icon, ui::vbQuestion);
+    EXPECT_EQ(model->get<ui::Timer>("tmrRun").Interval(), 0);  // not started
+    dialogs.answerMsgBox(ui::vbYes);
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(bar.Value(), 0);
+    model->clock().advance(1000);  // ten ticks of 100 ms, two points each
+    EXPECT_EQ(bar.Value(), 20);
+    EXPECT_EQ(bar.Text(), "正在处理：20%");
+    QTest::mouseClick(widget("cmdPatch", 1), Qt::LeftButton);  // pause
+    model->clock().advance(1000);
+    EXPECT_EQ(bar.Value(), 20);
+    EXPECT_EQ(bar.Text(), "已暂停");
+    EXPECT_FALSE(widget("cmdPatch", 1)->isEnabled());
+    // A press that leaves the button before the release clicks nothing.
+    QTest::mousePress(start, Qt::LeftButton);
+    QTest::mouseRelease(start, Qt::LeftButton, {}, QPoint(-5, -5));
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+}
+
+TEST_F(GuiWindow, WindowCaptionFollowsTheModel) {
+    model->setCaption("正在处理 3/10");
+    EXPECT_EQ(view->windowTitle(), QString::fromUtf8("正在处理 3/10"));
+    EXPECT_THROW(model->setWindowState(5), std::invalid_argument);
 }
 
 TEST_F(GuiWindow, ScreenshotWithChineseCaptions) {
