@@ -186,16 +186,20 @@ void TextHeaderFooterPanel(TableWriter& t, bool footer) {
     std::string note = std::string("注意：") + std::string(44, ' ') +
                        (footer ? "插入页脚的文档中的图片一定要设置为“嵌入式”。否则，您看到的可能不是您想要的效果！"
                                : "插入页眉的文档中的图片一定要设置为“嵌入式”。否则，您看到的可能不是您想要的效果！");
-    t.label("Label20", footer ? 2 : 3, note, 16, 136, 620, 44).fore(kRed).wrap().hidden();
+    // as narrow as "注意：" and its run of spaces, so that the note's text wraps to the lines below
+    t.label("Label20", footer ? 2 : 3, note, 16, 138, NominalTextWidth(note.substr(0, note.find("插入"))) + 8, 56)
+        .fore(kRed)
+        .wrap()
+        .hidden();
     // both modes
-    t.check("chkPage", footer ? 4 : 2, footer ? "不保留原有页脚" : "不保留原有页眉", 16, 192).value(1);
-    t.check("chkTitle", footer ? 10 : 22, "清除页眉和页脚中的横线", 16, 222);
+    t.check("chkPage", footer ? 4 : 2, footer ? "不保留原有页脚" : "不保留原有页眉", 16, 204).value(1);
+    t.check("chkTitle", footer ? 10 : 22, "清除页眉和页脚中的横线", 16, 234);
     if (footer) {
-        auto pages = t.check("chkTitle", 9, "设置页码：", 16, 258);
-        auto pos = t.label("Label26", 5, "位置：", pages.right() + 8, 258).off();
-        auto posList = t.combo("cmbSet", 4, {"页眉", "页脚"}, pos.right(), 258, 70).listIndex(1).off();
-        auto align = t.label("Label26", 4, "对齐方式：", posList.right() + 16, 258).off();
-        t.combo("cmbSet", 5, {"左侧", "居中", "右侧", "内侧", "外侧"}, align.right(), 258, 80).listIndex(1).off();
+        auto pages = t.check("chkTitle", 9, "设置页码：", 16, 270);
+        auto pos = t.label("Label26", 5, "位置：", pages.right() + 8, 270).off();
+        auto posList = t.combo("cmbSet", 4, {"页眉", "页脚"}, pos.right(), 270, 70).listIndex(1).off();
+        auto align = t.label("Label26", 4, "对齐方式：", posList.right() + 16, 270).off();
+        t.combo("cmbSet", 5, {"左侧", "居中", "右侧", "内侧", "外侧"}, align.right(), 270, 80).listIndex(1).off();
     }
     AddButton(t, footer ? 14 : 12);
 }
@@ -268,6 +272,8 @@ void PrintPanel(TableWriter& t) {
     auto pages = t.label("Label4", 1, "打印范围：", 16, 246);
     t.combo("cmbPrint", 1, {"所有页", "奇数页", "偶数页"}, pages.right(), 246, 100).listIndex(0);
     t.check("chkPrintOpt", -1, "逐份打印", 16, 282).value(1);
+    // not read by the print operation
+    t.combo("cmbPrint", 0, {"也打印子文件夹中的文档", "只打印当前文件夹中的文档"}, 16, 318, 220).listIndex(0);
     AddButton(t, 4);
 }
 
@@ -411,6 +417,12 @@ void PasswordPanels(TableWriter& t) {
     }
 }
 
+// The folder option of a rename panel; no operation reads it (they rename the document only).
+void FolderOption(TableWriter& t, int index) {
+    t.combo("cmbDirOpt", index, {"只更改word文档名", "只更改文件夹名", "文件夹和文档名全更改"}, 16, PH - 36, 200)
+        .listIndex(0);
+}
+
 void RenamePanels(TableWriter& t) {
     const std::string chars = std::string("文件名不能包含下列字符：") + kFileNameChars;
 
@@ -423,6 +435,7 @@ void RenamePanels(TableWriter& t) {
     t.check("chkOptFileName", -1, "使用文档的第一行作为标题", 16, 168);
     t.label("lblArr", 9, std::string("注意：\r\n1、") + chars.substr(0) + "\r\n2、请注意字母的大小写", 16, 208, 0, 64)
         .fore(kRed);
+    FolderOption(t, 0);
     AddButton(t, 22);
 
     t.in(Panel(21));
@@ -431,6 +444,7 @@ void RenamePanels(TableWriter& t) {
     t.combo("cmbFName", 0, {"大小写不变", "全部大写", "全部小写"}, base.right() + 12, 50, 130).listIndex(0);
     t.label("lblArr", 3, "扩展名：", 16, 86, base.w());
     t.combo("cmbFName", 1, {"大小写不变", "全部大写", "全部小写"}, base.right() + 12, 86, 130).listIndex(0);
+    FolderOption(t, 1);
     AddButton(t, 23);
 
     t.in(Panel(22));
@@ -444,6 +458,7 @@ void RenamePanels(TableWriter& t) {
             124, 0, 64)
         .fore(kBlue);
     t.label("lblArr", 8, chars, 16, 198).fore(kRed);
+    FolderOption(t, 2);
     AddButton(t, 24);
 
     t.in(Panel(23));
@@ -454,6 +469,7 @@ void RenamePanels(TableWriter& t) {
     auto count = t.label("lblArr", 7, "删除字符数：", 16, 86);
     auto countBox = t.text("txtInsert", 3, "0", count.right() + 8, 86, 50);
     t.label("Label33", 41, "个", countBox.right() + 4, 86);
+    FolderOption(t, 3);
     AddButton(t, 2);
 }
 
@@ -591,10 +607,10 @@ void DocumentListPanel(TableWriter& t) {
     t.in(Panel(kDocumentListPanel));
     Title(t, 55, "待处理word文件列表");
     t.label("lblListStatus", -1, "可以拖曳word文件加入文件列表：", 16, 38, 520).tag("");
-    t.list("lstFilePath", -1, 16, 62, 530, 350)
+    t.list("lstFilePath", -1, 16, 62, PW - 156, 350)
         .p("MultiSelect", "2")
         .tip("注意：可拖动word文档到本列表进行添加；双击可以打开文件");
-    constexpr int bx = 556, bw = 112;
+    constexpr int bx = PW - 128, bw = 112;
     t.button("cmdImportlist", 3, "添加word文件", bx, 62, bw);
     t.button("cmdImportlist", 0, "导入文件列表", bx, 94, bw);
     t.button("cmdImportlist", 1, "保存列表", bx, 126, bw);
@@ -607,7 +623,7 @@ void DocumentListPanel(TableWriter& t) {
     t.button("cmdImportlist", 7, "下移", bx + 58, 294, 54);
     auto num = t.label("Label1", 1, "数目：", bx, 330);
     t.text("txtMoveNum", -1, "1", num.right(), 330, bx + bw - num.right());
-    auto search = t.text("txtSearchFile", -1, "", 16, 424, 330).tip("在列表中搜索定位要查找的文件");
+    auto search = t.text("txtSearchFile", -1, "", 16, 424, 400).tip("在列表中搜索定位要查找的文件");
     auto find = t.button("cmdImportlist", 9, "查找", search.right() + 6, 422, 64);
     t.check("chkLstStart", -1, "从所选条目开始处理", find.right() + 24, 424);
 }
@@ -675,7 +691,17 @@ void TasksTab(TableWriter& t) {
     t.check("chkPreSearch", -1, "添加到：\r\n文件列表", pick.right() + 6, belowPanel - 2,
             px + PW - pick.right() - 6, 38)
         .value(1);
-    t.add(ui::Kind::ProgressBar, "pBar", -1, px, belowPanel + 42, PW, 26).value(0).p("TextStyle", "3");  // the status line
+    // green, the status line centred in red with a white shadow; emptied and reset to 0 at load
+    t.add(ui::Kind::ProgressBar, "pBar", -1, px, belowPanel + 42, PW, 26)
+        .p("Theme", "3")
+        .p("TextStyle", "3")
+        .p("TextEffect", "5")
+        .p("TextEffectColor", std::to_string(0xFFFFFF))
+        .p("TextForeColor", std::to_string(kRed))
+        .p("Max", "100")
+        .p("Min", "0")
+        .p("Value", "0")
+        .p("Text", "");
     auto cur = t.label("Label5", -1, "当前操作：", px, belowPanel + 76);
     t.label("lblCurrentFile", -1, "", cur.right(), belowPanel + 76, px + PW - cur.right());
     t.label("Label33", 58, "注意：                          设置水印操作一定要放在页眉和页脚操作的后面", px,
@@ -767,7 +793,9 @@ FormTable BuildMainForm() {
     w.table.Caption = "Orvanta";
     w.table.geometry = {0, 0, MainLayout::kClientWidth * kTwips, MainLayout::kClientHeight * kTwips};
     TableWriter t(w);
-    t.add(ui::Kind::TabStrip, "sTab", -1, 4, 4, MainLayout::kClientWidth - 8, 656).caption("我的任务|处理记录|参数设置").value(1);
+    // the tab strip holds only the tabs: the pages lie below it, not under it, so bringing the
+    // strip to the front never hides a page
+    t.add(ui::Kind::TabStrip, "sTab", -1, 4, 4, MainLayout::kClientWidth - 8, 28).caption("我的任务|处理记录|参数设置").value(1);
     for (int i = 0; i < kTabCount; ++i) {
         auto page = t.picture(kTabPage, i, 6, 32, MainLayout::kPageWidth, MainLayout::kPageHeight);
         if (i) page.hidden();
@@ -823,10 +851,15 @@ std::unique_ptr<ui::Window> BuildMainWindow() {
     auto panels = bar.Panels();
     const int widths[] = {220, 240, 90, 110, 80, 110, 80};  // pixels
     for (size_t i = 0; i < panels.size() && i < std::size(widths); ++i) panels[i].Width = widths[i] * kTwips;
+    // the panels that open something when clicked: the web site, the manual, the news, the about box
+    for (int i : {0, 2, 3, 4})
+        if (i < static_cast<int>(panels.size())) panels[i].ToolTipText = "点击打开";
     bar.setPanels(panels);
     AttachTabPages(*w);
     return w;
 }
+
+MainForm MakeMainForm() { return MainForm{BuildMainWindow(), MainState{}}; }
 
 void AttachTabPages(ui::Window& w) {
     auto& tabs = w.get<ui::TabStrip>("sTab");

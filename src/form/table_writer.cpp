@@ -172,6 +172,10 @@ TableWriter::Row TableWriter::add(ui::Kind kind, std::string_view name, int inde
 TableWriter::Row TableWriter::label(std::string_view name, int index, std::string_view caption,
                                     int x, int y, int w, int h) {
     if (w == 0) w = NominalTextWidth(caption) + 6;
+    if (h == 0) {
+        y += kLabelDrop;
+        h = 22 - kLabelDrop;
+    }
     return add(ui::Kind::Label, name, index, x, y, w, h).caption(caption);
 }
 
@@ -223,7 +227,8 @@ TableWriter::Row TableWriter::gapBox(std::string_view name, int index, std::stri
     int lead = cap.kind == ui::Kind::CheckBox || cap.kind == ui::Kind::OptionButton ? kIndicatorWidth : 0;
     int x = caption.x() + lead + NominalTextWidth(capText.substr(0, gap.start)) + 2;
     int w = NominalTextWidth(capText.substr(gap.start, gap.length)) - 4;
-    auto r = add(ui::Kind::TextBox, name, index, x, caption.y(), w, caption.h()).caption(text);
+    int y = cap.kind == ui::Kind::Label ? caption.y() - kLabelDrop : caption.y();
+    auto r = add(ui::Kind::TextBox, name, index, x, y, w, 22).caption(text);
     w_->gaps.push_back({DisplayName(r.row()), DisplayName(cap)});
     return r;
 }

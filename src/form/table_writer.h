@@ -64,8 +64,10 @@ public:
 
     Row add(ui::Kind kind, std::string_view name, int index, int x, int y, int w, int h);
     // w = 0: the nominal width of the caption plus room for the control's own parts.
+    // h = 0: a one-line label on a row of 22-pixel controls; it starts 3 pixels lower, since a
+    // label draws its text from its top while the other controls centre theirs.
     Row label(std::string_view name, int index, std::string_view caption, int x, int y, int w = 0,
-              int h = 22);
+              int h = 0);
     Row text(std::string_view name, int index, std::string_view text, int x, int y, int w,
              int h = 22);
     Row button(std::string_view name, int index, std::string_view caption, int x, int y, int w = 0,
@@ -90,5 +92,6 @@ private:
 
 // Extra nominal width a control kind adds around its caption.
 inline constexpr int kIndicatorWidth = 20;  // check box / option button mark and its gap
+inline constexpr int kLabelDrop = 3;        // see label()
 
 }  // namespace form

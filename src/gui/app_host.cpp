@@ -131,6 +131,9 @@ int RunOrvanta(QApplication& qapp) {
     auto model = form::BuildMainWindow();
     WindowView view(*model);
     LayOutMainWindow(view);
+    // A fixed single border: minimise, no maximise.
+    view.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     QtDialogs dialogs(&view, "Orvanta");
     QtPump pump;
     app::SystemPlatform platform;

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTextBlock>
@@ -46,8 +48,12 @@ void ModelWidget::syncCommon(std::string_view p) {
     if (all || p == "Font") w->setFont(toQFont(model_.font()));
     if (all || p == "ForeColor" || p == "BackColor") {
         QPalette pal = w->palette();
-        pal.setColor(QPalette::WindowText, toQColor(model_.ForeColor()));
-        pal.setColor(QPalette::Text, toQColor(model_.ForeColor()));
+        // the model's colours for the enabled states; a disabled control keeps the greyed text
+        // of the style, as a disabled caption is drawn
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::WindowText, toQColor(model_.ForeColor()));
+            pal.setColor(group, QPalette::Text, toQColor(model_.ForeColor()));
+        }
         pal.setColor(QPalette::Window, toQColor(model_.BackColor()));
         pal.setColor(QPalette::Base, toQColor(model_.BackColor()));
         pal.setColor(QPalette::Button, toQColor(model_.BackColor()));
@@ -454,6 +460,21 @@ protected:
             g.setPen(toQColor(m.ForeColor()));
             g.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, toQ(m.Panels()[i].Text));
         }
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            auto& m = static_cast<ui::StatusBar&>(model_);
+            auto rects = panelRects();
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                if (rects[i].contains(help->pos()) && !m.Panels()[i].ToolTipText.empty()) {
+                    QToolTip::showText(help->globalPos(), toQ(m.Panels()[i].ToolTipText), this, rects[i]);
+                    return true;
+                }
+            QToolTip::hideText();
+            return true;
+        }
+        return Forwarding::event(e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         bool click = leftDown_ && e->button() == Qt::LeftButton;
