@@ -39,12 +39,15 @@ void AppHost::attach(app::MainWindow& mw) {
 
 bool AppHost::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &mainView_ && event->type() == QEvent::Close && mw_) {
+        // Closing the last window makes Qt close every window once more: ask only once.
+        if (closing_) return false;
         bool cancel = false;
         app::Form_QueryUnload(*mw_, cancel);
         if (cancel) {
             event->ignore();
             return true;
         }
+        closing_ = true;
         return false;
     }
     if (event->type() == QEvent::KeyPress && mw_) {

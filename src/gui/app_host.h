@@ -40,6 +40,7 @@ protected:
 private:
     WindowView& mainView_;
     app::MainWindow* mw_ = nullptr;
+    bool closing_ = false;
     QPointer<WindowView> splashView_;
 };
 
