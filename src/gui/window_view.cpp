@@ -31,7 +31,7 @@ WindowView::WindowView(ui::Window& model, QWidget* parent) : QWidget(parent), mo
     elapsed_.start();
     clockBase_ = model.clock().now();
     QObject::connect(&clockTimer_, &QTimer::timeout, this,
-                     [this] { model_.clock().advanceTo(clockBase_ + elapsed_.elapsed()); });
+                     [this] { Guarded([this] { model_.clock().advanceTo(clockBase_ + elapsed_.elapsed()); }); });
     clockTimer_.start(5);
 }
 

@@ -79,8 +79,10 @@ void TextBox::userKeyPress(int keyAscii) {
     if (k == 0 || locked_) return;
     if (k == vbKeyBack) {
         if (selLength_ == 0 && selStart_ > 0) {
-            --selStart_;
-            selLength_ = 1;
+            // A line break (CR LF) goes as one.
+            int n = selStart_ >= 2 && base::Mid(text_, selStart_ - 1, 2) == "\r\n" ? 2 : 1;
+            selStart_ -= n;
+            selLength_ = n;
         }
         if (selLength_ > 0) setSelText("");
         return;
@@ -98,7 +100,8 @@ void TextBox::userKeyDown(int keyCode, int shift) {
     if (!acceptsInput()) return;
     raiseKey(Event::KeyDown, keyCode, shift);
     if (keyCode == vbKeyDelete && !locked_) {
-        if (selLength_ == 0 && selStart_ < static_cast<int>(base::Len(text_))) selLength_ = 1;
+        if (selLength_ == 0 && selStart_ < static_cast<int>(base::Len(text_)))
+            selLength_ = base::Mid(text_, selStart_ + 1, 2) == "\r\n" ? 2 : 1;
         if (selLength_ > 0) setSelText("");
     }
 }
@@ -338,8 +341,8 @@ void ComboBox::setListIndex(int i) {
         text_ = items_[i];
         changed("Text");
         raise(Event::Click);
-    } else if (style_ == 2) {
-        text_.clear();
+    } else {
+        text_.clear();  // no entry chosen: the edit part empties too
         changed("Text");
     }
 }

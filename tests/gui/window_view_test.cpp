@@ -4,6 +4,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QUrl>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +21,7 @@
 #include "controls/progress_bar.h"
 #include "controls/window_builder.h"
 #include "gui/demo_window.h"
+#include "gui/model_widgets.h"
 #include "gui/qt_convert.h"
 #include "gui/qt_dialogs.h"
 #include "gui/window_view.h"
@@ -201,6 +205,20 @@ TEST_F(GuiWindow, ButtonClickAsksThenTheTimerDrivesTheBar) {
     EXPECT_EQ(dialogs.messages().size(), 2u);
 }
 
+TEST_F(GuiWindow, HandlerErrorIsReportedAndTheWindowGoesOn) {
+    std::vector<std::string> reported;
+    gui::SetErrorReporter([&](const std::string& what) { reported.push_back(what); });
+    model->on("chkTitle", ui::Event::Click, [](ui::EventArgs&) { throw std::runtime_error("文档已损坏"); });
+    QWidget* w = widget("chkTitle", 1);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
+    EXPECT_EQ(reported, std::vector<std::string>{"文档已损坏"});
+    // The error left the click before the value changed; the next click without error works.
+    model->on("chkTitle", ui::Event::Click, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
+    EXPECT_EQ(model->get<controls::CheckBox>("chkTitle", 1).Value(), 1);
+    gui::SetErrorReporter(nullptr);
+}
+
 TEST_F(GuiWindow, WindowCaptionFollowsTheModel) {
     model->setCaption("正在处理 3/10");
     EXPECT_EQ(view->windowTitle(), QString::fromUtf8("正在处理 3/10"));
@@ -227,6 +245,53 @@ TEST_F(GuiWindow, ScreenshotWithChineseCaptions) {
         for (int x = 0; x < 60; ++x)
             dark += qGray(shot.pixel(origin + QPoint(x, y))) < 100;
     EXPECT_GT(dark, 20);
+}
+
+TEST(GuiInput, DroppedFilesAndMultiLineText) {
+    app();
+    ui::WindowTable table{
+        .geometry = {0, 0, 6000, 4000},
+        .rows = {
+            {.kind = ui::Kind::ListBox, .name = "lstFilePath", .geometry = {0, 0, 3000, 2000}},
+            {.kind = ui::Kind::TextBox, .name = "txtErr", .value = "第一行\r\n第二行",
+             .geometry = {3000, 0, 3000, 2000}, .props = {{"MultiLine", "True"}}},
+        }};
+    auto model = controls::BuildWindow(table);
+    gui::WindowView view(*model);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    std::vector<std::string> dropped;
+    model->on("lstFilePath", ui::Event::OLEDragDrop, [&](ui::EventArgs& e) { dropped = e.files; });
+    auto* lw = qobject_cast<QListWidget*>(view.widgetFor("lstFilePath"));
+    ASSERT_NE(lw, nullptr);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromUtf8("/tmp/甲 文档.docx")), QUrl::fromLocalFile("/tmp/b.doc")});
+    QPoint at(20, 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lw->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lw->viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lw->viewport(), &drop);
+    EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/甲 文档.docx", "/tmp/b.doc"}));
+
+    auto& txt = model->get<ui::TextBox>("txtErr");
+    auto* edit = qobject_cast<QPlainTextEdit*>(view.widgetFor("txtErr"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->toPlainText(), QString::fromUtf8("第一行\n第二行"));
+    edit->setFocus();
+    QTextCursor end = edit->textCursor();
+    end.movePosition(QTextCursor::End);
+    edit->setTextCursor(end);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, "x");
+    EXPECT_EQ(txt.Text(), "第一行\r\n第二行\r\nx");
+    EXPECT_EQ(edit->toPlainText(), QString::fromUtf8("第一行\n第二行\nx"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);  // removes the line break: both characters in the model
+    EXPECT_EQ(txt.Text(), "第一行\r\n第二行");
+    EXPECT_EQ(edit->toPlainText(), QString::fromUtf8("第一行\n第二行"));
 }
 
 TEST(QtDialogs, MessageBoxButtonsAndFilters) {
