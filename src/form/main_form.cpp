@@ -851,10 +851,9 @@ std::unique_ptr<ui::Window> BuildMainWindow() {
     auto panels = bar.Panels();
     const int widths[] = {220, 240, 90, 110, 80, 110, 80};  // pixels
     for (size_t i = 0; i < panels.size() && i < std::size(widths); ++i) panels[i].Width = widths[i] * kTwips;
-    // the panels that open something when clicked: the web site, the manual, the news, the about box
-    for (int i : {0, 2, 3, 4})
-        if (i < static_cast<int>(panels.size())) panels[i].ToolTipText = "点击打开";
     bar.setPanels(panels);
+    // the panels that open something when clicked: the web site, the manual, the news, the about box
+    for (int panel : {1, 3, 4, 5}) bar.setPanelToolTipText(panel, "点击打开");
     AttachTabPages(*w);
     return w;
 }

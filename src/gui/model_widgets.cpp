@@ -335,7 +335,7 @@ protected:
         g.setRenderHint(QPainter::Antialiasing, false);
         g.setPen(toQColor(m.captionColour()));
         g.setFont(toQFont(m.font()));
-        QRect text(16, 0, width() - 16, height());
+        QRect text(kGlyphCaptionLeft, 0, width() - kGlyphCaptionLeft, height());
         g.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, toQCaption(m.Caption()));
         if (hasFocus()) {
             QRect r = g.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter, toQCaption(m.Caption()));
@@ -525,8 +525,9 @@ protected:
             auto& m = static_cast<ui::StatusBar&>(model_);
             auto rects = panelRects();
             for (std::size_t i = 0; i < rects.size(); ++i)
-                if (rects[i].contains(help->pos()) && !m.Panels()[i].ToolTipText.empty()) {
-                    QToolTip::showText(help->globalPos(), toQ(m.Panels()[i].ToolTipText), this, rects[i]);
+                if (rects[i].contains(help->pos()) && !m.PanelToolTipText(static_cast<int>(i) + 1).empty()) {
+                    QToolTip::showText(help->globalPos(), toQ(m.PanelToolTipText(static_cast<int>(i) + 1)), this,
+                                       rects[i]);
                     return true;
                 }
             QToolTip::hideText();

@@ -30,6 +30,9 @@ protected:
     bool syncing_ = false;
 };
 
+// Where a check box or option button draws its caption: after its 13-pixel mark.
+inline constexpr int kGlyphCaptionLeft = 16;
+
 // Runs model work for a Qt event. An exception a handler lets out is reported (by default in
 // a message box) instead of unwinding through Qt, and the window goes on.
 void Guarded(const std::function<void()>& f);

@@ -389,13 +389,14 @@ TEST(MainForm, DocumentListStartsInFrontOfThePanels) {
 
 TEST(MainForm, StatusBarPanels) {
     auto w = BuildMainWindow();
-    const auto& panels = w->get<ui::StatusBar>("StatusBar1").Panels();
+    auto& bar = w->get<ui::StatusBar>("StatusBar1");
+    const auto& panels = bar.Panels();
     ASSERT_EQ(panels.size(), 7u);
     const char* texts[] = {"", "", "观看教程", "软件最新动态", "关于...", "", ""};
     const char* tips[] = {"点击打开", "", "点击打开", "点击打开", "点击打开", "", ""};
     for (size_t i = 0; i < panels.size(); ++i) {
         EXPECT_EQ(panels[i].Text, texts[i]) << i;
-        EXPECT_EQ(panels[i].ToolTipText, tips[i]) << i;
+        EXPECT_EQ(bar.PanelToolTipText(static_cast<int>(i) + 1), tips[i]) << i;
         EXPECT_GT(panels[i].Width, 0) << i;
     }
 }
