@@ -1,5 +1,6 @@
 // The system picture loader: decodes BMP (every depth), GIF (its first image) and JPEG into a
 // picture object. It stands where the platform's own loader would stand for the readers.
+#include <cctype>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -269,8 +270,9 @@ void DecodeLzw(const std::vector<uint8_t>& data, int minCodeSize, std::vector<ui
 
 std::shared_ptr<StdPicture> DecodeGif(ByteView v) {
   if (v.size() < 13) return nullptr;
-  const uint8_t* sig = v.Ptr(0, 6);
-  if (std::memcmp(sig, "GIF87a", 6) != 0 && std::memcmp(sig, "GIF89a", 6) != 0) return nullptr;
+  char sig[7] = {};
+  for (int i = 0; i < 6; ++i) sig[i] = char(std::tolower(v.U8(i)));
+  if (std::strcmp(sig, "gif87a") != 0 && std::strcmp(sig, "gif89a") != 0) return nullptr;
   int screenW = v.U16(6), screenH = v.U16(8);
   int packed = v.U8(10);
   int64_t pos = 13;

@@ -179,7 +179,7 @@ int cPngReader::ReadHeaderChunk(int64_t length, const uint8_t* d, int64_t& rawSi
   if (ColorType == 3 && BitDepth > 8) return 5;
   Interlace = d[12];
   if (Interlace > 1) return 6;
-  if (int64_t(Width) * 4 * Height > INT32_MAX) return 7;
+  if (int64_t(Width) * 32 + 31 > INT32_MAX || int64_t(Width) * 4 * Height > INT32_MAX) return 7;
   if (!PixelCountAllowed(Width, Height)) return 7;
   rawSize = GetRawDataSize();
   if (rawSize == 0) return 8;

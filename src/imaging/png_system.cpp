@@ -33,8 +33,8 @@ void ErrorJump(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // Decodes a PNG into straight (not premultiplied) BGRA rows, top-down. `out` receives a malloc'd
 // block the caller frees. Only plain C data lives across the setjmp.
-bool DecodeWithLibpng(FILE* file, MemoryReader* memory, uint8_t** out, uint32_t* width, uint32_t* height,
-                      bool* hasAlpha) {
+bool DecodeWithLibpng(FILE* file, MemoryReader* memory, size_t dataSize, uint8_t** out, uint32_t* width,
+                      uint32_t* height, bool* hasAlpha) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorJump, SilentWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -52,6 +52,11 @@ bool DecodeWithLibpng(FILE* file, MemoryReader* memory, uint8_t** out, uint32_t*
   }
   if (file) png_init_io(png, file);
   else png_set_read_fn(png, memory, ReadFromMemory);
+  // No chunk can be longer than the data: a length field alone never makes it allocate more.
+  png_set_chunk_malloc_max(png, dataSize + 1);
+  // Anything libpng only warns about sends the picture to the reader's own decoder instead.
+  png_set_benign_errors(png, 0);
+  png_set_check_for_invalid_index(png, 1);
   png_read_info(png, info);
   png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   if (!PixelCountAllowed(w, h)) png_longjmp(png, 1);
@@ -135,11 +140,13 @@ bool cPngReader::LoadWithSystemLibrary(const std::filesystem::path& filename) {
   if (!filename.empty()) {
     FILE* f = std::fopen(filename.c_str(), "rb");
     if (!f) return false;
-    ok = DecodeWithLibpng(f, nullptr, &pixels, &w, &h, &alpha);
+    std::error_code ec;
+    auto size = std::filesystem::file_size(filename, ec);
+    ok = !ec && DecodeWithLibpng(f, nullptr, size_t(size), &pixels, &w, &h, &alpha);
     std::fclose(f);
   } else {
     MemoryReader reader{SourceBytes.data(), size_t(SourceBytes.size()), 0};
-    ok = DecodeWithLibpng(nullptr, &reader, &pixels, &w, &h, &alpha);
+    ok = DecodeWithLibpng(nullptr, &reader, reader.size, &pixels, &w, &h, &alpha);
   }
   if (!ok) return false;
   Width = static_cast<int32_t>(w);
