@@ -125,6 +125,27 @@ TEST(PngReader, MatrixMatchesLibpngThroughEveryRoute) {
   EXPECT_EQ(files, 2 * (5 * 2 + 2 * 2 + 4 * 2) + 2 * (2 + 2));
 }
 
+TEST(PngReader, SmallInterlacedPicturesMatchTheirPlainForms) {
+  std::mt19937 rng(99);
+  for (auto [w, h] : {std::pair{1u, 1u}, {2u, 2u}, {3u, 3u}, {5u, 5u}, {9u, 3u}, {4u, 9u}}) {
+    test::PngSpec spec;
+    spec.width = w;
+    spec.height = h;
+    spec.colorType = 6;
+    for (uint32_t i = 0; i < w * h * 4; ++i) spec.samples.push_back(uint8_t(rng()));
+    Bytes plain = test::WritePngWithLibpng(spec);
+    spec.interlace = true;
+    Bytes interlaced = test::WritePngWithLibpng(spec);
+    for (Route route : {Route::OwnWithZlib, Route::OwnInflaterOnly}) {
+      cImage32 a, b;
+      ASSERT_TRUE(Load(plain, a, route));
+      ASSERT_TRUE(Load(interlaced, b, route));
+      ASSERT_NE(b.Handle(), 0u) << w << "x" << h;
+      EXPECT_EQ(test::ImagePixels(b), test::ImagePixels(a)) << w << "x" << h << " " << RouteName(route);
+    }
+  }
+}
+
 // A PNG assembled chunk by chunk: rows given with their filter bytes.
 Bytes RawPng(uint32_t w, uint32_t h, uint8_t depth, uint8_t colorType, const Bytes& filteredRows,
              const std::vector<Bytes>& beforeIdat = {}, uint8_t interlace = 0) {
