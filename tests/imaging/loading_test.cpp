@@ -144,6 +144,24 @@ TEST(Loading, ReaderOrderPngFirstThenGifIconBmp) {
   }
 }
 
+TEST(Loading, WantedIconSizeReachesTheIconReader) {
+  auto entry = [](int size) {
+    Bytes px(size_t(size) * size * 4, 200);
+    return test::IconDirEntry{uint8_t(size), uint8_t(size), 1, 32,
+                              test::MakeIconBitmapEntry(size, size, 32, 0, {}, px, {})};
+  };
+  Bytes icon = test::MakeIconFile({entry(16), entry(48)});
+  struct Case {
+    int cx, cy, width;
+  } cases[] = {{-5, -5, 48}, {0, 0, 48}, {16, 16, 16}, {20, 20, 48}};
+  for (const auto& c : cases) {
+    cImage32 image;
+    ASSERT_TRUE(image.LoadPicture_Stream(icon, c.cx, c.cy, 0, 0, false)) << c.cx;
+    EXPECT_EQ(image.Width(), c.width) << c.cx;
+    EXPECT_EQ(image.ImageType(), kImageIcon32);
+  }
+}
+
 TEST(Loading, PngWithSignatureThatFailsEndsTheChain) {
   // A PNG signature followed by a valid 32-bit BMP: the PNG reader takes the bytes and fails, no
   // other reader is asked.
