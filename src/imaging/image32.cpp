@@ -1,10 +1,8 @@
 #include "imaging/image32.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "imaging/file_replace.h"
 
