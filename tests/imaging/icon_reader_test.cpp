@@ -161,9 +161,8 @@ TEST(IconReader, PngEntriesAndOddSizes) {
 
   // Icon data inside a larger array: read from the offset, PNG entries handed on from there.
   Bytes inner = test::MakeIconFile({BitmapEntry(8, 8, 32), PngEntry(16, 16, 6, 8)});
-  Bytes outer(33, 0xCC);
-  outer.insert(outer.end(), inner.begin(), inner.end());
-  outer.insert(outer.end(), 20, 0xCC);
+  Bytes outer(33 + inner.size() + 20, 0xCC);
+  std::copy(inner.begin(), inner.end(), outer.begin() + 33);
   const Bytes copy = outer;
   cIconReader reader;
   ASSERT_TRUE(reader.LoadStream(outer, 16, 16, &image, 33, int64_t(inner.size())));
