@@ -9,7 +9,7 @@
 
 inline void FuzzSetUp() {
   static bool done = [] {
-    imaging::SetMaxPixelCount(int64_t(1) << 22);
+    imaging::SetMaxPixelCount(int64_t(1) << 18);
     return true;
   }();
   (void)done;

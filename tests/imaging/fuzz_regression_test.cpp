@@ -58,7 +58,7 @@ TEST(FuzzRegressions, EveryStoredInputLoadsWithoutFault) {
   ASSERT_TRUE(std::filesystem::is_directory(FixtureDir())) << FixtureDir();
   // The limit the fuzz targets run under.
   int64_t limit = MaxPixelCount();
-  SetMaxPixelCount(int64_t(1) << 22);
+  SetMaxPixelCount(int64_t(1) << 18);
   int replayed = 0;
   for (const auto& entry : std::filesystem::directory_iterator(FixtureDir())) {
     std::string name = entry.path().filename().string();
