@@ -26,15 +26,15 @@ test::IconDirEntry BitmapEntry(int w, int h, int bits) {
 }
 
 test::IconDirEntry PngEntry(int w, int h, int colorType, int depth) {
-  test::PngSpec spec;
-  spec.width = uint32_t(w);
-  spec.height = uint32_t(h);
-  spec.colorType = colorType;
-  spec.depth = depth;
+  test::PngRecipe recipe;
+  recipe.width = uint32_t(w);
+  recipe.height = uint32_t(h);
+  recipe.colorType = colorType;
+  recipe.depth = depth;
   int channels = colorType == 6 ? 4 : colorType == 2 ? 3 : colorType == 4 ? 2 : 1;
-  spec.samples.assign(size_t(w) * h * channels * depth / 8, 200);
+  recipe.samples.assign(size_t(w) * h * channels * depth / 8, 200);
   // The directory's size bytes and bit count are left for the reader to work out.
-  return {uint8_t(w & 0xFF), uint8_t(h & 0xFF), 0, 0, test::WritePngWithLibpng(spec)};
+  return {uint8_t(w & 0xFF), uint8_t(h & 0xFF), 0, 0, test::WritePngWithLibpng(recipe)};
 }
 
 struct Loaded {

@@ -131,7 +131,7 @@ int Channels(int colorType) {
 
 }  // namespace
 
-Bytes WritePngWithLibpng(const PngSpec& s) {
+Bytes WritePngWithLibpng(const PngRecipe& s) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);

@@ -34,7 +34,7 @@ Bytes ZlibCompress(const Bytes& raw, int level = 6);
 
 // A whole PNG written by libpng from top-down samples (rows of width * channels samples of the
 // given depth, 16-bit samples big-endian).
-struct PngSpec {
+struct PngRecipe {
   uint32_t width = 1, height = 1;
   int depth = 8, colorType = 6;
   bool interlace = false;
@@ -44,7 +44,7 @@ struct PngSpec {
   bool trnsKey = false;    // a colour key for grey or RGB pictures
   uint16_t keyGrey = 0, keyRed = 0, keyGreen = 0, keyBlue = 0;
 };
-Bytes WritePngWithLibpng(const PngSpec& spec);
+Bytes WritePngWithLibpng(const PngRecipe& recipe);
 // libpng's own decode, as premultiplied bottom-up BGRA (the image's layout).
 Bytes DecodePngWithLibpng(const Bytes& png, int& width, int& height);
 

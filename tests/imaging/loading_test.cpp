@@ -19,12 +19,12 @@ Bytes Bmp32(int w, int h, uint8_t alpha) {
 }
 
 Bytes SmallRgbaPng() {
-  test::PngSpec spec;
-  spec.width = 3;
-  spec.height = 2;
-  spec.colorType = 6;
-  spec.samples = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 50, 60, 70, 255, 1, 2, 3, 4};
-  return test::WritePngWithLibpng(spec);
+  test::PngRecipe recipe;
+  recipe.width = 3;
+  recipe.height = 2;
+  recipe.colorType = 6;
+  recipe.samples = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 50, 60, 70, 255, 1, 2, 3, 4};
+  return test::WritePngWithLibpng(recipe);
 }
 
 TEST(Loading, ShortSourcesAreRefusedBeforeTheImageIsTouched) {

@@ -66,19 +66,19 @@ TEST(PngReader, MatrixMatchesLibpngThroughEveryRoute) {
       for (bool interlace : {false, true}) {
         for (bool transparency : {false, true}) {
           if ((colorType == 4 || colorType == 6) && transparency) continue;  // alpha is in the samples
-          test::PngSpec spec;
-          spec.width = 13;
-          spec.height = 11;
-          spec.depth = depth;
-          spec.colorType = colorType;
-          spec.interlace = interlace;
+          test::PngRecipe recipe;
+          recipe.width = 13;
+          recipe.height = 11;
+          recipe.depth = depth;
+          recipe.colorType = colorType;
+          recipe.interlace = interlace;
           const int channels = Channels(colorType);
           const uint32_t top = (1u << depth) - 1;
           // Key samples, and near misses that share the key's high byte at 16 bits.
           const uint32_t key = depth == 16 ? 0x1234 : (depth == 8 ? 0x34 : top / 2);
           const uint32_t near = depth == 16 ? 0x12FF : (key ^ 1);
           std::vector<uint32_t> samples;
-          for (uint32_t p = 0; p < spec.width * spec.height; ++p) {
+          for (uint32_t p = 0; p < recipe.width * recipe.height; ++p) {
             int kind = int(rng() % 3);
             for (int c = 0; c < channels; ++c) {
               uint32_t v = kind == 0 ? key : kind == 1 ? near : uint32_t(rng()) & top;
@@ -90,17 +90,17 @@ TEST(PngReader, MatrixMatchesLibpngThroughEveryRoute) {
               samples.push_back(v);
             }
           }
-          spec.samples = Pack(samples, spec.width, spec.height, depth, channels);
+          recipe.samples = Pack(samples, recipe.width, recipe.height, depth, channels);
           if (colorType == 3) {
             for (uint32_t i = 0; i <= top; ++i)
-              spec.palette.insert(spec.palette.end(), {uint8_t(i * 40), uint8_t(255 - i * 3), uint8_t(i * 7)});
+              recipe.palette.insert(recipe.palette.end(), {uint8_t(i * 40), uint8_t(255 - i * 3), uint8_t(i * 7)});
             if (transparency)
-              for (uint32_t i = 0; i < (top + 1) / 2 + 1 && i <= top; ++i) spec.trnsPalette.push_back(uint8_t(i * 60));
+              for (uint32_t i = 0; i < (top + 1) / 2 + 1 && i <= top; ++i) recipe.trnsPalette.push_back(uint8_t(i * 60));
           } else if (transparency) {
-            spec.trnsKey = true;
-            spec.keyGrey = spec.keyRed = spec.keyGreen = spec.keyBlue = uint16_t(key);
+            recipe.trnsKey = true;
+            recipe.keyGrey = recipe.keyRed = recipe.keyGreen = recipe.keyBlue = uint16_t(key);
           }
-          Bytes png = test::WritePngWithLibpng(spec);
+          Bytes png = test::WritePngWithLibpng(recipe);
           int w = 0, h = 0;
           Bytes expected = test::DecodePngWithLibpng(png, w, h);
           for (Route route : kRoutes) {
@@ -128,14 +128,14 @@ TEST(PngReader, MatrixMatchesLibpngThroughEveryRoute) {
 TEST(PngReader, SmallInterlacedPicturesMatchTheirPlainForms) {
   std::mt19937 rng(99);
   for (auto [w, h] : {std::pair{1u, 1u}, {2u, 2u}, {3u, 3u}, {5u, 5u}, {9u, 3u}, {4u, 9u}}) {
-    test::PngSpec spec;
-    spec.width = w;
-    spec.height = h;
-    spec.colorType = 6;
-    for (uint32_t i = 0; i < w * h * 4; ++i) spec.samples.push_back(uint8_t(rng()));
-    Bytes plain = test::WritePngWithLibpng(spec);
-    spec.interlace = true;
-    Bytes interlaced = test::WritePngWithLibpng(spec);
+    test::PngRecipe recipe;
+    recipe.width = w;
+    recipe.height = h;
+    recipe.colorType = 6;
+    for (uint32_t i = 0; i < w * h * 4; ++i) recipe.samples.push_back(uint8_t(rng()));
+    Bytes plain = test::WritePngWithLibpng(recipe);
+    recipe.interlace = true;
+    Bytes interlaced = test::WritePngWithLibpng(recipe);
     for (Route route : {Route::OwnWithZlib, Route::OwnInflaterOnly}) {
       cImage32 a, b;
       ASSERT_TRUE(Load(plain, a, route));
@@ -360,13 +360,13 @@ TEST(PngReader, DamagedImageDataGivesNoPicture) {
 }
 
 TEST(PngReader, FilesThroughBothRoutes) {
-  test::PngSpec spec;
-  spec.width = 9;
-  spec.height = 3;
-  spec.colorType = 2;
-  spec.interlace = true;
-  for (int i = 0; i < 27 * 3; ++i) spec.samples.push_back(uint8_t(i * 3));
-  Bytes png = test::WritePngWithLibpng(spec);
+  test::PngRecipe recipe;
+  recipe.width = 9;
+  recipe.height = 3;
+  recipe.colorType = 2;
+  recipe.interlace = true;
+  for (int i = 0; i < 27 * 3; ++i) recipe.samples.push_back(uint8_t(i * 3));
+  Bytes png = test::WritePngWithLibpng(recipe);
   auto path = test::TempDir() / "picture.png";
   test::WriteFile(path, png);
   int w, h;
