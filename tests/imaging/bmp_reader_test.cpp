@@ -76,7 +76,7 @@ TEST(BmpReader, BadHeadersAndOffsetsAreRefusedWithoutReadingOutside) {
 }
 
 // Every other depth goes through the system picture loader: 1, 4 and 8 bits with a palette,
-// 16 bits (5-5-5 and bit fields), 24 bits, 32 bits with bit fields and RLE 8.
+// 16 bits (5-5-5 and bit fields), 24 bits, 32 bits with bit fields, RLE 4 and RLE 8.
 TEST(BmpReader, OtherDepthsThroughThePictureLoader) {
   const Bytes pal = {0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0};  // black white red green
   struct Case {
@@ -104,6 +104,8 @@ TEST(BmpReader, OtherDepthsThroughThePictureLoader) {
   }
   cases.push_back({"24-bit", test::MakeBmp(2, 2, 24, 0, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}),
                    {7, 8, 9, 0}, {10, 11, 12, 0}, {1, 2, 3, 0}});
+  cases.push_back({"4-bit RLE", test::MakeBmp(2, 2, 4, 2, pal, {2, 0x30, 0, 0, 2, 0x12, 0, 1}, 4), {255, 255, 255, 0},
+                   {0, 0, 255, 0}, {0, 255, 0, 0}});
   cases.push_back({"8-bit RLE", test::MakeBmp(2, 2, 8, 1, pal, {2, 3, 0, 0, 1, 1, 1, 2, 0, 1}, 4), {255, 255, 255, 0},
                    {0, 0, 255, 0}, {0, 255, 0, 0}});
   for (auto& c : cases) {
