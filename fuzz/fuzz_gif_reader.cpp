@@ -1,0 +1,11 @@
+#include "fuzz_common.h"
+#include "imaging/gif_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzSetUp();
+  auto bytes = FuzzBytes(data, size);
+  imaging::cImage32 image;
+  imaging::cGifReader reader;
+  reader.LoadStream(bytes, &image, 0, int64_t(bytes.size()));
+  return 0;
+}
