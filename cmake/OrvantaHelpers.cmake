@@ -20,10 +20,13 @@ function(orvanta_test target)
   if(A_LABEL STREQUAL "gui")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
-  set(props LABELS ${A_LABEL} ENVIRONMENT "${env}")
+  # gtest_discover_tests cannot pass a list through PROPERTIES (ENVIRONMENT would keep only its
+  # first variable), so the variables are set by running each test through `cmake -E env`.
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${env})
+  set(lock)
   if(A_SERIAL)
-    list(APPEND props RESOURCE_LOCK ${A_LABEL})
+    set(lock RESOURCE_LOCK ${A_LABEL})
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ${props})
+    PROPERTIES LABELS ${A_LABEL} ${lock})
 endfunction()

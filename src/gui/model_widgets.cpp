@@ -1,0 +1,776 @@
+#include "gui/model_widgets.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTextBlock>
+#include <QUrl>
+
+#include "base/colour.h"
+#include "base/text.h"
+#include "controls/check_box.h"
+#include "controls/command_button.h"
+#include "controls/option_button.h"
+#include "controls/progress_bar.h"
+#include "gui/qt_convert.h"
+#include "ui/standard_controls.h"
+
+namespace gui {
+
+void ModelWidget::syncCommon(std::string_view p) {
+    QWidget* w = widget();
+    bool all = p.empty();
+    if (all || p == "Geometry") w->setGeometry(toPixels(model_.geometry()));
+    if (all || p == "Visible") w->setVisible(model_.Visible());
+    if (all || p == "Enabled") w->setEnabled(model_.Enabled());
+    if (all || p == "ToolTipText") w->setToolTip(toQ(model_.ToolTipText()));
+    if (all || p == "Font") w->setFont(toQFont(model_.font()));
+    if (all || p == "ForeColor" || p == "BackColor") {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, toQColor(model_.ForeColor()));
+        pal.setColor(QPalette::Text, toQColor(model_.ForeColor()));
+        pal.setColor(QPalette::Window, toQColor(model_.BackColor()));
+        pal.setColor(QPalette::Base, toQColor(model_.BackColor()));
+        pal.setColor(QPalette::Button, toQColor(model_.BackColor()));
+        w->setPalette(pal);
+    }
+    w->update();
+}
+
+void ModelWidget::sync(std::string_view property) { syncCommon(property); }
+
+namespace {
+
+float tw(qreal px) { return static_cast<float>(px * ui::kTwipsPerPixel); }
+
+std::vector<std::string> droppedFiles(const QMimeData* m) {
+    std::vector<std::string> files;
+    if (!m || !m->hasUrls()) return files;
+    for (const QUrl& u : m->urls())
+        if (u.isLocalFile()) files.push_back(fromQ(u.toLocalFile()));
+    return files;
+}
+
+// Mouse, key, focus and drop input of a widget, sent to the model's entry points.
+template <class Base>
+class Forwarding : public Base, public ModelWidget {
+public:
+    Forwarding(ui::Control& c, QWidget* parent) : Base(parent), ModelWidget(c) { this->setMouseTracking(true); }
+    QWidget* widget() override { return this; }
+
+protected:
+    // Owner-drawn buttons take the second press of a double click as a press of its own.
+    virtual bool doubleClickIsPress() const { return false; }
+
+    void mousePressEvent(QMouseEvent* e) override {
+        int b = modelButton(e->button());
+        if (!b) return;
+        if (e->button() == Qt::LeftButton) leftDown_ = true;
+        model_.userMouseDown(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        e->accept();
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        if (doubleClickIsPress()) {
+            mousePressEvent(e);
+            return;
+        }
+        if (e->button() == Qt::LeftButton) {
+            afterDouble_ = true;
+            model_.userDblClick();
+        }
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        int b = modelButton(e->button());
+        if (!b) return;
+        model_.userMouseUp(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        if (e->button() == Qt::LeftButton) {
+            bool click = leftDown_ && !afterDouble_ && this->rect().contains(e->position().toPoint());
+            leftDown_ = false;
+            afterDouble_ = false;
+            if (click) model_.userClickNotification();
+        }
+        e->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        int buttons = 0;
+        if (e->buttons() & Qt::LeftButton) buttons |= ui::vbLeftButton;
+        if (e->buttons() & Qt::RightButton) buttons |= ui::vbRightButton;
+        if (e->buttons() & Qt::MiddleButton) buttons |= ui::vbMiddleButton;
+        model_.userMouseMove(buttons, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        e->accept();
+    }
+    void leaveEvent(QEvent* e) override {
+        model_.userMouseLeave();
+        Base::leaveEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+            Base::keyPressEvent(e);
+            return;
+        }
+        int shift = modelShift(e->modifiers());
+        if (int vk = modelKeyCode(e->key())) model_.userKeyDown(vk, shift);
+        for (char32_t c : e->text().toUcs4())
+            if (c >= 32 || c == 8 || c == 13 || c == 27) model_.userKeyPress(static_cast<int>(c));
+        e->accept();
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (e->isAutoRepeat()) return;
+        if (int vk = modelKeyCode(e->key())) model_.userKeyUp(vk, modelShift(e->modifiers()));
+        e->accept();
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        model_.userFocus();
+        Base::focusInEvent(e);
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        auto files = droppedFiles(e->mimeData());
+        if (files.empty()) return;
+        e->acceptProposedAction();
+        int b = modelButton(Qt::LeftButton);
+        model_.userDropFiles(files, b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+    }
+
+    bool leftDown_ = false;
+    bool afterDouble_ = false;
+};
+
+// ---------------- Label, Frame, PictureBox ----------------
+
+class LabelWidget : public Forwarding<QLabel> {
+public:
+    using Forwarding::Forwarding;
+    void sync(std::string_view p) override {
+        auto& m = static_cast<ui::Label&>(model_);
+        syncCommon(p);
+        if (p.empty() || p == "Caption") setText(toQ(m.Caption()));
+        if (p.empty() || p == "Alignment" || p == "WordWrap") {
+            Qt::Alignment h = m.Alignment() == 1 ? Qt::AlignRight : m.Alignment() == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+            setAlignment(h | Qt::AlignTop);
+            setWordWrap(m.WordWrap() || m.Caption().find('\n') != std::string::npos);
+        }
+        if (p.empty() || p == "BackStyle" || p == "BackColor") setAutoFillBackground(m.BackStyle() == 1);
+        if (p.empty() || p == "BorderStyle") setFrameStyle(m.BorderStyle() ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
+    }
+};
+
+class FrameWidget : public Forwarding<QWidget> {
+public:
+    using Forwarding::Forwarding;
+    void sync(std::string_view p) override { syncCommon(p); }
+
+protected:
+    // Drawn here rather than by the style, so the frame's inside is exactly its BackColor, like
+    // the owner-drawn controls placed on it.
+    void paintEvent(QPaintEvent*) override {
+        auto& m = static_cast<ui::Frame&>(model_);
+        QPainter g(this);
+        g.fillRect(rect(), toQColor(m.BackColor()));
+        g.setFont(toQFont(m.font()));
+        QFontMetrics fm(g.font());
+        int top = fm.height() / 2;
+        if (m.BorderStyle() != 0) {
+            QRect r = rect().adjusted(0, top, -2, -2);
+            g.setPen(QColor(160, 160, 160));
+            g.drawRect(r);
+            g.setPen(Qt::white);
+            g.drawRect(r.translated(1, 1));
+        }
+        QString caption = toQ(m.Caption());
+        if (caption.isEmpty()) return;
+        QRect text(8, 0, fm.horizontalAdvance(caption) + 4, fm.height());
+        g.fillRect(text, toQColor(m.BackColor()));
+        g.setPen(m.Enabled() ? toQColor(m.ForeColor()) : QColor(128, 128, 128));
+        g.drawText(text, Qt::AlignCenter, caption);
+    }
+};
+
+class PictureWidget : public Forwarding<QWidget> {
+public:
+    PictureWidget(ui::Control& c, QWidget* parent) : Forwarding(c, parent) { setAcceptDrops(true); }
+    void sync(std::string_view p) override { syncCommon(p); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        auto& m = static_cast<ui::PictureBox&>(model_);
+        QPainter g(this);
+        g.fillRect(rect(), toQColor(m.BackColor()));
+        if (m.Picture()) g.drawImage(0, 0, toQImage(*m.Picture()));
+        if (m.BorderStyle() == 1) {
+            g.setPen(QColor(160, 160, 160));
+            g.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+};
+
+// ---------------- owner-drawn kinds ----------------
+
+class GlyphWidget : public Forwarding<QWidget> {
+public:
+    GlyphWidget(ui::Control& c, QWidget* parent) : Forwarding(c, parent) { setFocusPolicy(Qt::StrongFocus); }
+    void sync(std::string_view p) override { syncCommon(p); }
+
+protected:
+    bool doubleClickIsPress() const override { return true; }
+    void focusOutEvent(QFocusEvent* e) override { QWidget::focusOutEvent(e); }
+    void paintEvent(QPaintEvent*) override {
+        auto& m = static_cast<controls::GlyphControl&>(model_);
+        QPainter g(this);
+        g.fillRect(rect(), toQColor(m.BackColor()));
+        const int s = 13;
+        QRect box(0, (height() - s) / 2, s, s);
+        QColor fill = Qt::white, border(28, 81, 128);
+        switch (m.look()) {
+            case controls::Look::Hover: fill = QColor(222, 240, 255); border = QColor(60, 127, 177); break;
+            case controls::Look::Pressed: fill = QColor(188, 222, 248); border = QColor(44, 98, 139); break;
+            case controls::Look::Disabled: fill = QColor(244, 244, 244); border = QColor(177, 177, 177); break;
+            default: break;
+        }
+        QColor mark = m.look() == controls::Look::Disabled ? QColor(177, 177, 177) : QColor(33, 161, 33);
+        g.setRenderHint(QPainter::Antialiasing, true);
+        if (model_.kind() == ui::Kind::OptionButton) {
+            g.setPen(border);
+            g.setBrush(fill);
+            g.drawEllipse(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+            if (static_cast<controls::OptionButton&>(m).Value()) {
+                g.setPen(Qt::NoPen);
+                g.setBrush(mark);
+                g.drawEllipse(QRectF(box).adjusted(3.5, 3.5, -3.5, -3.5));
+            }
+        } else {
+            g.setPen(border);
+            g.setBrush(fill);
+            g.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
+            int v = static_cast<controls::CheckBox&>(m).Value();
+            if (v == 1) {
+                QPen pen(mark, 2);
+                g.setPen(pen);
+                g.drawPolyline(QPolygonF({QPointF(box.left() + 3, box.top() + 6.5), QPointF(box.left() + 5.5, box.top() + 9.5),
+                                          QPointF(box.left() + 10, box.top() + 3.5)}));
+            } else if (v == 2) {
+                g.fillRect(box.adjusted(3, 3, -3, -3), mark);
+            }
+        }
+        g.setRenderHint(QPainter::Antialiasing, false);
+        g.setPen(toQColor(m.captionColour()));
+        g.setFont(toQFont(m.font()));
+        QRect text(16, 0, width() - 16, height());
+        g.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, toQ(m.Caption()));
+        if (hasFocus()) {
+            QRect r = g.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter, toQ(m.Caption()));
+            g.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
+            g.drawRect(r.adjusted(-1, 0, 1, -1));
+        }
+    }
+};
+
+class ButtonWidget : public Forwarding<QWidget> {
+public:
+    ButtonWidget(ui::Control& c, QWidget* parent) : Forwarding(c, parent) { setFocusPolicy(Qt::StrongFocus); }
+    void sync(std::string_view p) override { syncCommon(p); }
+
+protected:
+    bool doubleClickIsPress() const override { return true; }
+    void paintEvent(QPaintEvent*) override {
+        auto& m = static_cast<controls::CommandButton&>(model_);
+        QPainter g(this);
+        QStyleOptionButton o;
+        o.initFrom(this);
+        o.text = toQ(m.Caption());
+        o.state |= QStyle::State_Raised;
+        if (m.Pressed() && m.pointerInside()) o.state = (o.state & ~QStyle::State_Raised) | QStyle::State_Sunken;
+        o.palette.setColor(QPalette::Button, toQColor(m.BackColor()));
+        o.palette.setColor(QPalette::ButtonText, toQColor(m.Enabled() ? m.ForeColor() : 0x80000011u));
+        style()->drawControl(QStyle::CE_PushButton, &o, &g, this);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        Forwarding::mouseMoveEvent(e);
+        update();
+    }
+};
+
+class ProgressWidget : public Forwarding<QWidget> {
+public:
+    using Forwarding::Forwarding;
+    void sync(std::string_view p) override { syncCommon(p); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        auto& m = static_cast<controls::ProgressBar&>(model_);
+        QPainter g(this);
+        g.setRenderHint(QPainter::Antialiasing, true);
+        QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        qreal rad = m.RoundedValue() / 2.0;
+        QPainterPath shape;
+        shape.addRoundedRect(r, rad, rad);
+        QLinearGradient track(r.topLeft(), r.bottomLeft());
+        track.setColorAt(0, QColor(235, 235, 235));
+        track.setColorAt(1, QColor(205, 205, 205));
+        g.fillPath(shape, track);
+        double span = static_cast<double>(m.Max()) - m.Min();
+        double frac = span > 0 ? (m.Value() - m.Min()) / span : 0;
+        bool vertical = m.Orientations() == 2;
+        QRectF bar = vertical ? QRectF(r.left(), r.top(), r.width(), r.height() * frac)
+                              : QRectF(r.left(), r.top(), r.width() * frac, r.height());
+        QLinearGradient fill(r.topLeft(), vertical ? r.topRight() : r.bottomLeft());
+        QColor a = m.Enabled() ? QColor(126, 212, 110) : QColor(200, 200, 200);
+        QColor b = m.Enabled() ? QColor(44, 160, 44) : QColor(160, 160, 160);
+        fill.setColorAt(0, a);
+        fill.setColorAt(1, b);
+        g.save();
+        g.setClipPath(shape);
+        g.fillRect(bar, fill);
+        g.restore();
+        g.setPen(QColor(120, 120, 120));
+        g.drawPath(shape);
+        QString text;
+        if (m.TextStyle() == 1) text = QString::number(m.Value());
+        else if (m.TextStyle() == 2) text = QString::number(span > 0 ? static_cast<int>(frac * 100 + 0.5) : 0) + "%";
+        else if (m.TextStyle() == 3) text = toQ(m.Text());
+        if (text.isEmpty() || m.TextEffect() < 1 || m.TextEffect() > 5) return;
+        int al = m.TextAlignment();
+        Qt::Alignment h = (al - 1) % 3 == 0 ? Qt::AlignLeft : (al - 1) % 3 == 1 ? Qt::AlignHCenter : Qt::AlignRight;
+        Qt::Alignment v = al <= 3 ? Qt::AlignTop : al <= 6 ? Qt::AlignVCenter : Qt::AlignBottom;
+        if (al < 1 || al > 9) h = Qt::AlignLeft, v = Qt::AlignTop;
+        g.setRenderHint(QPainter::Antialiasing, false);
+        g.setFont(toQFont(m.font()));
+        QRect tr = rect().adjusted(3, 0, -3, 0);
+        if (m.TextEffect() > 1) {
+            g.setPen(toQColor(m.TextEffectColor()));
+            g.drawText(tr.translated(1, 1), h | v, text);
+        }
+        g.setPen(m.Enabled() ? toQColor(m.TextForeColor()) : QColor(128, 128, 128));
+        g.drawText(tr, h | v, text);
+    }
+};
+
+// ---------------- TabStrip, StatusBar ----------------
+
+class TabWidget : public QTabBar, public ModelWidget {
+public:
+    TabWidget(ui::Control& c, QWidget* parent) : QTabBar(parent), ModelWidget(c) {
+        setDrawBase(true);
+        setExpanding(false);
+    }
+    QWidget* widget() override { return this; }
+    void sync(std::string_view p) override {
+        auto& m = static_cast<ui::TabStrip&>(model_);
+        syncCommon(p);
+        QSignalBlocker block(this);
+        if (p.empty() || p == "Tabs") {
+            while (count() > 0) removeTab(0);
+            for (auto& t : m.Tabs()) addTab(toQ(t));
+        }
+        if (m.SelectedItem() >= 1) setCurrentIndex(m.SelectedItem() - 1);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        int b = modelButton(e->button());
+        model_.userMouseDown(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        int i = tabAt(e->position().toPoint());
+        if (e->button() == Qt::LeftButton && i >= 0) static_cast<ui::TabStrip&>(model_).userSelectTab(i + 1);
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        model_.userMouseUp(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        e->accept();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        auto& m = static_cast<ui::TabStrip&>(model_);
+        if (e->key() == Qt::Key_Left && m.SelectedItem() > 1) m.userSelectTab(m.SelectedItem() - 1);
+        else if (e->key() == Qt::Key_Right) m.userSelectTab(m.SelectedItem() + 1);
+        else QTabBar::keyPressEvent(e);
+    }
+    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+};
+
+class StatusWidget : public Forwarding<QWidget> {
+public:
+    using Forwarding::Forwarding;
+    void sync(std::string_view p) override { syncCommon(p); }
+
+protected:
+    std::vector<QRect> panelRects() const {
+        auto& m = static_cast<ui::StatusBar&>(model_);
+        std::vector<QRect> r;
+        int n = static_cast<int>(m.Panels().size());
+        int fixed = 0, autoCount = 0;
+        for (auto& p : m.Panels()) {
+            if (p.Width > 0) fixed += toPixels(p.Width);
+            else ++autoCount;
+        }
+        int rest = std::max(0, width() - fixed);
+        int x = 0;
+        for (int i = 0; i < n; ++i) {
+            auto& p = m.Panels()[i];
+            int w = p.Width > 0 ? toPixels(p.Width) : (autoCount ? rest / autoCount : 0);
+            if (i == n - 1) w = std::max(w, width() - x);
+            r.emplace_back(x, 0, w, height());
+            x += w;
+        }
+        return r;
+    }
+    void paintEvent(QPaintEvent*) override {
+        auto& m = static_cast<ui::StatusBar&>(model_);
+        QPainter g(this);
+        g.fillRect(rect(), toQColor(m.BackColor()));
+        g.setFont(toQFont(m.font()));
+        if (m.Style() == 1) {
+            g.drawText(rect().adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, toQ(m.SimpleText()));
+            return;
+        }
+        auto rects = panelRects();
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            QRect r = rects[i].adjusted(1, 2, -2, -2);
+            g.setPen(QColor(160, 160, 160));
+            g.drawRect(r);
+            g.setPen(toQColor(m.ForeColor()));
+            g.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, toQ(m.Panels()[i].Text));
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        bool click = leftDown_ && e->button() == Qt::LeftButton;
+        Forwarding::mouseReleaseEvent(e);
+        if (!click) return;
+        auto rects = panelRects();
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            if (rects[i].contains(e->position().toPoint()))
+                static_cast<ui::StatusBar&>(model_).userClickPanel(static_cast<int>(i) + 1);
+    }
+};
+
+// ---------------- ListBox, ComboBox ----------------
+
+class ListWidget : public QListWidget, public ModelWidget {
+public:
+    ListWidget(ui::Control& c, QWidget* parent) : QListWidget(parent), ModelWidget(c) {
+        setAcceptDrops(true);
+        viewport()->setAcceptDrops(true);
+        setDragDropMode(QAbstractItemView::DropOnly);
+        setUniformItemSizes(true);
+    }
+    QWidget* widget() override { return this; }
+    void sync(std::string_view p) override {
+        auto& m = static_cast<ui::ListBox&>(model_);
+        syncCommon(p);
+        QSignalBlocker block(this);
+        if (p.empty() || p == "List" || p == "Style") {
+            clear();
+            for (auto& s : m.items()) addItem(toQ(s));
+        }
+        setSelectionMode(m.MultiSelect() ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+        for (int i = 0; i < count(); ++i) {
+            bool sel = m.Selected(i);
+            if (m.Style() == 1) {
+                item(i)->setFlags(item(i)->flags() | Qt::ItemIsUserCheckable);
+                item(i)->setCheckState(sel ? Qt::Checked : Qt::Unchecked);
+                item(i)->setSelected(i == m.ListIndex());
+            } else {
+                item(i)->setSelected(sel);
+            }
+        }
+        if (m.ListIndex() >= 0) {
+            setCurrentRow(m.ListIndex(), QItemSelectionModel::NoUpdate);
+            scrollToItem(item(m.ListIndex()));
+        }
+        if (p == "TopIndex" && m.TopIndex() < count()) scrollToItem(item(m.TopIndex()), QAbstractItemView::PositionAtTop);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        auto& m = static_cast<ui::ListBox&>(model_);
+        int b = modelButton(e->button());
+        m.userMouseDown(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        QModelIndex ix = indexAt(e->position().toPoint());
+        if (e->button() == Qt::LeftButton && ix.isValid()) {
+            if (m.Style() == 1 && e->position().x() < 20) m.userCheck(ix.row());
+            else m.userSelect(ix.row());
+        }
+        setFocus();
+        e->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        model_.userMouseUp(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        e->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        model_.userDblClick();
+        e->accept();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        auto& m = static_cast<ui::ListBox&>(model_);
+        int shift = modelShift(e->modifiers());
+        if (int vk = modelKeyCode(e->key())) m.userKeyDown(vk, shift);
+        int i = m.ListIndex();
+        if (e->key() == Qt::Key_Down && i + 1 < m.ListCount()) m.userSelect(i + 1);
+        else if (e->key() == Qt::Key_Up && i > 0) m.userSelect(i - 1);
+        else if (e->key() == Qt::Key_Space && m.Style() == 1 && i >= 0) m.userCheck(i);
+        for (char32_t c : e->text().toUcs4())
+            if (c >= 32 || c == 8 || c == 13) m.userKeyPress(static_cast<int>(c));
+        e->accept();
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (!e->isAutoRepeat())
+            if (int vk = modelKeyCode(e->key())) model_.userKeyUp(vk, modelShift(e->modifiers()));
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        model_.userFocus();
+        QListWidget::focusInEvent(e);
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        auto files = droppedFiles(e->mimeData());
+        if (files.empty()) return;
+        e->acceptProposedAction();
+        model_.userDropFiles(files, ui::vbLeftButton, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+    }
+};
+
+class ComboWidget : public QComboBox, public ModelWidget {
+public:
+    ComboWidget(ui::Control& c, QWidget* parent) : QComboBox(parent), ModelWidget(c) {
+        // The user's pick goes to the model, which then decides what the box shows.
+        connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
+            static_cast<ui::ComboBox&>(model_).userSelect(i);
+            sync("ListIndex");
+        });
+    }
+    QWidget* widget() override { return this; }
+    void sync(std::string_view p) override {
+        auto& m = static_cast<ui::ComboBox&>(model_);
+        syncCommon(p);
+        QSignalBlocker block(this);
+        if (p.empty() || p == "Style") {
+            setEditable(m.Style() != 2);
+            if (lineEdit()) {
+                connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
+                    static_cast<ui::ComboBox&>(model_).userSetText(fromQ(t));
+                });
+            }
+        }
+        if (p.empty() || p == "List" || p == "Style") {
+            clear();
+            for (auto& s : m.items()) addItem(toQ(s));
+        }
+        setCurrentIndex(m.ListIndex());
+        if (isEditable() && lineEdit() && lineEdit()->text() != toQ(m.Text())) lineEdit()->setText(toQ(m.Text()));
+    }
+
+protected:
+    void showPopup() override {
+        static_cast<ui::ComboBox&>(model_).userDropDown();
+        QComboBox::showPopup();
+    }
+    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+};
+
+// ---------------- TextBox ----------------
+
+// Character positions: the model counts code points with CR LF as two; the widget counts UTF-16
+// units with LF as one.
+int modelPos(const QString& widgetText, int pos, bool multi) {
+    QString head = widgetText.left(pos);
+    int n = static_cast<int>(head.toUcs4().size());
+    if (multi) n += static_cast<int>(head.count('\n'));
+    return n;
+}
+int widgetPos(const QString& widgetText, int modelPosition, bool multi) {
+    int n = 0, i = 0;
+    while (i < widgetText.size() && n < modelPosition) {
+        if (widgetText[i].isHighSurrogate() && i + 1 < widgetText.size()) ++i;
+        n += (multi && widgetText[i] == '\n') ? 2 : 1;
+        ++i;
+    }
+    return i;
+}
+QString widgetText(const std::string& t, bool multi) {
+    QString q = toQ(t);
+    if (multi) q.replace("\r\n", "\n");
+    return q;
+}
+
+template <class Base>
+class EditWidget : public Base, public ModelWidget {
+public:
+    EditWidget(ui::Control& c, QWidget* parent) : Base(parent), ModelWidget(c) { this->setAcceptDrops(true); }
+    QWidget* widget() override { return this; }
+    void sync(std::string_view p) override {
+        auto& m = static_cast<ui::TextBox&>(model_);
+        syncCommon(p);
+        syncing_ = true;
+        QString want = widgetText(m.Text(), multi());
+        if (text() != want) setText(want);
+        setReadOnly(m.Locked());
+        setPassword(m.PasswordChar());
+        setSelection(m.SelStart(), m.SelLength());
+        syncing_ = false;
+    }
+
+protected:
+    static constexpr bool multi() { return std::is_same_v<Base, QPlainTextEdit>; }
+    QString text() const {
+        if constexpr (multi()) return this->toPlainText();
+        else return Base::text();
+    }
+    void setText(const QString& t) {
+        if constexpr (multi()) this->setPlainText(t);
+        else Base::setText(t);
+    }
+    void setReadOnly(bool v) { Base::setReadOnly(v); }
+    void setPassword(bool v) {
+        if constexpr (!multi()) this->setEchoMode(v ? QLineEdit::Password : QLineEdit::Normal);
+    }
+    std::pair<int, int> selection() const {
+        int a, b;
+        if constexpr (multi()) {
+            auto c = this->textCursor();
+            a = c.selectionStart();
+            b = c.selectionEnd();
+        } else {
+            a = this->hasSelectedText() ? this->selectionStart() : this->cursorPosition();
+            b = this->hasSelectedText() ? this->selectionEnd() : a;
+        }
+        QString t = text();
+        int ma = modelPos(t, a, multi()), mb = modelPos(t, b, multi());
+        return {ma, mb - ma};
+    }
+    void setSelection(int start, int length) {
+        QString t = text();
+        int a = widgetPos(t, start, multi()), b = widgetPos(t, start + length, multi());
+        if constexpr (multi()) {
+            auto c = this->textCursor();
+            c.setPosition(a);
+            c.setPosition(b, QTextCursor::KeepAnchor);
+            this->setTextCursor(c);
+        } else {
+            if (b > a) Base::setSelection(a, b - a);
+            else this->setCursorPosition(a);
+        }
+    }
+    // The model's caret follows the widget's before any input is handed over.
+    void pushSelection() {
+        auto& m = static_cast<ui::TextBox&>(model_);
+        auto [s, l] = selection();
+        syncing_ = true;
+        m.setSelStart(std::min<int>(s, static_cast<int>(base::Len(m.Text()))));
+        m.setSelLength(l);
+        syncing_ = false;
+    }
+
+    void keyPressEvent(QKeyEvent* e) override {
+        auto& m = static_cast<ui::TextBox&>(model_);
+        int k = e->key();
+        bool navigation = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down ||
+                          k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_PageUp || k == Qt::Key_PageDown ||
+                          k == Qt::Key_Tab || k == Qt::Key_Backtab;
+        if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll) || navigation) {
+            int vk = modelKeyCode(k);
+            if (vk && k != Qt::Key_Tab && k != Qt::Key_Backtab) m.userKeyDown(vk, modelShift(e->modifiers()));
+            Base::keyPressEvent(e);
+            return;
+        }
+        pushSelection();
+        if (e->matches(QKeySequence::Paste)) {
+            m.userType(fromQ(QApplication::clipboard()->text()));
+        } else if (e->matches(QKeySequence::Cut)) {
+            Base::keyPressEvent(e);  // copies the selection (and removes it in the widget) ...
+            pushSelection();
+            if (m.SelLength() > 0) m.setSelText("");  // ... the model decides the text
+            sync("Text");
+        } else {
+            if (int vk = modelKeyCode(k)) m.userKeyDown(vk, modelShift(e->modifiers()));
+            for (char32_t c : e->text().toUcs4())
+                if (c >= 32 || c == 8 || c == 13) m.userKeyPress(static_cast<int>(c));
+        }
+        e->accept();
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (!e->isAutoRepeat())
+            if (int vk = modelKeyCode(e->key())) model_.userKeyUp(vk, modelShift(e->modifiers()));
+        Base::keyReleaseEvent(e);
+    }
+    void inputMethodEvent(QInputMethodEvent* e) override {
+        // The composition is shown by the widget; the committed text goes to the model.
+        QString commit = e->commitString();
+        QInputMethodEvent preedit(e->preeditString(), e->attributes());
+        Base::inputMethodEvent(&preedit);
+        if (!commit.isEmpty()) {
+            pushSelection();
+            model_.userType(fromQ(commit));
+        }
+        e->accept();
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        Base::mousePressEvent(e);
+        model_.userMouseDown(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        Base::mouseReleaseEvent(e);
+        model_.userMouseUp(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        if (e->button() == Qt::LeftButton) model_.userClickNotification();
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        model_.userFocus();
+        Base::focusInEvent(e);
+    }
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    }
+    void dropEvent(QDropEvent* e) override {
+        auto files = droppedFiles(e->mimeData());
+        if (files.empty()) return;
+        e->acceptProposedAction();
+        model_.userDropFiles(files, ui::vbLeftButton, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+    }
+};
+
+}  // namespace
+
+ModelWidget* MakeModelWidget(ui::Control& c, QWidget* parent) {
+    switch (c.kind()) {
+        case ui::Kind::TextBox:
+            if (static_cast<ui::TextBox&>(c).MultiLine()) return new EditWidget<QPlainTextEdit>(c, parent);
+            return new EditWidget<QLineEdit>(c, parent);
+        case ui::Kind::Label: return new LabelWidget(c, parent);
+        case ui::Kind::ListBox: return new ListWidget(c, parent);
+        case ui::Kind::ComboBox: return new ComboWidget(c, parent);
+        case ui::Kind::PictureBox: return new PictureWidget(c, parent);
+        case ui::Kind::Frame: return new FrameWidget(c, parent);
+        case ui::Kind::TabStrip: return new TabWidget(c, parent);
+        case ui::Kind::StatusBar: return new StatusWidget(c, parent);
+        case ui::Kind::CheckBox:
+        case ui::Kind::OptionButton: return new GlyphWidget(c, parent);
+        case ui::Kind::ProgressBar: return new ProgressWidget(c, parent);
+        case ui::Kind::CommandButton: return new ButtonWidget(c, parent);
+        case ui::Kind::Timer: return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace gui
