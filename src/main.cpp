@@ -1,17 +1,23 @@
-// Orvanta: shows the demonstration window until the main window is built.
+// Orvanta: shows the main window built from its table. The handlers come with their subsystems.
 #include <QApplication>
+#include <QScreen>
 
-#include "controls/window_builder.h"
-#include "gui/demo_window.h"
-#include "gui/qt_dialogs.h"
+#include "form/main_form.h"
+#include "gui/main_window_layout.h"
 #include "gui/window_view.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    auto model = controls::BuildWindow(gui::DemoWindowTable());
+    auto model = form::BuildMainWindow();
     gui::WindowView view(*model);
-    gui::QtDialogs dialogs(&view, model->Caption);
-    gui::WireDemoWindow(*model, dialogs);
+    gui::LayOutMainWindow(view);
+    // a fixed single border: minimise, no maximise; centred on the screen when first shown
+    view.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    if (QScreen* screen = app.primaryScreen()) {
+        QRect free = screen->availableGeometry();
+        view.move(free.center() - view.rect().center());
+    }
     view.show();
     return app.exec();
 }

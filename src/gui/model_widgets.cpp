@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTextBlock>
@@ -162,7 +164,10 @@ public:
     void sync(std::string_view p) override {
         auto& m = static_cast<ui::Label&>(model_);
         syncCommon(p);
-        if (p.empty() || p == "Caption") setText(toQ(m.Caption()));
+        if (p.empty() || p == "Caption") {
+            setTextFormat(Qt::PlainText);  // captions such as "<不设置，保持原样>" are never markup
+            setText(toQCaption(m.Caption()));
+        }
         if (p.empty() || p == "Alignment" || p == "WordWrap") {
             Qt::Alignment h = m.Alignment() == 1 ? Qt::AlignRight : m.Alignment() == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
             setAlignment(h | Qt::AlignTop);
@@ -274,9 +279,9 @@ protected:
         g.setPen(toQColor(m.captionColour()));
         g.setFont(toQFont(m.font()));
         QRect text(16, 0, width() - 16, height());
-        g.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, toQ(m.Caption()));
+        g.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, toQCaption(m.Caption()));
         if (hasFocus()) {
-            QRect r = g.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter, toQ(m.Caption()));
+            QRect r = g.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter, toQCaption(m.Caption()));
             g.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
             g.drawRect(r.adjusted(-1, 0, 1, -1));
         }
@@ -295,7 +300,7 @@ protected:
         QPainter g(this);
         QStyleOptionButton o;
         o.initFrom(this);
-        o.text = toQ(m.Caption());
+        o.text = toQCaption(m.Caption());
         o.state |= QStyle::State_Raised;
         if (m.Pressed() && m.pointerInside()) o.state = (o.state & ~QStyle::State_Raised) | QStyle::State_Sunken;
         o.palette.setColor(QPalette::Button, toQColor(m.BackColor()));
@@ -447,6 +452,21 @@ protected:
             g.setPen(toQColor(m.ForeColor()));
             g.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, toQ(m.Panels()[i].Text));
         }
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            auto& m = static_cast<ui::StatusBar&>(model_);
+            auto rects = panelRects();
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                if (rects[i].contains(help->pos()) && !m.Panels()[i].ToolTipText.empty()) {
+                    QToolTip::showText(help->globalPos(), toQ(m.Panels()[i].ToolTipText), this, rects[i]);
+                    return true;
+                }
+            QToolTip::hideText();
+            return true;
+        }
+        return Forwarding::event(e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         bool click = leftDown_ && e->button() == Qt::LeftButton;

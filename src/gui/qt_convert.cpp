@@ -44,6 +44,22 @@ QRect toPixels(const ui::Geometry& g) {
 }
 
 QString toQ(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString toQCaption(std::string_view s) {
+    QString q = toQ(s);
+    for (qsizetype i = 0; i < q.size();) {
+        if (q[i] != u' ') {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < q.size() && q[j] == u' ') ++j;
+        if (j - i >= 2)
+            for (qsizetype k = i; k < j; ++k) q[k] = QChar(0x2002);  // EN SPACE
+        i = j;
+    }
+    return q;
+}
+
 std::string fromQ(const QString& s) { return s.toStdString(); }
 
 QImage toQImage(const ui::Image& img) {

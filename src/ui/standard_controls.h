@@ -263,6 +263,7 @@ public:
         std::string Text;
         int Width = 0;  // twips
         int AutoSize = 0;
+        std::string ToolTipText;  // shown while the pointer rests on the panel
         bool operator==(const Panel&) const = default;
     };
     StatusBar() : Control(Kind::StatusBar) {}

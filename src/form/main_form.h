@@ -1,0 +1,57 @@
+#pragma once
+// The main window frmMain as a table: every control of the three tabs, the 31 panels, the task
+// bar, the progress bar and the status bar, with their start values; and the main-window state.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "form/window_rows.h"
+#include "ui/window.h"
+
+namespace form {
+
+// The table of frmMain. Built once; the same rows build the model and the widgets.
+const FormTable& MainFormRows();
+
+// The model of a window built from its table, with the item data of its lists.
+std::unique_ptr<ui::Window> BuildFormWindow(const FormTable& form);
+// frmMain's model with every control in its start state: the status-bar panel widths set and the
+// tab pages following the selected tab of sTab.
+std::unique_ptr<ui::Window> BuildMainWindow();
+// Shows the page of the selected tab of sTab and hides the others, now and after every change.
+void AttachTabPages(ui::Window& w);
+
+// Geometry shared by the layout and its tests, in pixels.
+struct MainLayout {
+    static constexpr int kClientWidth = 1340;
+    static constexpr int kClientHeight = 690;
+    static constexpr int kPanelLeft = 240;
+    static constexpr int kPanelTop = 4;
+    static constexpr int kPanelWidth = 836;
+    static constexpr int kPanelHeight = 472;
+    // the pages of the three tabs
+    static constexpr int kPageWidth = kClientWidth - 12;
+    static constexpr int kPageHeight = 624;
+};
+
+// Tab pages of sTab: the containers of each tab's controls, shown while their tab is selected.
+inline constexpr const char* kTabPage = "picTab";
+inline constexpr int kTabCount = 3;
+
+// The state the main window owns besides its controls. Flags hold -1 when set.
+struct MainState {
+    std::int16_t PauseFlag = 0;
+    std::int16_t StopFlag = 0;
+    std::string CurrentTaskName = "1、内容批量替换";
+    std::int32_t FoundWordCount = 0;
+    std::int32_t ProcessedCount = 0;
+    std::int32_t FoundFileCount = 0;
+    std::int16_t MergePending = 0;
+    std::string OrigFileTime;
+    std::int16_t ClearTaskQueued = 0;
+};
+
+// The leave-unchanged entry of the option lists.
+inline constexpr const char* kKeepUnchanged = "<不设置，保持原样>";
+
+}  // namespace form
