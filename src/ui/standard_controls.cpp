@@ -278,6 +278,7 @@ void ListBox::setListIndex(int i) {
     if (i >= 0 && multiSelect_ == 0 && style_ == 0) {
         std::fill(selected_.begin(), selected_.end(), false);
         selected_[i] = true;
+        changed("Selected");  // observers saw ListIndex before the selection followed it
     }
     if (i >= 0) raise(Event::Click);
 }

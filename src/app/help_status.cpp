@@ -1,0 +1,116 @@
+#include "app/help_status.h"
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "base/text.h"
+#include "ui/standard_controls.h"
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+std::string VersionText() {
+    return std::to_string(settings::kVersionMajor) + "." + std::to_string(settings::kVersionMinor) + "." +
+           std::to_string(settings::kVersionRevision);
+}
+
+namespace {
+void SetCaptionIfPresent(ui::Window& w, std::string_view name, std::string_view caption) {
+    if (auto* l = dynamic_cast<ui::Label*>(w.find(name))) l->setCaption(caption);
+}
+}  // namespace
+
+void frmSplash_Load(ui::Window& splash) {
+    SetCaptionIfPresent(splash, "lblVersion", VersionText());
+    SetCaptionIfPresent(splash, "lblProductName", settings::kProgramTitle);
+    SetCaptionIfPresent(splash, "lblCompanyProduct", settings::kCompanyName);
+    if (auto* l = dynamic_cast<ui::Label*>(splash.find("lblNotice", 0))) l->setCaption(settings::kSplashNotice);
+    if (auto* l = dynamic_cast<ui::Label*>(splash.find("lblNotice", 1))) l->setCaption(settings::kSplashNotice2);
+    SetCaptionIfPresent(splash, "Label1", settings::kWebSiteAddress);
+    SetCaptionIfPresent(splash, "Label2", settings::kContactMail);
+    SetCaptionIfPresent(splash, "lblLogo", settings::kCompanyName);
+}
+
+void frmAbout_Load(ui::Window& about) {
+    about.Caption = "关于 " + std::string(settings::kProgramTitle);
+    SetCaptionIfPresent(about, "lblVersion", "     " + VersionText());
+    SetCaptionIfPresent(about, "lblTitle", settings::kProgramTitle);
+    if (auto* l = dynamic_cast<ui::Label*>(about.find("lbl", 0))) l->setCaption(settings::kWebSiteAddress);
+    SetCaptionIfPresent(about, "Label1", settings::kContactMail);
+}
+
+Point SplashPosition(int screenWidth, int screenHeight, int windowWidth, int windowHeight) {
+    return {static_cast<int>(std::lround((screenWidth - windowWidth) / 2.0)),
+            static_cast<int>(std::lround((screenHeight - windowHeight) / 3.0))};
+}
+
+void OpenHelpFile(MainWindow& mw, const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return;
+    mw.platform.ShellOpen(file.string());
+}
+
+void cmdHelp_Click(MainWindow& mw, int index) { OpenHelpFile(mw, mw.paths.mhtManual()); }
+
+void StatusBar1_PanelClick(MainWindow& mw, int panel) {
+    switch (panel) {
+    case 1: mw.platform.ShellOpen(std::string(settings::kWebSiteAddress)); break;
+    case 3: OpenHelpFile(mw, mw.paths.chmManual()); break;
+    case 4: mw.platform.ShellOpen(std::string(settings::kNewsPageAddress)); break;
+    case 5: mw.host.ShowAboutModal(); break;
+    default: break;
+    }
+}
+
+void UpdateStatusClock(MainWindow& mw) {
+    auto* bar = dynamic_cast<ui::StatusBar*>(mw.w.find("StatusBar1"));
+    if (!bar || bar->Panels().size() < 7) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[32], time[16];
+    std::snprintf(date, sizeof date, "%d/%d/%d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    std::snprintf(time, sizeof time, "%02d:%02d", local.tm_hour, local.tm_min);
+    bar->setPanelText(6, date);
+    bar->setPanelText(7, time);
+}
+
+void InstallHelpAndStatusBar(MainWindow& mw) {
+    mw.on("cmdHelp", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdHelp_Click(mw, e.index); });
+    mw.on("StatusBar1", ui::Event::PanelClick,
+            [&mw](ui::EventArgs& e) { StatusBar1_PanelClick(mw, e.item); });
+    if (auto* bar = dynamic_cast<ui::StatusBar*>(mw.w.find("StatusBar1"))) {
+        auto panels = bar->Panels();
+        if (panels.size() >= 2) {
+            panels[0].Text = std::string(settings::kWebSiteAddress);
+            panels[1].Text = std::string(settings::kContactText);
+            bar->setPanels(panels);
+        }
+    }
+    UpdateStatusClock(mw);
+}
+
+int SetListHScroll(MainWindow& mw, ui::ListBox& list) {
+    // Width estimate from the list's font: full-width characters take the em, others half of it.
+    const double em = list.font().Size * 96.0 / 72.0;
+    double widest = 0;
+    for (const std::string& entry : list.items()) {
+        double w = 0;
+        for (char32_t c : base::ToUtf32(entry)) w += (c >= 0x1100 ? em : em / 2);
+        widest = std::max(widest, w);
+    }
+    const int extent = static_cast<int>(std::lround(widest)) + 10;
+    list.setProperty("HorizontalExtent", std::to_string(extent));
+    return extent;
+}
+
+bool SetComboDropWidth(ui::ComboBox& combo, int widthPixels) {
+    return combo.setProperty("DropDownWidth", std::to_string(widthPixels));
+}
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#include "app/install.h"
+
+#include "app/document_list.h"
+#include "app/main_window.h"
+#include "app/processing_record.h"
+#include "app/settings_tab.h"
+#include "app/startup.h"
+
+namespace app {
+
+void InstallAll(MainWindow& mw) {
+    InstallMainWindow(mw);
+    InstallDocumentList(mw);
+    InstallProcessingRecord(mw);
+    InstallSettingsTab(mw);
+}
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#pragma once
+// The main window as its handlers see it: the form's controls and state, the dialogs, the pump,
+// the platform seams and the program's folders. One object per program run (tests make their own).
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "app/platform_seams.h"
+#include "app/program_paths.h"
+#include "form/main_form.h"
+#include "tasks/add_checks.h"
+#include "ui/dialogs.h"
+#include "ui/pump.h"
+#include "ui/window.h"
+
+namespace app {
+
+using form::MainState;
+
+struct MainWindow {
+    ui::Window& w;
+    MainState& state;
+    ui::Dialogs& dialogs;
+    ui::Pump& pump;
+    PlatformSeams& platform;
+    WindowHost& host;
+    ProgramPaths paths;
+    // The add checks of every panel, by add-button index of cmdTxtTihuan.
+    tasks::AddCheckTable addChecks;
+    // Folder branches of cmdTxtTihuan (0, 28, 30, 31), installed by their panels.
+    std::map<int, std::function<void()>> folderButtons;
+    // The document list differs from its list file (the run asks before rewriting the file).
+    bool ListChanged = false;
+    // Local time for the proposed record name; unset: the system clock.
+    std::function<std::tm()> recordClock;
+
+    template <class T>
+    T& get(std::string_view name, int index = -1) const { return w.get<T>(name, index); }
+    int MsgBox(std::string_view prompt, int style, std::string_view title) {
+        return dialogs.MsgBox(prompt, style, title);
+    }
+    // Sets a family's handler; a name the window lacks is passed over.
+    void on(std::string_view name, ui::Event e, ui::Handler h) {
+        if (w.family(name)) w.on(name, e, std::move(h));
+    }
+};
+
+}  // namespace app

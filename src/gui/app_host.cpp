@@ -1,0 +1,138 @@
+#include "gui/app_host.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QScreen>
+#include <filesystem>
+
+#include "app/help_status.h"
+#include "app/install.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "app/system_platform.h"
+#include "form/main_form.h"
+#include "form/other_forms.h"
+#include "gui/main_window_layout.h"
+#include "gui/qt_dialogs.h"
+#include "gui/qt_pump.h"
+#include "gui/window_view.h"
+
+namespace gui {
+
+AppHost::AppHost(WindowView& mainView) : mainView_(mainView) {}
+
+AppHost::~AppHost() { CloseSplash(); }
+
+void AppHost::attach(app::MainWindow& mw) {
+    mw_ = &mw;
+    mainView_.installEventFilter(this);
+    // The window sees F1 before its controls do, whichever has the focus.
+    qApp->installEventFilter(this);
+}
+
+bool AppHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &mainView_ && event->type() == QEvent::Close && mw_) {
+        bool cancel = false;
+        app::Form_QueryUnload(*mw_, cancel);
+        if (cancel) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && mw_) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == &mainView_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+            app::Form_KeyDown(*mw_, 112, 0);
+            return true;
+        }
+    }
+    if (splashView_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == splashView_) {
+            CloseSplash();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppHost::ShowSplash() {
+    splashModel_ = form::BuildFormWindow(form::SplashFormRows());
+    app::frmSplash_Load(*splashModel_);
+    auto* view = new WindowView(*splashModel_);
+    view->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->availableGeometry();
+        const app::Point p = app::SplashPosition(r.width(), r.height(), view->width(), view->height());
+        view->move(r.left() + p.left, r.top() + p.top);
+    }
+    splashView_ = view;
+    qApp->installEventFilter(this);
+    view->show();
+}
+
+void AppHost::CloseSplash() {
+    if (!splashView_) return;
+    splashView_->close();
+    splashView_ = nullptr;
+}
+
+void AppHost::ShowMainWindow() {
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->availableGeometry();
+        mainView_.move(r.left() + std::max(0, (r.width() - mainView_.width()) / 2),
+                       r.top() + std::max(0, (r.height() - mainView_.height()) / 2));
+    }
+    mainView_.show();
+}
+
+void AppHost::ShowAboutModal() {
+    auto model = form::BuildFormWindow(form::AboutFormRows());
+    app::frmAbout_Load(*model);
+    WindowView view(*model, &mainView_);
+    view.setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    view.setWindowTitle(QString::fromStdString(model->Caption));
+    view.setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    model->on("cmdOK", ui::Event::Click, [&view](ui::EventArgs&) { view.close(); });
+    QObject::connect(&view, &QObject::destroyed, &loop, &QEventLoop::quit);
+    struct CloseWatch : QObject {
+        QEventLoop* loop;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Close) loop->quit();
+            return false;
+        }
+    } watch;
+    watch.loop = &loop;
+    view.installEventFilter(&watch);
+    view.move(mainView_.geometry().center() - QPoint(view.width() / 2, view.height() / 2));
+    view.show();
+    loop.exec();
+}
+
+int RunOrvanta(QApplication& qapp) {
+    const app::ProgramPaths paths =
+        app::ProgramPaths::FromEnvironment(QCoreApplication::applicationDirPath().toStdString());
+    std::error_code ec;
+    std::filesystem::create_directories(paths.programFolder, ec);
+
+    auto model = form::BuildMainWindow();
+    WindowView view(*model);
+    LayOutMainWindow(view);
+    QtDialogs dialogs(&view, "Orvanta");
+    QtPump pump;
+    app::SystemPlatform platform;
+    AppHost host(view);
+    form::MainState state;
+    app::MainWindow mw{*model, state, dialogs, pump, platform, host, paths};
+    app::InstallAll(mw);
+    host.attach(mw);
+    if (app::Main(mw) == app::StartResult::AlreadyRunning) return 0;
+    return qapp.exec();
+}
+
+}  // namespace gui

@@ -1,0 +1,50 @@
+#pragma once
+// The program on Qt: the windows the start-up shows (splash, main window, about box), the closing
+// question and the F1 key of the main window, and the whole program run.
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+#include "app/platform_seams.h"
+#include "gui/window_view.h"
+#include "ui/window.h"
+
+class QApplication;
+
+namespace app {
+struct MainWindow;
+}
+
+namespace gui {
+
+
+
+class AppHost : public QObject, public app::WindowHost {
+public:
+    // The main window's view; the splash and the about box are built from their tables on demand.
+    explicit AppHost(WindowView& mainView);
+    ~AppHost() override;
+    // The handlers of the main window that Qt raises (closing, F1).
+    void attach(app::MainWindow& mw);
+
+    void ShowSplash() override;
+    void CloseSplash() override;
+    void ShowMainWindow() override;
+    void ShowAboutModal() override;
+
+    bool splashOpen() const { return splashView_ != nullptr; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    WindowView& mainView_;
+    app::MainWindow* mw_ = nullptr;
+    std::unique_ptr<ui::Window> splashModel_;
+    QPointer<WindowView> splashView_;
+};
+
+// Builds the main window and runs the program until it ends; the exit code.
+int RunOrvanta(QApplication& qapp);
+
+}  // namespace gui

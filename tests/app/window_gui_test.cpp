@@ -1,0 +1,122 @@
+// The start-up and the document list on the Qt front end: the real host shows the splash and the
+// main window, a key closes the splash, files dropped through Qt reach the list. Screenshots go to
+// the build folder.
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QListWidget>
+#include <QMimeData>
+#include <QUrl>
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/install.h"
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "form/main_form.h"
+#include "gui/app_host.h"
+#include "gui/main_window_layout.h"
+#include "gui/qt_pump.h"
+#include "gui/window_view.h"
+#include "support/fake_seams.h"
+#include "support/temp_folder.h"
+#include "ui/scripted_dialogs.h"
+#include "ui/standard_controls.h"
+
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "orvanta_app_gui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+std::filesystem::path ScreenshotFolder() {
+    const char* bin = std::getenv("ORVANTA_BINARY_DIR");
+    std::filesystem::path p = std::filesystem::path(bin ? bin : ".") / "screenshots" / "app";
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+struct Program {
+    struct Qt {
+        Qt() { App(); }
+    } qt;  // before any widget
+    testing_support::TempFolder folder;
+    std::unique_ptr<ui::Window> model = form::BuildMainWindow();
+    gui::WindowView view{*model};
+    ui::ScriptedDialogs dialogs;
+    gui::QtPump pump;
+    testing_support::FakeSeams seams;
+    gui::AppHost host{view};
+    form::MainState state;
+    app::MainWindow mw{*model, state, dialogs, pump, seams, host, app::ProgramPaths{folder / "data", folder / "res"}};
+    Program() {
+        App();
+        std::filesystem::create_directories(mw.paths.programFolder);
+        gui::LayOutMainWindow(view);
+        seams.fonts = {"Noto Sans CJK SC", "DejaVu Sans"};
+        seams.printers = {{"OrvantaPDF"}, "OrvantaPDF"};
+        app::InstallAll(mw);
+        host.attach(mw);
+    }
+    ui::ListBox& list(const char* n) { return model->get<ui::ListBox>(n); }
+    void settle() {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
+    void shot(const char* name) {
+        settle();
+        ASSERT_TRUE(view.grab().save(QString::fromStdString((ScreenshotFolder() / name).string())));
+    }
+};
+
+TEST(WindowGui, StartUpShowsTheMainWindowWithTheDocumentListInFront) {
+    Program p;
+    p.folder.write("data/stadus.log", "软件开始运行！\r\n");
+    p.folder.write("data/ErrDoc.log", "/home/u/报告.docx\t   × 无法打开\r\n");
+    ASSERT_EQ(app::Main(p.mw), app::StartResult::Started);
+    p.settle();
+    EXPECT_TRUE(p.view.isVisible());
+    EXPECT_FALSE(p.host.splashOpen());
+    // The report switched to the record tab; back to the tasks for the picture.
+    EXPECT_EQ(p.list("lstLog").ListCount(), 1);
+    p.model->get<ui::TabStrip>("sTab").setSelectedItem(1);
+    QWidget* docList = p.view.widgetFor("picOLE", 29);
+    ASSERT_NE(docList, nullptr);
+    EXPECT_TRUE(docList->isVisible());
+    // The document list is the top-most panel.
+    QWidget* parent = docList->parentWidget();
+    QWidget* top = nullptr;
+    for (QObject* o : parent->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible() && p.view.controlFor(w) &&
+                                                 p.view.controlFor(w)->Name() == "picOLE")
+            top = w;
+    EXPECT_EQ(top, docList);
+    // The first catalogue item shows selected.
+    auto* catalogue = qobject_cast<QListWidget*>(p.view.widgetFor("lstPatchOpt", 0));
+    ASSERT_NE(catalogue, nullptr);
+    ASSERT_GT(catalogue->count(), 0);
+    EXPECT_TRUE(catalogue->item(0)->isSelected());
+    p.shot("startup.png");
+}
+
+TEST(WindowGui, AKeyClosesTheSplash) {
+    Program p;
+    p.host.ShowSplash();
+    p.settle();
+    ASSERT_TRUE(p.host.splashOpen());
+    QWidget* splash = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w != &p.view) splash = w;
+    ASSERT_NE(splash, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(splash, &press);
+    p.settle();
+    EXPECT_FALSE(p.host.splashOpen());
+}
+
+}  // namespace
