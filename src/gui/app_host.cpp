@@ -33,7 +33,7 @@ void AppHost::attach(app::MainWindow& mw) {
 }
 
 bool AppHost::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &mainView_ && event->type() == QEvent::Close && mw_) {
+    if (watched == &mainView_ && event->type() == QEvent::Close && mw_ && !closeConfirmed_) {
         bool cancel = false;
         app::Form_QueryUnload(*mw_, cancel);
         if (cancel) {
@@ -112,6 +112,13 @@ void AppHost::ShowAboutModal() {
     view.move(mainView_.geometry().center() - QPoint(view.width() / 2, view.height() / 2));
     view.show();
     loop.exec();
+}
+
+bool AppHost::MainWindowMinimised() { return mainView_.isMinimized(); }
+
+void AppHost::CloseMainWindow() {
+    closeConfirmed_ = true;
+    mainView_.close();
 }
 
 int RunOrvanta(QApplication& qapp) {

@@ -31,6 +31,8 @@ public:
     void CloseSplash() override;
     void ShowMainWindow() override;
     void ShowAboutModal() override;
+    bool MainWindowMinimised() override;
+    void CloseMainWindow() override;
 
     bool splashOpen() const { return splashView_ != nullptr; }
 
@@ -40,6 +42,7 @@ protected:
 private:
     WindowView& mainView_;
     app::MainWindow* mw_ = nullptr;
+    bool closeConfirmed_ = false;
     std::unique_ptr<ui::Window> splashModel_;
     QPointer<WindowView> splashView_;
 };
