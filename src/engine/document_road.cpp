@@ -292,7 +292,7 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
         Next next = Next::Entry;
         bool tail = false;
         const bool ran = E.block([&] {
-            doc_->Activate();
+            E.step([&] { doc_->Activate(); });
             if (const TaskEntry* pw = FindTask(text, true, false, false)) {
                 taskWord_ = std::string(pw->taskWord);
                 TaskStart();

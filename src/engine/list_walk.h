@@ -14,7 +14,7 @@ struct MainWindow;
 namespace engine {
 
 inline constexpr const char* kEngineRetryMessage =
-    "文字处理引擎未能启动！请关闭其他正在运行的LibreOffice窗口，然后再点击“确定”继续进行处理！";
+    "文字处理引擎（LibreOffice）未能启动！请点击“确定”再试一次；如果仍然失败，请检查LibreOffice是否已完整安装。";
 inline constexpr const char* kEngineRetryTitle = "请按要求处理：";
 inline constexpr const char* kNoEngineMessage =
     "   您的电脑上没有安装LibreOffice或者它无法启动！要使用本软件的功能，需要在您的电脑上安装完整的LibreOffice！";

@@ -300,7 +300,11 @@ void Exit(app::MainWindow& mw, RunControl& rc) {
     mw.state.StopFlag = -1;
     bool cancel = false;
     app::Form_QueryUnload(mw, cancel);
-    if (cancel) return;
+    if (cancel) {
+        // Declined while no run is going: the flag must not stop the next run at its first check.
+        if (!rc.going) mw.state.StopFlag = 0;
+        return;
+    }
     if (!rc.going) mw.host.CloseMainWindow();
 }
 

@@ -21,6 +21,23 @@ bool ReadOnly(const std::string& p) {
 }
 void MakeReadOnly(const std::string& p) { fs::permissions(p, fs::perms::owner_write, fs::perm_options::remove); }
 
+// The texts users search their records for: letter for letter, blanks and signs included.
+TEST(DocumentRoad, ProblemMessagesVerbatim) {
+    const std::pair<const char*, const char*> rows[] = {
+        {kMissing, "   \u00d7 该文件不存在！"},
+        {kDocxVersion, "   \u00d7 您的Word版本太低，无法处理DOCX类型文件！"},
+        {kDocmVersion, "   \u00d7 您的Word版本太低，无法处理DOCM类型文件！"},
+        {kTooLarge, "   \u00d7 文件超过限制大小，未处理，跳过！"},
+        {kOpenFailed, "   \u00d7 此文档设置了打开密码或者已损坏！请检查您的打开密码设置是否不正确，以及文档是否已经损坏。"},
+        {kReadOnlyRecommended, "   \u00d7 选项-->安全性中的“建议以只读方式打开文档”为选中状态，未处理！"},
+        {kProtectedNoPassword, "   \u00d7  此文档设置了保护！您未填写要使用的保护密码。"},
+        {kProtectedWrongPassword, "   \u00d7  此文档设置了保护！您填写的保护密码不正确。"},
+        {kDocumentError, "   \u00d7 操作此文档时出现保护性或未知错误，未处理，跳过！"},
+        {kRenameSuffix, "，未处理，跳过！"},
+    };
+    for (const auto& [code, text] : rows) EXPECT_EQ(std::string(code), std::string(text));
+}
+
 // ---- checks ----
 
 struct CheckCase {

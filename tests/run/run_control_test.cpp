@@ -351,6 +351,20 @@ TEST(RunControl, ExitDuringARun) {
     }
 }
 
+// An exit declined while no run is going must not stop the next run at its first check.
+TEST(RunControl, DeclinedExitWhileIdleLeavesTheNextRunWhole) {
+    RunFixture f;
+    f.RecordEveryOperation();
+    f.Install();
+    f.Ready({f.MakeDoc("0.doc"), f.MakeDoc("1.doc")});
+    f.dialogs.answerMsgBox(ui::vbNo);
+    f.Click(4);
+    EXPECT_EQ(f.state.StopFlag, 0);
+    EXPECT_TRUE(f.seams.log.empty() || f.seams.log.back() != "CloseMainWindow");
+    f.Click(0);
+    EXPECT_EQ(f.handed.size(), 2u);
+}
+
 TEST(RunControl, ClosingTheWindowDuringARunStopsItFirst) {
     RunFixture f;
     f.RecordEveryOperation();
