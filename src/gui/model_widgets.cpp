@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,6 +25,7 @@
 #include <QUrl>
 
 #include "base/colour.h"
+#include "base/number.h"
 #include "base/text.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
@@ -34,8 +36,41 @@
 
 namespace gui {
 
+namespace {
+std::function<void(const std::string&)>& errorReporter() {
+    static std::function<void(const std::string&)> r;
+    return r;
+}
+}  // namespace
+
+void SetErrorReporter(std::function<void(const std::string&)> reporter) { errorReporter() = std::move(reporter); }
+
+void Guarded(const std::function<void()>& f) {
+    std::string what;
+    try {
+        f();
+        return;
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+        what = "unknown error";
+    }
+    // An error must not unwind through Qt's event dispatch: it is reported and the window
+    // goes on.
+    if (errorReporter()) {
+        errorReporter()(what);
+    } else {
+        qWarning("orvanta: error in a window handler: %s", what.c_str());
+        QMessageBox::critical(nullptr, QStringLiteral("Orvanta"), toQ(what));
+    }
+}
+
 void ModelWidget::syncCommon(std::string_view p) {
     QWidget* w = widget();
+    if (p == "Refresh") {
+        w->repaint();
+        return;
+    }
     bool all = p.empty();
     if (all || p == "Geometry") w->setGeometry(toPixels(model_.geometry()));
     if (all || p == "Visible") w->setVisible(model_.Visible());
@@ -80,76 +115,94 @@ protected:
     virtual bool doubleClickIsPress() const { return false; }
 
     void mousePressEvent(QMouseEvent* e) override {
-        int b = modelButton(e->button());
-        if (!b) return;
-        if (e->button() == Qt::LeftButton) leftDown_ = true;
-        model_.userMouseDown(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-        e->accept();
+        Guarded([&] {
+            int b = modelButton(e->button());
+            if (!b) return;
+            if (e->button() == Qt::LeftButton) leftDown_ = true;
+            model_.userMouseDown(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+            e->accept();
+        });
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
-        if (doubleClickIsPress()) {
-            mousePressEvent(e);
-            return;
-        }
-        if (e->button() == Qt::LeftButton) {
-            afterDouble_ = true;
-            model_.userDblClick();
-        }
-        e->accept();
+        Guarded([&] {
+            if (doubleClickIsPress()) {
+                mousePressEvent(e);
+                return;
+            }
+            if (e->button() == Qt::LeftButton) {
+                afterDouble_ = true;
+                model_.userDblClick();
+            }
+            e->accept();
+        });
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        int b = modelButton(e->button());
-        if (!b) return;
-        model_.userMouseUp(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-        if (e->button() == Qt::LeftButton) {
-            bool click = leftDown_ && !afterDouble_ && this->rect().contains(e->position().toPoint());
-            leftDown_ = false;
-            afterDouble_ = false;
-            if (click) model_.userClickNotification();
-        }
-        e->accept();
+        Guarded([&] {
+            int b = modelButton(e->button());
+            if (!b) return;
+            model_.userMouseUp(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+            if (e->button() == Qt::LeftButton) {
+                bool click = leftDown_ && !afterDouble_ && this->rect().contains(e->position().toPoint());
+                leftDown_ = false;
+                afterDouble_ = false;
+                if (click) model_.userClickNotification();
+            }
+            e->accept();
+        });
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        int buttons = 0;
-        if (e->buttons() & Qt::LeftButton) buttons |= ui::vbLeftButton;
-        if (e->buttons() & Qt::RightButton) buttons |= ui::vbRightButton;
-        if (e->buttons() & Qt::MiddleButton) buttons |= ui::vbMiddleButton;
-        model_.userMouseMove(buttons, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-        e->accept();
+        Guarded([&] {
+            int buttons = 0;
+            if (e->buttons() & Qt::LeftButton) buttons |= ui::vbLeftButton;
+            if (e->buttons() & Qt::RightButton) buttons |= ui::vbRightButton;
+            if (e->buttons() & Qt::MiddleButton) buttons |= ui::vbMiddleButton;
+            model_.userMouseMove(buttons, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+            e->accept();
+        });
     }
     void leaveEvent(QEvent* e) override {
-        model_.userMouseLeave();
-        Base::leaveEvent(e);
+        Guarded([&] {
+            model_.userMouseLeave();
+            Base::leaveEvent(e);
+        });
     }
     void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
-            Base::keyPressEvent(e);
-            return;
-        }
-        int shift = modelShift(e->modifiers());
-        if (int vk = modelKeyCode(e->key())) model_.userKeyDown(vk, shift);
-        for (char32_t c : e->text().toUcs4())
-            if (c >= 32 || c == 8 || c == 13 || c == 27) model_.userKeyPress(static_cast<int>(c));
-        e->accept();
+        Guarded([&] {
+            if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+                Base::keyPressEvent(e);
+                return;
+            }
+            int shift = modelShift(e->modifiers());
+            if (int vk = modelKeyCode(e->key())) model_.userKeyDown(vk, shift);
+            for (char32_t c : e->text().toUcs4())
+                if (c >= 32 || c == 8 || c == 13 || c == 27) model_.userKeyPress(static_cast<int>(c));
+            e->accept();
+        });
     }
     void keyReleaseEvent(QKeyEvent* e) override {
-        if (e->isAutoRepeat()) return;
-        if (int vk = modelKeyCode(e->key())) model_.userKeyUp(vk, modelShift(e->modifiers()));
-        e->accept();
+        Guarded([&] {
+            if (e->isAutoRepeat()) return;
+            if (int vk = modelKeyCode(e->key())) model_.userKeyUp(vk, modelShift(e->modifiers()));
+            e->accept();
+        });
     }
     void focusInEvent(QFocusEvent* e) override {
-        model_.userFocus();
-        Base::focusInEvent(e);
+        Guarded([&] {
+            model_.userFocus();
+            Base::focusInEvent(e);
+        });
     }
     void dragEnterEvent(QDragEnterEvent* e) override {
         if (e->mimeData()->hasUrls()) e->acceptProposedAction();
     }
     void dropEvent(QDropEvent* e) override {
-        auto files = droppedFiles(e->mimeData());
-        if (files.empty()) return;
-        e->acceptProposedAction();
-        int b = modelButton(Qt::LeftButton);
-        model_.userDropFiles(files, b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        Guarded([&] {
+            auto files = droppedFiles(e->mimeData());
+            if (files.empty()) return;
+            e->acceptProposedAction();
+            int b = modelButton(Qt::LeftButton);
+            model_.userDropFiles(files, b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        });
     }
 
     bool leftDown_ = false;
@@ -308,8 +361,10 @@ protected:
         style()->drawControl(QStyle::CE_PushButton, &o, &g, this);
     }
     void mouseMoveEvent(QMouseEvent* e) override {
-        Forwarding::mouseMoveEvent(e);
-        update();
+        Guarded([&] {
+            Forwarding::mouseMoveEvent(e);
+            update();
+        });
     }
 };
 
@@ -331,8 +386,9 @@ protected:
         track.setColorAt(0, QColor(235, 235, 235));
         track.setColorAt(1, QColor(205, 205, 205));
         g.fillPath(shape, track);
-        double span = static_cast<double>(m.Max()) - m.Min();
-        double frac = span > 0 ? (m.Value() - m.Min()) / span : 0;
+        // The share of Max; Min takes no part in it.
+        double percent = m.Max() != 0 ? static_cast<double>(m.Value()) * 100.0 / m.Max() : 0;
+        double frac = std::clamp(percent / 100.0, 0.0, 1.0);
         bool vertical = m.Orientations() == 2;
         QRectF bar = vertical ? QRectF(r.left(), r.top(), r.width(), r.height() * frac)
                               : QRectF(r.left(), r.top(), r.width() * frac, r.height());
@@ -349,7 +405,7 @@ protected:
         g.drawPath(shape);
         QString text;
         if (m.TextStyle() == 1) text = QString::number(m.Value());
-        else if (m.TextStyle() == 2) text = QString::number(span > 0 ? static_cast<int>(frac * 100 + 0.5) : 0) + "%";
+        else if (m.TextStyle() == 2) text = toQ(base::FormatGeneral(percent)) + "%";
         else if (m.TextStyle() == 3) text = toQ(m.Text());
         if (text.isEmpty() || m.TextEffect() < 1 || m.TextEffect() > 5) return;
         int al = m.TextAlignment();
@@ -390,21 +446,27 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
-        int b = modelButton(e->button());
-        model_.userMouseDown(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-        int i = tabAt(e->position().toPoint());
-        if (e->button() == Qt::LeftButton && i >= 0) static_cast<ui::TabStrip&>(model_).userSelectTab(i + 1);
-        e->accept();
+        Guarded([&] {
+            int b = modelButton(e->button());
+            model_.userMouseDown(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+            int i = tabAt(e->position().toPoint());
+            if (e->button() == Qt::LeftButton && i >= 0) static_cast<ui::TabStrip&>(model_).userSelectTab(i + 1);
+            e->accept();
+        });
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        model_.userMouseUp(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-        e->accept();
+        Guarded([&] {
+            model_.userMouseUp(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+            e->accept();
+        });
     }
     void keyPressEvent(QKeyEvent* e) override {
-        auto& m = static_cast<ui::TabStrip&>(model_);
-        if (e->key() == Qt::Key_Left && m.SelectedItem() > 1) m.userSelectTab(m.SelectedItem() - 1);
-        else if (e->key() == Qt::Key_Right) m.userSelectTab(m.SelectedItem() + 1);
-        else QTabBar::keyPressEvent(e);
+        Guarded([&] {
+            auto& m = static_cast<ui::TabStrip&>(model_);
+            if (e->key() == Qt::Key_Left && m.SelectedItem() > 1) m.userSelectTab(m.SelectedItem() - 1);
+            else if (e->key() == Qt::Key_Right) m.userSelectTab(m.SelectedItem() + 1);
+            else QTabBar::keyPressEvent(e);
+        });
     }
     void wheelEvent(QWheelEvent* e) override { e->ignore(); }
 };
@@ -469,13 +531,15 @@ protected:
         return Forwarding::event(e);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        bool click = leftDown_ && e->button() == Qt::LeftButton;
-        Forwarding::mouseReleaseEvent(e);
-        if (!click) return;
-        auto rects = panelRects();
-        for (std::size_t i = 0; i < rects.size(); ++i)
-            if (rects[i].contains(e->position().toPoint()))
-                static_cast<ui::StatusBar&>(model_).userClickPanel(static_cast<int>(i) + 1);
+        Guarded([&] {
+            bool click = leftDown_ && e->button() == Qt::LeftButton;
+            Forwarding::mouseReleaseEvent(e);
+            if (!click) return;
+            auto rects = panelRects();
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                if (rects[i].contains(e->position().toPoint()))
+                    static_cast<ui::StatusBar&>(model_).userClickPanel(static_cast<int>(i) + 1);
+        });
     }
 };
 
@@ -494,69 +558,138 @@ public:
         auto& m = static_cast<ui::ListBox&>(model_);
         syncCommon(p);
         QSignalBlocker block(this);
-        if (p.empty() || p == "List" || p == "Style") {
+        if (p.empty() || p == "Style") {
             clear();
-            for (auto& s : m.items()) addItem(toQ(s));
+            shown_.clear();
+        }
+        std::vector<int> rows;  // entries whose state may differ; empty: all
+        bool all = true;
+        if (p == "List") {
+            const auto& ch = m.lastListChange();
+            int n = m.ListCount();
+            if (ch.kind == ui::ListControl::ListChange::Insert && count() + 1 == n) {
+                insertItem(ch.index, toQ(m.List(ch.index)));
+                shown_.insert(shown_.begin() + ch.index, m.List(ch.index));
+                rows = {ch.index};
+                all = false;
+            } else if (ch.kind == ui::ListControl::ListChange::Remove && count() - 1 == n) {
+                delete takeItem(ch.index);
+                shown_.erase(shown_.begin() + ch.index);
+                rows = {ch.index};  // Qt may have moved its current row: checked below
+                all = false;
+            } else if (ch.kind == ui::ListControl::ListChange::Set && count() == n) {
+                item(ch.index)->setText(toQ(m.List(ch.index)));
+                shown_[ch.index] = m.List(ch.index);
+                rows = {ch.index};
+                all = false;
+            } else {
+                syncItems(m.items());
+            }
+            if (!all) {
+                rows.push_back(currentRow());
+                rows.push_back(m.ListIndex());
+            }
+        } else if (p.empty() || p == "Style") {
+            syncItems(m.items());
         }
         setSelectionMode(m.MultiSelect() ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
-        for (int i = 0; i < count(); ++i) {
-            bool sel = m.Selected(i);
-            if (m.Style() == 1) {
-                item(i)->setFlags(item(i)->flags() | Qt::ItemIsUserCheckable);
-                item(i)->setCheckState(sel ? Qt::Checked : Qt::Unchecked);
-                item(i)->setSelected(i == m.ListIndex());
-            } else {
-                item(i)->setSelected(sel);
-            }
+        if (all) {
+            rows.resize(count());
+            for (int i = 0; i < count(); ++i) rows[i] = i;
         }
-        if (m.ListIndex() >= 0) {
+        // Only entries whose state differs are touched: long document lists stay fast. The
+        // widget itself is asked, since Qt may move its selection when a row goes.
+        for (int i : rows) {
+            if (i < 0 || i >= count()) continue;
+            QListWidgetItem* it = item(i);
+            bool sel = m.Selected(i);
+            bool wantSelected = m.Style() == 1 ? i == m.ListIndex() : sel;
+            if (m.Style() == 1) {
+                Qt::CheckState cs = sel ? Qt::Checked : Qt::Unchecked;
+                if (!(it->flags() & Qt::ItemIsUserCheckable)) it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+                if (it->checkState() != cs) it->setCheckState(cs);
+            }
+            if (it->isSelected() != wantSelected) it->setSelected(wantSelected);
+        }
+        if (m.ListIndex() >= 0 && (p.empty() || p == "ListIndex" || currentRow() != m.ListIndex())) {
             setCurrentRow(m.ListIndex(), QItemSelectionModel::NoUpdate);
             scrollToItem(item(m.ListIndex()));
         }
         if (p == "TopIndex" && m.TopIndex() < count()) scrollToItem(item(m.TopIndex()), QAbstractItemView::PositionAtTop);
     }
 
+private:
+    // Brings the entries in line with the model's by replacing only the changed middle part
+    // (an added or removed entry costs one insertion, not a rebuild of the whole list).
+    void syncItems(const std::vector<std::string>& want) {
+        std::size_t pre = 0;
+        while (pre < shown_.size() && pre < want.size() && shown_[pre] == want[pre]) ++pre;
+        std::size_t suf = 0;
+        while (suf < shown_.size() - pre && suf < want.size() - pre &&
+               shown_[shown_.size() - 1 - suf] == want[want.size() - 1 - suf])
+            ++suf;
+        for (std::size_t k = shown_.size() - suf; k-- > pre;) delete takeItem(static_cast<int>(k));
+        shown_.erase(shown_.begin() + pre, shown_.end() - suf);
+        for (std::size_t k = pre; k < want.size() - suf; ++k) {
+            insertItem(static_cast<int>(k), toQ(want[k]));
+            shown_.insert(shown_.begin() + k, want[k]);
+        }
+    }
+    std::vector<std::string> shown_;
+
 protected:
     void mousePressEvent(QMouseEvent* e) override {
-        auto& m = static_cast<ui::ListBox&>(model_);
-        int b = modelButton(e->button());
-        m.userMouseDown(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-        QModelIndex ix = indexAt(e->position().toPoint());
-        if (e->button() == Qt::LeftButton && ix.isValid()) {
-            if (m.Style() == 1 && e->position().x() < 20) m.userCheck(ix.row());
-            else m.userSelect(ix.row());
-        }
-        setFocus();
-        e->accept();
+        Guarded([&] {
+            auto& m = static_cast<ui::ListBox&>(model_);
+            int b = modelButton(e->button());
+            m.userMouseDown(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+            QModelIndex ix = indexAt(e->position().toPoint());
+            if (e->button() == Qt::LeftButton && ix.isValid()) {
+                if (m.Style() == 1 && e->position().x() < 20) m.userCheck(ix.row());
+                else m.userSelect(ix.row());
+            }
+            setFocus();
+            e->accept();
+        });
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        model_.userMouseUp(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-        e->accept();
+        Guarded([&] {
+            model_.userMouseUp(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+            e->accept();
+        });
     }
     void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
     void mouseDoubleClickEvent(QMouseEvent* e) override {
-        model_.userDblClick();
-        e->accept();
+        Guarded([&] {
+            model_.userDblClick();
+            e->accept();
+        });
     }
     void keyPressEvent(QKeyEvent* e) override {
-        auto& m = static_cast<ui::ListBox&>(model_);
-        int shift = modelShift(e->modifiers());
-        if (int vk = modelKeyCode(e->key())) m.userKeyDown(vk, shift);
-        int i = m.ListIndex();
-        if (e->key() == Qt::Key_Down && i + 1 < m.ListCount()) m.userSelect(i + 1);
-        else if (e->key() == Qt::Key_Up && i > 0) m.userSelect(i - 1);
-        else if (e->key() == Qt::Key_Space && m.Style() == 1 && i >= 0) m.userCheck(i);
-        for (char32_t c : e->text().toUcs4())
-            if (c >= 32 || c == 8 || c == 13) m.userKeyPress(static_cast<int>(c));
-        e->accept();
+        Guarded([&] {
+            auto& m = static_cast<ui::ListBox&>(model_);
+            int shift = modelShift(e->modifiers());
+            if (int vk = modelKeyCode(e->key())) m.userKeyDown(vk, shift);
+            int i = m.ListIndex();
+            if (e->key() == Qt::Key_Down && i + 1 < m.ListCount()) m.userSelect(i + 1);
+            else if (e->key() == Qt::Key_Up && i > 0) m.userSelect(i - 1);
+            else if (e->key() == Qt::Key_Space && m.Style() == 1 && i >= 0) m.userCheck(i);
+            for (char32_t c : e->text().toUcs4())
+                if (c >= 32 || c == 8 || c == 13) m.userKeyPress(static_cast<int>(c));
+            e->accept();
+        });
     }
     void keyReleaseEvent(QKeyEvent* e) override {
-        if (!e->isAutoRepeat())
-            if (int vk = modelKeyCode(e->key())) model_.userKeyUp(vk, modelShift(e->modifiers()));
+        Guarded([&] {
+            if (!e->isAutoRepeat())
+                if (int vk = modelKeyCode(e->key())) model_.userKeyUp(vk, modelShift(e->modifiers()));
+        });
     }
     void focusInEvent(QFocusEvent* e) override {
-        model_.userFocus();
-        QListWidget::focusInEvent(e);
+        Guarded([&] {
+            model_.userFocus();
+            QListWidget::focusInEvent(e);
+        });
     }
     void dragEnterEvent(QDragEnterEvent* e) override {
         if (e->mimeData()->hasUrls()) e->acceptProposedAction();
@@ -565,10 +698,12 @@ protected:
         if (e->mimeData()->hasUrls()) e->acceptProposedAction();
     }
     void dropEvent(QDropEvent* e) override {
-        auto files = droppedFiles(e->mimeData());
-        if (files.empty()) return;
-        e->acceptProposedAction();
-        model_.userDropFiles(files, ui::vbLeftButton, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        Guarded([&] {
+            auto files = droppedFiles(e->mimeData());
+            if (files.empty()) return;
+            e->acceptProposedAction();
+            model_.userDropFiles(files, ui::vbLeftButton, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        });
     }
 };
 
@@ -577,8 +712,10 @@ public:
     ComboWidget(ui::Control& c, QWidget* parent) : QComboBox(parent), ModelWidget(c) {
         // The user's pick goes to the model, which then decides what the box shows.
         connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
-            static_cast<ui::ComboBox&>(model_).userSelect(i);
-            sync("ListIndex");
+            Guarded([&] {
+                static_cast<ui::ComboBox&>(model_).userSelect(i);
+                sync("ListIndex");
+            });
         });
     }
     QWidget* widget() override { return this; }
@@ -588,9 +725,10 @@ public:
         QSignalBlocker block(this);
         if (p.empty() || p == "Style") {
             setEditable(m.Style() != 2);
-            if (lineEdit()) {
+            if (lineEdit() && lineEdit() != connectedEdit_) {
+                connectedEdit_ = lineEdit();
                 connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {
-                    static_cast<ui::ComboBox&>(model_).userSetText(fromQ(t));
+                    Guarded([&] { static_cast<ui::ComboBox&>(model_).userSetText(fromQ(t)); });
                 });
             }
         }
@@ -603,9 +741,12 @@ public:
     }
 
 protected:
+    QLineEdit* connectedEdit_ = nullptr;
     void showPopup() override {
-        static_cast<ui::ComboBox&>(model_).userDropDown();
-        QComboBox::showPopup();
+        Guarded([&] {
+            static_cast<ui::ComboBox&>(model_).userDropDown();
+            QComboBox::showPopup();
+        });
     }
     void wheelEvent(QWheelEvent* e) override { e->ignore(); }
 };
@@ -704,69 +845,83 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* e) override {
-        auto& m = static_cast<ui::TextBox&>(model_);
-        int k = e->key();
-        bool navigation = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down ||
-                          k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_PageUp || k == Qt::Key_PageDown ||
-                          k == Qt::Key_Tab || k == Qt::Key_Backtab;
-        if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll) || navigation) {
-            int vk = modelKeyCode(k);
-            if (vk && k != Qt::Key_Tab && k != Qt::Key_Backtab) m.userKeyDown(vk, modelShift(e->modifiers()));
-            Base::keyPressEvent(e);
-            return;
-        }
-        pushSelection();
-        if (e->matches(QKeySequence::Paste)) {
-            m.userType(fromQ(QApplication::clipboard()->text()));
-        } else if (e->matches(QKeySequence::Cut)) {
-            Base::keyPressEvent(e);  // copies the selection (and removes it in the widget) ...
+        Guarded([&] {
+            auto& m = static_cast<ui::TextBox&>(model_);
+            int k = e->key();
+            bool navigation = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down ||
+                              k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_PageUp || k == Qt::Key_PageDown ||
+                              k == Qt::Key_Tab || k == Qt::Key_Backtab;
+            if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll) || navigation) {
+                int vk = modelKeyCode(k);
+                if (vk && k != Qt::Key_Tab && k != Qt::Key_Backtab) m.userKeyDown(vk, modelShift(e->modifiers()));
+                Base::keyPressEvent(e);
+                return;
+            }
             pushSelection();
-            if (m.SelLength() > 0) m.setSelText("");  // ... the model decides the text
-            sync("Text");
-        } else {
-            if (int vk = modelKeyCode(k)) m.userKeyDown(vk, modelShift(e->modifiers()));
-            for (char32_t c : e->text().toUcs4())
-                if (c >= 32 || c == 8 || c == 13) m.userKeyPress(static_cast<int>(c));
-        }
-        e->accept();
+            if (e->matches(QKeySequence::Paste)) {
+                m.userType(fromQ(QApplication::clipboard()->text()));
+            } else if (e->matches(QKeySequence::Cut)) {
+                Base::keyPressEvent(e);  // copies the selection (and removes it in the widget) ...
+                pushSelection();
+                if (m.SelLength() > 0) m.setSelText("");  // ... the model decides the text
+                sync("Text");
+            } else {
+                if (int vk = modelKeyCode(k)) m.userKeyDown(vk, modelShift(e->modifiers()));
+                for (char32_t c : e->text().toUcs4())
+                    if (c >= 32 || c == 8 || c == 13) m.userKeyPress(static_cast<int>(c));
+            }
+            e->accept();
+        });
     }
     void keyReleaseEvent(QKeyEvent* e) override {
-        if (!e->isAutoRepeat())
-            if (int vk = modelKeyCode(e->key())) model_.userKeyUp(vk, modelShift(e->modifiers()));
-        Base::keyReleaseEvent(e);
+        Guarded([&] {
+            if (!e->isAutoRepeat())
+                if (int vk = modelKeyCode(e->key())) model_.userKeyUp(vk, modelShift(e->modifiers()));
+            Base::keyReleaseEvent(e);
+        });
     }
     void inputMethodEvent(QInputMethodEvent* e) override {
-        // The composition is shown by the widget; the committed text goes to the model.
-        QString commit = e->commitString();
-        QInputMethodEvent preedit(e->preeditString(), e->attributes());
-        Base::inputMethodEvent(&preedit);
-        if (!commit.isEmpty()) {
-            pushSelection();
-            model_.userType(fromQ(commit));
-        }
-        e->accept();
+        Guarded([&] {
+            // The composition is shown by the widget; the committed text goes to the model.
+            QString commit = e->commitString();
+            QInputMethodEvent preedit(e->preeditString(), e->attributes());
+            Base::inputMethodEvent(&preedit);
+            if (!commit.isEmpty()) {
+                pushSelection();
+                model_.userType(fromQ(commit));
+            }
+            e->accept();
+        });
     }
     void mousePressEvent(QMouseEvent* e) override {
-        Base::mousePressEvent(e);
-        model_.userMouseDown(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        Guarded([&] {
+            Base::mousePressEvent(e);
+            model_.userMouseDown(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        });
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        Base::mouseReleaseEvent(e);
-        model_.userMouseUp(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-        if (e->button() == Qt::LeftButton) model_.userClickNotification();
+        Guarded([&] {
+            Base::mouseReleaseEvent(e);
+            model_.userMouseUp(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+            if (e->button() == Qt::LeftButton) model_.userClickNotification();
+        });
     }
     void focusInEvent(QFocusEvent* e) override {
-        model_.userFocus();
-        Base::focusInEvent(e);
+        Guarded([&] {
+            model_.userFocus();
+            Base::focusInEvent(e);
+        });
     }
     void dragEnterEvent(QDragEnterEvent* e) override {
         if (e->mimeData()->hasUrls()) e->acceptProposedAction();
     }
     void dropEvent(QDropEvent* e) override {
-        auto files = droppedFiles(e->mimeData());
-        if (files.empty()) return;
-        e->acceptProposedAction();
-        model_.userDropFiles(files, ui::vbLeftButton, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        Guarded([&] {
+            auto files = droppedFiles(e->mimeData());
+            if (files.empty()) return;
+            e->acceptProposedAction();
+            model_.userDropFiles(files, ui::vbLeftButton, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+        });
     }
 };
 

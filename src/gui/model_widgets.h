@@ -2,6 +2,8 @@
 // Widgets of the model's control kinds (internal to gui/). Each shows its model control and sends
 // the user's input to the control's entry points.
 #include <QWidget>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "ui/control.h"
@@ -27,6 +29,12 @@ protected:
     ui::Control& model_;
     bool syncing_ = false;
 };
+
+// Runs model work for a Qt event. An exception a handler lets out is reported (by default in
+// a message box) instead of unwinding through Qt, and the window goes on.
+void Guarded(const std::function<void()>& f);
+// Replaces the report of such an error (tests record it; nullptr restores the message box).
+void SetErrorReporter(std::function<void(const std::string&)> reporter);
 
 // Makes the widget of a control kind under parent.
 ModelWidget* MakeModelWidget(ui::Control& c, QWidget* parent);

@@ -21,16 +21,24 @@ WindowView::WindowView(ui::Window& model, QWidget* parent) : QWidget(parent), mo
         if (what == "Added") createWidget(c);
         restack(c.Container());
     });
+    windowObserver_ = model.addWindowObserver([this](std::string_view p) {
+        if (p == "Caption") setWindowTitle(toQ(model_.Caption));
+        if (p == "WindowState")
+            setWindowState(model_.WindowState == 1 ? Qt::WindowMinimized
+                           : model_.WindowState == 2 ? Qt::WindowMaximized
+                                                     : Qt::WindowNoState);
+    });
     elapsed_.start();
     clockBase_ = model.clock().now();
     QObject::connect(&clockTimer_, &QTimer::timeout, this,
-                     [this] { model_.clock().advanceTo(clockBase_ + elapsed_.elapsed()); });
+                     [this] { Guarded([this] { model_.clock().advanceTo(clockBase_ + elapsed_.elapsed()); }); });
     clockTimer_.start(5);
 }
 
 WindowView::~WindowView() {
     clockTimer_.stop();
     model_.removeStructureObserver(structureObserver_);
+    model_.removeWindowObserver(windowObserver_);
     for (auto& [c, id] : observers_) const_cast<ui::Control*>(c)->removeObserver(id);
 }
 

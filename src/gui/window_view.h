@@ -44,6 +44,7 @@ private:
     std::map<const ui::Control*, ModelWidget*> widgets_;
     std::map<const ui::Control*, int> observers_;
     int structureObserver_ = 0;
+    int windowObserver_ = 0;
     QTimer clockTimer_;
     QElapsedTimer elapsed_;
     qint64 clockBase_ = 0;

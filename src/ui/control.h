@@ -78,6 +78,8 @@ public:
     virtual void setBackColor(Colour c);
     int TabIndex() const { return tabIndex_; }
     void setTabIndex(int v);
+    // Asks the GUI to repaint the control now (long loops call it before DoEvents).
+    void Refresh() { changed("Refresh"); }
     // ZOrder(0) brings the control to the front of its container, ZOrder(1) sends it to the back.
     void ZOrder(int position = 0);
 

@@ -79,8 +79,10 @@ void TextBox::userKeyPress(int keyAscii) {
     if (k == 0 || locked_) return;
     if (k == vbKeyBack) {
         if (selLength_ == 0 && selStart_ > 0) {
-            --selStart_;
-            selLength_ = 1;
+            // A line break (CR LF) goes as one.
+            int n = selStart_ >= 2 && base::Mid(text_, selStart_ - 1, 2) == "\r\n" ? 2 : 1;
+            selStart_ -= n;
+            selLength_ = n;
         }
         if (selLength_ > 0) setSelText("");
         return;
@@ -98,7 +100,8 @@ void TextBox::userKeyDown(int keyCode, int shift) {
     if (!acceptsInput()) return;
     raiseKey(Event::KeyDown, keyCode, shift);
     if (keyCode == vbKeyDelete && !locked_) {
-        if (selLength_ == 0 && selStart_ < static_cast<int>(base::Len(text_))) selLength_ = 1;
+        if (selLength_ == 0 && selStart_ < static_cast<int>(base::Len(text_)))
+            selLength_ = base::Mid(text_, selStart_ + 1, 2) == "\r\n" ? 2 : 1;
         if (selLength_ > 0) setSelText("");
     }
 }
@@ -175,7 +178,7 @@ std::string ListControl::List(int i) const {
 void ListControl::setList(int i, std::string_view text) {
     if (i < 0 || i >= ListCount()) throw std::out_of_range("list index " + str(i));
     items_[i] = text;
-    changed("List");
+    listChanged(ListChange::Set, i);
 }
 
 void ListControl::AddItem(std::string_view text, int index) {
@@ -195,7 +198,7 @@ void ListControl::AddItem(std::string_view text, int index) {
     itemData_.insert(itemData_.begin() + index, 0);
     if (auto* lb = dynamic_cast<ListBox*>(this)) lb->selected_.insert(lb->selected_.begin() + index, false);
     if (listIndex_ >= index) ++listIndex_;
-    changed("List");
+    listChanged(ListChange::Insert, index);
 }
 
 void ListControl::RemoveItem(int index) {
@@ -205,7 +208,7 @@ void ListControl::RemoveItem(int index) {
     if (auto* lb = dynamic_cast<ListBox*>(this)) lb->selected_.erase(lb->selected_.begin() + index);
     if (listIndex_ == index) listIndex_ = -1;
     else if (listIndex_ > index) --listIndex_;
-    changed("List");
+    listChanged(ListChange::Remove, index);
 }
 
 void ListControl::Clear() {
@@ -213,7 +216,7 @@ void ListControl::Clear() {
     itemData_.clear();
     if (auto* lb = dynamic_cast<ListBox*>(this)) lb->selected_.clear();
     listIndex_ = -1;
-    changed("List");
+    listChanged(ListChange::Reset, -1);
 }
 
 std::int32_t ListControl::ItemData(int i) const {
@@ -223,6 +226,11 @@ std::int32_t ListControl::ItemData(int i) const {
 void ListControl::setItemData(int i, std::int32_t v) {
     if (i < 0 || i >= ListCount()) throw std::out_of_range("list index " + str(i));
     itemData_[i] = v;
+}
+
+void ListControl::listChanged(ListChange::Kind kind, int index) {
+    lastChange_ = {kind, index};
+    changed("List");
 }
 
 void ListControl::storeListIndex(int i) {
@@ -333,8 +341,8 @@ void ComboBox::setListIndex(int i) {
         text_ = items_[i];
         changed("Text");
         raise(Event::Click);
-    } else if (style_ == 2) {
-        text_.clear();
+    } else {
+        text_.clear();  // no entry chosen: the edit part empties too
         changed("Text");
     }
 }

@@ -111,12 +111,21 @@ public:
     bool Sorted() const { return sorted_; }
     void setSorted(bool v);
 
+    // What the last "List" change was, so a view can follow one entry instead of the whole list.
+    struct ListChange {
+        enum Kind { Reset, Insert, Remove, Set } kind = Reset;
+        int index = -1;
+    };
+    const ListChange& lastListChange() const { return lastChange_; }
+
 protected:
+    void listChanged(ListChange::Kind kind, int index);
     void storeListIndex(int i);
     std::vector<std::string> items_;
     std::vector<std::int32_t> itemData_;
     int listIndex_ = -1;
     bool sorted_ = false;
+    ListChange lastChange_;
 };
 
 class ListBox : public ListControl {

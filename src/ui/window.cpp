@@ -131,6 +131,28 @@ void Window::setFocusTo(Control* c, bool byUser) {
     }
 }
 
+void Window::setCaption(std::string_view caption) {
+    Caption = caption;
+    auto copy = windowObservers_;
+    for (auto& [id, o] : copy)
+        if (o) o("Caption");
+}
+
+void Window::setWindowState(int state) {
+    if (state < 0 || state > 2) throw std::invalid_argument("window state " + std::to_string(state));
+    WindowState = state;
+    auto copy = windowObservers_;
+    for (auto& [id, o] : copy)
+        if (o) o("WindowState");
+}
+
+int Window::addWindowObserver(WindowObserver o) {
+    int id = nextObserver_++;
+    windowObservers_[id] = std::move(o);
+    return id;
+}
+void Window::removeWindowObserver(int id) { windowObservers_.erase(id); }
+
 int Window::addStructureObserver(StructureObserver o) {
     int id = nextObserver_++;
     structureObservers_[id] = std::move(o);

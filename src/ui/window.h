@@ -38,11 +38,20 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Window's own properties (client size in twips).
+    // Window's own properties (client size in twips). Set them directly before the window is
+    // shown; at run time use setCaption/setWindowState so the GUI follows.
     std::string Caption;
     Geometry geometry;
     Font font;
     Colour BackColor = 0x8000000Fu;
+    int WindowState = 0;  // 0 normal, 1 minimised, 2 maximised
+
+    void setCaption(std::string_view caption);
+    void setWindowState(int state);
+    // Observers of the window's own properties ("Caption", "WindowState").
+    using WindowObserver = std::function<void(std::string_view property)>;
+    int addWindowObserver(WindowObserver o);
+    void removeWindowObserver(int id);
 
     // Adds a control; index -1 for a single control, >= 0 for a member of a family. The name and
     // index must be new; a name is either a single control or a family, never both.
@@ -101,6 +110,7 @@ private:
     std::vector<Control*> z_;      // back to front, whole window
     Trace trace_;
     std::map<int, StructureObserver> structureObservers_;
+    std::map<int, WindowObserver> windowObservers_;
     int nextObserver_ = 1;
     Control* focus_ = nullptr;
     ModelClock clock_;

@@ -86,13 +86,17 @@ void ApplyRow(Control& c, const ControlRow& row) {
             break;
         }
         default:
-            // Owner-drawn kinds read their fields by name.
+            // Owner-drawn kinds read their fields by name; the bounds come before the value, as
+            // a stored instance reads them, so a value outside the default range survives.
+            for (auto& [k, v] : row.props)
+                if (k == "Max" || k == "Min") setByName(c, row, k, v);
             if (!row.caption.empty()) setByName(c, row, c.kind() == Kind::ProgressBar ? "Text" : "Caption", row.caption);
             if (!row.value.empty()) setByName(c, row, "Value", row.value);
             break;
     }
     for (auto& [k, v] : row.props) {
         if ((c.kind() == Kind::ListBox || c.kind() == Kind::ComboBox) && k == "Style") continue;
+        if (c.kind() == Kind::ProgressBar && (k == "Max" || k == "Min")) continue;
         setByName(c, row, k, v);
     }
     c.setEnabled(row.enabled);

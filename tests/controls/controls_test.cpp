@@ -336,6 +336,8 @@ TEST(ControlsWindowTable, BuildsOwnerDrawnKindsFromRows) {
     EXPECT_EQ(w->get<controls::ProgressBar>("pBar").Value(), 0);
     EXPECT_EQ(w->get<controls::ProgressBar>("pBar").Theme(), 3);
     EXPECT_FALSE(w->get("cmdOK").Enabled());
+    ui::WindowTable wide{.rows = {{.kind = ui::Kind::ProgressBar, .name = "p", .value = "150", .props = {{"Max", "200"}}}}};
+    EXPECT_EQ(controls::BuildWindow(wide)->get<controls::ProgressBar>("p").Value(), 150);
     ui::WindowTable bad{.rows = {{.kind = ui::Kind::CheckBox, .name = "chkX", .props = {{"CheckBoxLook", "3"}}}}};
     EXPECT_THROW(controls::BuildWindow(bad), std::invalid_argument);
 }

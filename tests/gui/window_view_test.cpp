@@ -4,12 +4,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QUrl>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "controls/check_box.h"
@@ -17,6 +21,7 @@
 #include "controls/progress_bar.h"
 #include "controls/window_builder.h"
 #include "gui/demo_window.h"
+#include "gui/model_widgets.h"
 #include "gui/qt_convert.h"
 #include "gui/qt_dialogs.h"
 #include "gui/window_view.h"
@@ -142,6 +147,84 @@ TEST_F(GuiWindow, ModelChangesShowInTheWidgetsAndTypingReachesTheModel) {
     EXPECT_EQ(widget("lblFind")->geometry(), QRect(240, 40, 100, 20));
 }
 
+TEST_F(GuiWindow, ListFollowsInsertionsRemovalsAndSelection) {
+    auto& lst = model->get<ui::ListBox>("lstFilePath");
+    auto* lw = qobject_cast<QListWidget*>(widget("lstFilePath"));
+    ASSERT_NE(lw, nullptr);
+    auto check = [&](const char* step) {
+        ASSERT_EQ(lw->count(), lst.ListCount()) << step;
+        for (int i = 0; i < lst.ListCount(); ++i) {
+            EXPECT_EQ(lw->item(i)->text().toStdString(), lst.List(i)) << step << " entry " << i;
+            EXPECT_EQ(lw->item(i)->isSelected(), i == lst.ListIndex()) << step << " entry " << i;
+        }
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"insert in the middle", [&] { lst.AddItem("中间.doc", 1); }},
+        {"insert a duplicate next to its twin", [&] { lst.AddItem("中间.doc", 1); }},
+        {"select the last", [&] { lst.setListIndex(lst.ListCount() - 1); }},
+        {"remove before the selection", [&] { lst.RemoveItem(0); }},
+        {"rename an entry", [&] { lst.setList(0, "改名.doc"); }},
+        {"remove the selected", [&] { lst.RemoveItem(lst.ListIndex()); }},
+        {"clear", [&] { lst.Clear(); }},
+        {"refill", [&] { for (auto s : {"a", "b", "a"}) lst.AddItem(s); lst.setListIndex(2); }},
+    };
+    for (auto& st : steps) {
+        st.act();
+        check(st.what);
+    }
+}
+
+TEST_F(GuiWindow, ButtonClickAsksThenTheTimerDrivesTheBar) {
+    ui::ScriptedDialogs dialogs;
+    gui::WireDemoWindow(*model, dialogs);
+    auto& bar = model->get<controls::ProgressBar>("pBar");
+    dialogs.answerMsgBox(ui::vbNo);
+    QWidget* start = widget("cmdPatch", 0);
+    QTest::mouseClick(start, Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].buttons, ui::vbYesNo);
+    EXPECT_EQ(dialogs.messages()[0].icon, ui::vbQuestion);
+    EXPECT_EQ(model->get<ui::Timer>("tmrRun").Interval(), 0);  // not started
+    dialogs.answerMsgBox(ui::vbYes);
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(bar.Value(), 0);
+    model->clock().advance(1000);  // ten ticks of 100 ms, two points each
+    EXPECT_EQ(bar.Value(), 20);
+    EXPECT_EQ(bar.Text(), "正在处理：20%");
+    QTest::mouseClick(widget("cmdPatch", 1), Qt::LeftButton);  // pause
+    model->clock().advance(1000);
+    EXPECT_EQ(bar.Value(), 20);
+    EXPECT_EQ(bar.Text(), "已暂停");
+    EXPECT_FALSE(widget("cmdPatch", 1)->isEnabled());
+    // A press that leaves the button before the release clicks nothing.
+    QTest::mousePress(start, Qt::LeftButton);
+    QTest::mouseRelease(start, Qt::LeftButton, {}, QPoint(-5, -5));
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+}
+
+TEST_F(GuiWindow, HandlerErrorIsReportedAndTheWindowGoesOn) {
+    std::vector<std::string> reported;
+    gui::SetErrorReporter([&](const std::string& what) { reported.push_back(what); });
+    model->on("chkTitle", ui::Event::Click, [](ui::EventArgs&) { throw std::runtime_error("文档已损坏"); });
+    QWidget* w = widget("chkTitle", 1);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
+    EXPECT_EQ(reported, std::vector<std::string>{"文档已损坏"});
+    // The error left the click before the value changed; the next click without error works.
+    model->on("chkTitle", ui::Event::Click, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
+    EXPECT_EQ(model->get<controls::CheckBox>("chkTitle", 1).Value(), 1);
+    gui::SetErrorReporter(nullptr);
+}
+
+TEST_F(GuiWindow, WindowCaptionFollowsTheModel) {
+    model->setCaption("正在处理 3/10");
+    EXPECT_EQ(view->windowTitle(), QString::fromUtf8("正在处理 3/10"));
+    EXPECT_THROW(model->setWindowState(5), std::invalid_argument);
+}
+
 TEST_F(GuiWindow, ScreenshotWithChineseCaptions) {
     // The CJK font that stands in for 宋体 must be installed, or the captions would be boxes.
     QFontInfo info(gui::toQFont(ui::Font{}));
@@ -162,6 +245,53 @@ TEST_F(GuiWindow, ScreenshotWithChineseCaptions) {
         for (int x = 0; x < 60; ++x)
             dark += qGray(shot.pixel(origin + QPoint(x, y))) < 100;
     EXPECT_GT(dark, 20);
+}
+
+TEST(GuiInput, DroppedFilesAndMultiLineText) {
+    app();
+    ui::WindowTable table{
+        .geometry = {0, 0, 6000, 4000},
+        .rows = {
+            {.kind = ui::Kind::ListBox, .name = "lstFilePath", .geometry = {0, 0, 3000, 2000}},
+            {.kind = ui::Kind::TextBox, .name = "txtErr", .value = "第一行\r\n第二行",
+             .geometry = {3000, 0, 3000, 2000}, .props = {{"MultiLine", "True"}}},
+        }};
+    auto model = controls::BuildWindow(table);
+    gui::WindowView view(*model);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    std::vector<std::string> dropped;
+    model->on("lstFilePath", ui::Event::OLEDragDrop, [&](ui::EventArgs& e) { dropped = e.files; });
+    auto* lw = qobject_cast<QListWidget*>(view.widgetFor("lstFilePath"));
+    ASSERT_NE(lw, nullptr);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromUtf8("/tmp/甲 文档.docx")), QUrl::fromLocalFile("/tmp/b.doc")});
+    QPoint at(20, 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lw->viewport(), &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lw->viewport(), &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(lw->viewport(), &drop);
+    EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/甲 文档.docx", "/tmp/b.doc"}));
+
+    auto& txt = model->get<ui::TextBox>("txtErr");
+    auto* edit = qobject_cast<QPlainTextEdit*>(view.widgetFor("txtErr"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->toPlainText(), QString::fromUtf8("第一行\n第二行"));
+    edit->setFocus();
+    QTextCursor end = edit->textCursor();
+    end.movePosition(QTextCursor::End);
+    edit->setTextCursor(end);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, "x");
+    EXPECT_EQ(txt.Text(), "第一行\r\n第二行\r\nx");
+    EXPECT_EQ(edit->toPlainText(), QString::fromUtf8("第一行\n第二行\nx"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);  // removes the line break: both characters in the model
+    EXPECT_EQ(txt.Text(), "第一行\r\n第二行");
+    EXPECT_EQ(edit->toPlainText(), QString::fromUtf8("第一行\n第二行"));
 }
 
 TEST(QtDialogs, MessageBoxButtonsAndFilters) {

@@ -70,6 +70,16 @@ TEST(TextBox, MultiLineTakesReturnSingleLineDoesNot) {
     }
     EXPECT_EQ(single.Text(), "ab");
     EXPECT_EQ(multi.Text(), "a\r\nb");
+    // A line break is removed as one, by Backspace and by Delete.
+    multi.setSelStart(4);
+    multi.userKey(ui::vbKeyBack);
+    EXPECT_EQ(multi.Text(), "a\r\n");
+    multi.userKey(ui::vbKeyBack);
+    EXPECT_EQ(multi.Text(), "a");
+    multi.setText("x\r\ny");
+    multi.setSelStart(1);
+    multi.userKeyDown(ui::vbKeyDelete);
+    EXPECT_EQ(multi.Text(), "xy");
 }
 
 TEST(ListBox, ListIndexRaisesClickAndSelects) {
