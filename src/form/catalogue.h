@@ -13,6 +13,9 @@ struct CatalogueItem {
     int panel;                   // picOLE index
     int titleLabel;              // Label33 index of the panel's title
     int addButton;               // cmdTxtTihuan index, -1 for the three clear operations
+    std::string_view taskWord;   // what the engines show and log for the operation
+    std::string_view settingsExtension;  // of its task-settings file, "" when it has none
+    std::string_view settingsSection;    // INI section of that file
 };
 
 inline constexpr int kCatalogueCount = 31;

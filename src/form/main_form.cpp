@@ -272,6 +272,8 @@ void PrintPanel(TableWriter& t) {
     auto pages = t.label("Label4", 1, "打印范围：", 16, 246);
     t.combo("cmbPrint", 1, {"所有页", "奇数页", "偶数页"}, pages.right(), 246, 100).listIndex(0);
     t.check("chkPrintOpt", -1, "逐份打印", 16, 282).value(1);
+    // not read by the print operation
+    t.combo("cmbPrint", 0, {"也打印子文件夹中的文档", "只打印当前文件夹中的文档"}, 16, 318, 220).listIndex(0);
     AddButton(t, 4);
 }
 
@@ -415,6 +417,12 @@ void PasswordPanels(TableWriter& t) {
     }
 }
 
+// The folder option of a rename panel; no operation reads it (they rename the document only).
+void FolderOption(TableWriter& t, int index) {
+    t.combo("cmbDirOpt", index, {"只更改word文档名", "只更改文件夹名", "文件夹和文档名全更改"}, 16, PH - 36, 200)
+        .listIndex(0);
+}
+
 void RenamePanels(TableWriter& t) {
     const std::string chars = std::string("文件名不能包含下列字符：") + kFileNameChars;
 
@@ -427,6 +435,7 @@ void RenamePanels(TableWriter& t) {
     t.check("chkOptFileName", -1, "使用文档的第一行作为标题", 16, 168);
     t.label("lblArr", 9, std::string("注意：\r\n1、") + chars.substr(0) + "\r\n2、请注意字母的大小写", 16, 208, 0, 64)
         .fore(kRed);
+    FolderOption(t, 0);
     AddButton(t, 22);
 
     t.in(Panel(21));
@@ -435,6 +444,7 @@ void RenamePanels(TableWriter& t) {
     t.combo("cmbFName", 0, {"大小写不变", "全部大写", "全部小写"}, base.right() + 12, 50, 130).listIndex(0);
     t.label("lblArr", 3, "扩展名：", 16, 86, base.w());
     t.combo("cmbFName", 1, {"大小写不变", "全部大写", "全部小写"}, base.right() + 12, 86, 130).listIndex(0);
+    FolderOption(t, 1);
     AddButton(t, 23);
 
     t.in(Panel(22));
@@ -448,6 +458,7 @@ void RenamePanels(TableWriter& t) {
             124, 0, 64)
         .fore(kBlue);
     t.label("lblArr", 8, chars, 16, 198).fore(kRed);
+    FolderOption(t, 2);
     AddButton(t, 24);
 
     t.in(Panel(23));
@@ -458,6 +469,7 @@ void RenamePanels(TableWriter& t) {
     auto count = t.label("lblArr", 7, "删除字符数：", 16, 86);
     auto countBox = t.text("txtInsert", 3, "0", count.right() + 8, 86, 50);
     t.label("Label33", 41, "个", countBox.right() + 4, 86);
+    FolderOption(t, 3);
     AddButton(t, 2);
 }
 
@@ -679,7 +691,17 @@ void TasksTab(TableWriter& t) {
     t.check("chkPreSearch", -1, "添加到：\r\n文件列表", pick.right() + 6, belowPanel - 2,
             px + PW - pick.right() - 6, 38)
         .value(1);
-    t.add(ui::Kind::ProgressBar, "pBar", -1, px, belowPanel + 42, PW, 26).value(0);
+    // green, the status line centred in red with a white shadow; emptied and reset to 0 at load
+    t.add(ui::Kind::ProgressBar, "pBar", -1, px, belowPanel + 42, PW, 26)
+        .p("Theme", "3")
+        .p("TextStyle", "3")
+        .p("TextEffect", "5")
+        .p("TextEffectColor", std::to_string(0xFFFFFF))
+        .p("TextForeColor", std::to_string(kRed))
+        .p("Max", "100")
+        .p("Min", "0")
+        .p("Value", "0")
+        .p("Text", "");
     auto cur = t.label("Label5", -1, "当前操作：", px, belowPanel + 76);
     t.label("lblCurrentFile", -1, "", cur.right(), belowPanel + 76, px + PW - cur.right());
     t.label("Label33", 58, "注意：                          设置水印操作一定要放在页眉和页脚操作的后面", px,
@@ -771,7 +793,9 @@ FormTable BuildMainForm() {
     w.table.Caption = "Orvanta";
     w.table.geometry = {0, 0, MainLayout::kClientWidth * kTwips, MainLayout::kClientHeight * kTwips};
     TableWriter t(w);
-    t.add(ui::Kind::TabStrip, "sTab", -1, 4, 4, MainLayout::kClientWidth - 8, 656).caption("我的任务|处理记录|参数设置").value(1);
+    // the tab strip holds only the tabs: the pages lie below it, not under it, so bringing the
+    // strip to the front never hides a page
+    t.add(ui::Kind::TabStrip, "sTab", -1, 4, 4, MainLayout::kClientWidth - 8, 28).caption("我的任务|处理记录|参数设置").value(1);
     for (int i = 0; i < kTabCount; ++i) {
         auto page = t.picture(kTabPage, i, 6, 32, MainLayout::kPageWidth, MainLayout::kPageHeight);
         if (i) page.hidden();
@@ -827,13 +851,14 @@ std::unique_ptr<ui::Window> BuildMainWindow() {
     auto panels = bar.Panels();
     const int widths[] = {220, 240, 90, 110, 80, 110, 80};  // pixels
     for (size_t i = 0; i < panels.size() && i < std::size(widths); ++i) panels[i].Width = widths[i] * kTwips;
-    // the panels that open something when clicked: the web site, the manual, the news, the about box
-    for (int i : {0, 2, 3, 4})
-        if (i < static_cast<int>(panels.size())) panels[i].ToolTipText = "点击打开";
     bar.setPanels(panels);
+    // the panels that open something when clicked: the web site, the manual, the news, the about box
+    for (int panel : {1, 3, 4, 5}) bar.setPanelToolTipText(panel, "点击打开");
     AttachTabPages(*w);
     return w;
 }
+
+MainForm MakeMainForm() { return MainForm{BuildMainWindow(), MainState{}}; }
 
 void AttachTabPages(ui::Window& w) {
     auto& tabs = w.get<ui::TabStrip>("sTab");

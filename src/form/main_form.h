@@ -1,6 +1,10 @@
 #pragma once
 // The main window frmMain as a table: every control of the three tabs, the 31 panels, the task
 // bar, the progress bar and the status bar, with their start values; and the main-window state.
+// Start values are those the window shows once its Load handler has run its fixed steps (list
+// selections, the progress bar reset, the texts it puts in), so a model built from the table is
+// ready for the engines; the Load handler still makes the selections that raise handlers, and
+// fills the font and printer lists, which depend on the machine.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -50,6 +54,13 @@ struct MainState {
     std::string OrigFileTime;
     std::int16_t ClearTaskQueued = 0;
 };
+
+// The main window: its controls in their start state and the state it owns besides them.
+struct MainForm {
+    std::unique_ptr<ui::Window> window;
+    MainState state;
+};
+MainForm MakeMainForm();
 
 // The leave-unchanged entry of the option lists.
 inline constexpr const char* kKeepUnchanged = "<不设置，保持原样>";

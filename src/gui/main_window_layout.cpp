@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "form/main_form.h"
+#include "gui/model_widgets.h"
 #include "gui/qt_convert.h"
 
 namespace gui {
@@ -33,8 +34,7 @@ bool FindGap(const QString& shown, qsizetype& start, qsizetype& length) {
 }  // namespace
 
 int CaptionTextLeft(const ui::Control& c) {
-    // GlyphWidget draws the caption 16 pixels in, after its 13-pixel mark.
-    return c.kind() == ui::Kind::CheckBox || c.kind() == ui::Kind::OptionButton ? 16 : 0;
+    return c.kind() == ui::Kind::CheckBox || c.kind() == ui::Kind::OptionButton ? kGlyphCaptionLeft : 0;
 }
 
 void PlaceGapBoxes(WindowView& view, const form::FormTable& form) {

@@ -79,8 +79,12 @@ void ModelWidget::syncCommon(std::string_view p) {
     if (all || p == "Font") w->setFont(toQFont(model_.font()));
     if (all || p == "ForeColor" || p == "BackColor") {
         QPalette pal = w->palette();
-        pal.setColor(QPalette::WindowText, toQColor(model_.ForeColor()));
-        pal.setColor(QPalette::Text, toQColor(model_.ForeColor()));
+        // the model's colours for the enabled states; a disabled control keeps the greyed text
+        // of the style, as a disabled caption is drawn
+        for (auto group : {QPalette::Active, QPalette::Inactive}) {
+            pal.setColor(group, QPalette::WindowText, toQColor(model_.ForeColor()));
+            pal.setColor(group, QPalette::Text, toQColor(model_.ForeColor()));
+        }
         pal.setColor(QPalette::Window, toQColor(model_.BackColor()));
         pal.setColor(QPalette::Base, toQColor(model_.BackColor()));
         pal.setColor(QPalette::Button, toQColor(model_.BackColor()));
@@ -331,7 +335,7 @@ protected:
         g.setRenderHint(QPainter::Antialiasing, false);
         g.setPen(toQColor(m.captionColour()));
         g.setFont(toQFont(m.font()));
-        QRect text(16, 0, width() - 16, height());
+        QRect text(kGlyphCaptionLeft, 0, width() - kGlyphCaptionLeft, height());
         g.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, toQCaption(m.Caption()));
         if (hasFocus()) {
             QRect r = g.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter, toQCaption(m.Caption()));
@@ -521,8 +525,9 @@ protected:
             auto& m = static_cast<ui::StatusBar&>(model_);
             auto rects = panelRects();
             for (std::size_t i = 0; i < rects.size(); ++i)
-                if (rects[i].contains(help->pos()) && !m.Panels()[i].ToolTipText.empty()) {
-                    QToolTip::showText(help->globalPos(), toQ(m.Panels()[i].ToolTipText), this, rects[i]);
+                if (rects[i].contains(help->pos()) && !m.PanelToolTipText(static_cast<int>(i) + 1).empty()) {
+                    QToolTip::showText(help->globalPos(), toQ(m.PanelToolTipText(static_cast<int>(i) + 1)), this,
+                                       rects[i]);
                     return true;
                 }
             QToolTip::hideText();

@@ -543,6 +543,15 @@ void StatusBar::setPanelText(int panel, std::string_view text) {
     panels_[panel - 1].Text = text;
     changed("Panels");
 }
+std::string StatusBar::PanelToolTipText(int panel) const {
+    return panel >= 1 && panel <= static_cast<int>(panelTips_.size()) ? panelTips_[panel - 1] : std::string();
+}
+void StatusBar::setPanelToolTipText(int panel, std::string_view text) {
+    if (panel < 1 || panel > static_cast<int>(panels_.size())) throw std::out_of_range("panel " + str(panel));
+    if (static_cast<int>(panelTips_.size()) < panel) panelTips_.resize(panel);
+    panelTips_[panel - 1] = text;
+    changed("Panels");
+}
 void StatusBar::setSimpleText(std::string_view t) { simpleText_ = t; changed("SimpleText"); }
 void StatusBar::setStyle(int v) { style_ = v; changed("Style"); }
 void StatusBar::userClickPanel(int panel) {

@@ -272,13 +272,15 @@ public:
         std::string Text;
         int Width = 0;  // twips
         int AutoSize = 0;
-        std::string ToolTipText;  // shown while the pointer rests on the panel
         bool operator==(const Panel&) const = default;
     };
     StatusBar() : Control(Kind::StatusBar) {}
     const std::vector<Panel>& Panels() const { return panels_; }
     void setPanels(std::vector<Panel> p);
     void setPanelText(int panel, std::string_view text);  // 1-based
+    // Tooltip shown while the pointer rests on a panel (1-based; "" when it has none).
+    std::string PanelToolTipText(int panel) const;
+    void setPanelToolTipText(int panel, std::string_view text);
     const std::string& SimpleText() const { return simpleText_; }
     void setSimpleText(std::string_view t);
     int Style() const { return style_; }  // 0 panels, 1 simple text
@@ -290,6 +292,7 @@ public:
 
 private:
     std::vector<Panel> panels_;
+    std::vector<std::string> panelTips_;  // by panel, may be shorter than panels_
     std::string simpleText_;
     int style_ = 0;
 };

@@ -42,4 +42,33 @@ TEST(Catalogue, PanelsAndAddButtonsAreDistinct) {
     EXPECT_EQ(buttons.size(), 28u);
 }
 
+TEST(Catalogue, TaskWordsAndSettingsFiles) {
+    const auto& items = form::Catalogue();
+    int withFile = 0;
+    for (const auto& item : items) {
+        // the task word is the kind word except for pictures, hyperlinks and the renames
+        bool own = item.number == 5 || item.number == 6 || item.number >= 28;
+        if (own) {
+            EXPECT_NE(item.taskWord, item.kindWord) << item.text;
+        } else {
+            EXPECT_EQ(item.taskWord, item.kindWord) << item.text;
+        }
+        bool none = item.number == 1 || item.addButton < 0;
+        EXPECT_EQ(item.settingsExtension.empty(), none) << item.text;
+        EXPECT_EQ(item.settingsSection.empty(), none) << item.text;
+        if (none) continue;
+        ++withFile;
+        EXPECT_EQ(item.settingsExtension.front(), '.');
+        if (item.number != 29) {
+            EXPECT_NE(item.settingsSection.find(item.settingsExtension.substr(1)), std::string_view::npos) << item.text;
+        }
+    }
+    EXPECT_EQ(withFile, 27);
+    // the change-case file's extension is one character shorter than its section
+    EXPECT_EQ(items[28].settingsExtension, ".更名--更改大小");
+    EXPECT_EQ(items[28].settingsSection, "更名--更改大小写");
+    EXPECT_EQ(items[4].taskWord, "图片替换与设置");
+    EXPECT_EQ(items[27].taskWord, "替换文字");
+}
+
 }  // namespace

@@ -53,6 +53,8 @@ TEST(MainForm, ControlsStandInTheirPanels) {
         {"txtPwd(8)", "picOLE(19)"},           {"chkOptFileName", "picOLE(20)"},
         {"cmbFName(1)", "picOLE(21)"},         {"txtInsert(0)", "picOLE(22)"},
         {"Label33(41)", "picOLE(23)"},         {"Label33(44)", "picOLE(24)"},
+        {"cmbDirOpt(0)", "picOLE(20)"},        {"cmbDirOpt(3)", "picOLE(23)"},
+        {"cmbPrint(0)", "picOLE(8)"},
         {"picOLE(26)", "picOLE(25)"},          {"optBtn(4)", "picOLE(26)"},
         {"optBtn(0)", "picOLE(25)"},           {"cmbPicType", "picOLE(27)"},
         {"cmbPage(2)", "picOLE(28)"},          {"lstFilePath", "picOLE(29)"},
@@ -82,6 +84,18 @@ TEST(MainForm, EveryCatalogueItemHasItsPanelTitleAndAddButton) {
         EXPECT_EQ(add.Caption(), "添加为待处理任务");
         EXPECT_TRUE(add.Enabled());
     }
+    const std::map<int, std::string> titles = {
+        {2, "批量替换文档内容"}, {3, "批量文档格式设置"}, {54, "页面设置"}, {20, "批量设置文档属性"},
+        {48, "图片批量替换与设置"}, {49, "超链接--批量替换、清除"}, {47, "Word文档转图片或PDF"},
+        {4, "页眉：设置文字页眉"}, {6, "页眉：设置图片页眉"}, {7, "清除页眉"}, {9, "页脚：设置文字页脚"},
+        {11, "页脚：设置图片页脚"}, {13, "水印：设置文字水印"}, {15, "水印：设置图片水印"}, {19, "批量打印设置"},
+        {21, "批量插入文档"}, {23, "批量合并文档"}, {25, "批量转换文档类型"}, {26, "批量繁简转换"},
+        {27, "权限：设置打开密码"}, {28, "权限：设置修改密码"}, {29, "权限：设置内容保护密码"},
+        {30, "权限：清除打开密码"}, {31, "权限：清除修改密码"}, {32, "权限：清除内容保护密码"},
+        {33, "文件更名：替换文字"}, {35, "文件更名：更改大小写"}, {37, "文件更名：插入文字"},
+        {39, "文件更名：删除文字"}, {55, "待处理word文件列表"}};
+    for (const auto& [index, caption] : titles)
+        EXPECT_EQ(w->get("Label33", index).property("Caption"), caption) << "Label33(" << index << ")";
     // the family has 32 members: 28 add buttons and 4 folder buttons
     EXPECT_EQ(w->array<controls::CommandButton>("cmdTxtTihuan").Count(), 32);
     EXPECT_EQ(w->get<controls::CommandButton>("cmdTxtTihuan", 0).Caption(), "选择目录...");
@@ -116,6 +130,9 @@ TEST(MainForm, StartValues) {
         {"chkPWDChar", "Value", "0"},
         {"pBar", "Text", ""},
         {"pBar", "Value", "0"},
+        {"pBar", "Max", "100"},
+        {"pBar", "TextStyle", "3"},
+        {"pBar", "Theme", "3"},
         {"lblCurrentFile", "Caption", ""},
         {"Label5", "Caption", "当前操作："},
         {"lstPatchOpt(1)", "ToolTipText",
@@ -248,6 +265,9 @@ TEST(MainForm, StartValues) {
         {"txtInsert(2)", "Text", "1"},
         {"txtInsert(3)", "Text", "0"},
         {"cmbFName(0)", "ListIndex", "0"},
+        {"cmbDirOpt(0)", "ListIndex", "0"},
+        {"cmbDirOpt(3)", "ListCount", "3"},
+        {"cmbPrint(0)", "ListCount", "2"},
         {"Label33(38)", "Caption", "第        个字符前"},
         {"Label33(40)", "Caption", "从第       个字符开始"},
         {"lblArr(9)", "Caption", "注意：\r\n1、文件名不能包含下列字符：\\ / : * ? \" < > |\r\n2、请注意字母的大小写"},
@@ -369,19 +389,22 @@ TEST(MainForm, DocumentListStartsInFrontOfThePanels) {
 
 TEST(MainForm, StatusBarPanels) {
     auto w = BuildMainWindow();
-    const auto& panels = w->get<ui::StatusBar>("StatusBar1").Panels();
+    auto& bar = w->get<ui::StatusBar>("StatusBar1");
+    const auto& panels = bar.Panels();
     ASSERT_EQ(panels.size(), 7u);
     const char* texts[] = {"", "", "观看教程", "软件最新动态", "关于...", "", ""};
     const char* tips[] = {"点击打开", "", "点击打开", "点击打开", "点击打开", "", ""};
     for (size_t i = 0; i < panels.size(); ++i) {
         EXPECT_EQ(panels[i].Text, texts[i]) << i;
-        EXPECT_EQ(panels[i].ToolTipText, tips[i]) << i;
+        EXPECT_EQ(bar.PanelToolTipText(static_cast<int>(i) + 1), tips[i]) << i;
         EXPECT_GT(panels[i].Width, 0) << i;
     }
 }
 
 TEST(MainForm, StateStartsCleared) {
-    form::MainState s;
+    form::MainForm f = form::MakeMainForm();
+    ASSERT_NE(f.window, nullptr);
+    const form::MainState& s = f.state;
     EXPECT_EQ(s.PauseFlag, 0);
     EXPECT_EQ(s.StopFlag, 0);
     EXPECT_EQ(s.CurrentTaskName, "1、内容批量替换");

@@ -18,6 +18,7 @@
 
 #include "form/catalogue.h"
 #include "form/main_form.h"
+#include "form/other_forms.h"
 #include "gui/main_window_layout.h"
 #include "gui/qt_convert.h"
 #include "gui/window_view.h"
@@ -75,7 +76,12 @@ protected:
 
     // Every problem of one container: a child outside it, two seen children overlapping, a
     // clipped caption. Nested containers are checked on their own.
-    std::vector<std::string> problems(const ui::Control& container, bool panelsStacked = false);
+    // stacked: the family whose members share one place (the panels, the tab pages)
+    std::vector<std::string> problems(const ui::Control& container, const std::string& stacked = "") {
+        return Problems(*model_, *view_, &container, stacked);
+    }
+    static std::vector<std::string> Problems(ui::Window& model, gui::WindowView& view, const ui::Control* container,
+                                             const std::string& stacked);
 
     std::unique_ptr<ui::Window> model_;
     std::unique_ptr<gui::WindowView> view_;
@@ -158,17 +164,20 @@ std::string ClippedCaption(const ui::Control& c, QWidget* w) {
     return "";
 }
 
-std::vector<std::string> MainWindowLayout::problems(const ui::Control& container, bool panelsStacked) {
+std::vector<std::string> MainWindowLayout::Problems(ui::Window& model, gui::WindowView& view,
+                                                    const ui::Control* container, const std::string& stacked) {
     std::vector<std::string> out;
-    QWidget* cw = widget(container);
-    auto children = model_->children(&container);
+    auto widget = [&view](const ui::Control& c) { return view.widgetFor(c); };
+    QWidget* cw = container ? widget(*container) : &view;
+    std::string where = container ? container->displayName() : "the window";
+    auto children = model.children(container);
     std::vector<const ui::Control*> seen;
     for (size_t i = 0; i < children.size(); ++i) {
         const ui::Control* c = children[i];
         QWidget* w = widget(*c);
         if (!w || !c->Visible()) continue;
         if (!cw->rect().contains(w->geometry()))
-            out.push_back(c->displayName() + " leaves " + container.displayName());
+            out.push_back(c->displayName() + " leaves " + where);
         bool covered = false;
         for (size_t j = i + 1; j < children.size() && !covered; ++j) {
             QWidget* front = widget(*children[j]);
@@ -181,7 +190,7 @@ std::vector<std::string> MainWindowLayout::problems(const ui::Control& container
     }
     for (size_t i = 0; i < seen.size(); ++i)
         for (size_t j = i + 1; j < seen.size(); ++j) {
-            if (panelsStacked && seen[i]->Name() == "picOLE" && seen[j]->Name() == "picOLE") continue;
+            if (!stacked.empty() && seen[i]->Name() == stacked && seen[j]->Name() == stacked) continue;
             if (IsGapPair(*seen[i], *seen[j])) continue;
             if (widget(*seen[i])->geometry().intersects(widget(*seen[j])->geometry()))
                 out.push_back(seen[i]->displayName() + " overlaps " + seen[j]->displayName());
@@ -221,7 +230,9 @@ TEST_F(MainWindowLayout, EveryPanelHasNoOverlapAndNoClippedCaption) {
 }
 
 TEST_F(MainWindowLayout, TabsHaveNoOverlapAndNoClippedCaption) {
-    auto tab0 = problems(get("picTab(0)"), true);
+    auto window = Problems(*model_, *view_, nullptr, form::kTabPage);
+    EXPECT_TRUE(window.empty()) << "the window" << Join(window);
+    auto tab0 = problems(get("picTab(0)"), "picOLE");
     EXPECT_TRUE(tab0.empty()) << "tab 0" << Join(tab0);
     model_->get<ui::TabStrip>("sTab").setSelectedItem(2);
     auto tab1 = problems(get("picTab(1)"));
@@ -276,7 +287,10 @@ TEST_F(MainWindowLayout, GapBoxesSitInsideTheirCaptionsText) {
         EXPECT_LT(bw->x() + bw->width(), textRight) << gap.box;
         int before = shown.indexOf(QChar(0x2002));
         ASSERT_GE(before, 0) << gap.caption;
+        int after = before;
+        while (after < shown.size() && shown[after] == QChar(0x2002)) ++after;
         EXPECT_GE(bw->x(), textLeft + fm.horizontalAdvance(shown.left(before))) << gap.box;
+        EXPECT_LE(bw->x() + bw->width(), textLeft + fm.horizontalAdvance(shown.left(after))) << gap.box;
         // and it stands on the caption's line
         EXPECT_LE(std::abs((bw->y() + bw->height() / 2) - (cw->y() + (cap.kind() == ui::Kind::Label
                                                                            ? fm.height() / 2
@@ -285,6 +299,19 @@ TEST_F(MainWindowLayout, GapBoxesSitInsideTheirCaptionsText) {
             << gap.box;
         // the model's geometry follows the placement
         EXPECT_EQ(gui::toPixels(box.Left()), bw->x()) << gap.box;
+    }
+}
+
+TEST_F(MainWindowLayout, SplashAndAboutBoxKeepTheirLayout) {
+    for (auto* table : {&form::SplashFormRows(), &form::AboutFormRows()}) {
+        auto model = form::BuildFormWindow(*table);
+        gui::WindowView view(*model);
+        view.show();
+        QApplication::processEvents();
+        auto found = Problems(*model, view, nullptr, "");
+        EXPECT_TRUE(found.empty()) << table->table.Caption << Join(found);
+        ASSERT_TRUE(view.grab().toImage().save(ScreenshotDir() + (table == &form::SplashFormRows() ? "/splash.png"
+                                                                                                    : "/about.png")));
     }
 }
 
