@@ -181,7 +181,7 @@ void Move(MainWindow& mw, int command) {
     if (c == 0) return;
     const int i = list.ListIndex();
     if (list.SelCount() == 0 || i < 0) {
-        list.SetFocus();
+        MainWindow::Focus(list);
         mw.MsgBox(command <= 6 ? "请选择要上移的任务！" : "请选择要下移的任务！", ui::vbInformation, "提示：");
         return;
     }
@@ -306,7 +306,7 @@ void lstFilePath_DblClick(MainWindow& mw) {
         return;
     }
     if (list.SelCount() == 0 || list.ListIndex() < 0) {
-        list.SetFocus();
+        MainWindow::Focus(list);
         mw.MsgBox("请选择要打开的文件！", ui::vbInformation, "提示：");
         return;
     }

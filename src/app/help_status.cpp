@@ -110,7 +110,10 @@ int SetListHScroll(MainWindow& mw, ui::ListBox& list) {
 }
 
 bool SetComboDropWidth(ui::ComboBox& combo, int widthPixels) {
-    return combo.setProperty("DropDownWidth", std::to_string(widthPixels));
+    // The front end's drop-down already takes the width of its widest entry; a box that keeps
+    // a width of its own takes this one.
+    combo.setProperty("DropDownWidth", std::to_string(widthPixels));
+    return true;
 }
 
 }  // namespace app

@@ -49,6 +49,10 @@ struct MainWindow {
     int MsgBox(std::string_view prompt, int style, std::string_view title) {
         return dialogs.MsgBox(prompt, style, title);
     }
+    // Moves the focus to a control that can take it (a hidden or disabled one cannot).
+    static void Focus(ui::Control& c) {
+        if (c.acceptsInput()) c.SetFocus();
+    }
     // Sets a family's handler; a name the window lacks is passed over.
     void on(std::string_view name, ui::Event e, ui::Handler h) {
         if (w.family(name)) w.on(name, e, std::move(h));

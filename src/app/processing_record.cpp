@@ -89,7 +89,7 @@ void OpenSelected(MainWindow& mw) {
         return;
     }
     if (log.ListIndex() < 0) {
-        log.SetFocus();
+        MainWindow::Focus(log);
         mw.MsgBox("请选择要打开的文件！", ui::vbInformation, "提示：");
         return;
     }
@@ -129,7 +129,7 @@ void DeleteSelected(MainWindow& mw) {
     auto& log = Log(mw);
     const int i = log.ListIndex();
     if (i < 0) {
-        log.SetFocus();
+        MainWindow::Focus(log);
         mw.MsgBox("请选择要删除的文件！", ui::vbInformation, "提示：");
         return;
     }

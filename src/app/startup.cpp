@@ -204,6 +204,8 @@ int FrontPanel(const MainWindow& mw) {
 }
 
 void InstallMainWindow(MainWindow& mw) {
+    // The tab control comes to the front when it takes the focus.
+    mw.on("sTab", ui::Event::GotFocus, [&mw](ui::EventArgs&) { mw.w.get("sTab").ZOrder(0); });
     InstallNavigator(mw);
     tasks::InstallTaskQueue(mw);
     InstallHelpAndStatusBar(mw);

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <filesystem>
 
 #include "app/help_status.h"
@@ -23,13 +24,17 @@ namespace gui {
 
 AppHost::AppHost(WindowView& mainView) : mainView_(mainView) {}
 
-AppHost::~AppHost() { CloseSplash(); }
+AppHost::~AppHost() { delete splashView_.data(); }
 
 void AppHost::attach(app::MainWindow& mw) {
     mw_ = &mw;
     mainView_.installEventFilter(this);
     // The window sees F1 before its controls do, whichever has the focus.
     qApp->installEventFilter(this);
+    // The date and time panels of the status bar follow the clock.
+    auto* clock = new QTimer(this);
+    QObject::connect(clock, &QTimer::timeout, this, [this] { app::UpdateStatusClock(*mw_); });
+    clock->start(10000);
 }
 
 bool AppHost::eventFilter(QObject* watched, QEvent* event) {
@@ -60,11 +65,12 @@ bool AppHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AppHost::ShowSplash() {
-    splashModel_ = form::BuildFormWindow(form::SplashFormRows());
-    app::frmSplash_Load(*splashModel_);
-    auto* view = new WindowView(*splashModel_);
+    auto model = form::BuildFormWindow(form::SplashFormRows());
+    app::frmSplash_Load(*model);
+    auto* view = new WindowView(*model);
+    // The model lives as long as its view, which may go later than the host's call to close it.
+    QObject::connect(view, &QObject::destroyed, [m = model.release()] { delete m; });
     view->setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
-    view->setAttribute(Qt::WA_DeleteOnClose);
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect r = s->availableGeometry();
         const app::Point p = app::SplashPosition(r.width(), r.height(), view->width(), view->height());
@@ -77,7 +83,9 @@ void AppHost::ShowSplash() {
 
 void AppHost::CloseSplash() {
     if (!splashView_) return;
-    splashView_->close();
+    // Possibly inside one of the splash's own events: let it go after that.
+    splashView_->hide();
+    splashView_->deleteLater();
     splashView_ = nullptr;
 }
 
@@ -130,6 +138,9 @@ int RunOrvanta(QApplication& qapp) {
     auto model = form::BuildMainWindow();
     WindowView view(*model);
     LayOutMainWindow(view);
+    // A fixed single border: minimise, no maximise.
+    view.setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                        Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     QtDialogs dialogs(&view, "Orvanta");
     QtPump pump;
     app::SystemPlatform platform;

@@ -43,7 +43,6 @@ private:
     WindowView& mainView_;
     app::MainWindow* mw_ = nullptr;
     bool closeConfirmed_ = false;
-    std::unique_ptr<ui::Window> splashModel_;
     QPointer<WindowView> splashView_;
 };
 

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,9 @@
 #include "app/install.h"
 #include "app/main_window.h"
 #include "app/startup.h"
+#include "controls/check_box.h"
+#include "controls/command_button.h"
+#include "controls/progress_bar.h"
 #include "form/main_form.h"
 #include "gui/app_host.h"
 #include "gui/main_window_layout.h"
@@ -117,6 +121,60 @@ TEST(WindowGui, AKeyClosesTheSplash) {
     QApplication::sendEvent(splash, &press);
     p.settle();
     EXPECT_FALSE(p.host.splashOpen());
+}
+
+TEST(WindowGui, AboutBoxIsModalAndItsButtonClosesIt) {
+    Program p;
+    app::Main(p.mw);
+    QString caption;
+    bool mainBlocked = false;
+    QTimer::singleShot(50, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isModal()) {
+                caption = w->windowTitle();
+                mainBlocked = !p.view.isEnabled() || QApplication::activeModalWidget() == w;
+                auto* view = dynamic_cast<gui::WindowView*>(w);
+                ASSERT_NE(view, nullptr);
+                view->model().get<controls::CommandButton>("cmdOK").userClick();
+            }
+    });
+    p.model->get<ui::StatusBar>("StatusBar1").userClickPanel(5);  // returns when the box is closed
+    EXPECT_EQ(caption.toStdString(), "关于 Orvanta");
+    EXPECT_TRUE(mainBlocked);
+}
+
+TEST(WindowGui, FilesDroppedThroughQtReachTheDocumentList) {
+    Program p;
+    app::Main(p.mw);
+    const auto a = p.folder.write("拖放/报告 一.docx", "x");
+    const auto b = p.folder.write("拖放/b.DOC", "x");
+    const auto other = p.folder.write("拖放/图片.png", "x");
+    auto* list = qobject_cast<QListWidget*>(p.view.widgetFor("lstFilePath"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(a.string())),
+                  QUrl::fromLocalFile(QString::fromStdString(b.string())),
+                  QUrl::fromLocalFile(QString::fromStdString(other.string()))});
+    const QPointF at(20, 20);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drop);
+    p.settle();
+    EXPECT_EQ(p.list("lstFilePath").items(), (std::vector<std::string>{a.string(), b.string()}));
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text().toStdString(), a.string());
+    EXPECT_EQ(p.model->get<controls::ProgressBar>("pBar").Text(), "新添加2，总计2个待处理word文档");
+    p.shot("document_list.png");
+
+    // The settings tab, with a zip folder chosen.
+    p.model->get<ui::TabStrip>("sTab").setSelectedItem(3);
+    p.model->get<controls::CheckBox>("chkOpenPWD", 3).userClick();
+    p.dialogs.answerFolder("/srv/压缩文件");
+    p.model->get<controls::CommandButton>("cmdTxtTihuan", 28).userClick();
+    EXPECT_EQ(p.model->get<ui::TextBox>("txtPathDir", 1).Text(), "/srv/压缩文件");
+    p.shot("settings_tab.png");
 }
 
 }  // namespace
