@@ -431,11 +431,16 @@ class Paragraphs : public Object {
  public:
   virtual long Count() { NotAvailable("Paragraphs.Count"); }
   virtual Ptr<word::Paragraph> Item(long index) { NotAvailable("Paragraphs.Item"); }
+  // The collection's own enumeration (For Each): First, then Next until nullptr.
+  virtual Ptr<word::Paragraph> First() { NotAvailable("Paragraphs.First"); }
 };
 
 class Paragraph : public Object {
  public:
   virtual Ptr<word::Range> Range() { NotAvailable("Paragraph.Range"); }
+  // The paragraph after this one; nullptr after the last. After this paragraph was deleted, the one
+  // that now stands where it began.
+  virtual Ptr<word::Paragraph> Next() { NotAvailable("Paragraph.Next"); }
 };
 
 class Characters : public Object {

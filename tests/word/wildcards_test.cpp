@@ -69,6 +69,8 @@ TEST(Wildcards, ReplaceTable) {
       {"wild ^13 paragraph", "a\rb", Wild("^13"), "-", "a-b"},
       {"wild chinese class", "一、二。", Wild("[一二][、。]"), "X", "XX"},
       {"wild regex syntax stays literal", "a|b$", Wild("|b$"), "", "a"},
+      {"wild codes inside a class", "a\tb\rc", Wild("[^9^13]"), "_", "a_b_c"},
+      {"picture code", "x\x01y", Plain("^g"), "", "xy"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -55,7 +55,7 @@ std::string O(const std::optional<long>& v) { return v ? N(*v) : "-"; }
 std::string O(const std::optional<std::string>& v) { return v ? Q(*v) : "-"; }
 
 bool FontCriteria::matches(const CharFmt& f) const {
-  if (name && *name != f.name) return false;
+  if (name && *name != f.name.str()) return false;
   if (size && *size != f.size) return false;
   if (bold && (*bold != 0) != (f.bold != 0)) return false;
   if (italic && (*italic != 0) != (f.italic != 0)) return false;
@@ -65,8 +65,19 @@ bool FontCriteria::matches(const CharFmt& f) const {
 }
 
 void DocState::select(const std::shared_ptr<Story>& st, long s, long e) {
+  if (st != selStory) hfSection = -1;
   selStory = st;
   sel = st->track(s, e);
+}
+
+bool DocState::hfOwner(long& k, int& slot) const {
+  if (hfSection >= 0 && hfSection < m.sectionCount() &&
+      const_cast<DocModel&>(m).hfStory(hfSection, hfSlot) == selStory) {
+    k = hfSection;
+    slot = hfSlot;
+    return true;
+  }
+  return m.isHfStory(selStory.get(), &k, &slot);
 }
 
 void DocState::checkEditable(const Story* st) const {
@@ -76,6 +87,13 @@ void DocState::checkEditable(const Story* st) const {
 void DocState::edit(Story& st, long s, long e, const std::u16string& ins, const CharFmt* fmt) {
   checkEditable(&st);
   st.replace(s, e, ins, fmt);
+  if (&st == m.main.get()) m.dropDeadSections();
+  touched();
+}
+
+void DocState::editMany(Story& st, std::vector<Story::Edit> edits) {
+  checkEditable(&st);
+  st.replaceMany(std::move(edits));
   if (&st == m.main.get()) m.dropDeadSections();
   touched();
 }

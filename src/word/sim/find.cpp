@@ -99,12 +99,20 @@ long ExecuteFind(DocState& d, FindState& f, const std::shared_ptr<Story>& stp, S
       e0 = st.length();
     }
     const auto matches = Collect(st, rx, s0, e0, f);
-    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-      const std::u16string r = Build(pieces, *it);
-      d.edit(st, it->start, it->end, r);
-      if (styleRepl) ApplyCriteria(st, it->start, it->start + static_cast<long>(r.size()), f.replCrit);
+    if (matches.empty()) return False;
+    std::vector<Story::Edit> edits;
+    std::vector<std::pair<long, long>> placed;  // where each replacement lands
+    long shift = 0;
+    for (const auto& m : matches) {
+      edits.push_back(Story::Edit{m.start, m.end, Build(pieces, m), nullptr});
+      const long len = static_cast<long>(edits.back().ins.size());
+      placed.push_back({m.start + shift, m.start + shift + len});
+      shift += len - (m.end - m.start);
     }
-    return matches.empty() ? False : True;
+    d.editMany(st, std::move(edits));
+    if (styleRepl)
+      for (auto [a, b] : placed) ApplyCriteria(st, a, b, f.replCrit);
+    return True;
   }
 
   // Find (or replace) the next occurrence.

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
 
 namespace word::sim {
 
@@ -16,6 +19,40 @@ std::string U8(const std::u16string& s) {
   std::string out;
   icu::UnicodeString(reinterpret_cast<const UChar*>(s.data()), static_cast<int32_t>(s.size())).toUTF8String(out);
   return out;
+}
+
+namespace {
+
+struct AtomTable {
+  std::mutex mu;
+  std::deque<std::string> texts;  // stable addresses
+  std::unordered_map<std::string, uint32_t> ids;
+};
+
+AtomTable& Atoms() {
+  static AtomTable t;
+  return t;
+}
+
+}  // namespace
+
+Atom::Atom(const std::string& s) {
+  AtomTable& t = Atoms();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.ids.find(s);
+  if (it != t.ids.end()) {
+    id_ = it->second;
+    return;
+  }
+  id_ = static_cast<uint32_t>(t.texts.size());
+  t.texts.push_back(s);
+  t.ids.emplace(s, id_);
+}
+
+const std::string& Atom::str() const {
+  AtomTable& t = Atoms();
+  std::lock_guard<std::mutex> lock(t.mu);
+  return t.texts[id_];
 }
 
 Story::Story() : text(u"\r"), cf(1), pf(1) {}
@@ -35,6 +72,15 @@ long Story::paragraphMarkAt(long p) const {
   return i == std::u16string::npos ? n - 1 : static_cast<long>(i);
 }
 
+const std::vector<long>& Story::paragraphStarts() const {
+  if (starts_.empty()) {
+    starts_.push_back(0);
+    for (long i = 0; i + 1 < length(); ++i)
+      if (text[i] == u'\r') starts_.push_back(i + 1);
+  }
+  return starts_;
+}
+
 void Story::paragraphAt(long p, long& start, long& end) const {
   const long mark = paragraphMarkAt(p);
   end = mark + 1;
@@ -46,59 +92,97 @@ void Story::paragraphAt(long p, long& start, long& end) const {
 }
 
 void Story::replace(long s, long e, const std::u16string& ins, const CharFmt* fmt) {
+  replaceMany({Edit{s, e, ins, fmt}});
+}
+
+void Story::replaceMany(std::vector<Edit> edits) {
   const long n = length();
-  s = std::clamp(s, 0L, n);
-  e = std::clamp(e, s, n);
-  if (s == n && n > 0) s = e = n - 1;  // nothing goes after the final paragraph mark
-  CharFmt base;
-  if (fmt) {
-    base = *fmt;
-  } else {
-    long at = s;
-    if (s == e && s > 0 && text[s - 1] != u'\r') at = s - 1;
-    if (at >= n) at = n - 1;
-    base = cf[at];
-    base.sectionBreak = false;
+  long prevEnd = 0;
+  for (auto& ed : edits) {
+    ed.s = std::clamp(ed.s, prevEnd, n);
+    ed.e = std::clamp(ed.e, ed.s, n);
+    if (ed.s == n && n > 0 && ed.e == n) ed.s = ed.e = n - 1;  // nothing goes after the final paragraph mark
+    prevEnd = ed.e;
   }
-  const ParaFmt para = pf[paragraphMarkAt(s)];
+  std::u16string nt;
+  std::vector<CharFmt> ncf;
+  std::vector<ParaFmt> npf;
+  nt.reserve(text.size());
+  ncf.reserve(cf.size());
+  npf.reserve(pf.size());
+  std::vector<long> before(edits.size());  // sum of the length changes of the edits before each one
+  long pos = 0, shift = 0;
+  CharFmt lastBase;
+  ParaFmt lastPara;
+  for (size_t j = 0; j < edits.size(); ++j) {
+    const Edit& ed = edits[j];
+    nt.append(text, pos, ed.s - pos);
+    ncf.insert(ncf.end(), cf.begin() + pos, cf.begin() + ed.s);
+    npf.insert(npf.end(), pf.begin() + pos, pf.begin() + ed.s);
+    CharFmt base;
+    if (ed.fmt) {
+      base = *ed.fmt;
+    } else {
+      long at = ed.s;
+      if (ed.s == ed.e && ed.s > 0 && text[ed.s - 1] != u'\r') at = ed.s - 1;
+      if (at >= n) at = n - 1;
+      base = cf[at];
+      base.sectionBreak = false;
+    }
+    const ParaFmt para = pf[paragraphMarkAt(ed.s)];
+    nt += ed.ins;
+    ncf.insert(ncf.end(), ed.ins.size(), base);
+    npf.insert(npf.end(), ed.ins.size(), para);
+    before[j] = shift;
+    shift += static_cast<long>(ed.ins.size()) - (ed.e - ed.s);
+    pos = ed.e;
+    lastBase = base;
+    lastPara = para;
+  }
+  nt.append(text, pos, std::u16string::npos);
+  ncf.insert(ncf.end(), cf.begin() + pos, cf.end());
+  npf.insert(npf.end(), pf.begin() + pos, pf.end());
 
-  text.replace(s, e - s, ins);
-  cf.erase(cf.begin() + s, cf.begin() + e);
-  pf.erase(pf.begin() + s, pf.begin() + e);
-  cf.insert(cf.begin() + s, ins.size(), base);
-  pf.insert(pf.begin() + s, ins.size(), para);
-
-  const long delta = static_cast<long>(ins.size()) - (e - s);
-  const long insEnd = s + static_cast<long>(ins.size());
-  auto moveStart = [&](long p) {
-    if (p < s) return p;
-    if (p > e) return p + delta;
-    if (s == e) return p + delta;   // insertion at p: text goes before it
-    if (p == e) return insEnd;
-    return s;
+  // Where an old position goes: the first edit that does not end before it decides.
+  auto locate = [&](long p) -> long {
+    long lo = 0, hi = static_cast<long>(edits.size());
+    while (lo < hi) {
+      const long mid = (lo + hi) / 2;
+      if (edits[mid].e < p) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
   };
-  auto moveEnd = [&](long p) {
-    if (p < s) return p;
-    if (p > e) return p + delta;
-    if (s == e) return p;           // a span ending at an insertion point does not grow
-    if (p == e) return insEnd;
-    return insEnd;
+  auto move = [&](long p, bool isEnd) -> long {
+    const long j = locate(p);
+    if (j == static_cast<long>(edits.size())) return p + shift;
+    const Edit& ed = edits[j];
+    const long d = before[j];
+    if (p < ed.s) return p + d;
+    const long insEnd = ed.s + static_cast<long>(ed.ins.size()) + d;
+    if (ed.s == ed.e) return isEnd ? p + d : insEnd;  // an end at an insertion point does not grow
+    if (p == ed.s) return p + d;                      // what ends or starts before a replaced part stays
+    return isEnd || p == ed.e ? insEnd : ed.s + d;
   };
   for (auto& w : live) {
     if (auto sp = w.lock()) {
       if (sp->start == sp->end) {
-        sp->start = sp->end = moveStart(sp->start);
+        sp->start = sp->end = move(sp->start, false);
       } else {
-        sp->start = moveStart(sp->start);
-        sp->end = std::max(sp->start, moveEnd(sp->end));
+        sp->start = move(sp->start, false);
+        sp->end = std::max(sp->start, move(sp->end, true));
       }
     }
   }
+  text = std::move(nt);
+  starts_.clear();
+  cf = std::move(ncf);
+  pf = std::move(npf);
   // A story always ends with its paragraph mark.
   if (text.empty() || text.back() != u'\r') {
     text.push_back(u'\r');
-    cf.push_back(cf.empty() ? base : cf.back());
-    pf.push_back(para);
+    cf.push_back(cf.empty() ? lastBase : cf.back());
+    pf.push_back(lastPara);
   }
   inlines.erase(std::remove_if(inlines.begin(), inlines.end(),
                                [&](const InlineRec& r) {

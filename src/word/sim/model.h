@@ -5,6 +5,7 @@
 // fields, section breaks) in step with the text.
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,8 +15,24 @@
 
 namespace word::sim {
 
+// A text kept once for the whole process: font and style names repeat on every character, so the formats
+// stay plain values that copy cheaply.
+class Atom {
+ public:
+  Atom() : Atom(std::string()) {}
+  Atom(const std::string& s);  // NOLINT: converts like the text it stands for
+  Atom(const char* s) : Atom(std::string(s)) {}
+  const std::string& str() const;
+  operator const std::string&() const { return str(); }
+  bool empty() const { return str().empty(); }
+  bool operator==(const Atom&) const = default;
+
+ private:
+  uint32_t id_;
+};
+
 struct CharFmt {
-  std::string name = "宋体";
+  Atom name = "宋体";
   float size = 10.5f;
   long bold = 0;
   long italic = 0;
@@ -26,7 +43,7 @@ struct CharFmt {
 };
 
 struct ParaFmt {
-  std::string style = "正文";
+  Atom style = "正文";
   long alignment = align::Justify;
   long lineSpacingRule = linespacing::Single;
   float lineSpacing = 12.0f;
@@ -67,6 +84,7 @@ struct Story {
   std::vector<std::weak_ptr<Span>> live;
   std::vector<FieldRec> fields;
   std::vector<InlineRec> inlines;
+  mutable std::vector<long> starts_;  // cache of paragraphStarts(); empty when stale
 
   Story();  // one empty paragraph
   std::shared_ptr<Span> track(long s, long e);
@@ -74,9 +92,18 @@ struct Story {
   // Replaces [s, e) by ins; new characters take fmt (or the format found at s), new paragraph marks the
   // format of the paragraph they split. Moves live spans; keeps the final paragraph mark.
   void replace(long s, long e, const std::u16string& ins, const CharFmt* fmt = nullptr);
+  struct Edit {
+    long s, e;
+    std::u16string ins;
+    const CharFmt* fmt = nullptr;
+  };
+  // Several replacements at once (sorted, not overlapping), in one pass over the text.
+  void replaceMany(std::vector<Edit> edits);
   // Paragraph bounds [start, end) around position p (end is after the "\r").
   void paragraphAt(long p, long& start, long& end) const;
   long paragraphMarkAt(long p) const;  // index of the "\r" ending the paragraph that holds p
+  // Start of every paragraph, in order (kept until the next edit).
+  const std::vector<long>& paragraphStarts() const;
   void dropDeadFields();
 };
 

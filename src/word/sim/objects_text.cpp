@@ -1,6 +1,7 @@
 // Text objects of the in-memory engine: ranges, the selection, fonts, paragraph formats, find, fields.
 #include <algorithm>
 #include <fstream>
+#include <type_traits>
 
 #include "word/sim/internal.h"
 
@@ -29,19 +30,30 @@ struct Where {
     if (b <= a) b = a + 1;
     return {a, b};
   }
-  // Paragraph mark indexes of the paragraphs the span touches.
-  std::vector<std::pair<long, long>> paragraphs() const {
-    Story& s = story();
+  // Indexes [first, last] into story().paragraphStarts() of the paragraphs the span touches.
+  std::pair<long, long> paragraphIndexes() const {
+    const Story& s = story();
     const Span& p = span();
+    const auto& starts = s.paragraphStarts();
+    auto at = [&](long pos) {
+      pos = std::clamp(pos, 0L, s.length() - 1);
+      return static_cast<long>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
+    };
+    const long first = at(p.start);
+    const long last = p.end > p.start ? at(p.end - 1) : first;
+    return {first, std::max(first, last)};
+  }
+  std::pair<long, long> paragraphBounds(long index) const {
+    const Story& s = story();
+    const auto& starts = s.paragraphStarts();
+    const long b = index + 1 < static_cast<long>(starts.size()) ? starts[index + 1] : s.length();
+    return {starts[index], b};
+  }
+  // Bounds [start, end) of the paragraphs the span touches (end is after the "\r").
+  std::vector<std::pair<long, long>> paragraphs() const {
+    auto [first, last] = paragraphIndexes();
     std::vector<std::pair<long, long>> out;
-    long pos = std::clamp(p.start, 0L, s.length() - 1);
-    while (true) {
-      long a, b;
-      s.paragraphAt(pos, a, b);
-      out.push_back({a, b});
-      if (b >= s.length() || b >= p.end) break;
-      pos = b;
-    }
+    for (long i = first; i <= last; ++i) out.push_back(paragraphBounds(i));
     return out;
   }
 };
@@ -55,8 +67,16 @@ class SimFont : public Font {
   SimFont(std::shared_ptr<DocState> d, std::string style) : kind_(StyleFont), style_(std::move(style)) { w_.d = std::move(d); }
   SimFont(std::shared_ptr<AppState> a, FontCriteria* c) : kind_(Criteria), app_(std::move(a)), crit_(c) {}
 
-  word::Text Name() override { enter("Font.Name"); return get<std::string>(&CharFmt::name, &FontCriteria::name, ""); }
-  void Name(const word::Text& v) override { enter("Font.Name=", {Q(v)}); set(&CharFmt::name, &FontCriteria::name, v); }
+  word::Text Name() override {
+    enter("Font.Name");
+    if (kind_ == Criteria) return crit_->name.value_or("");
+    return get<Atom>(&CharFmt::name, nullptr, Atom("")).str();
+  }
+  void Name(const word::Text& v) override {
+    enter("Font.Name=", {Q(v)});
+    if (kind_ == Criteria) crit_->name = v;
+    else set<Atom>(&CharFmt::name, nullptr, Atom(v));
+  }
   float Size() override { enter("Font.Size"); return get<float>(&CharFmt::size, &FontCriteria::size, static_cast<float>(Undefined)); }
   void Size(float v) override { enter("Font.Size=", {F(v)}); set(&CharFmt::size, &FontCriteria::size, v); }
   long Bold() override { enter("Font.Bold"); return get<long>(&CharFmt::bold, &FontCriteria::bold, Undefined); }
@@ -73,11 +93,15 @@ class SimFont : public Font {
     if (kind_ == Criteria) Enter(*app_, nullptr, m, std::move(a));
     else Enter(AppOf(*w_.d), w_.d.get(), m, std::move(a));
   }
-  template <class T>
-  T get(T CharFmt::*field, std::optional<T> FontCriteria::*cfield, T mixed) {
+  template <class T, class C>
+  T get(T CharFmt::*field, C cfield, T mixed) {
     if (kind_ == Criteria) {
-      const auto& o = (*crit_).*cfield;
-      return o ? *o : mixed;
+      if constexpr (std::is_same_v<T, Atom>) {
+        return mixed;
+      } else {
+        const auto& o = (*crit_).*cfield;
+        return o ? *o : mixed;
+      }
     }
     if (kind_ == StyleFont) return style().cf.*field;
     auto [a, b] = w_.chars();
@@ -87,10 +111,10 @@ class SimFont : public Font {
       if (!(s.cf[i].*field == first)) return mixed;
     return first;
   }
-  template <class T>
-  void set(T CharFmt::*field, std::optional<T> FontCriteria::*cfield, T v) {
+  template <class T, class C>
+  void set(T CharFmt::*field, C cfield, T v) {
     if (kind_ == Criteria) {
-      (*crit_).*cfield = v;
+      if constexpr (!std::is_same_v<T, Atom>) (*crit_).*cfield = v;
       return;
     }
     if (kind_ == StyleFont) {
@@ -191,8 +215,12 @@ class SimParagraphFormat : public ParagraphFormat {
   PF_FLOAT(CharacterUnitFirstLineIndent, cuFirst)
   PF_FLOAT(SpaceBefore, spaceBefore)
   PF_FLOAT(SpaceAfter, spaceAfter)
-  PF_LONG(SpaceBeforeAuto, spaceBeforeAuto)
-  PF_LONG(SpaceAfterAuto, spaceAfterAuto)
+#define PF_BOOL(Member, field)                                                      \
+  long Member() override { enter("ParagraphFormat." #Member); return get<long>(&ParaFmt::field); } \
+  void Member(long v) override { enter("ParagraphFormat." #Member "=", {N(v)}); set<long>(&ParaFmt::field, v ? True : False); }
+  PF_BOOL(SpaceBeforeAuto, spaceBeforeAuto)
+  PF_BOOL(SpaceAfterAuto, spaceAfterAuto)
+#undef PF_BOOL
   PF_FLOAT(LineUnitBefore, lineUnitBefore)
   PF_FLOAT(LineUnitAfter, lineUnitAfter)
 #undef PF_LONG
@@ -308,16 +336,26 @@ class SimFind : public Find {
 class SimParagraph : public Paragraph {
  public:
   SimParagraph(std::shared_ptr<DocState> d, std::shared_ptr<Story> st, long s, long e)
-      : d_(std::move(d)), st_(std::move(st)), sp_(st_->track(s, e)) {}
+      : d_(std::move(d)), st_(std::move(st)), sp_(st_->track(s, e)), last_(e >= st_->length()) {}
   Ptr<word::Range> Range() override {
     Enter(AppOf(*d_), d_.get(), "Paragraph.Range");
     return MakeRange(d_, st_, sp_->start, sp_->end);
+  }
+  Ptr<Paragraph> Next() override {
+    Enter(AppOf(*d_), d_.get(), "Paragraph.Next");
+    // A deleted paragraph leaves its span collapsed where it began: the paragraph there comes next.
+    const long from = sp_->end > sp_->start ? sp_->end : sp_->start;
+    if (last_ || from >= st_->length()) return nullptr;
+    long a, b;
+    st_->paragraphAt(from, a, b);
+    return std::make_shared<SimParagraph>(d_, st_, a, b);
   }
 
  private:
   std::shared_ptr<DocState> d_;
   std::shared_ptr<Story> st_;
   std::shared_ptr<Span> sp_;
+  bool last_;  // the story's last paragraph, whose mark stays when it is deleted
 };
 
 class SimParagraphs : public Paragraphs {
@@ -325,13 +363,20 @@ class SimParagraphs : public Paragraphs {
   SimParagraphs(Where w) : w_(std::move(w)) {}
   long Count() override {
     Enter(AppOf(*w_.d), w_.d.get(), "Paragraphs.Count");
-    return static_cast<long>(w_.paragraphs().size());
+    auto [first, last] = w_.paragraphIndexes();
+    return last - first + 1;
   }
   Ptr<Paragraph> Item(long index) override {
     Enter(AppOf(*w_.d), w_.d.get(), "Paragraphs.Item", {N(index)});
-    const auto p = w_.paragraphs();
-    if (index < 1 || index > static_cast<long>(p.size())) throw Error(errnum::NoSuchItem, "集合中所需的成员不存在");
-    return std::make_shared<SimParagraph>(w_.d, w_.st, p[index - 1].first, p[index - 1].second);
+    auto [first, last] = w_.paragraphIndexes();
+    if (index < 1 || index > last - first + 1) throw Error(errnum::NoSuchItem, "集合中所需的成员不存在");
+    auto [a, b] = w_.paragraphBounds(first + index - 1);
+    return std::make_shared<SimParagraph>(w_.d, w_.st, a, b);
+  }
+  Ptr<Paragraph> First() override {
+    Enter(AppOf(*w_.d), w_.d.get(), "Paragraphs.First");
+    auto [a, b] = w_.paragraphBounds(w_.paragraphIndexes().first);
+    return std::make_shared<SimParagraph>(w_.d, w_.st, a, b);
   }
 
  private:
@@ -433,6 +478,10 @@ class SimRange : public Range {
   void Select() override {
     enter("Range.Select");
     d_->select(st_, sp_->start, sp_->end);
+    if (hfSection_ >= 0) {
+      d_->hfSection = hfSection_;
+      d_->hfSlot = hfSlot_;
+    }
     AppOf(*d_).active = d_;
   }
   void InsertAfter(const word::Text& v) override {
@@ -485,6 +534,8 @@ class SimRange : public Range {
   std::shared_ptr<DocState> d_;
   std::shared_ptr<Story> st_;
   std::shared_ptr<Span> sp_;
+  long hfSection_ = -1;
+  int hfSlot_ = -1;
 
  private:
   std::shared_ptr<FindState> find_;
@@ -493,6 +544,7 @@ class SimRange : public Range {
 // ---- Selection ----
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == 0x3000 || c == 0xA0; }
+bool LineEnd(char16_t c, long u) { return c == u'\r' || (u == unit::Line && (c == u'\v' || c == u'\f')); }
 
 class SimSelection : public Selection {
  public:
@@ -541,7 +593,7 @@ class SimSelection : public Selection {
     auto d = doc("Selection.HeaderFooter");
     long k;
     int slot;
-    if (!d->m.isHfStory(d->selStory.get(), &k, &slot)) throw Error(4605, "此命令无效：所选内容不在页眉或页脚中");
+    if (!d->hfOwner(k, slot)) throw Error(4605, "此命令无效：所选内容不在页眉或页脚中");
     return MakeHeaderFooter(d, k, slot);
   }
   Ptr<word::InlineShapes> InlineShapes() override {
@@ -578,10 +630,15 @@ class SimSelection : public Selection {
     }
     if (type < brk::SectionNextPage || type > brk::SectionOddPage) throw Error(errnum::InvalidArgument, "无效的分隔符类型");
     if (d->selStory != d->m.main) throw Error(errnum::NotAvailable, "只能在正文中插入分节符");
-    const long k = d->m.sectionAt(s);
     CharFmt f = st.cf[std::min(s, st.length() - 1)];
     f.sectionBreak = true;
     d->edit(st, s, d->sel->end, u"\f", &f);
+    const long k = d->m.sectionAt(s);  // after the edit: it may have removed breaks
+    if (d->m.sections[k].brk && d->m.sections[k].brk->start == s) {
+      // The new break took the place of a break it replaced: that section goes on.
+      d->select(d->selStory, s + 1, s + 1);
+      return;
+    }
     SectionRec first;
     first.brk = st.track(s, s + 1);
     first.ps = d->m.sections[k].ps;
@@ -634,9 +691,9 @@ class SimSelection : public Selection {
     Story& st = *d->selStory;
     long target = 0;
     if (u == unit::Line || u == unit::Paragraph) {
-      long a, b;
-      st.paragraphAt(d->sel->start, a, b);
-      target = a;
+      // A line ends at a paragraph mark, a manual line break or a page break: a paragraph is one line.
+      target = std::min(d->sel->start, st.length() - 1);
+      while (target > 0 && !LineEnd(st.text[target - 1], u)) --target;
     } else if (u != unit::Story) {
       throw Error(errnum::InvalidArgument, "无效的单位");
     }
@@ -651,7 +708,8 @@ class SimSelection : public Selection {
     Story& st = *d->selStory;
     long target = st.length() - 1;
     if (u == unit::Line || u == unit::Paragraph) {
-      target = st.paragraphMarkAt(d->sel->end > d->sel->start ? d->sel->end - 1 : d->sel->end);
+      target = std::min(d->sel->end > d->sel->start ? d->sel->end - 1 : d->sel->end, st.length() - 1);
+      while (target < st.length() - 1 && !LineEnd(st.text[target], u)) ++target;
     } else if (u != unit::Story) {
       throw Error(errnum::InvalidArgument, "无效的单位");
     }
@@ -757,6 +815,14 @@ class SimSelection : public Selection {
 
 // ---- Fields ----
 
+// The bounds of a range argument of this engine in the collection's story (no journaled calls).
+void Within(const Ptr<word::Range>& R, const std::shared_ptr<Story>& story, long& s, long& e) {
+  if (!R) return;
+  std::shared_ptr<DocState> d;
+  std::shared_ptr<Story> st;
+  if (!RangeWhere(R, d, st, s, e) || st != story) throw Error(errnum::InvalidArgument, "无效的范围");
+}
+
 std::u16string FieldKeyword(long type) {
   switch (type) {
     case fieldtype::Page: return u"PAGE";
@@ -837,7 +903,8 @@ class SimFields : public Fields {
     const long type = Type.value_or(fieldtype::Empty);
     std::u16string code = FieldKeyword(type);
     if (Text) code += (code.empty() ? u"" : u" ") + U16(*Text);
-    const long s = R ? R->Start() : sp_->start, e = R ? R->End() : sp_->start;
+    long s = sp_->start, e = sp_->start;
+    Within(R, st_, s, e);
     std::u16string result = st_->text.substr(s, e - s);
     if (type == fieldtype::Page) result = u"1";
     if (result.empty()) result = code;
@@ -969,7 +1036,8 @@ class SimInlineShapes : public InlineShapes {
     enter("InlineShapes.AddPicture", {Q(FileName), O(Link), O(Save)});
     std::ifstream probe(FileName, std::ios::binary);
     if (!probe) throw Error(errnum::FileError, "无法打开图片文件：" + FileName);
-    const long s = R ? R->Start() : sp_->start, e = R ? R->End() : sp_->start;
+    long s = sp_->start, e = sp_->start;
+    Within(R, st_, s, e);
     d_->edit(*st_, s, e, u"\x01");
     InlineRec r;
     r.file = FileName;
@@ -1014,6 +1082,14 @@ bool RangeWhere(const Ptr<Range>& r, std::shared_ptr<DocState>& d, std::shared_p
   s = sr->sp_->start;
   e = sr->sp_->end;
   return true;
+}
+
+Ptr<Range> MakeHfRange(const std::shared_ptr<DocState>& d, long section0, int slot) {
+  auto st = d->m.hfStory(section0, slot);
+  auto r = std::make_shared<SimRange>(d, st, 0, st->length());
+  r->hfSection_ = section0;
+  r->hfSlot_ = slot;
+  return r;
 }
 
 Ptr<Selection> MakeSelection(const std::shared_ptr<AppState>& a) { return std::make_shared<SimSelection>(a); }

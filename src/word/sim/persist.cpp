@@ -65,11 +65,11 @@ struct Writer {
     return it == ids.end() ? -1 : it->second;
   }
   void cf(const CharFmt& f) {
-    o << Enc(f.name) << ' ' << Num(f.size) << ' ' << f.bold << ' ' << f.italic << ' ' << f.underline << ' ' << f.color
+    o << Enc(f.name.str()) << ' ' << Num(f.size) << ' ' << f.bold << ' ' << f.italic << ' ' << f.underline << ' ' << f.color
       << ' ' << (f.sectionBreak ? 1 : 0);
   }
   void pf(const ParaFmt& p) {
-    o << Enc(p.style) << ' ' << p.alignment << ' ' << p.lineSpacingRule << ' ' << Num(p.lineSpacing) << ' '
+    o << Enc(p.style.str()) << ' ' << p.alignment << ' ' << p.lineSpacingRule << ' ' << Num(p.lineSpacing) << ' '
       << Num(p.leftIndent) << ' ' << Num(p.rightIndent) << ' ' << Num(p.firstLineIndent) << ' ' << Num(p.cuLeft) << ' '
       << Num(p.cuRight) << ' ' << Num(p.cuFirst) << ' ' << Num(p.spaceBefore) << ' ' << Num(p.spaceAfter) << ' '
       << p.spaceBeforeAuto << ' ' << p.spaceAfterAuto << ' ' << Num(p.lineUnitBefore) << ' ' << Num(p.lineUnitAfter);

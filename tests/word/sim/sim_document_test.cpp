@@ -157,6 +157,14 @@ TEST_F(Sim, FirstLineThroughHomeAndEndKeys) {
   sel->HomeKey(unit::Story);
   sel->EndKey(unit::Line, movement::Extend);
   EXPECT_EQ(sel->Text(), "第一行标题");
+  // A manual line break ends the line too.
+  doc->Range(0, 0)->InsertBefore("上\v");
+  sel->HomeKey(unit::Story);
+  sel->EndKey(unit::Line, movement::Extend);
+  EXPECT_EQ(sel->Text(), "上");
+  sel->EndKey(unit::Story);
+  sel->HomeKey(unit::Line);
+  EXPECT_EQ(sel->Start(), doc->Paragraphs()->Item(2)->Range()->Start());
 }
 
 TEST_F(Sim, FieldsUnlinkedInTheTextAndInTextFrames) {
@@ -215,6 +223,69 @@ TEST_F(Sim, SectionBreaksCopyPageSetupAndLinkNewHeaders) {
   doc->Range(1, 2)->Delete();
   EXPECT_EQ(doc->Sections()->Count(), 1);
   EXPECT_EQ(Main(doc), "一二");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sim, RangesBesideAReplacementKeepTheirText) {
+  auto doc = Doc({"前文甲方后文"});
+  auto before = doc->Range(0, 2);
+  auto after = doc->Range(4, 6);
+  auto inside = doc->Range(2, 4);
+  doc->Activate();
+  ReplaceAll("甲方", "委托人一方");
+  EXPECT_EQ(before->Text(), "前文");
+  EXPECT_EQ(after->Text(), "后文");
+  EXPECT_EQ(inside->Text(), "委托人一方");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sim, ParagraphEnumerationWhileDeletingEmptyOnes) {
+  auto doc = Doc({"甲", "", " \t　", "乙", "\xC2\xA0", ""});
+  int visited = 0;
+  for (auto p = doc->Paragraphs()->First(); p; p = p->Next()) {
+    ++visited;
+    std::string t = p->Range()->Text();
+    for (const std::string strip : {"　", "\t", "\r", " "}) {
+      for (auto at = t.find(strip); at != std::string::npos; at = t.find(strip)) t.erase(at, strip.size());
+    }
+    if (t.empty()) p->Range()->Delete();
+    ASSERT_LT(visited, 20);
+  }
+  EXPECT_EQ(visited, 6);
+  // A non-breaking space keeps its paragraph.
+  EXPECT_EQ(doc->Range()->Text(), "甲\r乙\r\xC2\xA0\r");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sim, CurrentHeaderOfALinkedSectionIsThatSectionsHeader) {
+  auto doc = Doc({"一"});
+  doc->Activate();
+  app->Selection()->EndKey(unit::Story);
+  app->Selection()->InsertBreak(brk::SectionNextPage);
+  app->Selection()->TypeText("二");
+  doc->Sections()->Item(1)->Headers()->Item(1)->Range()->Text("共同页眉");
+  auto view = doc->ActiveWindow()->ActivePane()->View();
+  // The header engine: select the section, seek the current page's header, test its link.
+  doc->Sections()->Item(2)->Range()->Select();
+  view->SeekView(seek::CurrentPageHeader);
+  EXPECT_EQ(app->Selection()->HeaderFooter()->LinkToPrevious(), True);
+  EXPECT_EQ(app->Selection()->Text(), "");
+  doc->Sections()->Item(1)->Range()->Select();
+  view->SeekView(seek::CurrentPageHeader);
+  EXPECT_EQ(app->Selection()->HeaderFooter()->LinkToPrevious(), False);
+  // Selecting a linked header's range keeps it that section's header.
+  doc->Sections()->Item(2)->Headers()->Item(1)->Range()->Select();
+  EXPECT_EQ(app->Selection()->HeaderFooter()->LinkToPrevious(), True);
+  EXPECT_EQ(app->Selection()->Text(), "共同页眉\r");
 }
 
 }  // namespace
