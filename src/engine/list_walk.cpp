@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
+#include "run/run_state.h"
 #include "ui/dialogs.h"
 #include "ui/standard_controls.h"
 
@@ -144,11 +145,15 @@ void CheckListWord(app::MainWindow& mw, EngineServices& services, std::string& s
             retried = false;
         } catch (const word::EngineLost&) {
             if (!replaceEngine()) break;
-            // A document the engine was lost before it was taken up gets one more try.
-            if (!road.lossLogged() && !retried) {
-                retried = true;
-                --index;
-                continue;
+            // A document the engine was lost before it was taken up gets one more try; lost again,
+            // it has its line like any other.
+            if (!road.lossLogged()) {
+                if (!retried) {
+                    retried = true;
+                    --index;
+                    continue;
+                }
+                run::LogDocError(mw.paths, run::ProblemLine(list.List(index), msg::kEngineLost));
             }
             retried = false;
         }

@@ -215,4 +215,25 @@ TEST(ListWalk, EngineLostBetweenDocumentsCostsNoDocument) {
     EXPECT_EQ(f.state.ProcessedCount, 2);
 }
 
+// Engines lost again and again before any document is taken up: each document is tried once more
+// on a new engine, then has its line; the run still ends.
+TEST(ListWalk, EngineLostAgainAndAgainGivesEachDocumentItsLine) {
+    EngineFixture f;
+    f.refuseFrom = 8;
+    // Each engine starts well and is gone by the next pump.
+    std::size_t killed = 0;
+    f.pump.each([&](int) {
+        if (killed < f.apps.size()) {
+            killed = f.apps.size();
+            f.app().engine().loseEngine();
+        }
+    });
+    f.Queue({"2、格式设置"});
+    const std::string a = f.MakeDoc("a.docx"), b = f.MakeDoc("b.docx");
+    f.Documents({a, b});
+    f.Walk();
+    EXPECT_EQ(f.ErrLines(), (std::vector<std::string>{a + "\t" + kEngineLost, b + "\t" + kEngineLost}));
+    EXPECT_EQ(f.state.ProcessedCount, 0);
+}
+
 }  // namespace
