@@ -236,4 +236,52 @@ TEST(ListWalk, EngineLostAgainAndAgainGivesEachDocumentItsLine) {
     EXPECT_EQ(f.state.ProcessedCount, 0);
 }
 
+// The same script by pump count: a dry run finds the pump call at which each document's operation
+// runs; the real run presses the buttons at calls chosen from it.
+TEST(ListWalk, PauseContinueAndStopAtChosenPumpCalls) {
+    auto prepare = [](EngineFixture& f, std::vector<int>& at) {
+        f.services.operations[engine::TaskKind::Format] = [&f, &at](engine::TaskContext&) {
+            at.push_back(f.pump.doEventsCount());
+        };
+        f.Queue({"2、格式设置"});
+        std::vector<std::string> docs;
+        for (int i = 0; i < 4; ++i) docs.push_back(f.MakeDoc(std::to_string(i) + ".doc"));
+        f.Documents(docs);
+    };
+    std::vector<int> dry;
+    {
+        EngineFixture f;
+        prepare(f, dry);
+        f.Walk();
+        ASSERT_EQ(dry.size(), 4u);
+    }
+    {
+        // Pause right after the first document, continue from inside the pause loop.
+        EngineFixture f;
+        std::vector<int> at;
+        prepare(f, at);
+        std::vector<std::string> statuses;
+        f.pump.at(dry[0] + 1, [&] { run::cmdPatch_Click(f.mw, 2); });
+        f.pump.at(dry[1] + 30, [&] {
+            statuses.push_back(Status(f));
+            run::cmdPatch_Click(f.mw, 0);
+        });
+        f.Walk();
+        ASSERT_EQ(at.size(), 4u);
+        EXPECT_GT(at[1], dry[1] + 30);  // the second document waited for the continue
+        EXPECT_EQ(statuses, std::vector<std::string>{"任务暂停中！  当前操作：格式设置 1 of 4"});
+    }
+    {
+        // Stop while the second document is on its road: it finishes, the third is not begun.
+        EngineFixture f;
+        std::vector<int> at;
+        prepare(f, at);
+        f.pump.at(dry[1], [&] { run::cmdPatch_Click(f.mw, 3); });
+        f.Walk();
+        EXPECT_EQ(at.size(), 2u);
+        EXPECT_EQ(f.state.ProcessedCount, 2);
+        EXPECT_EQ(f.journal().calls("Application.Quit").size(), 1u);
+    }
+}
+
 }  // namespace
