@@ -150,6 +150,8 @@ void RunLock(app::MainWindow& mw) {
 }
 
 void Unlock(app::MainWindow& mw) {
+    // Idle again: a run ended from a pause (exit, window closed) must not leave "继续" behind.
+    Bar(mw, 0).setCaption(kStartCaption);
     for (int i : {0, 1, 5, 6}) Bar(mw, i).setEnabled(true);
     Bar(mw, 2).setEnabled(false);
     Bar(mw, 3).setEnabled(false);
@@ -222,7 +224,11 @@ void Run(app::MainWindow& mw, RunControl& rc) {
     // 9-11.
     mw.pump.DoEvents();
     Status(mw, std::string(kInitStatus) + "关闭word文档");
-    if (rc.services.unloadWord) rc.services.unloadWord();
+    try {
+        if (rc.services.unloadWord) rc.services.unloadWord();
+    } catch (const std::exception&) {
+        // Only our own engine processes are ended; one that cannot be ended is left to its watchdog.
+    }
     BeginRunFiles(mw.paths);
     mw.pump.DoEvents();
     Status(mw, std::string(kInitStatus) + "加载word文档");

@@ -346,9 +346,35 @@ TEST(RunControl, ExitDuringARun) {
         EXPECT_EQ(f.dialogs.messages()[2].prompt, "你真的要退出吗？");
         EXPECT_EQ(f.handed.size(), 1u);  // stopped at the next check either way
         EXPECT_EQ(TempFolder::read(f.mw.paths.curFileLog()), "运行正常，无异常文件！\r\n");
+        EXPECT_EQ(f.Bar(0).Caption(), "处理所有任务");
         // Yes: the window closes once the run has ended; No: it stays.
         EXPECT_EQ(std::count(f.seams.log.begin(), f.seams.log.end(), "CloseMainWindow"), yes ? 1 : 0);
     }
+}
+
+// The window closed while the run is paused: the run leaves its pause, ends, and the start button
+// is the start button again.
+TEST(RunControl, ClosingTheWindowDuringAPauseEndsTheRun) {
+    RunFixture f;
+    f.RecordEveryOperation();
+    f.Install();
+    f.Ready({f.MakeDoc("0.doc"), f.MakeDoc("1.doc")});
+    bool paused = false, closed = false;
+    f.pump.each([&](int) {
+        if (!paused && f.handed.size() == 1) {
+            paused = true;
+            f.Click(2);
+        } else if (paused && !closed && f.state.PauseFlag == -1 && f.list("lstFilePath").Tag() == "0") {
+            closed = true;
+            bool cancel = false;
+            app::Form_QueryUnload(f.mw, cancel);
+        }
+    });
+    f.Click(0);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(f.handed.size(), 1u);
+    EXPECT_EQ(f.Bar(0).Caption(), "处理所有任务");
+    EXPECT_EQ(f.seams.log.back(), "CloseMainWindow");
 }
 
 // An exit declined while no run is going must not stop the next run at its first check.
