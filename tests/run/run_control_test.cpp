@@ -207,6 +207,8 @@ TEST(RunControl, RunStateFilesLockAndSummaryAtEachStage) {
     f.Click(0);
 
     EXPECT_EQ(f.unloads, std::vector<std::string>{"-,errdoc"});  // engines ended before the files change
+    // Not marked changed: the list file is written without a question.
+    EXPECT_EQ(TempFolder::read(f.listFile), good + "\r\n" + missing + "\r\n" + bad + "\r\n\r\n");
     EXPECT_EQ(seen, (std::vector<std::string>{"stadus|" + good + "\r\n|0", "stadus|" + bad + "\r\n|1"}));
     // After the run.
     EXPECT_FALSE(fs::exists(f.mw.paths.stadusLog()));
@@ -236,6 +238,24 @@ TEST(RunControl, RunStateFilesLockAndSummaryAtEachStage) {
     EXPECT_TRUE(f.On("txtOpenPwd", 0));
     EXPECT_FALSE(f.On("cmdTxtTihuan", 28));  // zip box not ticked: stays as the lock left it
     EXPECT_EQ(f.state.StopFlag, 0);
+}
+
+// A line an operation puts straight into the problem list (the PDF conversion does) comes first
+// and counts in the summary.
+TEST(RunControl, LinesPutStraightIntoTheProblemListCount) {
+    RunFixture f;
+    f.services.operations[engine::TaskKind::PageImages] = [](engine::TaskContext& c) {
+        c.mw.get<ui::ListBox>("lstLog").AddItem(c.file.Path + "\t   × PDF");
+    };
+    f.Install();
+    const std::string doc = f.MakeDoc("图.doc");
+    f.Ready({doc, (f.folder / "无.doc").string()}, {"7、word转图片或PDF"});
+    f.Click(0);
+    EXPECT_EQ(f.list("lstLog").items(),
+              (std::vector<std::string>{doc + "\t   × PDF", (f.folder / "无.doc").string() + "\t   × 该文件不存在！"}));
+    EXPECT_EQ(f.get<ui::Label>("Label33", 57).Caption(), "重要提示：本次处理总计有2条问题记录");
+    EXPECT_EQ(f.dialogs.messages().back().prompt,
+              "任务处理完毕！共处理了1个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联系寻求帮助。");
 }
 
 TEST(RunControl, EngineMissingStillEndsTheRunWithItsSummary) {
