@@ -333,6 +333,7 @@ protected:
             }
         }
         g.setRenderHint(QPainter::Antialiasing, false);
+        g.setBrush(Qt::NoBrush);
         g.setPen(toQColor(m.captionColour()));
         g.setFont(toQFont(m.font()));
         QRect text(kGlyphCaptionLeft, 0, width() - kGlyphCaptionLeft, height());

@@ -233,6 +233,7 @@ TEST_F(GuiWindow, ScreenshotWithChineseCaptions) {
     gui::WireDemoWindow(*model, dialogs);
     model->get<controls::ProgressBar>("pBar").setValue(40);
     model->get<controls::ProgressBar>("pBar").setText("正在处理：报告.docx");
+    widget("chkTitle", 0)->setFocus();  // the focused look must not cover the caption
     QImage shot = view->grab().toImage();
     const char* bin = std::getenv("ORVANTA_BINARY_DIR");
     std::filesystem::path out = std::filesystem::path(bin ? bin : ".") / "gui_demo_window.png";
