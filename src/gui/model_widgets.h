@@ -30,13 +30,14 @@ protected:
     bool syncing_ = false;
 };
 
+// Where a check box or option button draws its caption: after its 13-pixel mark.
+inline constexpr int kGlyphCaptionLeft = 16;
+
 // Runs model work for a Qt event. An exception a handler lets out is reported (by default in
 // a message box) instead of unwinding through Qt, and the window goes on.
 void Guarded(const std::function<void()>& f);
 // Replaces the report of such an error (tests record it; nullptr restores the message box).
 void SetErrorReporter(std::function<void(const std::string&)> reporter);
-// Where a check box or option button draws its caption: after its 13-pixel mark.
-inline constexpr int kGlyphCaptionLeft = 16;
 
 // Makes the widget of a control kind under parent.
 ModelWidget* MakeModelWidget(ui::Control& c, QWidget* parent);
