@@ -84,13 +84,9 @@ void InstallHelpAndStatusBar(MainWindow& mw) {
     mw.on("cmdHelp", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdHelp_Click(mw, e.index); });
     mw.on("StatusBar1", ui::Event::PanelClick,
             [&mw](ui::EventArgs& e) { StatusBar1_PanelClick(mw, e.item); });
-    if (auto* bar = dynamic_cast<ui::StatusBar*>(mw.w.find("StatusBar1"))) {
-        auto panels = bar->Panels();
-        if (panels.size() >= 2) {
-            panels[0].Text = std::string(settings::kWebSiteAddress);
-            panels[1].Text = std::string(settings::kContactText);
-            bar->setPanels(panels);
-        }
+    if (auto* bar = dynamic_cast<ui::StatusBar*>(mw.w.find("StatusBar1")); bar && bar->Panels().size() >= 2) {
+        bar->setPanelText(1, settings::kWebSiteAddress);
+        bar->setPanelText(2, settings::kContactText);
     }
     UpdateStatusClock(mw);
 }

@@ -103,7 +103,7 @@ void HandleDocumentPath(MainWindow& mw, const std::string& p) {
         return;
     }
     std::error_code ec;
-    const fs::file_status st = fs::symlink_status(p, ec);
+    const fs::file_status st = fs::status(p, ec);  // a link to a document counts; the link is what moves
     if (ec || !fs::is_regular_file(st)) {
         mw.MsgBox("对不起，要删除的文件“" + p + "”不存在！", ui::vbExclamation, "提示");
         return;

@@ -38,13 +38,16 @@ void AppHost::attach(app::MainWindow& mw) {
 }
 
 bool AppHost::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &mainView_ && event->type() == QEvent::Close && mw_ && !closeConfirmed_) {
+    if (watched == &mainView_ && event->type() == QEvent::Close && mw_) {
+        // Closing the last window makes Qt close every window once more: ask only once.
+        if (closing_) return false;
         bool cancel = false;
         app::Form_QueryUnload(*mw_, cancel);
         if (cancel) {
             event->ignore();
             return true;
         }
+        closing_ = true;
         return false;
     }
     if (event->type() == QEvent::KeyPress && mw_) {
@@ -125,7 +128,7 @@ void AppHost::ShowAboutModal() {
 bool AppHost::MainWindowMinimised() { return mainView_.isMinimized(); }
 
 void AppHost::CloseMainWindow() {
-    closeConfirmed_ = true;
+    closing_ = true;
     mainView_.close();
 }
 

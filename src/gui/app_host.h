@@ -42,7 +42,7 @@ protected:
 private:
     WindowView& mainView_;
     app::MainWindow* mw_ = nullptr;
-    bool closeConfirmed_ = false;
+    bool closing_ = false;
     QPointer<WindowView> splashView_;
 };
 

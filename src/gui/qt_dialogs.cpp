@@ -73,7 +73,9 @@ bool QtDialogs::showFile(bool save) {
     auto& s = state_;
     QFileDialog dlg(owner_, toQ(s.DialogTitle));
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    constexpr int cdlOFNAllowMultiselect = 0x200;
+    const bool several = !save && (s.Flags & cdlOFNAllowMultiselect);
+    dlg.setFileMode(save ? QFileDialog::AnyFile : several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     QString filter = qtFilter(s.Filter);
     if (!filter.isEmpty()) {
         QStringList filters = filter.split(";;");
@@ -85,6 +87,14 @@ bool QtDialogs::showFile(bool save) {
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
     QString f = dlg.selectedFiles().first();
     s.FileName = fromQ(f);
+    if (several && dlg.selectedFiles().size() > 1) {
+        // As the classic multi-select dialog gives them: the folder, then each name, NUL between.
+        s.FileName = fromQ(QFileInfo(f).absolutePath());
+        for (const QString& one : dlg.selectedFiles()) {
+            s.FileName += '\0';
+            s.FileName += fromQ(QFileInfo(one).fileName());
+        }
+    }
     s.FileTitle = fromQ(QFileInfo(f).fileName());
     s.FilterIndex = static_cast<int>(dlg.nameFilters().indexOf(dlg.selectedNameFilter())) + 1;
     return true;

@@ -28,7 +28,8 @@ struct CommonDialogState {
     int FilterIndex = 1;
     int Flags = 0;
     std::string InitDir;
-    std::string FileName;   // in: proposed name; out: chosen path
+    std::string FileName;   // in: proposed name; out: chosen path (with Flags 0x200, several files:
+                            // the folder, then each name, a NUL character before each name)
     std::string FileTitle;  // out: chosen file name without folder
     bool CancelError = false;  // callers that set it treat a false result as their cancel error
     Colour Color = 0;

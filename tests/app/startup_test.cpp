@@ -213,7 +213,10 @@ TEST(StatusBar, EachPanelDoesItsOwnThing) {
         f.get<ui::StatusBar>("StatusBar1").userClickPanel(c.panel);
         EXPECT_EQ(f.seams.log, c.log) << "panel " << c.panel;
     }
-    EXPECT_EQ(f.get<ui::StatusBar>("StatusBar1").Panels()[0].Text, app::settings::kWebSiteAddress);
+    auto& bar = f.get<ui::StatusBar>("StatusBar1");
+    EXPECT_EQ(bar.Panels()[0].Text, app::settings::kWebSiteAddress);
+    EXPECT_EQ(bar.Panels()[1].Text, app::settings::kContactText);
+    for (int panel : {1, 3, 4, 5}) EXPECT_EQ(bar.PanelToolTipText(panel), "点击打开") << panel;
 }
 
 TEST(SplashAndAbout, TextsAndPlace) {

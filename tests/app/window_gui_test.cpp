@@ -143,6 +143,28 @@ TEST(WindowGui, AboutBoxIsModalAndItsButtonClosesIt) {
     EXPECT_TRUE(mainBlocked);
 }
 
+TEST(WindowGui, F1FromAnyControlAndTheClosingQuestion) {
+    Program p;
+    app::Main(p.mw);
+    const auto chm = p.folder.write("res/Orvanta 用户手册.chm", "x");
+    QWidget* field = p.view.widgetFor("txtSearchFile");
+    ASSERT_NE(field, nullptr);
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(field, &f1);
+    EXPECT_EQ(p.seams.opened, (std::vector<std::string>{chm.string()}));
+
+    p.dialogs.answerMsgBox(ui::vbNo);
+    p.view.close();
+    p.settle();
+    EXPECT_TRUE(p.view.isVisible());
+    p.dialogs.answerMsgBox(ui::vbYes);
+    p.view.close();
+    p.settle();
+    EXPECT_FALSE(p.view.isVisible());
+    ASSERT_EQ(p.dialogs.messages().size(), 2u);
+    EXPECT_EQ(p.dialogs.messages()[1].prompt, "你真的要退出吗？");
+}
+
 TEST(WindowGui, FilesDroppedThroughQtReachTheDocumentList) {
     Program p;
     app::Main(p.mw);
