@@ -215,10 +215,10 @@ std::string TranslateWildcards(const std::u32string& s) {
 
 }  // namespace
 
-FindRegex TranslateFind(const FindSpec& spec) {
-  const std::u32string s = ToU32(spec.text);
+FindRegex TranslateFind(const FindSpec& query) {
+  const std::u32string s = ToU32(query.text);
   FindRegex r;
-  if (spec.matchWildcards) {
+  if (query.matchWildcards) {
     r.pattern = TranslateWildcards(s);
     r.caseInsensitive = false;  // wildcard searches always match case
   } else {
@@ -232,9 +232,9 @@ FindRegex TranslateFind(const FindSpec& spec) {
         ++i;
       }
     }
-    if (spec.matchWholeWord && !out.empty()) out = "\\b(?:" + out + ")\\b";
+    if (query.matchWholeWord && !out.empty()) out = "\\b(?:" + out + ")\\b";
     r.pattern = out;
-    r.caseInsensitive = !spec.matchCase;
+    r.caseInsensitive = !query.matchCase;
   }
   CheckCompiles(r.pattern, r.caseInsensitive);
   return r;

@@ -11,15 +11,15 @@ using word::FindSpec;
 namespace {
 
 // Replace-all of find by repl in subject, through the translator and ICU.
-std::string ReplaceAll(const std::string& subject, const FindSpec& spec, const std::string& repl) {
-  const word::FindRegex r = word::TranslateFind(spec);
+std::string ReplaceAll(const std::string& subject, const FindSpec& query, const std::string& repl) {
+  const word::FindRegex r = word::TranslateFind(query);
   UErrorCode st = U_ZERO_ERROR;
   const icu::UnicodeString input = icu::UnicodeString::fromUTF8(subject);  // the matcher keeps a reference
   std::unique_ptr<icu::RegexMatcher> m(new icu::RegexMatcher(icu::UnicodeString::fromUTF8(r.pattern), input,
                                                              r.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, st));
   EXPECT_TRUE(U_SUCCESS(st)) << r.pattern;
   const icu::UnicodeString out = m->replaceAll(
-      icu::UnicodeString::fromUTF8(word::ReplacementToIcu(word::TranslateReplacement(repl, spec.matchWildcards))), st);
+      icu::UnicodeString::fromUTF8(word::ReplacementToIcu(word::TranslateReplacement(repl, query.matchWildcards))), st);
   EXPECT_TRUE(U_SUCCESS(st));
   std::string s;
   out.toUTF8String(s);

@@ -28,7 +28,7 @@ void Engine::failCall(const std::string& member, int nth, long number, const std
 
 void Engine::enter(const std::string& member, std::vector<std::string> args) {
   if (lost_) throw EngineLost("文档引擎已不可用");
-  journal_.push_back(Call{member, std::move(args)});
+  if (journaling) journal_.push_back(Call{member, std::move(args)});
   for (auto& f : faults_) {
     const bool hit = f.member == member ||
                      (f.member.back() != '=' && member.back() == '=' && member.compare(0, member.size() - 1, f.member) == 0);

@@ -1,6 +1,7 @@
 // Text objects of the in-memory engine: ranges, the selection, fonts, paragraph formats, find, fields.
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <type_traits>
 
 #include "word/sim/internal.h"
@@ -954,21 +955,49 @@ class SimFields : public Fields {
 
 // ---- InlineShapes ----
 
-void PictureSize(const std::string& file, float& w, float& h) {
+// Reads the pixel size of a picture file (at 96 dpi). False for a file that is no picture.
+bool PictureSize(const std::string& file, float& w, float& h) {
   std::ifstream in(file, std::ios::binary);
-  unsigned char b[32] = {};
-  in.read(reinterpret_cast<char*>(b), sizeof b);
-  const auto px = [](long v) { return static_cast<float>(v) * 0.75f; };  // 96 dpi
-  if (b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') {
-    w = px((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19]);
-    h = px((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]);
-  } else if (b[0] == 'G' && b[1] == 'I' && b[2] == 'F') {
-    w = px(b[6] | (b[7] << 8));
-    h = px(b[8] | (b[9] << 8));
-  } else if (b[0] == 'B' && b[1] == 'M') {
-    w = px(b[18] | (b[19] << 8) | (b[20] << 16));
-    h = px(b[22] | (b[23] << 8) | (b[24] << 16));
+  if (!in) return false;
+  std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto u = [&](size_t i) -> long { return i < b.size() ? static_cast<unsigned char>(b[i]) : 0; };
+  const auto px = [](long v) { return static_cast<float>(v) * 0.75f; };
+  if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+    w = px((u(16) << 24) | (u(17) << 16) | (u(18) << 8) | u(19));
+    h = px((u(20) << 24) | (u(21) << 16) | (u(22) << 8) | u(23));
+    return w > 0 && h > 0;
   }
+  if (b.size() >= 10 && (b.compare(0, 6, "GIF87a") == 0 || b.compare(0, 6, "GIF89a") == 0)) {
+    w = px(u(6) | (u(7) << 8));
+    h = px(u(8) | (u(9) << 8));
+    return true;
+  }
+  if (b.size() >= 26 && b.compare(0, 2, "BM") == 0) {
+    w = px(u(18) | (u(19) << 8) | (u(20) << 16));
+    h = px(u(22) | (u(23) << 8) | (u(24) << 16));
+    return true;
+  }
+  if (b.size() >= 4 && u(0) == 0xFF && u(1) == 0xD8) {
+    // JPEG: walk the segments to the frame header.
+    size_t i = 2;
+    while (i + 9 < b.size() && u(i) == 0xFF) {
+      const long marker = u(i + 1);
+      const size_t len = static_cast<size_t>((u(i + 2) << 8) | u(i + 3));
+      if ((marker >= 0xC0 && marker <= 0xC3) || (marker >= 0xC5 && marker <= 0xC7) || (marker >= 0xC9 && marker <= 0xCB) ||
+          (marker >= 0xCD && marker <= 0xCF)) {
+        h = px((u(i + 5) << 8) | u(i + 6));
+        w = px((u(i + 7) << 8) | u(i + 8));
+        return true;
+      }
+      if (len < 2) break;
+      i += 2 + len;
+    }
+    return false;
+  }
+  const bool tiff = b.size() >= 4 && (b.compare(0, 4, std::string("II*\0", 4)) == 0 || b.compare(0, 4, std::string("MM\0*", 4)) == 0);
+  const bool wmf = b.size() >= 4 && u(0) == 0xD7 && u(1) == 0xCD && u(2) == 0xC6 && u(3) == 0x9A;
+  const bool emf = b.size() >= 44 && u(0) == 1 && b.compare(40, 4, " EMF") == 0;
+  return tiff || wmf || emf;  // size left as it is
 }
 
 class SimInlineShape : public InlineShape {
@@ -1034,14 +1063,12 @@ class SimInlineShapes : public InlineShapes {
   }
   Ptr<InlineShape> AddPicture(const word::Text& FileName, OptLong Link, OptLong Save, Ptr<word::Range> R) override {
     enter("InlineShapes.AddPicture", {Q(FileName), O(Link), O(Save)});
-    std::ifstream probe(FileName, std::ios::binary);
-    if (!probe) throw Error(errnum::FileError, "无法打开图片文件：" + FileName);
+    InlineRec r;
+    r.file = FileName;
+    if (!PictureSize(FileName, r.width, r.height)) throw Error(errnum::FileError, "无法插入图片：" + FileName);
     long s = sp_->start, e = sp_->start;
     Within(R, st_, s, e);
     d_->edit(*st_, s, e, u"\x01");
-    InlineRec r;
-    r.file = FileName;
-    PictureSize(FileName, r.width, r.height);
     r.span = st_->track(s, s + 1);
     st_->inlines.push_back(r);
     return std::make_shared<SimInlineShape>(d_, st_, r.span);
