@@ -1,0 +1,92 @@
+#pragma once
+// Error modes as one mechanism. A document's operations run under one mode at a time; the mode decides what
+// a failing member call (word::Error) costs:
+//   - Ignore: the failing statement is passed over and the next one runs; a failing test counts as met;
+//   - DocumentHandler / RenameHandler / ProtectionHandler: the first failure leaves the enclosing block, whose
+//     handler for that mode is called (it writes the problem line), and the caller goes on after the block.
+// word::EngineLost is never caught here: it always reaches the run.
+//
+// Operations write no try/catch around single calls; they write
+//   E.step([&] { sel->MoveLeft(); });                  // one statement
+//   if (E.test([&] { return hf->LinkToPrevious() == False; })) { … }   // a guarded test
+//   E.block([&] { …the operation… });                 // ends at its first failure that the mode does not ignore
+
+#include <functional>
+#include <utility>
+
+#include "word/error.h"
+
+namespace word {
+
+enum class ErrorMode { Ignore, DocumentHandler, RenameHandler, ProtectionHandler };
+
+class ErrorModes {
+ public:
+  using Handler = std::function<void(const Error&)>;
+
+  ErrorMode mode() const { return mode_; }
+  void set(ErrorMode m) { mode_ = m; }
+  bool ignoring() const { return mode_ == ErrorMode::Ignore; }
+
+  // The handler that a block calls for a failure under mode m (not used for Ignore).
+  void onError(ErrorMode m, Handler h);
+
+  // One statement. Under Ignore a failure is passed over (returns false); under a handler mode the error
+  // leaves the statement for the enclosing block. Returns true when the statement ran through.
+  template <class F>
+  bool step(F&& f) {
+    try {
+      std::forward<F>(f)();
+      return true;
+    } catch (const Error&) {
+      if (!ignoring()) throw;
+      return false;
+    }
+  }
+
+  // A guarded test: under Ignore, a test whose evaluation fails counts as met, so its guarded steps run.
+  template <class F>
+  bool test(F&& cond) {
+    try {
+      return static_cast<bool>(std::forward<F>(cond)());
+    } catch (const Error&) {
+      if (!ignoring()) throw;
+      return true;
+    }
+  }
+
+  // A value read with a fallback: under Ignore a failing read gives the fallback.
+  template <class T, class F>
+  T value(T fallback, F&& read) {
+    try {
+      return std::forward<F>(read)();
+    } catch (const Error&) {
+      if (!ignoring()) throw;
+      return fallback;
+    }
+  }
+
+  // A block of work that ends at its first failure not passed over by the mode in force at that moment.
+  // The handler of that mode is called; under Ignore (a failure outside any step) nothing is called.
+  // Returns true when the block ran through.
+  template <class F>
+  bool block(F&& f) {
+    try {
+      std::forward<F>(f)();
+      return true;
+    } catch (const Error& e) {
+      dispatch(e);
+      return false;
+    }
+  }
+
+ private:
+  void dispatch(const Error& e);
+
+  ErrorMode mode_ = ErrorMode::Ignore;
+  Handler document_;
+  Handler rename_;
+  Handler protection_;
+};
+
+}  // namespace word
