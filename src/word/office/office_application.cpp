@@ -149,6 +149,7 @@ Ptr<word::Documents> MakeDocuments(const std::shared_ptr<OfficeApp>& app);
 
 OfficeApp::OfficeApp(const OfficeConfig& config) {
   EngineOptions o;
+  if (!config.programDir.empty()) o.programDir = config.programDir;
   o.cacheFolder = config.cacheFolder;
   o.callTimeout = config.callTimeout;
   o.recycleAfter = config.recycleAfter;
@@ -173,6 +174,8 @@ void OfficeApp::EnsureEngine() {
     throw word::EngineLost(std::string("文档处理引擎无法启动：") + e.what());
   } catch (const css::uno::Exception& e) {
     throw word::EngineLost("文档处理引擎无法启动：" + ToUtf8(e.Message));
+  } catch (...) {
+    throw word::EngineLost("文档处理引擎无法启动");
   }
 }
 

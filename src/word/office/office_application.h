@@ -16,6 +16,8 @@ class EngineRegistry;
 namespace word::office {
 
 struct OfficeConfig {
+  // The engine's program folder (soffice.bin, types.rdb); empty: the one found at build time.
+  std::filesystem::path programDir;
   // Where the engine's profiles live; empty: the user's cache folder (OfficeCacheFolder()).
   std::filesystem::path cacheFolder;
   // Registry of the engine's processes; null: the default registry under $XDG_RUNTIME_DIR/orvanta.

@@ -616,15 +616,22 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
       {"UpdateDocMode", 0, Any(sal_Int16(0)), css::beans::PropertyState_DIRECT_VALUE},
   };
   const bool withPassword = a.PasswordDocument && !a.PasswordDocument->empty();
-  if (withPassword)
-    props.push_back({"Password", 0, Any(FromUtf8(*a.PasswordDocument)), css::beans::PropertyState_DIRECT_VALUE});
   if (ext == ".txt") {
     const bool utf8 = ValidUtf8(ReadHead(path, 1 << 20));
     props.push_back({"FilterName", 0, Any(OUString("Text (encoded)")), css::beans::PropertyState_DIRECT_VALUE});
     props.push_back({"FilterOptions", 0, Any(OUString::createFromAscii(utf8 ? "UTF8,CRLF" : "MS_936,CRLF")),
                      css::beans::PropertyState_DIRECT_VALUE});
   }
-  DocPtr d = Load(FileUrlOf(path), Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())));
+  // A password given for a document that has none must not stick to it (the engine would then fail to save
+  // it): the document is first opened without, and only an encrypted one is opened again with the password.
+  const std::string url = FileUrlOf(path);
+  DocPtr d = Load(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())));
+  bool usedPassword = false;
+  if (!d && withPassword && ext != ".txt") {
+    props.push_back({"Password", 0, Any(FromUtf8(*a.PasswordDocument)), css::beans::PropertyState_DIRECT_VALUE});
+    d = Load(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())));
+    usedPassword = true;
+  }
   if (!d) return nullptr;
   if (ext != ".txt" && IsTextFilter(d->filterName)) {
     // Read as plain text: not the document its name says.
@@ -632,8 +639,11 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
     return nullptr;
   }
   d->path = path;
-  d->hadOpenPassword = withPassword && ReadHead(path, 4) != std::string("PK\x03\x04", 4) &&
-                       (IsOoxmlFilter(d->filterName) || d->filterName == "MS Word 97");
+  if (usedPassword) {
+    // Saved again with the same password unless it is changed.
+    d->hadOpenPassword = true;
+    d->newPassword = *a.PasswordDocument;
+  }
   app_->docs().push_back(d);
   app_->SetActive(d);
   return MakeDocument(d);

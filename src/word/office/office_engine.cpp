@@ -141,7 +141,7 @@ void OfficeEngine::RecycleIfDue() {
 }
 
 void OfficeEngine::Start() {
-  Reference<css::uno::XComponentContext> local = LocalContext(options_.programDir);
+  Reference<css::uno::XComponentContext> local = LocalContext(ORVANTA_LO_PROGRAM_DIR);
   Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
   // A fresh profile makes the first start exit with status 81 once, to restart itself; we start it again.
   for (int attempt = 0; attempt < 3; ++attempt) {

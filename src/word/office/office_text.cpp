@@ -2,7 +2,12 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <com/sun/star/awt/FontSlant.hpp>
+#include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
@@ -80,10 +85,10 @@ std::string ReplacementFor(const std::vector<ReplacementPiece>& pieces, const Fi
   for (const auto& p : pieces) groups |= p.kind == ReplacementPiece::Group;
   std::string out;
   std::unique_ptr<icu::RegexMatcher> m;
+  const icu::UnicodeString input = icu::UnicodeString::fromUTF8(matched);  // the matcher keeps a reference
   if (groups) {
     UErrorCode st = U_ZERO_ERROR;
-    m = std::make_unique<icu::RegexMatcher>(icu::UnicodeString::fromUTF8(re.pattern),
-                                            icu::UnicodeString::fromUTF8(matched),
+    m = std::make_unique<icu::RegexMatcher>(icu::UnicodeString::fromUTF8(re.pattern), input,
                                             re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, st);
     if (U_FAILURE(st) || !(m->matches(st) || (m->reset(), m->find()))) m.reset();
   }
@@ -299,6 +304,89 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
   return result;
 }
 
+// ---- Font of a range: Western and East Asian names are set together, as one name in the object model ----
+
+class OfficeFont : public word::Font {
+ public:
+  OfficeFont(DocPtr doc, Reference<XTextRange> range) : doc_(std::move(doc)), range_(std::move(range)) {}
+  word::Text Name() override {
+    return InvokeR<std::string>(doc_, "Font.Name", [&] {
+      OUString n;
+      // A range of mixed scripts reports its East Asian font when it holds Chinese text.
+      Any v = P()->getPropertyValue("CharFontNameAsian");
+      if (!(v >>= n) || n.isEmpty()) P()->getPropertyValue("CharFontName") >>= n;
+      return ToUtf8(n);
+    });
+  }
+  void Name(const word::Text& n) override {
+    Invoke(doc_, "Font.Name", [&] {
+      P()->setPropertyValue("CharFontName", Any(FromUtf8(n)));
+      P()->setPropertyValue("CharFontNameAsian", Any(FromUtf8(n)));
+    });
+  }
+  float Size() override {
+    return InvokeR<float>(doc_, "Font.Size", [&] {
+      float h = 0;
+      if (!(P()->getPropertyValue("CharHeight") >>= h)) return static_cast<float>(word::Undefined);
+      return h;
+    });
+  }
+  void Size(float v) override {
+    Invoke(doc_, "Font.Size", [&] {
+      P()->setPropertyValue("CharHeight", Any(v));
+      P()->setPropertyValue("CharHeightAsian", Any(v));
+    });
+  }
+  long Bold() override {
+    return InvokeR<long>(doc_, "Font.Bold", [&] {
+      float w = 100;
+      if (!(P()->getPropertyValue("CharWeight") >>= w)) return word::Undefined;
+      return w > 100 ? word::True : word::False;
+    });
+  }
+  void Bold(long v) override {
+    Invoke(doc_, "Font.Bold", [&] {
+      const float w = v != word::False ? 150.0f : 100.0f;
+      P()->setPropertyValue("CharWeight", Any(w));
+      P()->setPropertyValue("CharWeightAsian", Any(w));
+    });
+  }
+  long Italic() override {
+    return InvokeR<long>(doc_, "Font.Italic", [&] {
+      css::awt::FontSlant s = css::awt::FontSlant_NONE;
+      if (!(P()->getPropertyValue("CharPosture") >>= s)) return word::Undefined;
+      return s == css::awt::FontSlant_NONE ? word::False : word::True;
+    });
+  }
+  void Italic(long v) override {
+    Invoke(doc_, "Font.Italic", [&] {
+      const auto s = v != word::False ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE;
+      P()->setPropertyValue("CharPosture", Any(s));
+      P()->setPropertyValue("CharPostureAsian", Any(s));
+    });
+  }
+  long Color() override {
+    return InvokeR<long>(doc_, "Font.Color", [&] {
+      sal_Int32 c = -1;
+      if (!(P()->getPropertyValue("CharColor") >>= c)) return word::Undefined;
+      if (c < 0) return -16777216L;  // automatic
+      // Writer keeps 0xRRGGBB; the object model 0x00BBGGRR.
+      return static_cast<long>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+    });
+  }
+  void Color(long v) override {
+    Invoke(doc_, "Font.Color", [&] {
+      const sal_Int32 c = v < 0 ? -1 : static_cast<sal_Int32>(((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF));
+      P()->setPropertyValue("CharColor", Any(c));
+    });
+  }
+
+ private:
+  Reference<css::beans::XPropertySet> P() { return Reference<css::beans::XPropertySet>(range_, UNO_QUERY_THROW); }
+  DocPtr doc_;
+  Reference<XTextRange> range_;
+};
+
 // ---- Range ----
 
 class OfficeRange : public word::Range, public std::enable_shared_from_this<OfficeRange> {
@@ -349,6 +437,9 @@ class OfficeRange : public word::Range, public std::enable_shared_from_this<Offi
     });
   }
   Ptr<word::Find> Find() override;
+  Ptr<word::Font> Font() override {
+    return std::make_shared<OfficeFont>(doc_, Rg(story_->createTextCursorByRange(Rg(cur_))));
+  }
   Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
   Ptr<word::Paragraphs> Paragraphs() override { return MakeParagraphs(doc_, story_, Rg(cur_)); }
   Ptr<word::Characters> Characters() override;
@@ -439,10 +530,11 @@ Ptr<word::Find> OfficeRange::Find() { return std::make_shared<OfficeFind>(std::m
 
 class OfficeCharacters : public word::Characters {
  public:
-  OfficeCharacters(DocPtr doc, Reference<XText> story, Reference<XTextCursor> cur)
-      : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)) {}
+  OfficeCharacters(DocPtr doc, Reference<XText> story, Reference<XTextCursor> cur, bool withFinalMark)
+      : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)), final_(withFinalMark) {}
   long Count() override {
-    return InvokeR<long>(doc_, "Characters.Count", [&] { return Utf16Length(StoryText(cur_)); });
+    return InvokeR<long>(doc_, "Characters.Count",
+                         [&] { return Utf16Length(StoryText(Rg(cur_))) + (final_ ? 1L : 0L); });
   }
   Ptr<word::Range> Item(long index) override {
     Ptr<word::Range> r;
@@ -461,10 +553,11 @@ class OfficeCharacters : public word::Characters {
   DocPtr doc_;
   Reference<XText> story_;
   Reference<XTextCursor> cur_;
+  bool final_;
 };
 
 Ptr<word::Characters> OfficeRange::Characters() {
-  return std::make_shared<OfficeCharacters>(doc_, story_, story_->createTextCursorByRange(Rg(cur_)));
+  return std::make_shared<OfficeCharacters>(doc_, story_, story_->createTextCursorByRange(Rg(cur_)), whole_);
 }
 
 // ---- Paragraphs: the paragraphs that the range touches ----
@@ -560,6 +653,7 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
     return r;
   }
   Ptr<word::Find> Find() override;
+  Ptr<word::Font> Font() override { return std::make_shared<OfficeFont>(doc_, Rg(Cur())); }
   Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
   void InsertFile(const InsertFileArgs& a) override {
     Invoke(doc_, "Selection.InsertFile", [&] {
@@ -831,6 +925,32 @@ class OfficeShape : public word::Shape {
 class OfficeShapes : public word::Shapes {
  public:
   explicit OfficeShapes(DocPtr doc) : doc_(std::move(doc)) {}
+  // A text frame anchored at the start of the anchor's paragraph (the main text's start when none is given).
+  Ptr<word::Shape> AddTextbox(long Orientation, float Left, float Top, float Width, float Height,
+                              Ptr<word::Range> Anchor) override {
+    if (Orientation != textorientation::Horizontal)
+      Fail(errnum::NotAvailable, "Shapes.AddTextbox：此引擎只支持横排文本框");
+    Ptr<word::Shape> result;
+    auto* anchorRange = dynamic_cast<OfficeRange*>(Anchor.get());
+    Invoke(doc_, "Shapes.AddTextbox", [&] {
+      Reference<css::lang::XMultiServiceFactory> f(doc_->component, UNO_QUERY_THROW);
+      Reference<css::text::XTextContent> frame(f->createInstance("com.sun.star.text.TextFrame"), UNO_QUERY_THROW);
+      Reference<css::drawing::XShape> shape(frame, UNO_QUERY_THROW);
+      auto hmm = [](float pt) { return static_cast<sal_Int32>(pt * 2540.0f / 72.0f); };
+      shape->setSize(css::awt::Size(hmm(Width), hmm(Height)));
+      Reference<css::beans::XPropertySet> p(frame, UNO_QUERY_THROW);
+      p->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
+      p->setPropertyValue("HoriOrient", Any(sal_Int16(0)));
+      p->setPropertyValue("VertOrient", Any(sal_Int16(0)));
+      p->setPropertyValue("HoriOrientPosition", Any(hmm(Left)));
+      p->setPropertyValue("VertOrientPosition", Any(hmm(Top)));
+      Reference<XText> body = doc_->textDoc->getText();
+      Reference<XTextRange> at = anchorRange ? Rg(anchorRange->cur_->getStart()) : body->getStart();
+      at->getText()->insertTextContent(at, frame, false);
+      result = std::make_shared<OfficeShape>(doc_, Reference<css::uno::XInterface>(frame, UNO_QUERY));
+    });
+    return result;
+  }
   long Count() override {
     return InvokeR<long>(doc_, "Shapes.Count", [&] { return static_cast<long>(Page()->getCount()); });
   }
