@@ -204,7 +204,8 @@ class Dialog : public Object {
 
 class Documents : public Object {
  public:
-  // No document (nullptr) for a wrong password or a file that cannot be read as a document.
+  // No document (nullptr) for a wrong open password or a file that cannot be read as a document; a file
+  // that does not exist throws word::Error.
   virtual Ptr<word::Document> Open(const OpenArgs&) { NotAvailable("Documents.Open"); }
   // A new empty document.
   virtual Ptr<word::Document> Add() { NotAvailable("Documents.Add"); }
@@ -430,11 +431,16 @@ class Paragraphs : public Object {
  public:
   virtual long Count() { NotAvailable("Paragraphs.Count"); }
   virtual Ptr<word::Paragraph> Item(long index) { NotAvailable("Paragraphs.Item"); }
+  // The collection's own enumeration (For Each): First, then Next until nullptr.
+  virtual Ptr<word::Paragraph> First() { NotAvailable("Paragraphs.First"); }
 };
 
 class Paragraph : public Object {
  public:
   virtual Ptr<word::Range> Range() { NotAvailable("Paragraph.Range"); }
+  // The paragraph after this one; nullptr after the last. After this paragraph was deleted, the one
+  // that now stands where it began.
+  virtual Ptr<word::Paragraph> Next() { NotAvailable("Paragraph.Next"); }
 };
 
 class Characters : public Object {

@@ -1,0 +1,106 @@
+#pragma once
+// Shared state of the in-memory engine's objects (not part of its public face).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "word/sim/engine.h"
+#include "word/sim/model.h"
+
+namespace word::sim {
+
+struct FontCriteria {
+  std::optional<std::string> name;
+  std::optional<float> size;
+  std::optional<long> bold, italic, underline, color;
+  bool any() const { return name || size || bold || italic || underline || color; }
+  bool matches(const CharFmt& f) const;
+};
+
+struct FindState {
+  std::string text, repl;
+  long forward = True, wrap = wrap::Stop, format = False, matchCase = False, matchWholeWord = False,
+       matchByte = False, matchWildcards = False, matchSoundsLike = False, matchAllWordForms = False;
+  FontCriteria crit, replCrit;
+};
+
+struct AppState;
+
+struct DocState {
+  DocModel m;
+  std::weak_ptr<AppState> app;
+  std::string fullName;        // empty until saved
+  std::string untitledName;
+  long fileFormat = format::DocumentDefault;
+  bool closed = false;
+  bool readOnly = false;       // opened without its modify password
+  long saved = True;
+  // The selection of this document's window.
+  std::shared_ptr<Story> selStory;
+  std::shared_ptr<Span> sel;
+  long viewType = view::Print, seekView = seek::MainDocument, displayBackgrounds = False;
+
+  void select(const std::shared_ptr<Story>& st, long s, long e);
+  // Every text change goes through here: protection, final mark, sections, the Saved flag.
+  void edit(Story& st, long s, long e, const std::u16string& ins, const CharFmt* fmt = nullptr);
+  void editMany(Story& st, std::vector<Story::Edit> edits);
+  void checkEditable(const Story* st) const;
+  // Protection blocks changes of the document's text (main text, headers and footers, text frames).
+  bool readOnlyProtected(const Story*) const { return m.protection != protection::None; }
+  void touched() { saved = False; }
+  std::string name() const;
+};
+
+struct AppState {
+  Engine engine;
+  std::vector<std::shared_ptr<DocState>> docs;
+  std::weak_ptr<DocState> active;
+  FindState selectionFind;
+  long screenUpdating = True, displayAlerts = alerts::All;
+  long checkSpelling = True, checkGrammar = True, saveInterval = 10;
+  std::string activePrinter;
+  int untitled = 0;
+
+  std::shared_ptr<DocState> activeDoc();  // throws when no document is open
+};
+
+// Journals the call and throws an injected fault, a lost engine or a closed document.
+void Enter(AppState& app, const DocState* doc, const std::string& member, std::vector<std::string> args = {});
+
+// Argument texts for the journal.
+std::string Q(const std::string& s);
+std::string N(long v);
+std::string F(double v);
+std::string O(const std::optional<long>& v);
+std::string O(const std::optional<std::string>& v);
+
+// Object factories.
+Ptr<Range> MakeRange(const std::shared_ptr<DocState>& d, const std::shared_ptr<Story>& st, long s, long e);
+Ptr<Document> MakeDocument(const std::shared_ptr<DocState>& d);
+Ptr<Selection> MakeSelection(const std::shared_ptr<AppState>& a);
+Ptr<Application> MakeApplicationFor(const std::shared_ptr<AppState>& a);
+Ptr<HeaderFooter> MakeHeaderFooter(const std::shared_ptr<DocState>& d, long section0, int slot);
+Ptr<Shape> MakeShape(const std::shared_ptr<DocState>& d, long id);
+Ptr<Fields> MakeFields(const std::shared_ptr<DocState>& d, const std::shared_ptr<Story>& st, long s, long e);
+Ptr<Paragraphs> MakeParagraphs(const std::shared_ptr<DocState>& d, const std::shared_ptr<Story>& st, long s, long e);
+Ptr<Sections> MakeSectionsOf(const std::shared_ptr<DocState>& d, long s, long e);
+Ptr<Font> MakeStyleFont(const std::shared_ptr<DocState>& d, const std::string& style);
+Ptr<ParagraphFormat> MakeStyleParagraphFormat(const std::shared_ptr<DocState>& d, const std::string& style);
+// The story and bounds of a range made by this engine; false for a range of another engine.
+bool RangeWhere(const Ptr<Range>& r, std::shared_ptr<DocState>& d, std::shared_ptr<Story>& st, long& s, long& e);
+Ptr<InlineShapes> MakeInlineShapes(const std::shared_ptr<DocState>& d, const std::shared_ptr<Story>& st, long s, long e);
+
+// Find and replace over one story. target is moved to what was found (find, replace one).
+long ExecuteFind(DocState& d, FindState& f, const std::shared_ptr<Story>& st, Span& target, bool isSelection,
+                 const FindExecuteArgs& a);
+
+// Traditional/simplified conversion of [s, e) of st (OpenCC).
+void ConvertChinese(DocState& d, Story& st, long s, long e, long direction, bool commonTerms, bool useVariants);
+
+// Files: the engine's own format, or plain text. Load gives nullptr for a file that is no document.
+void SaveFile(const DocModel& m, const std::string& path, long fileFormat);
+std::unique_ptr<DocModel> LoadFile(const std::string& path);
+
+}  // namespace word::sim

@@ -1,0 +1,98 @@
+// Contract: sections with their headers and footers, LinkToPrevious, through a save.
+#include "contract_fixture.h"
+
+namespace word_contract {
+namespace {
+
+using namespace word;
+
+std::string HfText(const Ptr<Document>& doc, long section, bool header, long item) {
+  auto s = doc->Sections()->Item(section);
+  auto hf = (header ? s->Headers() : s->Footers())->Item(item);
+  std::string t = hf->Range()->Text();
+  while (!t.empty() && t.back() == '\r') t.pop_back();
+  return t;
+}
+
+TEST_P(WordContract, HeadersFootersAndLinkToPreviousAcrossSections) {
+  auto doc = NewDocument({"第一节"});
+  doc->Activate();
+  auto sel = app->Selection();
+  sel->EndKey(unit::Story);
+  sel->InsertBreak(brk::SectionNextPage);
+  sel->TypeText("第二节");
+  sel->InsertBreak(brk::SectionNextPage);
+  sel->TypeText("第三节");
+  ASSERT_EQ(doc->Sections()->Count(), 3);
+
+  auto s1 = doc->Sections()->Item(1);
+  EXPECT_EQ(s1->Headers()->Item(headerfooter::Primary)->LinkToPrevious(), False);
+  s1->Headers()->Item(headerfooter::Primary)->Range()->Text("页眉一");
+  s1->Footers()->Item(headerfooter::Primary)->Range()->Text("页脚一");
+
+  // New sections follow the previous one until unlinked.
+  auto h2 = doc->Sections()->Item(2)->Headers()->Item(headerfooter::Primary);
+  EXPECT_EQ(h2->LinkToPrevious(), True);
+  EXPECT_EQ(HfText(doc, 2, true, 1), "页眉一");
+
+  auto h3 = doc->Sections()->Item(3)->Headers()->Item(headerfooter::Primary);
+  h3->LinkToPrevious(False);
+  EXPECT_EQ(h3->LinkToPrevious(), False);
+  EXPECT_EQ(HfText(doc, 3, true, 1), "页眉一");  // unlinking keeps what it showed
+  h3->Range()->Text("页眉三");
+  EXPECT_EQ(HfText(doc, 1, true, 1), "页眉一");
+  EXPECT_EQ(HfText(doc, 2, true, 1), "页眉一");
+
+  // Writing through a linked header changes the one it links to.
+  doc->Sections()->Item(2)->Footers()->Item(headerfooter::Primary)->Range()->Text("页脚改");
+  EXPECT_EQ(HfText(doc, 1, false, 1), "页脚改");
+
+  const std::string path = SaveAndClose(doc, "sections");
+  auto d = Open(path);
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->Sections()->Count(), 3);
+  EXPECT_EQ(HfText(d, 1, true, 1), "页眉一");
+  EXPECT_EQ(HfText(d, 2, true, 1), "页眉一");
+  EXPECT_EQ(HfText(d, 3, true, 1), "页眉三");
+  EXPECT_EQ(d->Sections()->Item(2)->Headers()->Item(1)->LinkToPrevious(), True);
+  EXPECT_EQ(d->Sections()->Item(3)->Headers()->Item(1)->LinkToPrevious(), False);
+  EXPECT_EQ(HfText(d, 3, false, 1), "页脚改");
+
+  // Relinking drops the section's own text.
+  auto r3 = d->Sections()->Item(3)->Headers()->Item(1);
+  r3->LinkToPrevious(True);
+  EXPECT_EQ(HfText(d, 3, true, 1), "页眉一");
+}
+
+TEST_P(WordContract, FirstPageAndEvenPageHeadersFollowPageSetup) {
+  auto doc = NewDocument({"正文"});
+  auto ps = doc->Sections()->Item(1)->PageSetup();
+  ps->DifferentFirstPageHeaderFooter(True);
+  ps->OddAndEvenPagesHeaderFooter(True);
+  EXPECT_EQ(ps->DifferentFirstPageHeaderFooter(), True);
+  EXPECT_EQ(ps->OddAndEvenPagesHeaderFooter(), True);
+  auto headers = doc->Sections()->Item(1)->Headers();
+  headers->Item(headerfooter::Primary)->Range()->Text("奇数页");
+  headers->Item(headerfooter::FirstPage)->Range()->Text("首页");
+  headers->Item(headerfooter::EvenPages)->Range()->Text("偶数页");
+  const std::string path = SaveAndClose(doc, "firsteven");
+  auto d = Open(path);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(HfText(d, 1, true, headerfooter::Primary), "奇数页");
+  EXPECT_EQ(HfText(d, 1, true, headerfooter::FirstPage), "首页");
+  EXPECT_EQ(HfText(d, 1, true, headerfooter::EvenPages), "偶数页");
+  EXPECT_EQ(d->PageSetup()->DifferentFirstPageHeaderFooter(), True);
+}
+
+TEST_P(WordContract, HeaderStyleHasBordersThatCanBeRemoved) {
+  auto doc = NewDocument({"x"});
+  auto borders = doc->Styles()->Item("页眉")->ParagraphFormat()->Borders();
+  for (long i : {border::Left, border::Right, border::Top, border::Bottom})
+    doc->Styles()->Item("页眉")->ParagraphFormat()->Borders()->Item(i)->LineStyle(linestyle::None);
+  for (long i : {border::Left, border::Right, border::Top, border::Bottom})
+    EXPECT_EQ(borders->Item(i)->LineStyle(), linestyle::None) << i;
+  EXPECT_THROW(doc->Styles()->Item("没有这个样式"), Error);
+}
+
+}  // namespace
+}  // namespace word_contract
