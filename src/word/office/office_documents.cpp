@@ -16,6 +16,7 @@
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include "word/office/office_model.h"
+#include "word/office/office_protection.h"
 
 namespace word::office {
 
@@ -75,15 +76,16 @@ bool SoundWordPackage(const std::string& path) {
   return false;
 }
 
-// Whether the bytes can be the document that the name says; a damaged file gives no document, never a guess.
-bool PlausibleDocument(const std::string& path, const std::string& ext) {
-  if (ext == ".txt") return true;
+enum class Kind { Damaged, Text, Package, Compound, Rtf };
+
+// What the bytes are, checked against what the name says; a damaged file gives no document, never a guess.
+Kind KindOf(const std::string& path, const std::string& ext) {
+  if (ext == ".txt") return Kind::Text;
   const std::string head = ReadHead(path, 8);
-  const bool ole = head.size() == 8 && std::memcmp(head.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0;
-  const bool zip = head.rfind("PK\x03\x04", 0) == 0;
-  const bool rtf = head.rfind("{\\rtf", 0) == 0;
-  if (zip) return SoundWordPackage(path);
-  return ole || rtf;
+  if (head.size() == 8 && std::memcmp(head.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) return Kind::Compound;
+  if (head.rfind("PK\x03\x04", 0) == 0) return SoundWordPackage(path) ? Kind::Package : Kind::Damaged;
+  if (head.rfind("{\\rtf", 0) == 0) return Kind::Rtf;
+  return Kind::Damaged;
 }
 
 bool ValidUtf8(const std::string& s) {
@@ -224,6 +226,35 @@ void AddPassword(std::vector<css::beans::PropertyValue>& props, const std::strin
 
 class OfficeDocuments;
 
+Sequence<css::beans::PropertyValue> ToSequence(const HashAttributes& a, bool countAsNumber) {
+  Sequence<css::beans::PropertyValue> seq(static_cast<sal_Int32>(a.size()));
+  auto* out = seq.getArray();
+  for (const auto& [k, v] : a) {
+    out->Name = OUString::createFromAscii(k.c_str());
+    if (countAsNumber && k == "iteration-count") {
+      out->Value <<= static_cast<sal_Int32>(std::atol(v.c_str()));
+    } else {
+      out->Value <<= FromUtf8(v);
+    }
+    ++out;
+  }
+  return seq;
+}
+
+HashAttributes FromSequence(const Sequence<css::beans::PropertyValue>& seq) {
+  HashAttributes a;
+  for (const auto& v : seq) {
+    OUString s;
+    sal_Int32 n = 0;
+    if (v.Value >>= s) {
+      a[ToUtf8(v.Name)] = ToUtf8(s);
+    } else if (v.Value >>= n) {
+      a[ToUtf8(v.Name)] = std::to_string(n);
+    }
+  }
+  return a;
+}
+
 class OfficeDocument : public word::Document {
  public:
   explicit OfficeDocument(DocPtr d) : d_(std::move(d)) {}
@@ -273,6 +304,10 @@ class OfficeDocument : public word::Document {
     Alive("Document.Fields");
     return MakeFields(d_);
   }
+  Ptr<word::Hyperlinks> Hyperlinks() override {
+    Alive("Document.Hyperlinks");
+    return MakeHyperlinks(d_);
+  }
 
   long ReadOnlyRecommended() override {
     return InvokeR<long>(d_, "Document.ReadOnlyRecommended", [&] {
@@ -306,13 +341,17 @@ class OfficeDocument : public word::Document {
     d_->newPassword = p;
   }
   long WriteReserved() override {
-    Alive("Document.WriteReserved");
-    return d_->newWritePassword && !d_->newWritePassword->empty() ? word::True : word::False;
+    return InvokeR<long>(d_, "Document.WriteReserved", [&] { return ModifyInfo().empty() ? word::False : word::True; });
   }
+  // The engine keeps a modify password only for its own formats: the Word formats it writes lose it, so a
+  // modify password is refused rather than silently dropped. Clearing one is always possible.
   void WritePassword(const Text& p) override {
-    Alive("Document.WritePassword");
-    if (!p.empty()) Fail(errnum::NotAvailable, "Document.WritePassword：此引擎不能设置修改密码");
-    d_->newWritePassword = p;
+    if (!p.empty()) Fail(errnum::NotAvailable, "Document.WritePassword：此引擎写出的 Word 文件不能保存修改密码");
+    Invoke(d_, "Document.WritePassword", [&] {
+      Settings()->setPropertyValue("ModifyPasswordInfo", Any(Sequence<css::beans::PropertyValue>()));
+      d_->newWritePassword = p;
+      d_->modifyAllowed = true;
+    });
   }
 
   long Type() override { return doctype::Document; }
@@ -345,6 +384,11 @@ class OfficeDocument : public word::Document {
     Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
     return Reference<css::beans::XPropertySet>(f->createInstance("com.sun.star.text.DocumentSettings"),
                                                UNO_QUERY_THROW);
+  }
+  HashAttributes ModifyInfo() {
+    Sequence<css::beans::PropertyValue> info;
+    Settings()->getPropertyValue("ModifyPasswordInfo") >>= info;
+    return FromSequence(info);
   }
   static bool CanEncrypt(const std::string& filter) { return IsOoxmlFilter(filter) || filter == "MS Word 97"; }
   void Store(const std::string& path, const SaveFormat& fmt, bool asDocument);
@@ -385,8 +429,10 @@ void OfficeDocument::Store(const std::string& path, const SaveFormat& fmt, bool 
 void OfficeDocument::Save() {
   Alive("Document.Save");
   if (d_->path.empty()) Fail(errnum::FileError, "Document.Save：新文档没有文件名，请用 SaveAs");
+  if (d_->writeReserved && !d_->modifyAllowed)
+    Fail(errnum::FileError, "Document.Save：文档设有修改密码，未给出正确的修改密码，只能以只读方式打开");
   Invoke(d_, "Document.Save", [&] {
-    if (!d_->newPassword && !IsTextFilter(d_->filterName)) {
+    if (!d_->newPassword && !IsTextFilter(d_->filterName) && !d_->writeReserved) {
       Reference<css::frame::XStorable> st(d_->component, UNO_QUERY_THROW);
       st->store();
       return;
@@ -408,8 +454,7 @@ void OfficeDocument::SaveAs(const SaveAsArgs& a) {
       Fail(errnum::NotAvailable, "Document.SaveAs：此文件格式不能设置打开密码");
     d_->newPassword = *a.Password;
   }
-  if (a.WritePassword && !a.WritePassword->empty())
-    Fail(errnum::NotAvailable, "Document.SaveAs：此引擎不能设置修改密码");
+  if (a.WritePassword) WritePassword(*a.WritePassword);
   if (a.ReadOnlyRecommended) ReadOnlyRecommended(*a.ReadOnlyRecommended);
   Invoke(d_, "Document.SaveAs", [&] { Store(path, fmt, true); });
 }
@@ -502,28 +547,28 @@ void OfficeDocument::Protect(const ProtectArgs& a) {
   static const char* const kEdit[] = {"trackedChanges", "comments", "forms", "readOnly"};
   if (a.Type != protection::None && (a.Type < 0 || a.Type > 3))
     Fail(errnum::InvalidArgument, "Document.Protect：保护类型无效");
-  if (a.Password && !a.Password->empty())
-    Fail(errnum::NotAvailable, "Document.Protect：此引擎不能设置带密码的保护");
   if (ProtectionType() != protection::None) Fail(errnum::Protected, "Document.Protect：文档已有保护");
   if (a.Type == protection::None) return;
   Invoke(d_, "Document.Protect", [&] {
-    Sequence<css::beans::PropertyValue> prot(2);
-    prot.getArray()[0] = css::beans::PropertyValue("edit", 0, Any(OUString::createFromAscii(kEdit[a.Type])),
-                                                   css::beans::PropertyState_DIRECT_VALUE);
-    prot.getArray()[1] =
-        css::beans::PropertyValue("enforcement", 0, Any(OUString("1")), css::beans::PropertyState_DIRECT_VALUE);
-    SetGrabBagProtection(prot);
+    HashAttributes attrs = ProtectionPasswordHash(a.Password.value_or(""));
+    attrs["edit"] = kEdit[a.Type];
+    attrs["enforcement"] = "1";
+    SetGrabBagProtection(ToSequence(attrs, false));
     if (a.Type == protection::AllowOnlyFormFields) Settings()->setPropertyValue("ProtectForm", Any(true));
   });
 }
 
 void OfficeDocument::Unprotect(OptText Password) {
   Invoke(d_, "Document.Unprotect", [&] {
-    const auto prot = FindProtection(GrabBag());
-    const bool hashed = !ProtectionValue(prot, "hash").empty() || !ProtectionValue(prot, "hashValue").empty();
-    if (hashed) {
-      // The protection password's hash cannot be checked here: a wrong password must never unprotect.
-      Fail(errnum::BadPassword, "Document.Unprotect：密码不正确或无法验证");
+    const HashAttributes prot = FromSequence(FindProtection(GrabBag()));
+    auto has = [&](const char* k) {
+      auto it = prot.find(k);
+      return it != prot.end() && !it->second.empty();
+    };
+    const bool hashed = has("hash") || has("hashValue");
+    if (hashed && !ProtectionPasswordMatches(prot, Password.value_or(""))) {
+      // A wrong password, or a hash form we cannot check: the protection stays.
+      Fail(errnum::BadPassword, "Document.Unprotect：密码不正确");
     }
     SetGrabBagProtection(Sequence<css::beans::PropertyValue>());
     Settings()->setPropertyValue("ProtectForm", Any(false));
@@ -548,11 +593,12 @@ class OfficeDocuments : public word::Documents {
   }
 
  private:
-  DocPtr Load(const std::string& url, Sequence<css::beans::PropertyValue> props);
+  DocPtr Load(const std::string& url, Sequence<css::beans::PropertyValue> props, const std::string& knownFilter = "");
   std::shared_ptr<OfficeApp> app_;
 };
 
-DocPtr OfficeDocuments::Load(const std::string& url, Sequence<css::beans::PropertyValue> props) {
+DocPtr OfficeDocuments::Load(const std::string& url, Sequence<css::beans::PropertyValue> props,
+                             const std::string& knownFilter) {
   OfficeEngine& engine = app_->engine();
   engine.RecycleIfDue();
   app_->EnsureEngine();
@@ -576,7 +622,8 @@ DocPtr OfficeDocuments::Load(const std::string& url, Sequence<css::beans::Proper
     }
     d->component = comp;
     d->textDoc = td;
-    engine.Call([&] {
+    d->filterName = knownFilter;
+    if (knownFilter.empty()) engine.Call([&] {
       Reference<css::frame::XModel> m(comp, UNO_QUERY_THROW);
       for (const auto& arg : m->getArgs()) {
         OUString s;
@@ -600,7 +647,8 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
   if (!fs::is_regular_file(path, ec) || ::access(path.c_str(), R_OK) != 0)
     Fail(errnum::FileError, "Documents.Open：找不到文件或无法读取：" + path);
   const std::string ext = LowerExt(path);
-  if (!PlausibleDocument(path, ext)) return nullptr;
+  const Kind kind = KindOf(path, ext);
+  if (kind == Kind::Damaged) return nullptr;
   app_->EnsureEngine();
   const fs::path cache = app_->engine().process().profileUrl().empty()
                              ? fs::path()
@@ -616,6 +664,13 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
       {"UpdateDocMode", 0, Any(sal_Int16(0)), css::beans::PropertyState_DIRECT_VALUE},
   };
   const bool withPassword = a.PasswordDocument && !a.PasswordDocument->empty();
+  // The bytes already say which filter reads a package or an RTF file: naming it spares the engine its own
+  // detection. A compound file may be a Word 97 document or an encrypted package: the engine tells.
+  std::string knownFilter;
+  if (kind == Kind::Package) knownFilter = ext == ".docm" ? "MS Word 2007 XML VBA" : "MS Word 2007 XML";
+  if (kind == Kind::Rtf) knownFilter = "Rich Text Format";
+  if (!knownFilter.empty())
+    props.push_back({"FilterName", 0, Any(FromUtf8(knownFilter)), css::beans::PropertyState_DIRECT_VALUE});
   if (ext == ".txt") {
     const bool utf8 = ValidUtf8(ReadHead(path, 1 << 20));
     props.push_back({"FilterName", 0, Any(OUString("Text (encoded)")), css::beans::PropertyState_DIRECT_VALUE});
@@ -625,11 +680,13 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
   // A password given for a document that has none must not stick to it (the engine would then fail to save
   // it): the document is first opened without, and only an encrypted one is opened again with the password.
   const std::string url = FileUrlOf(path);
-  DocPtr d = Load(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())));
+  DocPtr d = Load(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())),
+                  knownFilter);
   bool usedPassword = false;
   if (!d && withPassword && ext != ".txt") {
     props.push_back({"Password", 0, Any(FromUtf8(*a.PasswordDocument)), css::beans::PropertyState_DIRECT_VALUE});
-    d = Load(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())));
+    d = Load(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())),
+             knownFilter);
     usedPassword = true;
   }
   if (!d) return nullptr;
@@ -639,6 +696,19 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
     return nullptr;
   }
   d->path = path;
+  {
+    HashAttributes info;
+    Invoke(d, "Documents.Open", [&] {
+      Reference<css::lang::XMultiServiceFactory> f(d->component, UNO_QUERY_THROW);
+      Reference<css::beans::XPropertySet> st(f->createInstance("com.sun.star.text.DocumentSettings"), UNO_QUERY_THROW);
+      Sequence<css::beans::PropertyValue> seq;
+      st->getPropertyValue("ModifyPasswordInfo") >>= seq;
+      info = FromSequence(seq);
+    });
+    d->writeReserved = !info.empty();
+    d->modifyAllowed = !d->writeReserved ||
+                       (a.WritePasswordDocument && ModifyPasswordMatches(info, *a.WritePasswordDocument));
+  }
   if (usedPassword) {
     // Saved again with the same password unless it is changed.
     d->hadOpenPassword = true;

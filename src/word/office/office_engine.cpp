@@ -56,14 +56,12 @@ OfficeEngine::~OfficeEngine() {
 }
 
 void OfficeEngine::WatchdogLoop() {
+  // Polls rather than being woken by every call: arming is then two atomic stores on the calling thread.
   std::unique_lock lock(mutex_);
   while (!quit_) {
-    if (!armed_) {
-      cv_.wait(lock);
-      continue;
-    }
-    if (cv_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ &&
-        std::chrono::steady_clock::now() >= deadline_) {
+    cv_.wait_for(lock, std::chrono::milliseconds(50));
+    if (quit_) break;
+    if (armed_.load() && std::chrono::steady_clock::now().time_since_epoch().count() >= deadline_.load()) {
       // The call is stuck: ending the process makes the bridge fail the call, so the caller gets control back.
       fired_ = true;
       armed_ = false;
@@ -74,26 +72,17 @@ void OfficeEngine::WatchdogLoop() {
 
 void OfficeEngine::Arm() {
   if (depth_++ > 0) return;
-  std::lock_guard lock(mutex_);
+  deadline_ = (std::chrono::steady_clock::now() + options_.callTimeout).time_since_epoch().count();
   armed_ = true;
-  deadline_ = std::chrono::steady_clock::now() + options_.callTimeout;
-  cv_.notify_all();
 }
 
 void OfficeEngine::Disarm() {
   if (--depth_ > 0) return;
-  std::lock_guard lock(mutex_);
   armed_ = false;
-  cv_.notify_all();
 }
 
 void OfficeEngine::CheckLost(const OUString& message) {
-  bool fired;
-  {
-    std::lock_guard lock(mutex_);
-    fired = fired_;
-    fired_ = false;
-  }
+  const bool fired = fired_.exchange(false);
   if (fired) {
     Lose("the engine did not answer in time");
     throw EngineDied{"the engine did not answer in time"};
@@ -111,11 +100,7 @@ void OfficeEngine::CheckLost(const OUString& message) {
     bridgeOk = false;
   }
   Disarm();
-  {
-    std::lock_guard lock(mutex_);
-    if (fired_) bridgeOk = false;
-    fired_ = false;
-  }
+  if (fired_.exchange(false)) bridgeOk = false;
   if (!bridgeOk) {
     Lose("the connection to the engine was lost");
     throw EngineDied{"the connection to the engine was lost"};

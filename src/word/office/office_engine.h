@@ -1,5 +1,6 @@
 #pragma once
 // The connection to our engine process and its supervision. Private to word/office (UNO types).
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -113,10 +114,10 @@ class OfficeEngine {
 
   std::mutex mutex_;
   std::condition_variable cv_;
-  bool armed_ = false;
-  bool fired_ = false;
+  std::atomic<bool> armed_{false};
+  std::atomic<bool> fired_{false};
+  std::atomic<std::chrono::steady_clock::rep> deadline_{0};
   bool quit_ = false;
-  std::chrono::steady_clock::time_point deadline_;
   std::thread watchdog_;
 };
 

@@ -40,6 +40,9 @@ struct DocState {
   std::optional<std::string> newPassword;
   std::optional<std::string> newWritePassword;
   bool hadOpenPassword = false;
+  // A modify password is set on the file; without the right one the document may not be saved in place.
+  bool writeReserved = false;
+  bool modifyAllowed = true;
   bool fieldCodesShown = false;
   // The selection of the document's window: a model cursor in one story.
   Reference<css::text::XText> selText;
@@ -94,6 +97,7 @@ Ptr<word::Paragraphs> MakeParagraphs(const DocPtr& doc, const Reference<css::tex
                                      const Reference<css::text::XTextRange>& range);
 Ptr<word::Shapes> MakeShapes(const DocPtr& doc);
 Ptr<word::Fields> MakeFields(const DocPtr& doc);
+Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc);
 Ptr<word::Document> MakeDocument(const DocPtr& doc);
 
 // Replace all in one story: returns the number of replacements.

@@ -137,7 +137,9 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
   long count = 0;
   bool needMatch = false;
   for (const auto& p : pieces) needMatch |= p.kind == ReplacementPiece::Group;
-  if (WriterStory(story)) {
+  // Writer matches inside one paragraph at a time: a pattern that spans paragraph marks is matched here.
+  const bool spansParagraphs = re.pattern.find("\\r") != std::string::npos;
+  if (WriterStory(story) && !spansParagraphs) {
     Reference<css::util::XSearchable> searchable(doc->component, UNO_QUERY_THROW);
     Reference<css::util::XSearchDescriptor> desc = searchable->createSearchDescriptor();
     desc->setSearchString(FromUtf8(WriterPattern(re.pattern)));
@@ -147,16 +149,33 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
     Reference<css::container::XIndexAccess> found = searchable->findAll(desc);
     if (!found.is()) return 0;
     const sal_Int32 n = found->getCount();
+    if (n == 0) return 0;
+    Reference<css::text::XTextRangeCompare> cmp(story, UNO_QUERY_THROW);
+    const Reference<XTextRange> storyStart = story->getStart();
     std::vector<Reference<XTextRange>> hits;
     for (sal_Int32 i = 0; i < n; ++i) {
       Reference<XTextRange> r(found->getByIndex(i), UNO_QUERY);
-      if (!r.is() || !InStory(story, r)) continue;
-      if (!wholeStory && within.is() && !Within(story, within, r)) continue;
+      if (!r.is()) continue;
+      try {
+        cmp->compareRegionStarts(storyStart, r);  // throws for a range of another story
+      } catch (const css::lang::IllegalArgumentException&) {
+        continue;
+      }
+      if (!wholeStory && within.is() &&
+          !(cmp->compareRegionStarts(within, r) >= 0 && cmp->compareRegionEnds(r, within) >= 0))
+        continue;
       hits.push_back(r);
     }
+    std::string literal;
+    for (const auto& p : pieces) literal += p.text;
+    const bool plain = !needMatch && literal.find_first_of("\r\v\f") == std::string::npos;
+    const OUString plainText = FromUtf8(literal);
     for (const auto& r : hits) {
-      const std::string text = ReplacementFor(pieces, re, needMatch ? ToUtf8(r->getString()) : std::string());
-      SetStoryText(r->getText(), r, text);
+      if (plain) {
+        r->setString(plainText);
+      } else {
+        SetStoryText(r->getText(), r, ReplacementFor(pieces, re, needMatch ? ToUtf8(r->getString()) : std::string()));
+      }
       ++count;
     }
     return count;
@@ -185,6 +204,140 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
 }
 
 namespace {
+
+// ---- Hyperlinks of the main text: runs that carry a link target ----
+
+struct LinkSpan {
+  Reference<XTextRange> first, last;
+  OUString url;
+};
+
+std::vector<LinkSpan> LinkSpans(const Reference<XText>& body) {
+  std::vector<LinkSpan> out;
+  Reference<css::container::XEnumerationAccess> ea(body, UNO_QUERY_THROW);
+  Reference<css::container::XEnumeration> paras = ea->createEnumeration();
+  while (paras->hasMoreElements()) {
+    Reference<css::container::XEnumerationAccess> para(paras->nextElement(), UNO_QUERY);
+    Reference<css::lang::XServiceInfo> si(para, UNO_QUERY);
+    if (!para.is() || !si.is() || !si->supportsService("com.sun.star.text.Paragraph")) continue;
+    Reference<css::container::XEnumeration> portions = para->createEnumeration();
+    bool open = false;
+    while (portions->hasMoreElements()) {
+      Reference<XTextRange> portion(portions->nextElement(), UNO_QUERY);
+      Reference<css::beans::XPropertySet> pp(portion, UNO_QUERY);
+      OUString url;
+      if (pp.is()) pp->getPropertyValue("HyperLinkURL") >>= url;
+      if (url.isEmpty()) {
+        open = false;
+        continue;
+      }
+      if (open && out.back().url == url) {
+        out.back().last = portion;
+      } else {
+        out.push_back({portion, portion, url});
+        open = true;
+      }
+    }
+  }
+  return out;
+}
+
+Reference<XTextCursor> SpanCursor(const Reference<XText>& body, const LinkSpan& l) {
+  Reference<XTextCursor> c = body->createTextCursorByRange(l.first->getStart());
+  c->gotoRange(l.last->getEnd(), true);
+  return c;
+}
+
+class OfficeHyperlink : public word::Hyperlink {
+ public:
+  OfficeHyperlink(DocPtr doc, LinkSpan span) : doc_(std::move(doc)), span_(std::move(span)) {}
+  Text Address() override { return ToUtf8(span_.url); }
+  void Address(const Text& a) override {
+    Invoke(doc_, "Hyperlink.Address", [&] {
+      Reference<css::beans::XPropertySet> p(SpanCursor(doc_->textDoc->getText(), span_), UNO_QUERY_THROW);
+      p->setPropertyValue("HyperLinkURL", Any(FromUtf8(a)));
+      span_.url = FromUtf8(a);
+    });
+  }
+  Ptr<word::Range> Range() override {
+    Ptr<word::Range> r;
+    Invoke(doc_, "Hyperlink.Range", [&] {
+      Reference<XText> body = doc_->textDoc->getText();
+      r = MakeRange(doc_, body, Rg(SpanCursor(body, span_)));
+    });
+    return r;
+  }
+  void Delete() override {
+    Invoke(doc_, "Hyperlink.Delete", [&] {
+      Reference<css::beans::XPropertySet> p(SpanCursor(doc_->textDoc->getText(), span_), UNO_QUERY_THROW);
+      p->setPropertyValue("HyperLinkURL", Any(OUString()));
+    });
+  }
+
+ private:
+  DocPtr doc_;
+  LinkSpan span_;
+};
+
+class OfficeHyperlinks : public word::Hyperlinks {
+ public:
+  explicit OfficeHyperlinks(DocPtr doc) : doc_(std::move(doc)) {}
+  long Count() override {
+    return InvokeR<long>(doc_, "Hyperlinks.Count", [&] { return static_cast<long>(LinkSpans(doc_->textDoc->getText()).size()); });
+  }
+  Ptr<word::Hyperlink> Item(long index) override {
+    Ptr<word::Hyperlink> h;
+    Invoke(doc_, "Hyperlinks.Item", [&] {
+      auto spans = LinkSpans(doc_->textDoc->getText());
+      if (index < 1 || index > static_cast<long>(spans.size())) Fail(errnum::NoSuchItem, "Hyperlinks.Item：集合中没有此成员");
+      h = std::make_shared<OfficeHyperlink>(doc_, spans[static_cast<size_t>(index - 1)]);
+    });
+    return h;
+  }
+  Ptr<word::Hyperlink> Add(Ptr<word::Range> Anchor, OptText Address, OptText SubAddress, OptText ScreenTip,
+                           OptText TextToDisplay) override;
+
+ private:
+  DocPtr doc_;
+};
+
+// Field codes shown: the link targets of the main text are what Writer keeps of hyperlink field commands.
+long ReplaceInLinkTargets(const DocPtr& doc, const FindSpec& spec, const std::string& replacement) {
+  if (spec.text.empty()) return 0;
+  const FindRegex re = TranslateFind(spec);
+  const auto pieces = TranslateReplacement(replacement, spec.matchWildcards);
+  UErrorCode st = U_ZERO_ERROR;
+  icu::RegexPattern* raw = icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(re.pattern),
+                                                      re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, st);
+  std::unique_ptr<icu::RegexPattern> pattern(raw);
+  if (U_FAILURE(st)) Fail(errnum::BadPattern, "Find.Execute：查找内容无效");
+  long count = 0;
+  Reference<XText> body = doc->textDoc->getText();
+  for (const auto& span : LinkSpans(body)) {
+    const icu::UnicodeString url = icu::UnicodeString::fromUTF8(ToUtf8(span.url));
+    std::unique_ptr<icu::RegexMatcher> m(pattern->matcher(url, st));
+    std::string out;
+    int32_t last = 0;
+    long here = 0;
+    while (m->find()) {
+      const int32_t s0 = m->start(st), e0 = m->end(st);
+      if (e0 == s0) continue;
+      std::string before, matched;
+      url.tempSubStringBetween(last, s0).toUTF8String(before);
+      url.tempSubStringBetween(s0, e0).toUTF8String(matched);
+      out += before + ReplacementFor(pieces, re, matched);
+      last = e0;
+      ++here;
+    }
+    if (!here) continue;
+    std::string rest;
+    url.tempSubStringBetween(last).toUTF8String(rest);
+    Reference<css::beans::XPropertySet> p(SpanCursor(body, span), UNO_QUERY_THROW);
+    p->setPropertyValue("HyperLinkURL", Any(FromUtf8(out + rest)));
+    count += here;
+  }
+  return count;
+}
 
 // ---- Find and Replacement: settings kept here, applied to the owner's story at Execute ----
 
@@ -271,7 +424,7 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
       // Over the whole story when the search wraps or starts from a mere insertion point, else in the range.
       const bool whole = wrap_ == wrap::Continue || collapsed;
       long n = ReplaceAllInStory(doc, story, Rg(span), spec, replacement_->text, whole);
-      if (doc->fieldCodesShown && story == doc->textDoc->getText()) n += 0;  // see ReplaceInFieldCodes
+      if (doc->fieldCodesShown && story == doc->textDoc->getText()) n += ReplaceInLinkTargets(doc, spec, replacement_->text);
       result = n > 0 ? word::True : word::False;
       return;
     }
@@ -801,6 +954,19 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
   long Key(const char* member, bool end, long unitValue, bool extend) {
     return InvokeR<long>(doc_, member, [&]() -> long {
       Reference<XTextCursor> c = Cur();
+      if (unitValue == unit::Story && !extend) {
+        // Span the way to the edge once: its length is how far the selection moves.
+        if (end) {
+          c->collapseToEnd();
+          c->gotoEnd(true);
+        } else {
+          c->collapseToStart();
+          c->gotoStart(true);
+        }
+        const long moved = Utf16Length(StoryText(Rg(c)));
+        end ? c->collapseToEnd() : c->collapseToStart();
+        return moved;
+      }
       const long before = OffsetOf(doc_->selText, end ? c->getEnd() : c->getStart());
       if (unitValue == unit::Story) {
         end ? c->gotoEnd(extend) : c->gotoStart(extend);
@@ -1042,7 +1208,25 @@ class OfficeFields : public word::Fields {
   bool loaded_ = false;
 };
 
+Ptr<word::Hyperlink> OfficeHyperlinks::Add(Ptr<word::Range> Anchor, OptText Address, OptText SubAddress, OptText,
+                                           OptText TextToDisplay) {
+  auto* range = dynamic_cast<OfficeRange*>(Anchor.get());
+  if (!range) Fail(errnum::InvalidArgument, "Hyperlinks.Add：锚点无效");
+  std::string url = Address.value_or("");
+  if (SubAddress && !SubAddress->empty()) url += "#" + *SubAddress;
+  if (TextToDisplay) range->Text(*TextToDisplay);
+  Invoke(doc_, "Hyperlinks.Add", [&] {
+    Reference<css::beans::XPropertySet> p(range->cur_, UNO_QUERY_THROW);
+    p->setPropertyValue("HyperLinkURL", Any(FromUtf8(url)));
+  });
+  LinkSpan span;
+  Invoke(doc_, "Hyperlinks.Add", [&] { span = {Rg(range->cur_->getStart()), Rg(range->cur_->getEnd()), FromUtf8(url)}; });
+  return std::make_shared<OfficeHyperlink>(doc_, span);
+}
+
 }  // namespace
+
+Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc) { return std::make_shared<OfficeHyperlinks>(doc); }
 
 Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<XText>& text, const Reference<XTextRange>& range) {
   const bool whole = Reference<XTextRange>(text, UNO_QUERY) == range;
