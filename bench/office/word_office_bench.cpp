@@ -3,6 +3,7 @@
 //   word_office_bench [documents=200]
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -64,7 +65,14 @@ int main(int argc, char** argv) {
   }
 
   const auto viaModel = Copies(model, root / "model_loop", n);
+  const auto raw = Copies(model, root / "raw_loop", n);
+  // The two loops take turns in batches, so that the engine's drift over a long run (caches warming, memory
+  // growing) and the load of the machine weigh on both alike.
+  const int batch = 20;
+  double modelSeconds = 0, rawSeconds = 0;
   double tOpen = 0, tReplace = 0, tSave = 0, tClose = 0;
+  for (int from = 0; from < n; from += batch) {
+  const int to = std::min(n, from + batch);
   auto lap = [](std::chrono::steady_clock::time_point& t) {
     const auto now = std::chrono::steady_clock::now();
     const double s = Seconds(now - t);
@@ -72,7 +80,8 @@ int main(int argc, char** argv) {
     return s;
   };
   const auto t0 = std::chrono::steady_clock::now();
-  for (const auto& f : viaModel) {
+  for (int i = from; i < to; ++i) {
+    const std::string& f = viaModel[static_cast<size_t>(i)];
     auto t = std::chrono::steady_clock::now();
     OpenArgs o;
     o.FileName = f;
@@ -115,12 +124,13 @@ int main(int argc, char** argv) {
     doc->Close();
     tClose += lap(t);
   }
-  const double modelSeconds = Seconds(std::chrono::steady_clock::now() - t0);
+  modelSeconds += Seconds(std::chrono::steady_clock::now() - t0);
 
-  const auto raw = Copies(model, root / "raw_loop", n);
+  const std::vector<std::string> rawBatch(raw.begin() + from, raw.begin() + to);
   const auto t1 = std::chrono::steady_clock::now();
-  office::RawReplaceLoop(*app, raw, kPairs);
-  const double rawSeconds = Seconds(std::chrono::steady_clock::now() - t1);
+  office::RawReplaceLoop(*app, rawBatch, kPairs);
+  rawSeconds += Seconds(std::chrono::steady_clock::now() - t1);
+  }
 
   // Both loops must have changed the files alike.
   {
