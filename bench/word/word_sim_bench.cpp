@@ -40,33 +40,31 @@ int main() {
   const int n = 5000;
   std::printf("document: %d paragraphs\n", n);
   {
-    double ms = Ms([&] {
+    double build = Ms([&] {
+      auto app = sim::CreateApplication();
+      Big(app, n);
+    });
+    std::printf("build (one InsertAfter of the whole text): %.1f ms\n", build);
+  }
+  // Replace-all alone, on a fresh document each time.
+  auto replaceAll = [&](const char* find, const char* repl) {
+    double best = 1e300;
+    for (int i = 0; i < 5; ++i) {
       auto app = sim::CreateApplication();
       auto doc = Big(app, n);
       auto f = app->Selection()->Find();
-      f->Text("甲方");
-      f->Replacement()->Text("委托方");
+      f->Text(find);
+      f->Replacement()->Text(repl);
       f->Wrap(wrap::Continue);
       FindExecuteArgs a;
       a.Replace = replace::All;
-      f->Execute(a);
-    });
-    std::printf("build + replace-all (%d matches): %.1f ms\n", n - n / 10, ms);
-  }
-  {
-    double ms = Ms([&] {
-      auto app = sim::CreateApplication();
-      auto doc = Big(app, n);
-      auto f = app->Selection()->Find();
-      f->Text("^p^w");
-      f->Replacement()->Text("^p");
-      f->Wrap(wrap::Continue);
-      FindExecuteArgs a;
-      a.Replace = replace::All;
-      f->Execute(a);
-    });
-    std::printf("build + replace-all ^p^w: %.1f ms\n", ms);
-  }
+      best = std::min(best, Ms([&] { f->Execute(a); }, 1));
+    }
+    return best;
+  };
+  std::printf("replace-all 甲方 -> 委托方 (%d matches): %.1f ms\n", n - n / 10, replaceAll("甲方", "委托方"));
+  std::printf("replace-all ^p^w -> ^p (no match): %.1f ms\n", replaceAll("^p^w", "^p"));
+  std::printf("replace-all ' ' -> '' (%d matches): %.1f ms\n", 3 * (n - n / 10), replaceAll(" ", ""));
   {
     auto app = sim::CreateApplication();
     auto doc = Big(app, 1000);

@@ -170,7 +170,8 @@ int EngineRegistry::EndAll(std::chrono::milliseconds grace) {
     // The descriptor pins the process: once it is open and the start time still matches, a signal through it can
     // only reach that process, even if it exits and its PID is reused meanwhile.
     int pidfd = PidfdOpen(process.pid);
-    if ((pidfd < 0 && errno != ENOSYS) || !IsSameProcess(process)) {
+    // Without a descriptor (an old kernel, no descriptors left) the PID itself is signalled.
+    if ((pidfd < 0 && errno == ESRCH) || !IsSameProcess(process)) {
       if (pidfd >= 0) close(pidfd);
       Unregister(process.pid);
       continue;

@@ -44,7 +44,8 @@ class EngineRegistry {
 
   // Ends the registered processes that are still the same process (SIGTERM, then SIGKILL after `grace`), waits
   // until they are gone (at most `grace` twice over), and removes their records and every stale record. Returns
-  // how many processes it ended. Never signals a process whose start time differs from its record.
+  // how many processes it ended. Never signals a process whose start time differs from its record. A child of
+  // the caller counts as gone once it has exited; reaping it stays the caller's job.
   int EndAll(std::chrono::milliseconds grace = std::chrono::seconds(3));
 
   const std::filesystem::path& folder() const { return folder_; }

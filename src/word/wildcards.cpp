@@ -85,6 +85,7 @@ std::string FindCode(const std::u32string& s, size_t& i, bool wildcards) {
   }
   ++i;
   if (const char32_t k = SimpleCode(c == 'L' || c == 'T' || c == 'M' ? c + 32 : c)) return Lit(k);
+  if (c == 'g' || c == 'G') return Lit(0x0001);  // an inline picture
   if (!wildcards) {
     switch (c) {
       case 'p': case 'P': return "\\r";
@@ -163,7 +164,16 @@ std::string TranslateWildcards(const std::u32string& s) {
         bool any = false;
         while (j < s.size() && s[j] != ']') {
           char32_t a = s[j];
-          if (a == '\\' && j + 1 < s.size()) a = s[++j];
+          if (a == '\\' && j + 1 < s.size()) {
+            a = s[++j];
+          } else if (a == '^' && j + 1 < s.size() && IsDigit(s[j + 1])) {  // a character code, as in [^13^9]
+            size_t k = j + 1;
+            a = ReadCode(s, k, 5);
+            cls += Lit(a);
+            j = k;
+            any = true;
+            continue;
+          }
           if (j + 2 < s.size() && s[j + 1] == '-' && s[j + 2] != ']') {
             char32_t b = s[j + 2];
             if (b < a) Bad("[] 范围");
@@ -205,10 +215,10 @@ std::string TranslateWildcards(const std::u32string& s) {
 
 }  // namespace
 
-FindRegex TranslateFind(const FindSpec& spec) {
-  const std::u32string s = ToU32(spec.text);
+FindRegex TranslateFind(const FindSpec& query) {
+  const std::u32string s = ToU32(query.text);
   FindRegex r;
-  if (spec.matchWildcards) {
+  if (query.matchWildcards) {
     r.pattern = TranslateWildcards(s);
     r.caseInsensitive = false;  // wildcard searches always match case
   } else {
@@ -222,9 +232,9 @@ FindRegex TranslateFind(const FindSpec& spec) {
         ++i;
       }
     }
-    if (spec.matchWholeWord && !out.empty()) out = "\\b(?:" + out + ")\\b";
+    if (query.matchWholeWord && !out.empty()) out = "\\b(?:" + out + ")\\b";
     r.pattern = out;
-    r.caseInsensitive = !spec.matchCase;
+    r.caseInsensitive = !query.matchCase;
   }
   CheckCompiles(r.pattern, r.caseInsensitive);
   return r;

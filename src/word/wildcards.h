@@ -27,7 +27,7 @@ struct FindRegex {
 
 // Throws word::Error (errnum::BadPattern) for a text the word processor refuses (a bad wildcard pattern,
 // an unknown ^ code).
-FindRegex TranslateFind(const FindSpec& spec);
+FindRegex TranslateFind(const FindSpec& query);
 
 struct ReplacementPiece {
   enum Kind { Literal, Group };

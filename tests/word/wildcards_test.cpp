@@ -11,15 +11,15 @@ using word::FindSpec;
 namespace {
 
 // Replace-all of find by repl in subject, through the translator and ICU.
-std::string ReplaceAll(const std::string& subject, const FindSpec& spec, const std::string& repl) {
-  const word::FindRegex r = word::TranslateFind(spec);
+std::string ReplaceAll(const std::string& subject, const FindSpec& query, const std::string& repl) {
+  const word::FindRegex r = word::TranslateFind(query);
   UErrorCode st = U_ZERO_ERROR;
   const icu::UnicodeString input = icu::UnicodeString::fromUTF8(subject);  // the matcher keeps a reference
   std::unique_ptr<icu::RegexMatcher> m(new icu::RegexMatcher(icu::UnicodeString::fromUTF8(r.pattern), input,
                                                              r.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, st));
   EXPECT_TRUE(U_SUCCESS(st)) << r.pattern;
   const icu::UnicodeString out = m->replaceAll(
-      icu::UnicodeString::fromUTF8(word::ReplacementToIcu(word::TranslateReplacement(repl, spec.matchWildcards))), st);
+      icu::UnicodeString::fromUTF8(word::ReplacementToIcu(word::TranslateReplacement(repl, query.matchWildcards))), st);
   EXPECT_TRUE(U_SUCCESS(st));
   std::string s;
   out.toUTF8String(s);
@@ -69,6 +69,8 @@ TEST(Wildcards, ReplaceTable) {
       {"wild ^13 paragraph", "a\rb", Wild("^13"), "-", "a-b"},
       {"wild chinese class", "一、二。", Wild("[一二][、。]"), "X", "XX"},
       {"wild regex syntax stays literal", "a|b$", Wild("|b$"), "", "a"},
+      {"wild codes inside a class", "a\tb\rc", Wild("[^9^13]"), "_", "a_b_c"},
+      {"picture code", "x\x01y", Plain("^g"), "", "xy"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

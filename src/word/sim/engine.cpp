@@ -28,7 +28,7 @@ void Engine::failCall(const std::string& member, int nth, long number, const std
 
 void Engine::enter(const std::string& member, std::vector<std::string> args) {
   if (lost_) throw EngineLost("文档引擎已不可用");
-  journal_.push_back(Call{member, std::move(args)});
+  if (journaling) journal_.push_back(Call{member, std::move(args)});
   for (auto& f : faults_) {
     const bool hit = f.member == member ||
                      (f.member.back() != '=' && member.back() == '=' && member.compare(0, member.size() - 1, f.member) == 0);
@@ -65,8 +65,19 @@ bool FontCriteria::matches(const CharFmt& f) const {
 }
 
 void DocState::select(const std::shared_ptr<Story>& st, long s, long e) {
+  if (st != selStory) hfSection = -1;
   selStory = st;
   sel = st->track(s, e);
+}
+
+bool DocState::hfOwner(long& k, int& slot) const {
+  if (hfSection >= 0 && hfSection < m.sectionCount() &&
+      const_cast<DocModel&>(m).hfStory(hfSection, hfSlot) == selStory) {
+    k = hfSection;
+    slot = hfSlot;
+    return true;
+  }
+  return m.isHfStory(selStory.get(), &k, &slot);
 }
 
 void DocState::checkEditable(const Story* st) const {

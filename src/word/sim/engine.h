@@ -24,6 +24,8 @@ class Engine {
   // Journal.
   const std::vector<Call>& journal() const { return journal_; }
   void clearJournal() { journal_.clear(); }
+  // Long replays may switch the journal off (faults still count the calls).
+  bool journaling = true;
   // The journal lines (Call::str) whose member starts with prefix.
   std::vector<std::string> calls(const std::string& prefix = "") const;
 

@@ -41,6 +41,11 @@ struct DocState {
   std::shared_ptr<Story> selStory;
   std::shared_ptr<Span> sel;
   long viewType = view::Print, seekView = seek::MainDocument, displayBackgrounds = False;
+  // The header or footer the selection was put into (by the view's seek or a header's range): a linked
+  // one shares the story of the one it links to, and the selection still belongs to its own section.
+  long hfSection = -1;
+  int hfSlot = -1;
+  bool hfOwner(long& k, int& slot) const;
 
   void select(const std::shared_ptr<Story>& st, long s, long e);
   // Every text change goes through here: protection, final mark, sections, the Saved flag.
@@ -78,6 +83,8 @@ std::string O(const std::optional<std::string>& v);
 
 // Object factories.
 Ptr<Range> MakeRange(const std::shared_ptr<DocState>& d, const std::shared_ptr<Story>& st, long s, long e);
+// The range of a header or footer: selecting it remembers which section's header it is.
+Ptr<Range> MakeHfRange(const std::shared_ptr<DocState>& d, long section0, int slot);
 Ptr<Document> MakeDocument(const std::shared_ptr<DocState>& d);
 Ptr<Selection> MakeSelection(const std::shared_ptr<AppState>& a);
 Ptr<Application> MakeApplicationFor(const std::shared_ptr<AppState>& a);

@@ -72,6 +72,15 @@ long Story::paragraphMarkAt(long p) const {
   return i == std::u16string::npos ? n - 1 : static_cast<long>(i);
 }
 
+const std::vector<long>& Story::paragraphStarts() const {
+  if (starts_.empty()) {
+    starts_.push_back(0);
+    for (long i = 0; i + 1 < length(); ++i)
+      if (text[i] == u'\r') starts_.push_back(i + 1);
+  }
+  return starts_;
+}
+
 void Story::paragraphAt(long p, long& start, long& end) const {
   const long mark = paragraphMarkAt(p);
   end = mark + 1;
@@ -166,6 +175,7 @@ void Story::replaceMany(std::vector<Edit> edits) {
     }
   }
   text = std::move(nt);
+  starts_.clear();
   cf = std::move(ncf);
   pf = std::move(npf);
   // A story always ends with its paragraph mark.

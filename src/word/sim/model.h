@@ -84,6 +84,7 @@ struct Story {
   std::vector<std::weak_ptr<Span>> live;
   std::vector<FieldRec> fields;
   std::vector<InlineRec> inlines;
+  mutable std::vector<long> starts_;  // cache of paragraphStarts(); empty when stale
 
   Story();  // one empty paragraph
   std::shared_ptr<Span> track(long s, long e);
@@ -101,6 +102,8 @@ struct Story {
   // Paragraph bounds [start, end) around position p (end is after the "\r").
   void paragraphAt(long p, long& start, long& end) const;
   long paragraphMarkAt(long p) const;  // index of the "\r" ending the paragraph that holds p
+  // Start of every paragraph, in order (kept until the next edit).
+  const std::vector<long>& paragraphStarts() const;
   void dropDeadFields();
 };
 

@@ -337,8 +337,7 @@ class SimHeaderFooter : public HeaderFooter, Base {
   }
   Ptr<word::Range> Range() override {
     enter("HeaderFooter.Range");
-    auto st = d_->m.hfStory(k(), slot_);
-    return MakeRange(d_, st, 0, st->length());
+    return MakeHfRange(d_, k(), slot_);
   }
   long LinkToPrevious() override {
     enter("HeaderFooter.LinkToPrevious");
@@ -481,8 +480,13 @@ class SimHyperlink : public Hyperlink, Base {
   }
   void Delete() override {
     enter("Hyperlink.Delete");
-    rec();
-    MakeFields(d_, st_, id_->start, id_->end)->Unlink();
+    FieldRec& f = rec();
+    // Keeps the text shown, drops the link.
+    if (f.showingCode) throw Error(errnum::NotAvailable, "域代码显示时不能删除超链接");
+    auto sp = f.span;
+    st_->fields.erase(std::remove_if(st_->fields.begin(), st_->fields.end(), [&](const FieldRec& r) { return r.span == sp; }),
+                      st_->fields.end());
+    d_->touched();
   }
 
  private:
@@ -601,12 +605,14 @@ class SimView : public View, Base {
     long k = 0;
     int cur;
     if (d_->selStory == d_->m.main) k = d_->m.sectionAt(d_->sel->start);
-    else if (!d_->m.isHfStory(d_->selStory.get(), &k, &cur)) k = 0;
+    else if (!d_->hfOwner(k, cur)) k = 0;
     const auto& ps = d_->m.sections[k].ps;
     if ((slot % 3 == 1 && !ps.differentFirst) || (slot % 3 == 2 && !ps.oddEven))
       throw Error(4605, "此节没有该页眉或页脚");
-    // The selection goes into the section's own header or footer (the one it links to when linked).
+    // The selection goes into the section's header or footer (whose text is the previous one's when linked).
     d_->select(d_->m.hfStory(k, slot), 0, 0);
+    d_->hfSection = k;
+    d_->hfSlot = slot;
     d_->seekView = v;
   }
   long DisplayBackgrounds() override { enter("View.DisplayBackgrounds"); return d_->displayBackgrounds; }

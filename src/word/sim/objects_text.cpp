@@ -1,6 +1,7 @@
 // Text objects of the in-memory engine: ranges, the selection, fonts, paragraph formats, find, fields.
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <type_traits>
 
 #include "word/sim/internal.h"
@@ -30,19 +31,30 @@ struct Where {
     if (b <= a) b = a + 1;
     return {a, b};
   }
-  // Paragraph mark indexes of the paragraphs the span touches.
-  std::vector<std::pair<long, long>> paragraphs() const {
-    Story& s = story();
+  // Indexes [first, last] into story().paragraphStarts() of the paragraphs the span touches.
+  std::pair<long, long> paragraphIndexes() const {
+    const Story& s = story();
     const Span& p = span();
+    const auto& starts = s.paragraphStarts();
+    auto at = [&](long pos) {
+      pos = std::clamp(pos, 0L, s.length() - 1);
+      return static_cast<long>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
+    };
+    const long first = at(p.start);
+    const long last = p.end > p.start ? at(p.end - 1) : first;
+    return {first, std::max(first, last)};
+  }
+  std::pair<long, long> paragraphBounds(long index) const {
+    const Story& s = story();
+    const auto& starts = s.paragraphStarts();
+    const long b = index + 1 < static_cast<long>(starts.size()) ? starts[index + 1] : s.length();
+    return {starts[index], b};
+  }
+  // Bounds [start, end) of the paragraphs the span touches (end is after the "\r").
+  std::vector<std::pair<long, long>> paragraphs() const {
+    auto [first, last] = paragraphIndexes();
     std::vector<std::pair<long, long>> out;
-    long pos = std::clamp(p.start, 0L, s.length() - 1);
-    while (true) {
-      long a, b;
-      s.paragraphAt(pos, a, b);
-      out.push_back({a, b});
-      if (b >= s.length() || b >= p.end) break;
-      pos = b;
-    }
+    for (long i = first; i <= last; ++i) out.push_back(paragraphBounds(i));
     return out;
   }
 };
@@ -204,8 +216,12 @@ class SimParagraphFormat : public ParagraphFormat {
   PF_FLOAT(CharacterUnitFirstLineIndent, cuFirst)
   PF_FLOAT(SpaceBefore, spaceBefore)
   PF_FLOAT(SpaceAfter, spaceAfter)
-  PF_LONG(SpaceBeforeAuto, spaceBeforeAuto)
-  PF_LONG(SpaceAfterAuto, spaceAfterAuto)
+#define PF_BOOL(Member, field)                                                      \
+  long Member() override { enter("ParagraphFormat." #Member); return get<long>(&ParaFmt::field); } \
+  void Member(long v) override { enter("ParagraphFormat." #Member "=", {N(v)}); set<long>(&ParaFmt::field, v ? True : False); }
+  PF_BOOL(SpaceBeforeAuto, spaceBeforeAuto)
+  PF_BOOL(SpaceAfterAuto, spaceAfterAuto)
+#undef PF_BOOL
   PF_FLOAT(LineUnitBefore, lineUnitBefore)
   PF_FLOAT(LineUnitAfter, lineUnitAfter)
 #undef PF_LONG
@@ -348,18 +364,20 @@ class SimParagraphs : public Paragraphs {
   SimParagraphs(Where w) : w_(std::move(w)) {}
   long Count() override {
     Enter(AppOf(*w_.d), w_.d.get(), "Paragraphs.Count");
-    return static_cast<long>(w_.paragraphs().size());
+    auto [first, last] = w_.paragraphIndexes();
+    return last - first + 1;
   }
   Ptr<Paragraph> Item(long index) override {
     Enter(AppOf(*w_.d), w_.d.get(), "Paragraphs.Item", {N(index)});
-    const auto p = w_.paragraphs();
-    if (index < 1 || index > static_cast<long>(p.size())) throw Error(errnum::NoSuchItem, "集合中所需的成员不存在");
-    return std::make_shared<SimParagraph>(w_.d, w_.st, p[index - 1].first, p[index - 1].second);
+    auto [first, last] = w_.paragraphIndexes();
+    if (index < 1 || index > last - first + 1) throw Error(errnum::NoSuchItem, "集合中所需的成员不存在");
+    auto [a, b] = w_.paragraphBounds(first + index - 1);
+    return std::make_shared<SimParagraph>(w_.d, w_.st, a, b);
   }
   Ptr<Paragraph> First() override {
     Enter(AppOf(*w_.d), w_.d.get(), "Paragraphs.First");
-    const auto p = w_.paragraphs();
-    return std::make_shared<SimParagraph>(w_.d, w_.st, p[0].first, p[0].second);
+    auto [a, b] = w_.paragraphBounds(w_.paragraphIndexes().first);
+    return std::make_shared<SimParagraph>(w_.d, w_.st, a, b);
   }
 
  private:
@@ -461,6 +479,10 @@ class SimRange : public Range {
   void Select() override {
     enter("Range.Select");
     d_->select(st_, sp_->start, sp_->end);
+    if (hfSection_ >= 0) {
+      d_->hfSection = hfSection_;
+      d_->hfSlot = hfSlot_;
+    }
     AppOf(*d_).active = d_;
   }
   void InsertAfter(const word::Text& v) override {
@@ -513,6 +535,8 @@ class SimRange : public Range {
   std::shared_ptr<DocState> d_;
   std::shared_ptr<Story> st_;
   std::shared_ptr<Span> sp_;
+  long hfSection_ = -1;
+  int hfSlot_ = -1;
 
  private:
   std::shared_ptr<FindState> find_;
@@ -521,6 +545,7 @@ class SimRange : public Range {
 // ---- Selection ----
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == 0x3000 || c == 0xA0; }
+bool LineEnd(char16_t c, long u) { return c == u'\r' || (u == unit::Line && (c == u'\v' || c == u'\f')); }
 
 class SimSelection : public Selection {
  public:
@@ -569,7 +594,7 @@ class SimSelection : public Selection {
     auto d = doc("Selection.HeaderFooter");
     long k;
     int slot;
-    if (!d->m.isHfStory(d->selStory.get(), &k, &slot)) throw Error(4605, "此命令无效：所选内容不在页眉或页脚中");
+    if (!d->hfOwner(k, slot)) throw Error(4605, "此命令无效：所选内容不在页眉或页脚中");
     return MakeHeaderFooter(d, k, slot);
   }
   Ptr<word::InlineShapes> InlineShapes() override {
@@ -606,10 +631,15 @@ class SimSelection : public Selection {
     }
     if (type < brk::SectionNextPage || type > brk::SectionOddPage) throw Error(errnum::InvalidArgument, "无效的分隔符类型");
     if (d->selStory != d->m.main) throw Error(errnum::NotAvailable, "只能在正文中插入分节符");
-    const long k = d->m.sectionAt(s);
     CharFmt f = st.cf[std::min(s, st.length() - 1)];
     f.sectionBreak = true;
     d->edit(st, s, d->sel->end, u"\f", &f);
+    const long k = d->m.sectionAt(s);  // after the edit: it may have removed breaks
+    if (d->m.sections[k].brk && d->m.sections[k].brk->start == s) {
+      // The new break took the place of a break it replaced: that section goes on.
+      d->select(d->selStory, s + 1, s + 1);
+      return;
+    }
     SectionRec first;
     first.brk = st.track(s, s + 1);
     first.ps = d->m.sections[k].ps;
@@ -662,9 +692,9 @@ class SimSelection : public Selection {
     Story& st = *d->selStory;
     long target = 0;
     if (u == unit::Line || u == unit::Paragraph) {
-      long a, b;
-      st.paragraphAt(d->sel->start, a, b);
-      target = a;
+      // A line ends at a paragraph mark, a manual line break or a page break: a paragraph is one line.
+      target = std::min(d->sel->start, st.length() - 1);
+      while (target > 0 && !LineEnd(st.text[target - 1], u)) --target;
     } else if (u != unit::Story) {
       throw Error(errnum::InvalidArgument, "无效的单位");
     }
@@ -679,7 +709,8 @@ class SimSelection : public Selection {
     Story& st = *d->selStory;
     long target = st.length() - 1;
     if (u == unit::Line || u == unit::Paragraph) {
-      target = st.paragraphMarkAt(d->sel->end > d->sel->start ? d->sel->end - 1 : d->sel->end);
+      target = std::min(d->sel->end > d->sel->start ? d->sel->end - 1 : d->sel->end, st.length() - 1);
+      while (target < st.length() - 1 && !LineEnd(st.text[target], u)) ++target;
     } else if (u != unit::Story) {
       throw Error(errnum::InvalidArgument, "无效的单位");
     }
@@ -785,6 +816,14 @@ class SimSelection : public Selection {
 
 // ---- Fields ----
 
+// The bounds of a range argument of this engine in the collection's story (no journaled calls).
+void Within(const Ptr<word::Range>& R, const std::shared_ptr<Story>& story, long& s, long& e) {
+  if (!R) return;
+  std::shared_ptr<DocState> d;
+  std::shared_ptr<Story> st;
+  if (!RangeWhere(R, d, st, s, e) || st != story) throw Error(errnum::InvalidArgument, "无效的范围");
+}
+
 std::u16string FieldKeyword(long type) {
   switch (type) {
     case fieldtype::Page: return u"PAGE";
@@ -865,7 +904,8 @@ class SimFields : public Fields {
     const long type = Type.value_or(fieldtype::Empty);
     std::u16string code = FieldKeyword(type);
     if (Text) code += (code.empty() ? u"" : u" ") + U16(*Text);
-    const long s = R ? R->Start() : sp_->start, e = R ? R->End() : sp_->start;
+    long s = sp_->start, e = sp_->start;
+    Within(R, st_, s, e);
     std::u16string result = st_->text.substr(s, e - s);
     if (type == fieldtype::Page) result = u"1";
     if (result.empty()) result = code;
@@ -915,21 +955,49 @@ class SimFields : public Fields {
 
 // ---- InlineShapes ----
 
-void PictureSize(const std::string& file, float& w, float& h) {
+// Reads the pixel size of a picture file (at 96 dpi). False for a file that is no picture.
+bool PictureSize(const std::string& file, float& w, float& h) {
   std::ifstream in(file, std::ios::binary);
-  unsigned char b[32] = {};
-  in.read(reinterpret_cast<char*>(b), sizeof b);
-  const auto px = [](long v) { return static_cast<float>(v) * 0.75f; };  // 96 dpi
-  if (b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G') {
-    w = px((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19]);
-    h = px((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]);
-  } else if (b[0] == 'G' && b[1] == 'I' && b[2] == 'F') {
-    w = px(b[6] | (b[7] << 8));
-    h = px(b[8] | (b[9] << 8));
-  } else if (b[0] == 'B' && b[1] == 'M') {
-    w = px(b[18] | (b[19] << 8) | (b[20] << 16));
-    h = px(b[22] | (b[23] << 8) | (b[24] << 16));
+  if (!in) return false;
+  std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto u = [&](size_t i) -> long { return i < b.size() ? static_cast<unsigned char>(b[i]) : 0; };
+  const auto px = [](long v) { return static_cast<float>(v) * 0.75f; };
+  if (b.size() >= 24 && b.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) {
+    w = px((u(16) << 24) | (u(17) << 16) | (u(18) << 8) | u(19));
+    h = px((u(20) << 24) | (u(21) << 16) | (u(22) << 8) | u(23));
+    return w > 0 && h > 0;
   }
+  if (b.size() >= 10 && (b.compare(0, 6, "GIF87a") == 0 || b.compare(0, 6, "GIF89a") == 0)) {
+    w = px(u(6) | (u(7) << 8));
+    h = px(u(8) | (u(9) << 8));
+    return true;
+  }
+  if (b.size() >= 26 && b.compare(0, 2, "BM") == 0) {
+    w = px(u(18) | (u(19) << 8) | (u(20) << 16));
+    h = px(u(22) | (u(23) << 8) | (u(24) << 16));
+    return true;
+  }
+  if (b.size() >= 4 && u(0) == 0xFF && u(1) == 0xD8) {
+    // JPEG: walk the segments to the frame header.
+    size_t i = 2;
+    while (i + 9 < b.size() && u(i) == 0xFF) {
+      const long marker = u(i + 1);
+      const size_t len = static_cast<size_t>((u(i + 2) << 8) | u(i + 3));
+      if ((marker >= 0xC0 && marker <= 0xC3) || (marker >= 0xC5 && marker <= 0xC7) || (marker >= 0xC9 && marker <= 0xCB) ||
+          (marker >= 0xCD && marker <= 0xCF)) {
+        h = px((u(i + 5) << 8) | u(i + 6));
+        w = px((u(i + 7) << 8) | u(i + 8));
+        return true;
+      }
+      if (len < 2) break;
+      i += 2 + len;
+    }
+    return false;
+  }
+  const bool tiff = b.size() >= 4 && (b.compare(0, 4, std::string("II*\0", 4)) == 0 || b.compare(0, 4, std::string("MM\0*", 4)) == 0);
+  const bool wmf = b.size() >= 4 && u(0) == 0xD7 && u(1) == 0xCD && u(2) == 0xC6 && u(3) == 0x9A;
+  const bool emf = b.size() >= 44 && u(0) == 1 && b.compare(40, 4, " EMF") == 0;
+  return tiff || wmf || emf;  // size left as it is
 }
 
 class SimInlineShape : public InlineShape {
@@ -995,13 +1063,12 @@ class SimInlineShapes : public InlineShapes {
   }
   Ptr<InlineShape> AddPicture(const word::Text& FileName, OptLong Link, OptLong Save, Ptr<word::Range> R) override {
     enter("InlineShapes.AddPicture", {Q(FileName), O(Link), O(Save)});
-    std::ifstream probe(FileName, std::ios::binary);
-    if (!probe) throw Error(errnum::FileError, "无法打开图片文件：" + FileName);
-    const long s = R ? R->Start() : sp_->start, e = R ? R->End() : sp_->start;
-    d_->edit(*st_, s, e, u"\x01");
     InlineRec r;
     r.file = FileName;
-    PictureSize(FileName, r.width, r.height);
+    if (!PictureSize(FileName, r.width, r.height)) throw Error(errnum::FileError, "无法插入图片：" + FileName);
+    long s = sp_->start, e = sp_->start;
+    Within(R, st_, s, e);
+    d_->edit(*st_, s, e, u"\x01");
     r.span = st_->track(s, s + 1);
     st_->inlines.push_back(r);
     return std::make_shared<SimInlineShape>(d_, st_, r.span);
@@ -1042,6 +1109,14 @@ bool RangeWhere(const Ptr<Range>& r, std::shared_ptr<DocState>& d, std::shared_p
   s = sr->sp_->start;
   e = sr->sp_->end;
   return true;
+}
+
+Ptr<Range> MakeHfRange(const std::shared_ptr<DocState>& d, long section0, int slot) {
+  auto st = d->m.hfStory(section0, slot);
+  auto r = std::make_shared<SimRange>(d, st, 0, st->length());
+  r->hfSection_ = section0;
+  r->hfSlot_ = slot;
+  return r;
 }
 
 Ptr<Selection> MakeSelection(const std::shared_ptr<AppState>& a) { return std::make_shared<SimSelection>(a); }

@@ -157,6 +157,14 @@ TEST_F(Sim, FirstLineThroughHomeAndEndKeys) {
   sel->HomeKey(unit::Story);
   sel->EndKey(unit::Line, movement::Extend);
   EXPECT_EQ(sel->Text(), "第一行标题");
+  // A manual line break ends the line too.
+  doc->Range(0, 0)->InsertBefore("上\v");
+  sel->HomeKey(unit::Story);
+  sel->EndKey(unit::Line, movement::Extend);
+  EXPECT_EQ(sel->Text(), "上");
+  sel->EndKey(unit::Story);
+  sel->HomeKey(unit::Line);
+  EXPECT_EQ(sel->Start(), doc->Paragraphs()->Item(2)->Range()->Start());
 }
 
 TEST_F(Sim, FieldsUnlinkedInTheTextAndInTextFrames) {
@@ -252,6 +260,99 @@ TEST_F(Sim, ParagraphEnumerationWhileDeletingEmptyOnes) {
   EXPECT_EQ(visited, 6);
   // A non-breaking space keeps its paragraph.
   EXPECT_EQ(doc->Range()->Text(), "甲\r乙\r\xC2\xA0\r");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sim, CurrentHeaderOfALinkedSectionIsThatSectionsHeader) {
+  auto doc = Doc({"一"});
+  doc->Activate();
+  app->Selection()->EndKey(unit::Story);
+  app->Selection()->InsertBreak(brk::SectionNextPage);
+  app->Selection()->TypeText("二");
+  doc->Sections()->Item(1)->Headers()->Item(1)->Range()->Text("共同页眉");
+  auto view = doc->ActiveWindow()->ActivePane()->View();
+  // The header engine: select the section, seek the current page's header, test its link.
+  doc->Sections()->Item(2)->Range()->Select();
+  view->SeekView(seek::CurrentPageHeader);
+  EXPECT_EQ(app->Selection()->HeaderFooter()->LinkToPrevious(), True);
+  EXPECT_EQ(app->Selection()->Text(), "");
+  doc->Sections()->Item(1)->Range()->Select();
+  view->SeekView(seek::CurrentPageHeader);
+  EXPECT_EQ(app->Selection()->HeaderFooter()->LinkToPrevious(), False);
+  // Selecting a linked header's range keeps it that section's header.
+  doc->Sections()->Item(2)->Headers()->Item(1)->Range()->Select();
+  EXPECT_EQ(app->Selection()->HeaderFooter()->LinkToPrevious(), True);
+  EXPECT_EQ(app->Selection()->Text(), "共同页眉\r");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sim, PicturesAddedFromPictureFilesOnly) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("orvanta_sim_pic_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  auto write = [&](const char* name, const std::string& bytes) {
+    std::FILE* f = std::fopen((dir / name).string().c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return (dir / name).string();
+  };
+  // A 40 x 20 PNG header (the size is all the engine reads).
+  const std::string png = write("a.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x28\0\0\0\x14", 24));
+  const std::string text = write("b.png", "not a picture");
+  auto doc = Doc({"页眉图片"});
+  auto header = doc->Sections()->Item(1)->Headers()->Item(1);
+  auto pic = header->Range()->InlineShapes()->AddPicture(png, False, True);
+  EXPECT_FLOAT_EQ(pic->Width(), 30.0f);
+  EXPECT_FLOAT_EQ(pic->Height(), 15.0f);
+  EXPECT_EQ(header->InlineShapes()->Count(), 1);
+  EXPECT_THROW(header->Range()->InlineShapes()->AddPicture(text, False, True), Error);
+  EXPECT_THROW(header->Range()->InlineShapes()->AddPicture((dir / "missing.png").string(), False, True), Error);
+  EXPECT_EQ(header->InlineShapes()->Count(), 1);
+  // Made a floating picture, it joins the shapes of the headers.
+  header->InlineShapes()->Item(1)->ConvertToShape();
+  EXPECT_EQ(header->InlineShapes()->Count(), 0);
+  EXPECT_EQ(header->Shapes()->Count(), 1);
+  EXPECT_EQ(header->Shapes()->Item(1)->Type(), shape::Picture);
+  EXPECT_EQ(doc->Shapes()->Count(), 0);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Sim, ModifyPasswordLeavesADocumentOpenedWithoutItReadOnly) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("orvanta_sim_wp_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(dir);
+  auto doc = Doc({"修改受限"});
+  SaveAsArgs a;
+  a.FileName = (dir / "w.docx").string();
+  a.WritePassword = "w1";
+  doc->SaveAs(a);
+  doc->Close();
+  OpenArgs o;
+  o.FileName = (dir / "w.docx").string();
+  o.PasswordDocument = "358";
+  o.WritePasswordDocument = "358";
+  auto ro = app->Documents()->Open(o);
+  ASSERT_NE(ro, nullptr);  // opens, but only to read
+  ro->Range()->InsertAfter("改");
+  EXPECT_THROW(ro->Save(), Error);
+  ro->Close(savechanges::DoNotSave);
+  o.WritePasswordDocument = "w1";
+  auto rw = app->Documents()->Open(o);
+  ASSERT_NE(rw, nullptr);
+  EXPECT_EQ(rw->WriteReserved(), True);
+  rw->Range()->InsertAfter("改");
+  EXPECT_NO_THROW(rw->Save());
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
