@@ -346,6 +346,8 @@ TEST_F(OfficeDocuments, SharedFixturesOpenOrFailCleanly) {
   const auto fx = tmp.path() / "fixtures";
   std::filesystem::create_directories(fx);
   for (const auto& e : std::filesystem::directory_iterator(shared)) {
+    // Only the documents: a lock file someone left beside them is not part of the set.
+    if (!e.is_regular_file() || e.path().filename().string().front() == '.') continue;
     std::filesystem::copy_file(e.path(), fx / e.path().filename());
     std::filesystem::permissions(fx / e.path().filename(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
