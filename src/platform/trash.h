@@ -1,5 +1,5 @@
 #pragma once
-// Moving files the user asked to delete to the desktop trash (freedesktop.org trash specification).
+// Moving files the user asked to delete to the desktop trash (the freedesktop.org trash layout).
 #include <filesystem>
 #include <optional>
 #include <system_error>
