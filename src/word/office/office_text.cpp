@@ -214,17 +214,24 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
     if (plain && wholeStory && literal.find_first_of("\\&$\n") == std::string::npos && !Anchored(re.pattern)) {
       if (!sc.body.is()) sc.body = doc->textDoc->getText();
       if (story.get() == sc.body.get()) {
+        // One comparison asks for both: it throws unless both ranges are in this story.
         const Reference<XTextRange> first = hitAt(0);
-        if (first.is() && inStory(first)) {
-          const Reference<XTextRange> last = n > 1 ? hitAt(n - 1) : first;
-          if (last.is() && (n == 1 || inStory(last))) {
-            if (!sc.replacementSet || sc.replacement != plainText) {
-              sc.rdesc->setReplaceString(plainText);
-              sc.replacement = plainText;
-              sc.replacementSet = true;
-            }
-            return static_cast<long>(sc.replaceable->replaceAll(sc.desc));
+        const Reference<XTextRange> last = n > 1 ? hitAt(n - 1) : first;
+        bool bothInStory = false;
+        if (first.is() && last.is()) {
+          try {
+            cmp->compareRegionStarts(n > 1 ? first : storyStart, last);
+            bothInStory = true;
+          } catch (const css::lang::IllegalArgumentException&) {
           }
+        }
+        if (bothInStory) {
+          if (!sc.replacementSet || sc.replacement != plainText) {
+            sc.rdesc->setReplaceString(plainText);
+            sc.replacement = plainText;
+            sc.replacementSet = true;
+          }
+          return static_cast<long>(sc.replaceable->replaceAll(sc.desc));
         }
       }
     }
