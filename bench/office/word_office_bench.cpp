@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
     office::RawReplaceLoop(*app, warm, kPairs);
   }
 
+  // The engine is started afresh after a set number of documents; the raw loop never counts its documents,
+  // so the object model's loop would pay alone for a restart in the middle of the timings.
+  office::DeferRecycling(*app, n + 10);
   const auto viaModel = Copies(model, root / "model_loop", n);
   const auto raw = Copies(model, root / "raw_loop", n);
   // The two loops take turns in batches, so that the engine's drift over a long run (caches warming, memory

@@ -619,7 +619,9 @@ DocPtr OfficeDocuments::Load(const std::string& url, Sequence<css::beans::Proper
   d->app = app_.get();
   d->generation = engine.generation();
   try {
-    Reference<css::frame::XComponentLoader> loader(engine.desktop(), UNO_QUERY_THROW);
+    // The desktop is a component loader: taken as one without asking the engine.
+    Reference<css::frame::XComponentLoader> loader(engine.desktop().get());
+    if (!loader.is()) return nullptr;
     Reference<css::lang::XComponent> comp =
         engine.Call([&] { return loader->loadComponentFromURL(FromUtf8(url), "_blank", 0, props); });
     if (!comp.is()) return nullptr;

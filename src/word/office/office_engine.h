@@ -85,6 +85,8 @@ class OfficeEngine {
   int openNow() const { return openNow_; }
   // Before a document is opened: starts the engine afresh when it is due for recycling and nothing is open.
   void RecycleIfDue();
+  // Raises the recycling threshold so that this engine opens `documents` more documents before it is due.
+  void DeferRecycling(int documents) { options_.recycleAfter = openedSinceStart_ + documents; }
 
   void SetCallTimeout(std::chrono::milliseconds t) { options_.callTimeout = t; }
   std::chrono::milliseconds callTimeout() const { return options_.callTimeout; }

@@ -10,6 +10,7 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/util/XReplaceable.hpp>
 #include <com/sun/star/util/XSearchable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XText.hpp>
@@ -31,7 +32,9 @@ class OfficeApp;
 
 // The search objects of one document, kept between searches.
 struct SearchCache {
+  Reference<css::util::XReplaceable> replaceable;
   Reference<css::util::XSearchable> searchable;
+  Reference<css::util::XReplaceDescriptor> rdesc;
   Reference<css::util::XSearchDescriptor> desc;
   Reference<css::beans::XPropertySet> props;
   OUString pattern;
@@ -39,6 +42,10 @@ struct SearchCache {
   Reference<css::text::XText> story;
   Reference<css::text::XTextRangeCompare> cmp;
   Reference<css::text::XTextRange> storyStart;
+  bool storyIsWriter = false;
+  OUString replacement;
+  bool replacementSet = false;
+  Reference<css::text::XText> body;  // the main text, as the selection and ranges of the document hold it
 };
 
 // One open document: its model and what the engine keeps about it.

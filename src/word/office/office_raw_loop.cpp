@@ -39,4 +39,8 @@ int RawReplaceLoop(OfficeApplication& app, const std::vector<std::string>& files
   return done;
 }
 
+void DeferRecycling(OfficeApplication& app, int documents) {
+  static_cast<OfficeApp&>(app).engine().DeferRecycling(documents);
+}
+
 }  // namespace word::office

@@ -13,4 +13,8 @@ namespace word::office {
 int RawReplaceLoop(OfficeApplication& app, const std::vector<std::string>& files,
                    const std::vector<std::pair<std::string, std::string>>& pairs);
 
+// Lets the engine of `app` open `documents` more documents before it is due to be started afresh, so that a
+// timed loop does not pay for a restart that the other loop it is compared with never makes.
+void DeferRecycling(OfficeApplication& app, int documents);
+
 }  // namespace word::office

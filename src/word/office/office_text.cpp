@@ -127,6 +127,18 @@ bool WriterStory(const Reference<XText>& story) {
                        !si->supportsService("com.sun.star.text.Text"));
 }
 
+// A pattern with an anchor: Writer's replace-all treats a lone "$" or "^$" as the paragraph mark itself.
+bool Anchored(const std::string& pattern) {
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '\\') {
+      ++i;
+    } else if (pattern[i] == '^' || pattern[i] == '$') {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextRange>& within,
@@ -139,12 +151,21 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
   for (const auto& p : pieces) needMatch |= p.kind == ReplacementPiece::Group;
   // Writer matches inside one paragraph at a time: a pattern that spans paragraph marks is matched here.
   const bool spansParagraphs = re.pattern.find("\\r") != std::string::npos;
-  if (WriterStory(story) && !spansParagraphs) {
+  SearchCache& sc = doc->search;
+  // Whether the story is one Writer searches is asked once per story (each question is a round trip).
+  if (sc.story.get() != story.get()) {
+    sc.story = story;
+    sc.storyIsWriter = WriterStory(story);
+    sc.cmp.clear();
+    sc.storyStart.clear();
+  }
+  if (sc.storyIsWriter && !spansParagraphs) {
     // Each call to the engine costs a round trip: the document keeps its search objects between searches.
-    SearchCache& sc = doc->search;
     if (!sc.searchable.is()) {
-      sc.searchable.set(doc->component, UNO_QUERY_THROW);
-      sc.desc = sc.searchable->createSearchDescriptor();
+      sc.replaceable.set(doc->component, UNO_QUERY_THROW);
+      sc.searchable.set(sc.replaceable.get());
+      sc.rdesc = sc.replaceable->createReplaceDescriptor();
+      sc.desc.set(sc.rdesc.get());
       sc.props.set(sc.desc, UNO_QUERY_THROW);
       sc.props->setPropertyValue("SearchRegularExpression", Any(true));
     }
@@ -161,31 +182,69 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
     if (!found.is()) return 0;
     const sal_Int32 n = found->getCount();
     if (n == 0) return 0;
-    if (sc.story.get() != story.get()) {
-      sc.story = story;
+    if (!sc.cmp.is()) {
       sc.cmp.set(story, UNO_QUERY_THROW);
       sc.storyStart = story->getStart();
     }
     const Reference<css::text::XTextRangeCompare>& cmp = sc.cmp;
     const Reference<XTextRange>& storyStart = sc.storyStart;
-    std::vector<Reference<XTextRange>> hits;
-    for (sal_Int32 i = 0; i < n; ++i) {
-      Reference<XTextRange> r(found->getByIndex(i), UNO_QUERY);
-      if (!r.is()) continue;
+    auto inStory = [&](const Reference<XTextRange>& r) {
       try {
         cmp->compareRegionStarts(storyStart, r);  // throws for a range of another story
+        return true;
       } catch (const css::lang::IllegalArgumentException&) {
-        continue;
+        return false;
       }
+    };
+    auto hitAt = [&](sal_Int32 i) {
+      // The ranges come typed: taken out of the Any without asking the engine again.
+      Reference<XTextRange> r;
+      found->getByIndex(i) >>= r;
+      return r;
+    };
+    std::string literal;
+    for (const auto& p : pieces) literal += p.text;
+    const bool plain = !needMatch && literal.find_first_of("\r\v\f") == std::string::npos;
+    const OUString plainText = FromUtf8(literal);
+    // Over the whole main text with a replacement that is plain text to Writer's own replacement too (nothing
+    // it would read as a back reference, an escape or a paragraph break), Writer replaces every match in one
+    // call. Its replace-all reaches the same matches as the search above, which may include headers, footers,
+    // notes and frames: Writer keeps those apart from the main text and lists the matches in text order, so
+    // when the first and the last match are in the main text, all are.
+    if (plain && wholeStory && literal.find_first_of("\\&$\n") == std::string::npos && !Anchored(re.pattern)) {
+      if (!sc.body.is()) sc.body = doc->textDoc->getText();
+      if (story.get() == sc.body.get()) {
+        // One comparison asks for both: it throws unless both ranges are in this story.
+        const Reference<XTextRange> first = hitAt(0);
+        const Reference<XTextRange> last = n > 1 ? hitAt(n - 1) : first;
+        bool bothInStory = false;
+        if (first.is() && last.is()) {
+          try {
+            cmp->compareRegionStarts(n > 1 ? first : storyStart, last);
+            bothInStory = true;
+          } catch (const css::lang::IllegalArgumentException&) {
+          }
+        }
+        if (bothInStory) {
+          if (!sc.replacementSet || sc.replacement != plainText) {
+            sc.rdesc->setReplaceString(plainText);
+            sc.replacement = plainText;
+            sc.replacementSet = true;
+          }
+          return static_cast<long>(sc.replaceable->replaceAll(sc.desc));
+        }
+      }
+    }
+    std::vector<Reference<XTextRange>> hits;
+    for (sal_Int32 i = 0; i < n; ++i) {
+      Reference<XTextRange> r = hitAt(i);
+      if (!r.is()) continue;
+      if (!inStory(r)) continue;
       if (!wholeStory && within.is() &&
           !(cmp->compareRegionStarts(within, r) >= 0 && cmp->compareRegionEnds(r, within) >= 0))
         continue;
       hits.push_back(r);
     }
-    std::string literal;
-    for (const auto& p : pieces) literal += p.text;
-    const bool plain = !needMatch && literal.find_first_of("\r\v\f") == std::string::npos;
-    const OUString plainText = FromUtf8(literal);
     for (const auto& r : hits) {
       if (plain) {
         r->setString(plainText);
