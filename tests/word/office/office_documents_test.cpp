@@ -1,4 +1,5 @@
 // Real files through the engine: formats, passwords, damaged files, replace, protection, the shared fixtures.
+#include <cstdio>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -260,6 +261,38 @@ TEST_F(OfficeDocuments, ReplaceAllInMainTextAndTextBoxes) {
   }
   EXPECT_EQ(boxes, 1);
   d->Close();
+}
+
+// Replace over the main text leaves text boxes and headers holding the same word as they were, however many
+// matches the main text has.
+TEST_F(OfficeDocuments, ReplaceAllOfTheMainTextLeavesBoxesAndHeaders) {
+  const auto src = office_test::FixtureDocuments() / "Headers.docx";
+  const auto path = tmp.path() / "headers.docx";
+  std::filesystem::copy_file(src, path);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  auto doc = Open(path.string());
+  ASSERT_NE(doc, nullptr);
+  doc->Range()->InsertAfter("Section A, Section B, Section C");
+  auto box = doc->Shapes()->AddTextbox(textorientation::Horizontal, 10, 10, 200, 50, nullptr);
+  box->TextFrame()->TextRange()->Text("Section in a box");
+  EXPECT_EQ(ReplaceAll(doc, "Section", "节"), True);
+  const std::string text = MainText(doc);  // the file's own empty paragraphs come first
+  EXPECT_NE(text.find("节 A, 节 B, 节 C"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Section"), std::string::npos) << text;
+  EXPECT_EQ(box->TextFrame()->TextRange()->Text().rfind("Section in a box", 0), 0u);
+  doc->Save();
+  doc->Close();
+
+  // The headers are read from the saved package itself.
+  std::string headers;
+  const std::string cmd = "unzip -p '" + path.string() + "' 'word/header*.xml'";
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) headers.append(buf, n);
+    ::pclose(p);
+  }
+  for (const char* h : {"Section 1", "Section 2", "Section 3"}) EXPECT_NE(headers.find(h), std::string::npos) << h;
+  EXPECT_EQ(headers.find("节"), std::string::npos);
 }
 
 TEST_F(OfficeDocuments, BadWildcardPatternIsAnError) {
