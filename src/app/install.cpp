@@ -5,6 +5,7 @@
 #include "app/processing_record.h"
 #include "app/settings_tab.h"
 #include "app/startup.h"
+#include "run/run_control.h"
 
 namespace app {
 
@@ -13,6 +14,7 @@ void InstallAll(MainWindow& mw) {
     InstallDocumentList(mw);
     InstallProcessingRecord(mw);
     InstallSettingsTab(mw);
+    run::InstallRunControl(mw);
 }
 
 }  // namespace app

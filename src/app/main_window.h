@@ -5,6 +5,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@
 #include "ui/dialogs.h"
 #include "ui/pump.h"
 #include "ui/window.h"
+
+namespace run {
+class RunControl;
+}
 
 namespace app {
 
@@ -34,6 +39,8 @@ struct MainWindow {
     std::map<int, std::function<void()>> folderButtons;
     // The document list differs from its list file (the run asks before rewriting the file).
     bool ListChanged = false;
+    // The task bar's run control (run/run_control.h), installed with the handlers.
+    std::shared_ptr<run::RunControl> runControl;
     // Local time for the proposed record name; unset: the system clock.
     std::function<std::tm()> recordClock;
 

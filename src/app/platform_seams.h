@@ -35,6 +35,10 @@ public:
     virtual void CloseSplash() = 0;   // nothing when already closed
     virtual void ShowMainWindow() = 0;
     virtual void ShowAboutModal() = 0;
+    // The main window is minimised (the run shows its percentage in the caption then).
+    virtual bool MainWindowMinimised() { return false; }
+    // Closes the main window without asking again (the question has been answered).
+    virtual void CloseMainWindow() {}
 };
 
 }  // namespace app

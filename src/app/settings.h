@@ -19,4 +19,8 @@ inline constexpr std::string_view kContactMail = "support@orvanta.example.org";
 inline constexpr std::string_view kSplashNotice = "本软件用于批量处理word文档，处理前请备份您的文档。";
 inline constexpr std::string_view kSplashNotice2 = "版权所有，保留一切权利。";
 
+// The open and modify password the engines pass when the run's own password box is empty: a document
+// without such a password opens as usual, one with a password fails to open instead of prompting.
+inline constexpr std::string_view kDummyOpenPassword = "358";
+
 }  // namespace app::settings

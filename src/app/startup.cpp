@@ -8,6 +8,7 @@
 
 #include "app/help_status.h"
 #include "app/main_window.h"
+#include "run/run_control.h"
 #include "app/navigator.h"
 #include "app/settings.h"
 #include "base/text.h"
@@ -180,7 +181,12 @@ void AbnormalEndReport(MainWindow& mw) {
 }
 
 void Form_QueryUnload(MainWindow& mw, bool& cancel) {
-    if (mw.MsgBox("你真的要退出吗？", ui::vbYesNo | ui::vbQuestion, "请确认：") == ui::vbNo) cancel = true;
+    if (mw.MsgBox("你真的要退出吗？", ui::vbYesNo | ui::vbQuestion, "请确认：") == ui::vbNo) {
+        cancel = true;
+        return;
+    }
+    // During a run the run stops first; the window closes once the engine has returned.
+    run::CloseRequested(mw, cancel);
 }
 
 void Form_KeyDown(MainWindow& mw, int keyCode, int shift) {

@@ -125,6 +125,13 @@ void AppHost::ShowAboutModal() {
     loop.exec();
 }
 
+bool AppHost::MainWindowMinimised() { return mainView_.isMinimized(); }
+
+void AppHost::CloseMainWindow() {
+    closing_ = true;
+    mainView_.close();
+}
+
 int RunOrvanta(QApplication& qapp) {
     const app::ProgramPaths paths =
         app::ProgramPaths::FromEnvironment(QCoreApplication::applicationDirPath().toStdString());

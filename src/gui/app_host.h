@@ -31,6 +31,8 @@ public:
     void CloseSplash() override;
     void ShowMainWindow() override;
     void ShowAboutModal() override;
+    bool MainWindowMinimised() override;
+    void CloseMainWindow() override;
 
     bool splashOpen() const { return splashView_ != nullptr; }
 

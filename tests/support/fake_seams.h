@@ -57,6 +57,9 @@ public:
     void CloseSplash() override { note("CloseSplash"); }
     void ShowMainWindow() override { note("ShowMainWindow"); }
     void ShowAboutModal() override { note("ShowAboutModal"); }
+    bool minimised = false;
+    bool MainWindowMinimised() override { return minimised; }
+    void CloseMainWindow() override { note("CloseMainWindow"); }
 };
 
 }  // namespace testing_support

@@ -1,0 +1,135 @@
+#pragma once
+// The per-document road in steps that both walks use: the checks of the file, the renames on the
+// closed file, the open with the run's passwords, the queue walk with its dispatch, and the end
+// (protection again, closing save, file time, read-only attribute, zip). Every problem becomes one
+// problem line; a lost engine (word::EngineLost) leaves the road with the file's attribute and
+// time put back, for the walk to handle.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/operations.h"
+#include "word/error_modes.h"
+#include "word/object_model.h"
+
+namespace app {
+struct MainWindow;
+}
+
+namespace engine {
+
+// The engine backend: a new application, or nullptr (or an exception) when none can be started.
+using WordFactory = std::function<std::shared_ptr<word::Application>()>;
+
+// What the engines need besides the window; tests replace any member.
+struct EngineServices {
+    WordFactory createWord;
+    OperationTable operations = BuiltOperations();
+    // The first-line rename after the queue (with the document open); null while not provided.
+    Operation firstLineRename;
+    // The merge batch after the walk; null while not provided.
+    std::function<void()> mergeBatch;
+    // Last-write time as text ("" and false when it cannot be read) and setting it back.
+    std::function<bool(const std::string& path, std::string& text)> getFileTime;
+    std::function<bool(const std::string& path, const std::string& text)> setFileTime;
+    // The zip library's status (0 = made).
+    std::function<std::int32_t(const std::string& archive, const std::string& document, const std::string& root)> zip;
+    // The main window is minimised.
+    std::function<bool()> minimised;
+
+    // Every member not set gets the system's own.
+    void fillDefaults();
+};
+
+// Problem-line messages of the road.
+namespace msg {
+inline constexpr const char* kMissing = "   × 该文件不存在！";
+inline constexpr const char* kDocxVersion = "   × 您的Word版本太低，无法处理DOCX类型文件！";
+inline constexpr const char* kDocmVersion = "   × 您的Word版本太低，无法处理DOCM类型文件！";
+inline constexpr const char* kTooLarge = "   × 文件超过限制大小，未处理，跳过！";
+inline constexpr const char* kOpenFailed =
+    "   × 此文档设置了打开密码或者已损坏！请检查您的打开密码设置是否不正确，以及文档是否已经损坏。";
+inline constexpr const char* kReadOnlyRecommended =
+    "   × 选项-->安全性中的“建议以只读方式打开文档”为选中状态，未处理！";
+inline constexpr const char* kProtectedNoPassword = "   ×  此文档设置了保护！您未填写要使用的保护密码。";
+inline constexpr const char* kProtectedWrongPassword = "   ×  此文档设置了保护！您填写的保护密码不正确。";
+inline constexpr const char* kDocumentError = "   × 操作此文档时出现保护性或未知错误，未处理，跳过！";
+inline constexpr const char* kRenameSuffix = "，未处理，跳过！";
+inline constexpr const char* kSaveFailed = "   × 保存此文档时出错，所做的修改没有保存！";
+inline constexpr const char* kCloseFailed = "   × 关闭此文档时出错，请检查文档是否已正确保存！";
+inline constexpr const char* kZipFailed = "   × 未能生成此文档的压缩文件！";
+inline constexpr const char* kAttributeNotCleared = "   × 无法去掉此文档的只读属性，未处理，跳过！";
+inline constexpr const char* kAttributeNotRestored = "   × 无法恢复此文档的只读属性！";
+inline constexpr const char* kEngineLost = "   × 文字处理引擎意外退出，此文档未保存！";
+}  // namespace msg
+
+class DocumentRoad {
+public:
+    enum class Exit { Next, EndWalk };
+
+    // Counters for the run percentage: documents the walk has finished, documents it will visit,
+    // and tasks finished on the document in hand.
+    struct Progress {
+        int docsDone = 0;
+        int docsTotal = 0;
+        int tasksDone = 0;
+    };
+
+    DocumentRoad(app::MainWindow& mw, EngineServices& services);
+
+    void setApplication(std::shared_ptr<word::Application> app) { app_ = std::move(app); }
+    word::Application* application() const { return app_.get(); }
+
+    // The whole road for one list entry.
+    Exit Run(const std::string& entry);
+
+    // The steps, in road order. Each returns false when the document leaves the road there.
+    bool CheckFile(const std::string& entry);
+    bool RenamePrePass();
+    bool OpenDocument();
+    Exit QueueWalk();
+    void AfterQueue();
+    // Puts the file's read-only attribute and last-write time back when the road changed them.
+    void RestoreFileState();
+    // The document in hand when the engine was lost: its line, attribute and time put back.
+    void EngineLostOnDocument();
+
+    // Status texts, progress and the minimised caption.
+    int RunPercentage() const;
+    void ShowProgress();
+    void MinimisedCaption();
+    void TaskStart();
+    void TaskTail();
+
+    const std::string& taskWord() const { return taskWord_; }
+    const DocumentFile& file() const { return file_; }
+    bool documentInHand() const { return inHand_; }
+    // The last lost engine cost the document in hand its line (false: it was lost between documents).
+    bool lossLogged() const { return lossLogged_; }
+    Progress progress;
+    word::ErrorModes E;
+
+private:
+    void Log(const std::string& message);
+    void LogTask(const std::string& taskWord, const std::string& message);
+    bool RunOperation(const TaskEntry& entry);
+    bool Ticked(const char* name, int index) const;
+
+    app::MainWindow& mw_;
+    EngineServices& services_;
+    std::shared_ptr<word::Application> app_;
+    word::Ptr<word::Document> doc_;
+    DocumentFile file_;
+    std::string taskWord_;
+    bool inHand_ = false;        // between the checks and the next-document point
+    bool lossLogged_ = false;
+    bool readOnlyMark_ = false;
+    bool closedMark_ = false;
+    bool protectionCleared_ = false;
+    int renamesDone_ = 0;
+    long keptProtection_ = -1;
+    long keptEnforceStyle_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,193 @@
+#include "engine/list_walk.h"
+
+#include <algorithm>
+
+#include "app/main_window.h"
+#include "controls/check_box.h"
+#include "controls/progress_bar.h"
+#include "run/run_state.h"
+#include "ui/dialogs.h"
+#include "ui/standard_controls.h"
+
+namespace engine {
+
+namespace {
+
+constexpr long kFalse = 0;
+
+std::shared_ptr<word::Application> TryCreate(EngineServices& services) {
+    if (!services.createWord) return nullptr;
+    try {
+        return services.createWord();
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+void Status(app::MainWindow& mw, const std::string& text) { mw.get<controls::ProgressBar>("pBar").setText(text); }
+
+}  // namespace
+
+void PauseCheck(app::MainWindow& mw, DocumentRoad& road, int documentIndex) {
+    if (mw.state.PauseFlag != -1) return;
+    auto& list = mw.get<ui::ListBox>("lstFilePath");
+    if (documentIndex >= 0 && documentIndex < list.ListCount()) list.setSelected(documentIndex, true);
+    list.setTag(std::to_string(documentIndex));
+    while (true) {
+        mw.pump.DoEvents();
+        mw.pump.Sleep(100);
+        for (int i = 0; i < 3; ++i) mw.pump.DoEvents();
+        mw.pump.Sleep(100);
+        for (int i = 0; i < 3; ++i) mw.pump.DoEvents();
+        Status(mw, "任务暂停中！  当前操作：" + road.taskWord() + " " + std::to_string(mw.state.ProcessedCount) +
+                       " of " + std::to_string(mw.state.FoundWordCount));
+        road.MinimisedCaption();
+        if (mw.state.PauseFlag == 0) {
+            mw.state.FoundWordCount = list.ListCount();
+            break;
+        }
+    }
+    mw.pump.DoEvents();
+}
+
+void CheckListWord(app::MainWindow& mw, EngineServices& services, std::string& strPath) {
+    auto& list = mw.get<ui::ListBox>("lstFilePath");
+    // Start.
+    mw.state.FoundWordCount = list.ListCount();
+    if (mw.state.FoundWordCount == 0) return;
+    mw.state.MergePending = 0;
+    std::shared_ptr<word::Application> app = TryCreate(services);
+    if (!app) {
+        mw.MsgBox(kEngineRetryMessage, ui::vbOKOnly | ui::vbExclamation, kEngineRetryTitle);
+        app = TryCreate(services);
+    }
+    if (!app) {
+        mw.MsgBox(kNoEngineMessage, ui::vbOKOnly | ui::vbExclamation, "提示");
+        return;
+    }
+    DocumentRoad road(mw, services);
+    road.setApplication(app);
+    word::ErrorModes& E = road.E;
+    E.set(word::ErrorMode::Ignore);
+
+    bool spelling = false, grammar = false, raised = false;
+    long saveInterval = 0;
+    auto setOptions = [&](word::Application& a, bool keep) {
+        E.step([&] { a.ScreenUpdating(kFalse); });
+        E.step([&] { a.DisplayAlerts(0); });
+        word::Ptr<word::Options> o;
+        E.step([&] { o = a.Options(); });
+        if (!o) return;
+        E.step([&] {
+            const long v = o->CheckSpellingAsYouType();
+            if (keep) spelling = v != 0;
+        });
+        E.step([&] { o->CheckSpellingAsYouType(kFalse); });
+        E.step([&] {
+            const long v = o->CheckGrammarAsYouType();
+            if (keep) grammar = v != 0;
+        });
+        E.step([&] { o->CheckGrammarAsYouType(kFalse); });
+        E.step([&] {
+            const long v = o->SaveInterval();
+            if (v < 20) {
+                if (keep) {
+                    saveInterval = v;
+                    raised = true;
+                }
+                o->SaveInterval(20);
+            }
+        });
+    };
+
+    bool engineGone = false;
+    // A lost engine: the document in hand has its line; a new engine takes over, or the run ends.
+    auto replaceEngine = [&]() -> bool {
+        app = TryCreate(services);
+        if (!app) {
+            engineGone = true;
+            mw.MsgBox(kEngineGoneMessage, ui::vbOKOnly | ui::vbExclamation, "提示");
+            return false;
+        }
+        road.setApplication(app);
+        try {
+            setOptions(*app, false);
+        } catch (const word::EngineLost&) {
+            engineGone = true;
+            mw.MsgBox(kEngineGoneMessage, ui::vbOKOnly | ui::vbExclamation, "提示");
+            return false;
+        }
+        return true;
+    };
+
+    try {
+        mw.pump.DoEvents();
+        Status(mw, kEngineInitStatus);
+        setOptions(*app, true);
+    } catch (const word::EngineLost&) {
+        if (!replaceEngine()) return;
+    }
+    strPath.clear();
+    int start = 0;
+    if (mw.get<controls::CheckBox>("chkLstStart").Value() == 1 && list.ListIndex() > 0) start = list.ListIndex();
+    const int bound = mw.state.FoundWordCount - 1;
+    road.progress = {};
+    road.progress.docsTotal = std::max(0, bound - start + 1);
+
+    bool retried = false;
+    for (int index = start; index <= bound; ++index) {
+        // Entries removed during a pause end the walk early; it never reads past the list.
+        if (index >= list.ListCount()) break;
+        mw.pump.DoEvents();
+        DocumentRoad::Exit exit = DocumentRoad::Exit::Next;
+        try {
+            exit = road.Run(list.List(index));
+            retried = false;
+        } catch (const word::EngineLost&) {
+            if (!replaceEngine()) break;
+            // A document the engine was lost before it was taken up gets one more try; lost again,
+            // it has its line like any other.
+            if (!road.lossLogged()) {
+                if (!retried) {
+                    retried = true;
+                    --index;
+                    continue;
+                }
+                run::LogDocError(mw.paths, run::ProblemLine(list.List(index), msg::kEngineLost));
+            }
+            retried = false;
+        }
+        if (exit == DocumentRoad::Exit::EndWalk) break;
+        // Next-document point.
+        E.set(word::ErrorMode::Ignore);
+        mw.pump.DoEvents();
+        ++road.progress.docsDone;
+        road.progress.tasksDone = 0;
+        road.ShowProgress();
+        mw.pump.DoEvents();
+        PauseCheck(mw, road, index);
+        if (mw.state.StopFlag == -1) {
+            mw.state.PauseFlag = 0;
+            break;
+        }
+    }
+
+    // End steps.
+    if (engineGone) return;
+    try {
+        if (mw.state.MergePending != 0 && services.mergeBatch) services.mergeBatch();
+        E.set(word::ErrorMode::Ignore);
+        word::Ptr<word::Options> o;
+        E.step([&] { o = app->Options(); });
+        if (o) {
+            E.step([&] { o->CheckSpellingAsYouType(spelling ? -1 : 0); });
+            E.step([&] { o->CheckGrammarAsYouType(grammar ? -1 : 0); });
+            if (raised) E.step([&] { o->SaveInterval(saveInterval); });
+        }
+        E.step([&] { app->Quit(0); });
+    } catch (const word::EngineLost&) {
+        // Nothing is left to save: the documents were closed on the road.
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// What an operation receives from the road, and the table of the operations built so far. Both
+// runs hand documents to operations through this table; a kind missing from it reaches the same
+// dispatch and gives one problem line naming it.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/dispatch.h"
+#include "word/error_modes.h"
+#include "word/object_model.h"
+
+namespace app {
+struct MainWindow;
+}
+
+namespace engine {
+
+// The document's file as the road knows it; a rename changes both fields.
+struct DocumentFile {
+    std::string Path;  // full path
+    std::string Name;  // file name
+};
+
+struct TaskContext {
+    app::MainWindow& mw;
+    word::Application& app;
+    word::Ptr<word::Document> doc;  // null for the renames, which work on the closed file
+    DocumentFile& file;
+    const TaskEntry& task;
+    word::ErrorModes& E;
+    // Set by an operation that saved and closed the document itself.
+    bool closed = false;
+    // Set by the clear-protection-password operation: no protection again after the queue.
+    bool protectionCleared = false;
+    // Set by the merge entry: the walk ends here and the merge batch takes the open document.
+    bool endWalk = false;
+};
+
+using Operation = std::function<void(TaskContext&)>;
+using OperationTable = std::map<TaskKind, Operation>;
+
+// The operations this program has; every kind not in it is reported as not provided.
+OperationTable BuiltOperations();
+
+// The message of the line for an operation this program does not provide yet (the task word
+// stands before it).
+inline constexpr const char* kNotProvided = "   × 此操作在本版本中尚未提供，未处理！";
+
+}  // namespace engine

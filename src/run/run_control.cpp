@@ -1,0 +1,399 @@
+#include "run/run_control.h"
+
+#include <exception>
+#include <vector>
+
+#include "app/document_list.h"
+#include "app/folder_pickers.h"
+#include "app/help_status.h"
+#include "app/list_files.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "controls/check_box.h"
+#include "controls/command_button.h"
+#include "controls/option_button.h"
+#include "controls/progress_bar.h"
+#include "engine/list_walk.h"
+#include "platform/engine_processes.h"
+#include "run/folder_scan.h"
+#include "run/run_state.h"
+#include "tasks/task_queue.h"
+#include "ui/standard_controls.h"
+
+namespace run {
+
+namespace {
+
+constexpr const char* kInitStatus = "正在初始化任务处理引擎，请稍候...";
+
+controls::CommandButton& Bar(app::MainWindow& mw, int i) { return mw.get<controls::CommandButton>("cmdPatch", i); }
+bool Ticked(app::MainWindow& mw, const char* name, int i = -1) {
+    return mw.get<controls::CheckBox>(name, i).Value() == 1;
+}
+bool Selected(app::MainWindow& mw, const char* name, int i) { return mw.get<controls::OptionButton>(name, i).Value(); }
+void Enable(app::MainWindow& mw, const char* name, int i, bool on) { mw.w.get(name, i).setEnabled(on); }
+void Status(app::MainWindow& mw, const std::string& text) { mw.get<controls::ProgressBar>("pBar").setText(text); }
+void ShowTab(app::MainWindow& mw, int tab) { mw.get<ui::TabStrip>("sTab").setSelectedItem(tab + 1); }
+void ListToFront(app::MainWindow& mw) { mw.w.get("picOLE", 29).ZOrder(0); }
+ui::ListBox& Queue(app::MainWindow& mw) { return mw.get<ui::ListBox>("lstPatchOpt", 1); }
+
+void PasswordBoxesFollowTicks(app::MainWindow& mw) {
+    for (int i = 0; i <= 2; ++i) Enable(mw, "txtOpenPwd", i, Ticked(mw, "chkOpenPWD", i));
+}
+
+// The folder pick of the folder-mode check.
+void PickFolder(app::MainWindow& mw) {
+    auto& dirPath = mw.get<ui::TextBox>("txtDirPath");
+    const std::string folder = app::BrowseForFolder(mw.dialogs, "请选择一个文件夹", dirPath.Text());
+    if (folder.empty()) return;
+    dirPath.setText(folder);
+    if (Ticked(mw, "chkPreSearch")) {
+        Status(mw, "正在检查文件夹的内容，请稍候...");
+        ListToFront(mw);
+        SearchFolderFiles(mw, dirPath.Text());
+        Status(mw, "总共" + std::to_string(mw.state.FoundFileCount) + "个文件，其中有" +
+                       std::to_string(mw.state.FoundWordCount) + "个word文档");
+        mw.get<ui::Label>("lblCurrentFile").setCaption("");
+        mw.get<ui::Label>("lblListStatus").setCaption("未保存");
+        app::MarkListChanged(mw);
+    } else {
+        mw.state.FoundWordCount = 1;
+        Status(mw, "文件夹选择完毕");
+    }
+}
+
+// The run checks; false when one failed (its box has been shown).
+bool RunChecks(app::MainWindow& mw, bool listMode) {
+    if (Ticked(mw, "chkSet", 0) && mw.get<ui::TextBox>("txtPathDir", 0).Text().empty()) {
+        ShowTab(mw, 2);
+        mw.MsgBox("请选择处理完毕后的文件要保存的目录！", ui::vbInformation, "提示：");
+        tasks::cmdTxtTihuan_Click(mw, 31);
+        return false;
+    }
+    if (Ticked(mw, "chkOpenPWD", 3) && mw.w.get("cmdTxtTihuan", 28).ToolTipText().empty()) {
+        ShowTab(mw, 2);
+        mw.MsgBox("请选择生成的压缩文件要保存的目录！", ui::vbInformation, "提示：");
+        tasks::cmdTxtTihuan_Click(mw, 28);
+        return false;
+    }
+    if (Selected(mw, "optUseListOrDir", 1) && mw.get<ui::TextBox>("txtDirPath").Text().empty()) {
+        mw.MsgBox("请选择要处理的word文件所在的文件夹！", ui::vbInformation, "提示：");
+        PickFolder(mw);
+        return false;
+    }
+    if (Queue(mw).ListCount() == 0) {
+        mw.MsgBox("请先添加要处理的任务！", ui::vbExclamation, "提示：");
+        return false;
+    }
+    if (!listMode) return true;
+    if (mw.get<ui::ListBox>("lstFilePath").ListCount() == 0) {
+        mw.MsgBox("请先添加要处理的word文档！", ui::vbExclamation, "提示：");
+        ListToFront(mw);
+        return false;
+    }
+    if (mw.get<ui::Label>("lblListStatus").Tag().empty()) {
+        ListToFront(mw);
+        mw.MsgBox("在执行任务前，请先保存您的待处理word列表！", ui::vbExclamation, "提示：");
+        return false;
+    }
+    if (mw.ListChanged &&
+        mw.MsgBox("待处理word列表内容已改变！仍然保存到原来的列表文件中吗？选“否”请手工保存文件列表。", ui::vbYesNo,
+                  "提示：") != ui::vbYes)
+        return false;
+    return true;
+}
+
+// Writes the document list into its list file; false (after a box) when it cannot be written.
+bool SaveListFile(app::MainWindow& mw) {
+    auto& status = mw.get<ui::Label>("lblListStatus");
+    const std::string path = status.Tag();
+    try {
+        app::WriteEntryFile(path, mw.get<ui::ListBox>("lstFilePath").items());
+    } catch (const std::exception&) {
+        mw.MsgBox("待处理word列表无法保存到“" + path + "”！请检查该文件夹是否可以写入，或者把列表另存到其他位置。",
+                  ui::vbExclamation, "提示：");
+        return false;
+    }
+    status.setCaption(std::string(app::kListSavedTo) + path);
+    mw.ListChanged = false;
+    ListToFront(mw);
+    return true;
+}
+
+void EndFolderFields(app::MainWindow& mw) {
+    auto end = [&](ui::TextBox& box) {
+        const std::string& t = box.Text();
+        if (t.find_first_not_of(' ') != std::string::npos && t.back() != '/') box.setText(t + "/");
+    };
+    end(mw.get<ui::TextBox>("txtPathDir", 0));
+    end(mw.get<ui::TextBox>("txtPathDir", 1));
+    end(mw.get<ui::TextBox>("txtDirPath"));
+    end(mw.get<ui::TextBox>("txtDirPathSave"));
+}
+
+void RunLock(app::MainWindow& mw) {
+    for (int i : {0, 1, 5, 6, 7}) Bar(mw, i).setEnabled(false);
+    Bar(mw, 2).setEnabled(true);
+    Bar(mw, 3).setEnabled(true);
+    Enable(mw, "cmdTxtTihuan", 0, false);
+    Enable(mw, "chkPreSearch", -1, false);
+    Enable(mw, "chkPWDChar", -1, false);
+    for (int i = 0; i <= 2; ++i) Enable(mw, "chkOpenPWD", i, false);
+    PasswordBoxesFollowTicks(mw);
+    for (int i = 0; i <= 2; ++i) Enable(mw, "cmdLog", i, false);
+    Enable(mw, "picOLE", 29, false);
+    Enable(mw, "optUseListOrDir", 0, false);
+    Enable(mw, "optUseListOrDir", 1, false);
+    Enable(mw, "chkOpenPWD", 3, false);
+    Enable(mw, "cmdTxtTihuan", 28, false);
+}
+
+void Unlock(app::MainWindow& mw) {
+    // Idle again: a run ended from a pause (exit, window closed) must not leave "继续" behind.
+    Bar(mw, 0).setCaption(kStartCaption);
+    for (int i : {0, 1, 5, 6}) Bar(mw, i).setEnabled(true);
+    Bar(mw, 2).setEnabled(false);
+    Bar(mw, 3).setEnabled(false);
+    Enable(mw, "cmdTxtTihuan", 0, true);
+    Enable(mw, "chkPreSearch", -1, true);
+    Enable(mw, "chkPWDChar", -1, true);
+    for (int i = 0; i <= 2; ++i) {
+        Enable(mw, "chkOpenPWD", i, true);
+        Enable(mw, "txtOpenPwd", i, true);
+        Enable(mw, "cmdLog", i, true);
+    }
+    Enable(mw, "picOLE", 29, true);
+    if (Ticked(mw, "chkPreSearch")) Bar(mw, 7).setEnabled(true);
+    if (Selected(mw, "optUseListOrDir", 0)) Enable(mw, "optUseListOrDir", 0, true);
+    Enable(mw, "optUseListOrDir", 1, true);
+    Enable(mw, "chkOpenPWD", 3, true);
+    if (Ticked(mw, "chkOpenPWD", 3)) Enable(mw, "cmdTxtTihuan", 28, true);
+}
+
+void Continue(app::MainWindow& mw) {
+    mw.state.PauseFlag = 0;
+    Bar(mw, 0).setCaption(kStartCaption);
+    Bar(mw, 0).setEnabled(false);
+    Bar(mw, 1).setEnabled(false);
+    Bar(mw, 2).setEnabled(true);
+    Bar(mw, 3).setEnabled(true);
+    Bar(mw, 5).setEnabled(false);
+    Bar(mw, 6).setEnabled(false);
+    Enable(mw, "cmdTxtTihuan", 0, false);
+    for (int i = 0; i <= 2; ++i) Enable(mw, "cmdLog", i, false);
+}
+
+void CallEngine(app::MainWindow& mw, RunControl& rc, bool listMode) {
+    try {
+        if (listMode) {
+            std::string strPath;
+            engine::CheckListWord(mw, rc.services.engine, strPath);
+        } else {
+            std::string strPath = mw.get<ui::TextBox>("txtDirPath").Text();
+            if (rc.services.checkFolder)
+                rc.services.checkFolder(strPath);
+            else
+                LogDocError(mw.paths, ProblemLine(strPath, kFolderModeNotProvided));
+        }
+    } catch (const std::exception& e) {
+        // The engines return in every case; anything that still escapes them ends the run plainly.
+        LogDocError(mw.paths, ProblemLine(mw.get<ui::Label>("lblCurrentFile").Caption(),
+                                          std::string("   × 处理时出现意外错误，任务已中止：") + e.what()));
+    }
+}
+
+void Run(app::MainWindow& mw, RunControl& rc) {
+    // 1.
+    mw.state.ProcessedCount = 0;
+    auto& lstLog = mw.get<ui::ListBox>("lstLog");
+    lstLog.Clear();
+    // 2-3.
+    const bool listMode = Selected(mw, "optUseListOrDir", 0);
+    if (!RunChecks(mw, listMode)) return;
+    if (listMode && !SaveListFile(mw)) return;
+    // 4-6.
+    EndFolderFields(mw);
+    mw.MsgBox(kBackupNotice, ui::vbExclamation, "提示：");
+    if (mw.MsgBox(kCloseQuestion, ui::vbYesNo | ui::vbQuestion, app::settings::kProgramTitle) != ui::vbYes) return;
+    // 7-8.
+    mw.pump.DoEvents();
+    Status(mw, kInitStatus);
+    rc.going = true;
+    RunLock(mw);
+    // 9-11.
+    mw.pump.DoEvents();
+    Status(mw, std::string(kInitStatus) + "关闭word文档");
+    try {
+        if (rc.services.unloadWord) rc.services.unloadWord();
+    } catch (const std::exception&) {
+        // Only our own engine processes are ended; one that cannot be ended is left to its watchdog.
+    }
+    BeginRunFiles(mw.paths);
+    mw.pump.DoEvents();
+    Status(mw, std::string(kInitStatus) + "加载word文档");
+    // 12-13.
+    if (!Ticked(mw, "chkPreSearch")) mw.state.FoundWordCount = 0;
+    CallEngine(mw, rc, listMode);
+    // 14.
+    const std::vector<std::string> lines = EndRunFiles(mw.paths);
+    mw.get<ui::TextBox>("txtErr").setText(kNormalEndText);
+    for (const std::string& l : lines) lstLog.AddItem(l);
+    // 15.
+    const int problems = lstLog.ListCount();
+    mw.get<ui::Label>("Label33", 57)
+        .setCaption(problems > 0 ? "重要提示：本次处理总计有" + std::to_string(problems) + "条问题记录"
+                                 : "所有文件和任务都正常处理完毕，不存在有问题的文件！");
+    // 16-18.
+    mw.pump.DoEvents();
+    Status(mw, "正在退出任务处理引擎，请稍候...");
+    Unlock(mw);
+    rc.going = false;
+    mw.w.Caption = std::string(app::settings::kProgramTitle);
+    app::SetListHScroll(mw, lstLog);
+    Status(mw, "任务完成！");
+    mw.get<controls::ProgressBar>("pBar").setValue(0);
+    mw.state.StopFlag = 0;
+    // 19-20.
+    const std::string done = "任务处理完毕！共处理了" + std::to_string(mw.state.ProcessedCount) + "个文件，";
+    if (problems == 0) {
+        mw.MsgBox(done + "所有文件都成功进行了处理。", ui::vbExclamation, "提示");
+    } else {
+        mw.MsgBox(done + "其中有" + std::to_string(problems) +
+                      "个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联系寻求帮助。",
+                  ui::vbExclamation, "提示");
+        ShowTab(mw, 1);
+    }
+    mw.get<ui::Label>("lblListStatus")
+        .setCaption("任务已经处理完毕,您可以打开保存的文件列表关联的处理记录查看处理结果。");
+    if (rc.closeAfterRun) {
+        rc.closeAfterRun = false;
+        mw.host.CloseMainWindow();
+    }
+}
+
+void Pause(app::MainWindow& mw) {
+    Bar(mw, 0).setCaption(kContinueCaption);
+    Bar(mw, 0).setEnabled(true);
+    Bar(mw, 1).setEnabled(true);
+    for (int i = 0; i <= 2; ++i) Enable(mw, "chkOpenPWD", i, true);
+    PasswordBoxesFollowTicks(mw);
+    Bar(mw, 2).setEnabled(false);
+    Bar(mw, 3).setEnabled(false);
+    for (int i = 0; i <= 2; ++i) Enable(mw, "cmdLog", i, true);
+    mw.state.PauseFlag = -1;
+    mw.state.StopFlag = 0;
+    if (Selected(mw, "optUseListOrDir", 0)) {
+        Enable(mw, "picOLE", 29, true);
+        ListToFront(mw);
+        Enable(mw, "cmdTxtTihuan", 0, true);
+    }
+}
+
+void Stop(app::MainWindow& mw, RunControl& rc) {
+    Bar(mw, 0).setCaption(kStartCaption);
+    // The start button waits for the engine to return: a run never starts inside another.
+    Bar(mw, 0).setEnabled(!rc.going);
+    Bar(mw, 1).setEnabled(true);
+    Bar(mw, 2).setEnabled(false);
+    Bar(mw, 3).setEnabled(false);
+    for (int i = 0; i <= 2; ++i) Enable(mw, "cmdLog", i, true);
+    mw.state.StopFlag = -1;
+    mw.state.PauseFlag = 0;
+}
+
+void Exit(app::MainWindow& mw, RunControl& rc) {
+    mw.state.StopFlag = -1;
+    bool cancel = false;
+    app::Form_QueryUnload(mw, cancel);
+    if (cancel) {
+        // Declined while no run is going: the flag must not stop the next run at its first check.
+        if (!rc.going) mw.state.StopFlag = 0;
+        return;
+    }
+    if (!rc.going) mw.host.CloseMainWindow();
+}
+
+void Delete(app::MainWindow& mw) {
+    auto& q = Queue(mw);
+    if (q.ListCount() == 0) return;
+    if (q.ListIndex() < 0) {
+        mw.MsgBox("请选定要删除的任务！", ui::vbExclamation, "提示");
+        return;
+    }
+    q.RemoveItem(q.ListIndex());
+    q.setListIndex(-1);
+}
+
+void Move(app::MainWindow& mw, int step) {
+    auto& q = Queue(mw);
+    const int i = q.ListIndex();
+    if (i < 0) {
+        q.SetFocus();
+        mw.MsgBox(step < 0 ? "请选择要上移的任务！" : "请选择要下移的任务！", ui::vbInformation, "提示：");
+        return;
+    }
+    const int j = i + step;
+    if (j < 0 || j >= q.ListCount()) return;
+    const std::string a = q.List(i), b = q.List(j);
+    q.setList(i, b);
+    q.setList(j, a);
+    q.setListIndex(j);
+}
+
+}  // namespace
+
+void InstallRunControl(app::MainWindow& mw, RunServices services) {
+    if (!services.unloadWord) services.unloadWord = [] { platform::UnloadWord(); };
+    if (!services.engine.minimised) {
+        app::WindowHost* host = &mw.host;
+        services.engine.minimised = [host] { return host->MainWindowMinimised(); };
+    }
+    mw.runControl = std::make_shared<RunControl>(std::move(services));
+    mw.on("cmdPatch", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdPatch_Click(mw, e.index); });
+}
+
+RunControl& Control(app::MainWindow& mw) {
+    if (!mw.runControl) InstallRunControl(mw);
+    return *mw.runControl;
+}
+
+void SetWordBackend(app::MainWindow& mw, engine::WordFactory factory) {
+    Control(mw).services.engine.createWord = std::move(factory);
+}
+
+bool RunGoing(const app::MainWindow& mw) { return mw.runControl && mw.runControl->going; }
+
+void CloseRequested(app::MainWindow& mw, bool& cancel) {
+    if (!RunGoing(mw)) return;
+    mw.state.StopFlag = -1;
+    mw.state.PauseFlag = 0;
+    mw.runControl->closeAfterRun = true;
+    cancel = true;
+}
+
+void cmdPatch_Click(app::MainWindow& mw, int index) {
+    RunControl& rc = Control(mw);
+    if (rc.services.startedBesideAnother && rc.services.startedBesideAnother()) {
+        mw.MsgBox("另一个Orvanta正在运行！请先关闭它，然后再执行本操作。", ui::vbExclamation, "不允许同时使用两个实例：");
+        return;
+    }
+    switch (index) {
+        case 0:
+            if (mw.state.PauseFlag == -1)
+                Continue(mw);
+            else if (!rc.going)
+                Run(mw, rc);
+            break;
+        case 1: Delete(mw); break;
+        case 2: Pause(mw); break;
+        case 3: Stop(mw, rc); break;
+        case 4: Exit(mw, rc); break;
+        case 5: Move(mw, -1); break;
+        case 6: Move(mw, +1); break;
+        case 7: ListToFront(mw); break;
+        default: break;  // 8 and 9: the task-settings files come with their own module
+    }
+}
+
+}  // namespace run

@@ -1,0 +1,58 @@
+#pragma once
+// The task bar cmdPatch(0)..(9): start and continue a run, pause, stop, exit, delete and move queue
+// entries, the document list, and the two task-settings buttons. A run executes inside the start
+// click: the run checks, the list file, the run lock, the engine processes ended, the run-state
+// files, the engine, and the end of the run with its summary.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/document_road.h"
+
+namespace app {
+struct MainWindow;
+}
+
+namespace run {
+
+inline constexpr const char* kStartCaption = "处理所有任务";
+inline constexpr const char* kContinueCaption = "继续";
+// The question before a run: the program ends only the engine processes it started itself.
+inline constexpr const char* kCloseQuestion =
+    "开始操作前将自动关闭本软件启动的文字处理程序（您自己打开的文档不受影响）！继续吗？";
+inline constexpr const char* kBackupNotice =
+    "开始任务前，强烈建议您把要处理的所有文档进行备份！养成好习惯，防止预料之外的情况出现。";
+inline constexpr const char* kFolderModeNotProvided = "   × 处理当前目录的功能在本版本中尚未提供，未处理！";
+
+struct RunServices {
+    engine::EngineServices engine;
+    // Ends the engine processes this program started (default: the platform's registry).
+    std::function<void()> unloadWord;
+    // The folder-mode engine; null while not provided (the run then writes one problem line).
+    std::function<void(std::string& strPath)> checkFolder;
+    // This copy was started while another copy was running.
+    std::function<bool()> startedBesideAnother;
+};
+
+class RunControl {
+public:
+    explicit RunControl(RunServices s) : services(std::move(s)) {}
+    RunServices services;
+    bool going = false;         // from the run lock until the engine has returned
+    bool closeAfterRun = false;  // the window was asked to close during the run
+};
+
+// Installs the task bar's handler and the run control (replacing an earlier one).
+void InstallRunControl(app::MainWindow& mw, RunServices services = {});
+RunControl& Control(app::MainWindow& mw);
+// The backend the runs start their engine from.
+void SetWordBackend(app::MainWindow& mw, engine::WordFactory factory);
+
+void cmdPatch_Click(app::MainWindow& mw, int index);
+bool RunGoing(const app::MainWindow& mw);
+
+// The main window was asked to close and the user said yes: during a run the run is stopped
+// first and the window closes once the engine has returned (cancel is set meanwhile).
+void CloseRequested(app::MainWindow& mw, bool& cancel);
+
+}  // namespace run

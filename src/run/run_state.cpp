@@ -1,0 +1,90 @@
+#include "run/run_state.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "app/program_paths.h"
+#include "base/text_file.h"
+
+namespace fs = std::filesystem;
+
+namespace run {
+
+namespace {
+
+std::vector<std::string>& Unwritten() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+std::string OneLine(std::string_view part) {
+    std::string s(part);
+    for (char& c : s)
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    return s;
+}
+
+// Best effort: a run-state file that cannot be written must not stop the run.
+void WriteQuietly(const fs::path& file, std::string_view line) {
+    try {
+        base::WriteLines(file, {std::string(line)});
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+std::string ProblemLine(std::string_view path, std::string_view message) {
+    return OneLine(path) + "\t" + OneLine(message);
+}
+
+std::string ProblemLine(std::string_view path, std::string_view taskWord, std::string_view message) {
+    return OneLine(path) + "\t" + OneLine(taskWord) + OneLine(message);
+}
+
+bool LogDocError(const app::ProgramPaths& paths, std::string_view problemLine) {
+    const std::string line = OneLine(problemLine.substr(0, problemLine.find('\t'))) +
+                             (problemLine.find('\t') == std::string_view::npos
+                                  ? std::string()
+                                  : "\t" + OneLine(problemLine.substr(problemLine.find('\t') + 1)));
+    std::ofstream out(paths.errDocLog(), std::ios::binary | std::ios::app);
+    if (out) out << line << "\r\n";
+    out.close();
+    if (!out) {
+        Unwritten().push_back(line);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> TakeUnwrittenProblemLines() {
+    std::vector<std::string> r;
+    r.swap(Unwritten());
+    return r;
+}
+
+void BeginRunFiles(const app::ProgramPaths& paths) {
+    std::error_code ec;
+    fs::remove(paths.errDocLog(), ec);
+    Unwritten().clear();
+    WriteQuietly(paths.stadusLog(), kRunMarkerText);
+}
+
+void WriteCurrentFile(const app::ProgramPaths& paths, std::string_view path) {
+    WriteQuietly(paths.curFileLog(), OneLine(path));
+}
+
+std::vector<std::string> EndRunFiles(const app::ProgramPaths& paths) {
+    WriteQuietly(paths.curFileLog(), kNormalEndText);
+    std::error_code ec;
+    fs::remove(paths.stadusLog(), ec);
+    std::vector<std::string> lines;
+    try {
+        if (auto read = base::ReadLinesIfExists(paths.errDocLog())) lines = std::move(*read);
+    } catch (const std::exception&) {
+    }
+    for (auto& l : TakeUnwrittenProblemLines()) lines.push_back(std::move(l));
+    return lines;
+}
+
+}  // namespace run

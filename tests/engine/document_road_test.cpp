@@ -1,0 +1,407 @@
+// The per-document road on the in-memory word processor: the checks and their lines, the open
+// with the run's passwords, the prologue, the error modes, the closing save, zip, and the file's
+// read-only attribute and time put back on every way out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/settings.h"
+#include "engine_fixture.h"
+#include "platform/file_times.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::EngineFixture;
+using namespace engine::msg;
+
+bool ReadOnly(const std::string& p) {
+    return (fs::status(p).permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+void MakeReadOnly(const std::string& p) { fs::permissions(p, fs::perms::owner_write, fs::perm_options::remove); }
+
+// The texts users search their records for: letter for letter, blanks and signs included.
+TEST(DocumentRoad, ProblemMessagesVerbatim) {
+    const std::pair<const char*, const char*> rows[] = {
+        {kMissing, "   \u00d7 该文件不存在！"},
+        {kDocxVersion, "   \u00d7 您的Word版本太低，无法处理DOCX类型文件！"},
+        {kDocmVersion, "   \u00d7 您的Word版本太低，无法处理DOCM类型文件！"},
+        {kTooLarge, "   \u00d7 文件超过限制大小，未处理，跳过！"},
+        {kOpenFailed, "   \u00d7 此文档设置了打开密码或者已损坏！请检查您的打开密码设置是否不正确，以及文档是否已经损坏。"},
+        {kReadOnlyRecommended, "   \u00d7 选项-->安全性中的“建议以只读方式打开文档”为选中状态，未处理！"},
+        {kProtectedNoPassword, "   \u00d7  此文档设置了保护！您未填写要使用的保护密码。"},
+        {kProtectedWrongPassword, "   \u00d7  此文档设置了保护！您填写的保护密码不正确。"},
+        {kDocumentError, "   \u00d7 操作此文档时出现保护性或未知错误，未处理，跳过！"},
+        {kRenameSuffix, "，未处理，跳过！"},
+    };
+    for (const auto& [code, text] : rows) EXPECT_EQ(std::string(code), std::string(text));
+}
+
+// ---- checks ----
+
+struct CheckCase {
+    const char* name;
+    std::function<std::string(EngineFixture&)> make;  // the list entry
+    std::function<std::string(const std::string&)> line;  // expected line ("" = none)
+    int processed;
+};
+
+TEST(DocumentRoad, ChecksGiveTheirLinesAndCountOnlyDocumentsTakenUp) {
+    const CheckCase cases[] = {
+        {"missing file", [](EngineFixture& f) { return (f.folder / "无.docx").string(); },
+         [](const std::string& p) { return p + "\t" + kMissing; }, 0},
+        {"not a document", [](EngineFixture& f) { return f.folder.write("表.xls", "x").string(); },
+         [](const std::string&) { return std::string(); }, 0},
+        {"docx on an old engine",
+         [](EngineFixture& f) { f.version = "11.0"; return f.MakeDoc("新.DOCX"); },
+         [](const std::string& p) { return p + "\t" + kDocxVersion; }, 0},
+        {"docm on an old engine",
+         [](EngineFixture& f) { f.version = "11.0"; return f.MakeDoc("宏.docm"); },
+         [](const std::string& p) { return p + "\t" + kDocmVersion; }, 0},
+        {"doc on an old engine is taken", [](EngineFixture& f) { f.version = "11.0"; return f.MakeDoc("旧.doc"); },
+         [](const std::string&) { return std::string(); }, 1},
+        {"text file in capitals is taken", [](EngineFixture& f) { return f.MakeDoc("说明.TXT"); },
+         [](const std::string&) { return std::string(); }, 1},
+        {"larger than the limit",
+         [](EngineFixture& f) {
+             f.Tick("chkOpenPWD", 5);
+             f.SetText("txtFileSize", -1, "0.00001");  // about 10 bytes
+             return f.MakeDoc("大.doc");
+         },
+         [](const std::string& p) { return p + "\t" + kTooLarge; }, 0},
+        {"within the limit",
+         [](EngineFixture& f) {
+             f.Tick("chkOpenPWD", 5);
+             f.SetText("txtFileSize", -1, "5");
+             return f.MakeDoc("小.doc");
+         },
+         [](const std::string&) { return std::string(); }, 1},
+        {"owner file", [](EngineFixture& f) { return f.MakeDoc("~$主.docx"); },
+         [](const std::string&) { return std::string(); }, 0},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture f;
+        f.RecordEveryOperation();
+        f.Queue({"2、格式设置"});
+        const std::string entry = c.make(f);
+        f.Documents({entry});
+        f.Walk();
+        const std::string line = c.line(entry);
+        EXPECT_EQ(f.ErrLines(), line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
+        EXPECT_EQ(f.state.ProcessedCount, c.processed);
+        EXPECT_EQ(f.handed.size(), static_cast<std::size_t>(c.processed));
+        if (c.processed) EXPECT_EQ(testing_support::TempFolder::read(f.mw.paths.curFileLog()), entry + "\r\n");
+    }
+}
+
+// ---- open ----
+
+TEST(DocumentRoad, OpenUsesTheRunPasswordsOrTheDummyAndNeverPrompts) {
+    EngineFixture f;
+    f.RecordEveryOperation();
+    f.Queue({"1、内容批量替换"});
+    const std::string locked = f.MakeDoc("锁.docx", "机密", [](word::Document& d) { d.Password("秘密"); });
+    const std::string plain = f.MakeDoc("开.docx");
+    f.Documents({locked, plain});
+    f.Walk();
+    EXPECT_EQ(f.ErrLines(), std::vector<std::string>{locked + "\t" + kOpenFailed});
+    const auto opens = f.journal().calls("Documents.Open");
+    ASSERT_EQ(opens.size(), 2u);
+    const std::string dummy(app::settings::kDummyOpenPassword);
+    EXPECT_NE(opens[0].find("\"" + dummy + "\""), std::string::npos) << opens[0];
+    EXPECT_EQ(f.handed.size(), 1u);
+
+    // With the password in the run's box the document opens.
+    EngineFixture g;
+    g.RecordEveryOperation();
+    g.Queue({"1、内容批量替换"});
+    const std::string again = g.MakeDoc("锁.docx", "机密", [](word::Document& d) { d.Password("秘密"); });
+    g.Documents({again});
+    g.SetText("txtOpenPwd", 0, "秘密");
+    g.Walk();
+    EXPECT_TRUE(g.ErrLines().empty());
+    EXPECT_EQ(g.handed.size(), 1u);
+}
+
+// ---- prologue ----
+
+TEST(DocumentRoad, ReadOnlyRecommendedNamesTheCurrentTaskAndClosesUnsaved) {
+    EngineFixture f;
+    f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) { c.doc->Range()->Text("改过"); };
+    f.Queue({"2、格式设置", "3、页面设置"});
+    const std::string ro = f.MakeDoc("荐.doc", "原文", [](word::Document& d) { d.ReadOnlyRecommended(-1); });
+    f.Documents({ro});
+    f.Walk();
+    EXPECT_EQ(f.ErrLines(), std::vector<std::string>{ro + "\t格式设置" + kReadOnlyRecommended});
+    EXPECT_EQ(f.journal().calls("Document.Close"), std::vector<std::string>{"Document.Close(0, -, -)"});
+    EXPECT_TRUE(f.journal().calls("Document.Save").empty());
+    EXPECT_EQ(f.DocText(ro), "原文\r");
+}
+
+TEST(DocumentRoad, ProtectedDocumentsByPassword) {
+    auto protect = [](word::Document& d) {
+        word::ProtectArgs p;
+        p.Type = word::protection::AllowOnlyComments;
+        p.Password = "对";
+        d.Protect(p);
+    };
+    struct Row {
+        const char* password;
+        const char* line;  // nullptr: processed
+    } rows[] = {{"", kProtectedNoPassword}, {"错", kProtectedWrongPassword}, {"对", nullptr}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.password);
+        EngineFixture f;
+        f.RecordEveryOperation();
+        f.Queue({"2、格式设置"});
+        const std::string doc = f.MakeDoc("护.docx", "受保护", protect);
+        f.Documents({doc});
+        f.SetText("txtOpenPwd", 2, r.password);
+        f.Tick("chkOpenPWD", 2);
+        f.Walk();
+        if (r.line) {
+            EXPECT_EQ(f.ErrLines(), std::vector<std::string>{doc + "\t" + r.line});
+            EXPECT_TRUE(f.handed.empty());
+            EXPECT_TRUE(f.journal().calls("Document.Save").empty());
+        } else {
+            EXPECT_TRUE(f.ErrLines().empty());
+            EXPECT_EQ(f.handed.size(), 1u);
+            // Protected again with the type it had.
+            std::vector<std::string> protects;
+            for (const auto& c : f.journal().calls("Document.Protect"))
+                if (c.rfind("Document.Protect(", 0) == 0) protects.push_back(c);
+            ASSERT_EQ(protects.size(), 1u);
+            EXPECT_EQ(protects[0].rfind("Document.Protect(1,", 0), 0u) << protects[0];
+        }
+    }
+}
+
+// ---- error modes ----
+
+TEST(DocumentRoad, DocumentErrorLineThenTheNextEntryAndTheSave) {
+    EngineFixture f;
+    f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) {
+        c.doc->Range()->Text("格式前");
+        throw word::Error(5, "失败");
+    };
+    f.services.operations[engine::TaskKind::PageSetup] = [](engine::TaskContext& c) {
+        c.doc->Range()->InsertAfter("，页面");
+    };
+    f.Queue({"2、格式设置", "3、页面设置"});
+    const std::string doc = f.MakeDoc("错.docx");
+    f.Documents({doc});
+    f.Walk();
+    EXPECT_EQ(f.ErrLines(), std::vector<std::string>{doc + "\t格式设置" + kDocumentError});
+    EXPECT_EQ(f.DocText(doc), "格式前，页面\r");
+}
+
+TEST(DocumentRoad, IgnoredErrorsAfterUnprotectLetTheOperationRunOn) {
+    EngineFixture f;
+    f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) {
+        c.E.step([] { throw word::Error(5, "忽略"); });
+        c.doc->Range()->Text("继续");
+    };
+    f.Queue({"2、格式设置"});
+    const std::string doc = f.MakeDoc("忽.docx", "x", [](word::Document& d) {
+        word::ProtectArgs p;
+        p.Type = word::protection::AllowOnlyRevisions;
+        d.Protect(p);
+    });
+    f.Documents({doc});
+    f.Walk();
+    EXPECT_TRUE(f.ErrLines().empty());
+    EXPECT_EQ(f.DocText(doc), "继续\r");
+}
+
+TEST(DocumentRoad, RenameErrorLineCarriesTheErrorText) {
+    EngineFixture f;
+    f.RecordEveryOperation();
+    f.services.operations[engine::TaskKind::RenameInsertText] = [](engine::TaskContext&) {
+        throw word::Error(58, "文件已存在");
+    };
+    f.Queue({"30、更名--插入文字", "2、格式设置"});
+    const std::string doc = f.MakeDoc("名.doc");
+    f.Documents({doc});
+    f.Walk();
+    EXPECT_EQ(f.ErrLines(), std::vector<std::string>{doc + "\t更名--插入文字   × 文件已存在，未处理，跳过！"});
+    EXPECT_EQ(f.handed, std::vector<std::string>{"格式设置|2、格式设置|名.doc"});
+}
+
+TEST(DocumentRoad, OnlyRenamesQueuedLeavesTheDocumentClosed) {
+    EngineFixture f;
+    f.services.operations[engine::TaskKind::RenameInsertText] = [](engine::TaskContext& c) {
+        const fs::path to = fs::path(c.file.Path).parent_path() / ("新" + c.file.Name);
+        fs::rename(c.file.Path, to);
+        c.file = {to.string(), to.filename().string()};
+    };
+    f.Queue({"30、更名--插入文字"});
+    const std::string doc = f.MakeDoc("旧.doc");
+    f.Documents({doc});
+    f.Walk();
+    EXPECT_TRUE(f.ErrLines().empty());
+    EXPECT_TRUE(f.journal().calls("Documents.Open").empty());
+    EXPECT_TRUE(fs::exists(f.folder / "新旧.doc"));
+    EXPECT_EQ(f.state.ProcessedCount, 1);
+}
+
+// ---- closing save and zip ----
+
+TEST(DocumentRoad, SaveCloseAndZipFailuresAreProblemLines) {
+    struct Row {
+        const char* name;
+        std::function<void(EngineFixture&)> arrange;
+        std::function<std::string(const std::string&)> line;
+    } rows[] = {
+        {"save fails",
+         [](EngineFixture& f) { f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); }; },
+         [](const std::string& p) { return p + "\t" + kSaveFailed; }},
+        {"close fails",
+         [](EngineFixture& f) {
+             f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Close"); };
+         },
+         [](const std::string& p) { return p + "\t" + kCloseFailed; }},
+        {"zip not made",
+         [](EngineFixture& f) {
+             f.Tick("chkOpenPWD", 3);
+             f.get("cmdTxtTihuan", 28).setToolTipText((f.folder / "zips").string());
+             f.services.zip = [](const std::string&, const std::string&, const std::string&) { return 15; };
+         },
+         [](const std::string& p) { return p + "\t" + kZipFailed; }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EngineFixture f;
+        f.RecordEveryOperation();
+        f.Queue({"2、格式设置"});
+        r.arrange(f);
+        const std::string doc = f.MakeDoc("存.docx");
+        f.Documents({doc});
+        f.Walk();
+        EXPECT_EQ(f.ErrLines(), std::vector<std::string>{r.line(doc)});
+    }
+}
+
+TEST(DocumentRoad, ZipArchiveNamedAfterTheDocumentInTheZipFolder) {
+    EngineFixture f;
+    f.RecordEveryOperation();
+    f.Queue({"2、格式设置"});
+    fs::create_directories(f.folder / "zips");
+    f.Tick("chkOpenPWD", 3);
+    f.get("cmdTxtTihuan", 28).setToolTipText((f.folder / "zips").string());  // no trailing "/"
+    const std::string doc = f.MakeDoc("a.doc.doc");
+    f.Documents({doc});
+    f.Walk();
+    EXPECT_TRUE(f.ErrLines().empty());
+    EXPECT_TRUE(fs::exists(f.folder / "zips" / "a.zip"));  // the extension goes wherever it stands
+}
+
+TEST(DocumentRoad, NoKeystrokesTheLinguisticDataOptionIsSetDirectly) {
+    EngineFixture f;
+    f.version = "11.0";
+    f.RecordEveryOperation();
+    f.Queue({"2、格式设置"});
+    f.Tick("chkOpenPWD", 4);
+    const std::string doc = f.MakeDoc("语.doc");
+    f.Documents({doc});
+    f.Walk();
+    EXPECT_EQ(f.journal().calls("Document.EmbedLinguisticData="),
+              std::vector<std::string>{"Document.EmbedLinguisticData=0"});
+    EXPECT_TRUE(f.journal().calls("Application.Dialogs").empty());
+}
+
+// ---- read-only attribute and file time on every way out ----
+
+TEST(DocumentRoad, ReadOnlyAttributeAndFileTimeComeBackOnEveryWayOut) {
+    struct Row {
+        const char* name;
+        std::function<void(EngineFixture&)> arrange;
+        std::function<void(word::Document&)> setup;
+        bool lineExpected;
+    } rows[] = {
+        {"saved", [](EngineFixture&) {}, {}, false},
+        {"open fails", [](EngineFixture&) {}, [](word::Document& d) { d.Password("p"); }, true},
+        {"read-only recommended", [](EngineFixture&) {}, [](word::Document& d) { d.ReadOnlyRecommended(-1); }, true},
+        {"protected without password", [](EngineFixture&) {},
+         [](word::Document& d) {
+             word::ProtectArgs p;
+             p.Type = 1;
+             p.Password = "x";
+             d.Protect(p);
+         },
+         true},
+        {"document error",
+         [](EngineFixture& f) {
+             f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext&) { throw word::Error(5, "x"); };
+         },
+         {}, true},
+        {"save fails",
+         [](EngineFixture& f) { f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); }; },
+         {}, true},
+        {"engine lost mid-document",
+         [](EngineFixture& f) {
+             f.services.operations[engine::TaskKind::Format] = [&f](engine::TaskContext& c) {
+                 c.doc->Range()->Text("半途");
+                 f.app().engine().loseEngine();
+                 c.doc->Range()->Text("不到");
+             };
+         },
+         {}, true},
+        {"too large",
+         [](EngineFixture& f) {
+             f.Tick("chkOpenPWD", 5);
+             f.SetText("txtFileSize", -1, "0.00001");
+         },
+         {}, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EngineFixture f;
+        f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) { c.doc->Range()->Text("新"); };
+        r.arrange(f);
+        f.Queue({"2、格式设置"});
+        const std::string doc = f.MakeDoc("只读.doc", "旧", r.setup);
+        ASSERT_TRUE(platform::SetFileTimeFromDate(doc, 2, "2020年01月02日 03:04:05"));
+        MakeReadOnly(doc);
+        f.Documents({doc});
+        f.Walk();
+        EXPECT_TRUE(ReadOnly(doc));
+        std::string time;
+        ASSERT_TRUE(platform::GetFileTimeText(doc, time));
+        EXPECT_EQ(time, "2020年01月02日 03:04:05");
+        EXPECT_EQ(!f.ErrLines().empty(), r.lineExpected);
+    }
+}
+
+TEST(DocumentRoad, UnreadableFileTimeIsNeverTheEarlierDocuments) {
+    EngineFixture f;
+    f.RecordEveryOperation();
+    f.Queue({"2、格式设置"});
+    const std::string one = f.MakeDoc("一.doc"), two = f.MakeDoc("二.doc");
+    std::vector<std::pair<std::string, std::string>> set;
+    f.services.getFileTime = [&](const std::string& path, std::string& text) {
+        text = path == two ? "" : "2020年01月02日 03:04:05";
+        return path != two;
+    };
+    f.services.setFileTime = [&](const std::string& path, const std::string& text) {
+        set.emplace_back(path, text);
+        return true;
+    };
+    f.Documents({one, two});
+    f.Walk();
+    EXPECT_EQ(set, (std::vector<std::pair<std::string, std::string>>{{one, "2020年01月02日 03:04:05"}}));
+}
+
+TEST(DocumentRoad, ProblemLinesStayOneLineWhateverThePathHolds) {
+    EngineFixture f;
+    f.Queue({"2、格式设置"});
+    const std::string odd = (f.folder / "换\n行\t制表.docx").string();
+    f.Documents({odd});
+    f.Walk();
+    const auto lines = f.ErrLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], (f.folder / "换 行 制表.docx").string() + "\t" + kMissing);
+}
+
+}  // namespace
