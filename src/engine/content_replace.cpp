@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <set>
 
+#include <unistd.h>
+
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "base/text.h"
@@ -62,15 +64,18 @@ void ToggleFieldCodes(word::ErrorModes& E, word::Application& app) {
 }
 
 // One pair over the main text and the text-bearing shapes of the document's own Shapes.
-void ApplyPair(TaskContext& c, const tasks::ReplacePair& p) {
+void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const tasks::ReplacePair& p) {
     word::ErrorModes& E = c.E;
-    E.step([&] { c.doc->Activate(); });
+    E.step([&] { doc->Activate(); });
+    // A selected shape leaves the selection in its text on these engines (the word processor the
+    // operation was written for keeps it in the main text): start every pair there.
+    E.step([&] { doc->Range(0, 0)->Select(); });
     if (p.fieldCodes) ToggleFieldCodes(E, c.app);
     E.step([&] { c.app.Selection()->HomeKey(kStory); });
     ReplaceOnSelection(E, c.app, p);
     c.mw.pump.DoEvents();
     word::Ptr<word::Shapes> shapes;
-    E.step([&] { shapes = c.doc->Shapes(); });
+    E.step([&] { shapes = doc->Shapes(); });
     const long n = shapes ? E.value(0L, [&] { return shapes->Count(); }) : 0;
     for (long i = 1; i <= n; ++i) {
         word::Ptr<word::Shape> s;
@@ -140,6 +145,69 @@ long FormatForExtension(std::string_view path) {
     return word::format::Document97;
 }
 
+namespace {
+
+// The copy of one pair: the template on disk (the document as saved before the pairs) opened
+// apart, the pair replaced in it, saved as the output and closed. The open document is not
+// touched, so no copy can end up with another pair's text or with the template.
+bool WritePairCopy(TaskContext& c, const tasks::ReplacePair& p, const std::string& output) {
+    static int serial = 0;
+    const fs::path temp = fs::temp_directory_path() /
+                          ("orvanta-pair-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) +
+                           fs::path(c.file.Name).extension().string());
+    std::error_code ec;
+    fs::copy_file(c.file.Path, temp, fs::copy_options::overwrite_existing, ec);
+    if (ec) return false;
+    auto password = [&](int index) {
+        const std::string& t = c.mw.get<ui::TextBox>("txtOpenPwd", index).Text();
+        return t.empty() ? std::string(app::settings::kDummyOpenPassword) : t;
+    };
+    word::OpenArgs o;
+    o.FileName = temp.string();
+    o.ReadOnly = kFalse;
+    o.PasswordDocument = password(0);
+    o.Revert = kTrue;
+    o.WritePasswordDocument = password(1);
+    o.Visible = kFalse;
+    word::Ptr<word::Document> copy;
+    bool saved = false;
+    try {
+        copy = c.app.Documents()->Open(o);
+        if (copy) {
+            if (c.E.test([&] { return copy->ProtectionType() != word::protection::None; }))
+                copy->Unprotect(c.mw.get<ui::TextBox>("txtOpenPwd", 2).Text());
+            ApplyPair(c, copy, p);
+            word::SaveAsArgs a;
+            a.FileName = output;
+            a.FileFormat = FormatForExtension(output);
+            a.LockComments = kFalse;
+            a.Password = "";
+            a.AddToRecentFiles = kFalse;
+            a.WritePassword = "";
+            a.ReadOnlyRecommended = kFalse;
+            a.EmbedTrueTypeFonts = kFalse;
+            a.SaveNativePictureFormat = kFalse;
+            a.SaveFormsData = kFalse;
+            a.SaveAsAOCELetter = kFalse;
+            copy->SaveAs(a);
+            saved = true;
+        }
+    } catch (const word::Error&) {
+        // Caught under every mode: the copy is the only thing lost.
+    }
+    if (copy) {
+        try {
+            copy->Close(word::savechanges::DoNotSave);
+        } catch (const word::Error&) {
+        }
+    }
+    fs::remove(temp, ec);
+    c.E.step([&] { c.doc->Activate(); });
+    return saved;
+}
+
+}  // namespace
+
 void ContentReplace(TaskContext& c) {
     app::MainWindow& mw = c.mw;
     word::ErrorModes& E = c.E;
@@ -151,10 +219,6 @@ void ContentReplace(TaskContext& c) {
     // Outputs of this document so far; the source may not be replaced by any of them.
     std::set<std::string> taken{Key(c.file.Path)};
     tasks::ReplacePair pair;
-    // The open document holds the template under the name of an earlier output (that output's own
-    // content must be put back before the closing save writes it), and the pair that made it.
-    bool templateUnderOutput = false;
-    tasks::ReplacePair lastWritten;
     for (;;) {
         if (list.ListCount() != 0) Caption(c, list);
         if (list.ListCount() > 0) {
@@ -167,70 +231,25 @@ void ContentReplace(TaskContext& c) {
         } else {
             pair = tasks::TypedPair(mw.get<ui::TextBox>("txtFind").Text(), mw.get<ui::TextBox>("txtReplace").Text());
         }
-        const bool perPair = PerPairFiles(mw);
-        const bool last = !(list.ListIndex() + 1 < list.ListCount());
-
-        std::string output;
-        if (perPair) {
-            output = PairOutputPath(c.file, pair.replacement);
+        if (!PerPairFiles(mw)) {
+            ApplyPair(c, c.doc, pair);
+        } else {
+            const std::string output = PairOutputPath(c.file, pair.replacement);
             if (output.empty() || taken.count(Key(output))) {
-                // Skipped whole: the open document keeps the template content.
                 LogPair(c, msg::kOutputRefused, pair.replacement);
-                output.clear();
+            } else if (WritePairCopy(c, pair, output)) {
+                taken.insert(Key(output));
+            } else {
+                LogPair(c, msg::kOutputFailed, pair.replacement);
             }
         }
-        if (!perPair || !output.empty()) {
-            ApplyPair(c, pair);
-            if (perPair) {
-                word::SaveAsArgs a;
-                a.FileName = output;
-                a.FileFormat = FormatForExtension(output);
-                a.LockComments = kFalse;
-                a.Password = "";
-                a.AddToRecentFiles = kFalse;
-                a.WritePassword = "";
-                a.ReadOnlyRecommended = kFalse;
-                a.EmbedTrueTypeFonts = kFalse;
-                a.SaveNativePictureFormat = kFalse;
-                a.SaveFormsData = kFalse;
-                a.SaveAsAOCELetter = kFalse;
-                bool saved = false;
-                try {
-                    c.doc->SaveAs(a);
-                    saved = true;
-                } catch (const word::Error&) {
-                    // Caught here under every mode: the replaced text must not reach the source.
-                    LogPair(c, msg::kOutputFailed, pair.replacement);
-                }
-                if (saved) {
-                    taken.insert(Key(output));
-                    lastWritten = pair;
-                    templateUnderOutput = false;
-                }
-                // Back to the template for the next pair; the last written copy keeps its own
-                // content, since the closing save writes the open document once more.
-                if (!(saved && last)) {
-                    E.step([&] { c.doc->Range()->Delete(); });
-                    E.step([&] { c.doc->Activate(); });
-                    word::InsertFileArgs in;
-                    in.FileName = c.file.Path;
-                    in.Range = "";
-                    in.ConfirmConversions = kFalse;
-                    in.Link = kFalse;
-                    in.Attachment = kFalse;
-                    E.step([&] { c.app.Selection()->InsertFile(in); });
-                    if (saved || taken.size() > 1) templateUnderOutput = true;
-                }
-            }
-        }
-        if (!last) {
+        if (list.ListIndex() + 1 < list.ListCount()) {
             list.setListIndex(list.ListIndex() + 1);
             continue;
         }
         if (list.ListCount() > 0) list.setListIndex(0);
         break;
     }
-    if (templateUnderOutput) ApplyPair(c, lastWritten);
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // The operation "内容批量替换": every pair of lstTxtRpc (or the typed pair) replaced throughout the
 // main text and the text of the document's text-bearing shapes, with field codes shown or with
-// wildcards when the pair asks, and with chkReplace(2) one copy of the document per pair.
+// wildcards when the pair asks, and with chkReplace(2) one copy of the document per pair (made
+// from the document as saved before the pairs; the open document keeps its text).
 #include <string>
 #include <string_view>
 
