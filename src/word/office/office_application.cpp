@@ -1,0 +1,225 @@
+#include "word/office/office_application.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <rtl/uri.hxx>
+
+#include "platform/engine_processes.h"
+#include "word/office/office_model.h"
+
+namespace word::office {
+
+using css::uno::Any;
+using css::uno::UNO_QUERY;
+
+void Fail(long number, const std::string& text) { throw word::Error(number, text); }
+
+namespace {
+const char* const kEngineGoneText = "文档处理引擎已停止响应，本文档未处理完，未保存";
+}
+
+void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& f) {
+  if (!doc || doc->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
+  OfficeEngine& engine = doc->app->engine();
+  if (doc->generation != engine.generation() || !engine.Connected())
+    Fail(kEngineGoneNumber, kEngineGoneText);
+  try {
+    engine.Call(f);
+  } catch (const EngineDied&) {
+    doc->closed = true;
+    doc->app->Forget(doc.get());
+    Fail(kEngineGoneNumber, kEngineGoneText);
+  } catch (const word::Error&) {
+    throw;
+  } catch (const css::uno::Exception& e) {
+    Fail(errnum::NotAvailable, std::string(member) + "：" + ToUtf8(e.Message).substr(0, 200));
+  }
+}
+
+css::uno::Sequence<css::beans::PropertyValue> Props(std::initializer_list<std::pair<const char*, Any>> values) {
+  css::uno::Sequence<css::beans::PropertyValue> s(static_cast<sal_Int32>(values.size()));
+  auto* out = s.getArray();
+  for (const auto& [name, value] : values) {
+    out->Name = OUString::createFromAscii(name);
+    out->Value = value;
+    ++out;
+  }
+  return s;
+}
+
+std::string FileUrlOf(const std::string& path) {
+  std::filesystem::path p = std::filesystem::absolute(path).lexically_normal();
+  std::string out = "file://";
+  for (unsigned char c : p.string()) {
+    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+std::string PathOfUrl(const OUString& url) {
+  std::string u = ToUtf8(url);
+  if (u.rfind("file://", 0) != 0) return "";
+  std::string raw = u.substr(7), out;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '%' && i + 2 < raw.size()) {
+      out += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      out += raw[i];
+    }
+  }
+  return out;
+}
+
+std::string StoryText(const Reference<css::text::XTextRange>& range) {
+  // Writer joins paragraphs with a line feed; the object model ends each with "\r".
+  std::string s = ToUtf8(range->getString());
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+    out += s[i] == '\n' ? '\r' : s[i];
+  }
+  return out;
+}
+
+void SetStoryText(const Reference<css::text::XText>& text, const Reference<css::text::XTextRange>& range,
+                  const std::string& value) {
+  if (value.find_first_of("\r\v\f") == std::string::npos) {
+    range->setString(FromUtf8(value));
+    return;
+  }
+  Reference<css::text::XTextCursor> cur = text->createTextCursorByRange(range);
+  cur->setString(OUString());
+  std::string piece;
+  auto flush = [&] {
+    if (!piece.empty()) text->insertString(Rg(cur), FromUtf8(piece), false);
+    piece.clear();
+  };
+  for (char c : value) {
+    if (c == '\r' || c == '\v' || c == '\f') {
+      flush();
+      text->insertControlCharacter(Rg(cur),
+                                   c == '\v' ? css::text::ControlCharacter::LINE_BREAK
+                                             : css::text::ControlCharacter::PARAGRAPH_BREAK,
+                                   false);
+    } else {
+      piece += c;
+    }
+  }
+  flush();
+}
+
+// ---- application ----
+
+namespace {
+
+class OfficeOptions : public word::Options {
+ public:
+  explicit OfficeOptions(std::shared_ptr<OfficeApp> app) : app_(std::move(app)) {}
+  // The engine is private and headless: these are kept for the run to save and restore.
+  long CheckSpellingAsYouType() override { return app_->spelling; }
+  void CheckSpellingAsYouType(long v) override { app_->spelling = v ? word::True : word::False; }
+  long CheckGrammarAsYouType() override { return app_->grammar; }
+  void CheckGrammarAsYouType(long v) override { app_->grammar = v ? word::True : word::False; }
+  long SaveInterval() override { return app_->saveInterval; }
+  void SaveInterval(long v) override {
+    if (v < 0 || v > 120) Fail(errnum::InvalidArgument, "Options.SaveInterval：值超出范围");
+    app_->saveInterval = v;
+  }
+
+ private:
+  std::shared_ptr<OfficeApp> app_;
+};
+
+}  // namespace
+
+Ptr<word::Documents> MakeDocuments(const std::shared_ptr<OfficeApp>& app);
+
+OfficeApp::OfficeApp(const OfficeConfig& config) {
+  EngineOptions o;
+  if (!config.programDir.empty()) o.programDir = config.programDir;
+  o.cacheFolder = config.cacheFolder;
+  o.callTimeout = config.callTimeout;
+  o.recycleAfter = config.recycleAfter;
+  o.registry = config.registry;
+  if (!o.registry) {
+    ownRegistry_ = std::make_unique<platform::EngineRegistry>();
+    o.registry = ownRegistry_.get();
+  }
+  engine_ = std::make_unique<OfficeEngine>(o);
+}
+
+OfficeApp::~OfficeApp() {
+  engine_.reset();  // ends the engine before the registry goes
+}
+
+void OfficeApp::EnsureEngine() {
+  try {
+    engine_->EnsureRunning();
+  } catch (const EngineDied& e) {
+    throw word::EngineLost("文档处理引擎无法启动：" + e.what);
+  } catch (const std::exception& e) {
+    throw word::EngineLost(std::string("文档处理引擎无法启动：") + e.what());
+  } catch (const css::uno::Exception& e) {
+    throw word::EngineLost("文档处理引擎无法启动：" + ToUtf8(e.Message));
+  } catch (...) {
+    throw word::EngineLost("文档处理引擎无法启动");
+  }
+}
+
+Ptr<word::Options> OfficeApp::Options() { return std::make_shared<OfficeOptions>(shared_from_this()); }
+Ptr<word::Documents> OfficeApp::Documents() { return MakeDocuments(shared_from_this()); }
+
+Ptr<word::Document> OfficeApp::ActiveDocument() {
+  DocPtr d = active();
+  if (!d || d->closed) Fail(errnum::NotAvailable, "Application.ActiveDocument：没有打开的文档");
+  return MakeDocument(d);
+}
+
+Ptr<word::Selection> OfficeApp::Selection() {
+  DocPtr d = active();
+  if (!d || d->closed) Fail(errnum::NotAvailable, "Application.Selection：没有打开的文档");
+  return MakeSelection(d);
+}
+
+void OfficeApp::Forget(const DocState* doc) {
+  std::erase_if(docs_, [&](const DocPtr& d) { return d.get() == doc || d->closed; });
+}
+
+void OfficeApp::Quit(OptLong SaveChanges) {
+  for (auto d : std::vector<DocPtr>(docs_)) {
+    if (d->closed) continue;
+    try {
+      MakeDocument(d)->Close(SaveChanges);
+    } catch (const word::Error&) {
+    }
+  }
+  docs_.clear();
+  engine_->Shutdown();
+}
+
+std::shared_ptr<OfficeApplication> OfficeApplication::Create(const OfficeConfig& config) {
+  auto app = std::make_shared<OfficeApp>(config);
+  app->EnsureEngine();
+  return app;
+}
+
+bool OfficeInstalled() {
+  const std::filesystem::path dir = ORVANTA_LO_PROGRAM_DIR;
+  return ::access((dir / "soffice.bin").c_str(), X_OK) == 0 && std::filesystem::exists(dir / "types.rdb") &&
+         std::filesystem::exists(dir / "types" / "offapi.rdb");
+}
+
+}  // namespace word::office

@@ -1,0 +1,50 @@
+#pragma once
+// The real document engine: the automation interface on a private headless LibreOffice Writer.
+// This header has no UNO types, so the program can choose the backend without seeing UNO.
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "word/object_model.h"
+
+namespace platform {
+class EngineRegistry;
+}
+
+namespace word::office {
+
+struct OfficeConfig {
+  // The engine's program folder (soffice.bin, types.rdb); empty: the one found at build time.
+  std::filesystem::path programDir;
+  // Where the engine's profiles live; empty: the user's cache folder (OfficeCacheFolder()).
+  std::filesystem::path cacheFolder;
+  // Registry of the engine's processes; null: the default registry under $XDG_RUNTIME_DIR/orvanta.
+  platform::EngineRegistry* registry = nullptr;
+  // One call to the engine that takes longer costs the document in hand.
+  std::chrono::milliseconds callTimeout{60000};
+  // The engine is started afresh after this many documents (between documents, with none open).
+  int recycleAfter = 200;
+};
+
+// Error number of a call that failed because the engine ended, hung or lost its connection: the document in
+// hand is lost (not saved); the engine is started again for the next document.
+constexpr long kEngineGoneNumber = -2147023174;
+
+class OfficeApplication : public word::Application {
+ public:
+  // Starts the engine. Throws word::EngineLost when it cannot be started.
+  static std::shared_ptr<OfficeApplication> Create(const OfficeConfig& config = {});
+
+  // The engine process now (0 when none runs), for supervision and tests.
+  virtual pid_t EnginePid() = 0;
+  // How many times an engine process was started and connected.
+  virtual int EngineStarts() = 0;
+  virtual void SetCallTimeout(std::chrono::milliseconds timeout) = 0;
+};
+
+// True when the engine's program and type libraries are installed.
+bool OfficeInstalled();
+
+}  // namespace word::office

@@ -1,0 +1,740 @@
+// Documents and Document on Writer: checked loads, locks, saving in every format, passwords, protection.
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+
+#include "word/office/office_model.h"
+#include "word/office/office_protection.h"
+
+namespace word::office {
+
+namespace fs = std::filesystem;
+using css::uno::Any;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+namespace {
+
+constexpr long kFormatPdf = 17;
+
+std::string LowerExt(const std::string& path) {
+  std::string e = fs::path(path).extension().string();
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+bool IsTextFilter(const std::string& f) { return f.rfind("Text", 0) == 0; }
+bool IsOoxmlFilter(const std::string& f) { return f.rfind("MS Word 2007 XML", 0) == 0 || f == "Office Open XML Text"; }
+
+// ---- loads checked before the engine sees the file ----
+
+std::string ReadHead(const std::string& path, size_t n) {
+  std::ifstream in(path, std::ios::binary);
+  std::string s(n, '\0');
+  in.read(s.data(), static_cast<std::streamsize>(n));
+  s.resize(static_cast<size_t>(in.gcount()));
+  return s;
+}
+
+// A zip package whose central directory is whole and names the main document part.
+bool SoundWordPackage(const std::string& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in.tellg();
+  if (size < 22) return false;
+  const std::streamoff tail = std::min<std::streamoff>(size, 65557);
+  std::string buf(static_cast<size_t>(tail), '\0');
+  in.seekg(size - tail);
+  in.read(buf.data(), tail);
+  for (std::streamoff i = tail - 22; i >= 0; --i) {
+    const auto* p = reinterpret_cast<const unsigned char*>(buf.data() + i);
+    if (p[0] == 0x50 && p[1] == 0x4b && p[2] == 0x05 && p[3] == 0x06) {
+      auto u32 = [&](int o) {
+        return static_cast<std::uint32_t>(p[o] | p[o + 1] << 8 | p[o + 2] << 16 | static_cast<std::uint32_t>(p[o + 3]) << 24);
+      };
+      const std::uint32_t cdSize = u32(12), cdOffset = u32(16);
+      if (static_cast<std::streamoff>(cdOffset) + cdSize > size - (tail - i)) return false;
+      std::string cd(cdSize, '\0');
+      in.clear();
+      in.seekg(cdOffset);
+      in.read(cd.data(), cdSize);
+      return in.gcount() == static_cast<std::streamsize>(cdSize) && cd.find("word/") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+enum class Kind { Damaged, Text, Package, Compound, Rtf };
+
+// What the bytes are, checked against what the name says; a damaged file gives no document, never a guess.
+Kind KindOf(const std::string& path, const std::string& ext) {
+  if (ext == ".txt") return Kind::Text;
+  const std::string head = ReadHead(path, 8);
+  if (head.size() == 8 && std::memcmp(head.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) return Kind::Compound;
+  if (head.rfind("PK\x03\x04", 0) == 0) return SoundWordPackage(path) ? Kind::Package : Kind::Damaged;
+  if (head.rfind("{\\rtf", 0) == 0) return Kind::Rtf;
+  return Kind::Damaged;
+}
+
+bool ValidUtf8(const std::string& s) {
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (len == 0) return false;
+    if (i + len > n) return true;  // cut off at the end of what was read
+    for (size_t k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+// ---- lock files ----
+
+fs::path LockFileOf(const std::string& path) {
+  fs::path p(path);
+  return p.parent_path() / (".~lock." + p.filename().string() + "#");
+}
+
+std::vector<std::string> SplitCsv(const std::string& line) {
+  std::vector<std::string> out(1);
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '\\' && i + 1 < line.size()) {
+      out.back() += line[++i];
+    } else if (line[i] == ',') {
+      out.emplace_back();
+    } else if (line[i] == ';') {
+      break;
+    } else {
+      out.back() += line[i];
+    }
+  }
+  return out;
+}
+
+// True when a live process other than our engine holds the document; a lock that is ours or whose process
+// is gone is removed.
+bool LockedByOther(const std::string& path, const std::string& ourProfileUrl, const fs::path& cacheFolder) {
+  const fs::path lock = LockFileOf(path);
+  std::error_code ec;
+  if (!fs::exists(lock, ec)) return false;
+  std::ifstream in(lock);
+  std::string line;
+  std::getline(in, line);
+  const auto f = SplitCsv(line);
+  const std::string host = f.size() > 2 ? f[2] : "";
+  const std::string profile = f.size() > 4 ? f[4] : "";
+  char me[256] = {};
+  ::gethostname(me, sizeof me - 1);
+  bool live;
+  if (profile == ourProfileUrl) {
+    live = false;  // left behind by our own engine before a restart
+  } else if (!host.empty() && host != me) {
+    live = true;  // another machine: we cannot tell, so we keep off
+  } else {
+    const std::string ourSlots = "file://" + cacheFolder.string() + "/lo-profile-";
+    if (profile.rfind(ourSlots, 0) == 0) {
+      // Another engine of this program: live while its profile slot is held.
+      const std::string slotLock = PathOfUrl(FromUtf8(profile)) + ".lock";
+      int fd = ::open(slotLock.c_str(), O_RDWR | O_CLOEXEC);
+      live = false;
+      if (fd >= 0) {
+        live = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        ::close(fd);
+      }
+    } else {
+      const std::string def = "file://" + std::string(std::getenv("HOME") ? std::getenv("HOME") : "") +
+                              "/.config/libreoffice/4";
+      live = OfficeRunsWithProfile(profile == def ? "" : profile) || (profile == def && OfficeRunsWithProfile(def));
+    }
+  }
+  if (!live) fs::remove(lock, ec);
+  return live;
+}
+
+// ---- the media descriptors of saving ----
+
+struct SaveFormat {
+  SaveFormat(std::string f, std::string o = "", bool e = false)
+      : filter(std::move(f)), options(std::move(o)), exportOnly(e) {}
+  std::string filter;
+  std::string options;
+  bool exportOnly;
+};
+
+SaveFormat FormatFor(long fileFormat, const std::string& path, const std::string& currentFilter) {
+  switch (fileFormat) {
+    case format::Document97:
+    case format::Template97:
+      return {"MS Word 97"};
+    case format::Text:
+      return {"Text (encoded)", "UTF8,CRLF"};
+    case format::Rtf:
+      return {"Rich Text Format"};
+    case format::XmlDocument:
+      return {"MS Word 2007 XML"};
+    case format::XmlDocumentMacroEnabled:
+      return {"MS Word 2007 XML VBA"};
+    case kFormatPdf:
+      return {"writer_pdf_Export", "", true};
+    case format::DocumentDefault:
+      break;
+    default:
+      Fail(errnum::InvalidArgument, "Document.SaveAs：不支持的文件格式 " + std::to_string(fileFormat));
+  }
+  const std::string ext = LowerExt(path);
+  if (ext == ".doc") return {"MS Word 97"};
+  if (ext == ".docx") return {"MS Word 2007 XML"};
+  if (ext == ".docm") return {"MS Word 2007 XML VBA"};
+  if (ext == ".rtf") return {"Rich Text Format"};
+  if (ext == ".txt") return {"Text (encoded)", "UTF8,CRLF"};
+  if (ext == ".pdf") return {"writer_pdf_Export", "", true};
+  return {currentFilter.empty() ? "MS Word 2007 XML" : currentFilter};
+}
+
+void AddPassword(std::vector<css::beans::PropertyValue>& props, const std::string& filter,
+                 const std::string& password) {
+  if (IsOoxmlFilter(filter)) {
+    Sequence<css::beans::NamedValue> enc;
+    if (!password.empty()) {
+      enc.realloc(2);
+      enc.getArray()[0] = css::beans::NamedValue("OOXPassword", Any(FromUtf8(password)));
+      enc.getArray()[1] = css::beans::NamedValue("CryptoType", Any(OUString("Standard")));
+    }
+    props.emplace_back("EncryptionData", 0, Any(enc), css::beans::PropertyState_DIRECT_VALUE);
+  } else if (filter == "MS Word 97") {
+    if (!password.empty())
+      props.emplace_back("Password", 0, Any(FromUtf8(password)), css::beans::PropertyState_DIRECT_VALUE);
+  } else if (!password.empty()) {
+    Fail(errnum::NotAvailable, "此文件格式不能设置打开密码：" + filter);
+  }
+}
+
+class OfficeDocuments;
+
+Sequence<css::beans::PropertyValue> ToSequence(const HashAttributes& a, bool countAsNumber) {
+  Sequence<css::beans::PropertyValue> seq(static_cast<sal_Int32>(a.size()));
+  auto* out = seq.getArray();
+  for (const auto& [k, v] : a) {
+    out->Name = OUString::createFromAscii(k.c_str());
+    if (countAsNumber && k == "iteration-count") {
+      out->Value <<= static_cast<sal_Int32>(std::atol(v.c_str()));
+    } else {
+      out->Value <<= FromUtf8(v);
+    }
+    ++out;
+  }
+  return seq;
+}
+
+HashAttributes FromSequence(const Sequence<css::beans::PropertyValue>& seq) {
+  HashAttributes a;
+  for (const auto& v : seq) {
+    OUString s;
+    sal_Int32 n = 0;
+    if (v.Value >>= s) {
+      a[ToUtf8(v.Name)] = ToUtf8(s);
+    } else if (v.Value >>= n) {
+      a[ToUtf8(v.Name)] = std::to_string(n);
+    }
+  }
+  return a;
+}
+
+class OfficeDocument : public word::Document {
+ public:
+  explicit OfficeDocument(DocPtr d) : d_(std::move(d)) {}
+
+  void Activate() override {
+    Alive("Document.Activate");
+    d_->app->SetActive(d_);
+  }
+  Ptr<word::Application> Application() override { return d_->app->shared_from_this(); }
+  Text FullName() override {
+    Alive("Document.FullName");
+    return d_->path.empty() ? Name() : d_->path;
+  }
+  Text Name() override {
+    Alive("Document.Name");
+    return d_->path.empty() ? "文档1" : fs::path(d_->path).filename().string();
+  }
+  Text Path() override {
+    Alive("Document.Path");
+    return d_->path.empty() ? "" : fs::path(d_->path).parent_path().string();
+  }
+  Ptr<word::Range> Range(OptLong Start, OptLong End) override {
+    Ptr<word::Range> whole;
+    Invoke(d_, "Document.Range", [&] {
+      Reference<css::text::XText> body = d_->textDoc->getText();
+      whole = MakeRange(d_, body, Reference<css::text::XTextRange>(body, UNO_QUERY));
+    });
+    if (Start || End) {
+      if (Start) whole->Start(*Start);
+      if (End) whole->End(*End);
+    }
+    return whole;
+  }
+  Ptr<word::Paragraphs> Paragraphs() override {
+    Ptr<word::Paragraphs> p;
+    Invoke(d_, "Document.Paragraphs", [&] {
+      Reference<css::text::XText> body = d_->textDoc->getText();
+      p = MakeParagraphs(d_, body, Reference<css::text::XTextRange>(body, UNO_QUERY));
+    });
+    return p;
+  }
+  Ptr<word::Shapes> Shapes() override {
+    Alive("Document.Shapes");
+    return MakeShapes(d_);
+  }
+  Ptr<word::Fields> Fields() override {
+    Alive("Document.Fields");
+    return MakeFields(d_);
+  }
+  Ptr<word::Hyperlinks> Hyperlinks() override {
+    Alive("Document.Hyperlinks");
+    return MakeHyperlinks(d_);
+  }
+
+  long ReadOnlyRecommended() override {
+    return InvokeR<long>(d_, "Document.ReadOnlyRecommended", [&] {
+      bool v = false;
+      Settings()->getPropertyValue("LoadReadonly") >>= v;
+      return v ? word::True : word::False;
+    });
+  }
+  void ReadOnlyRecommended(long v) override {
+    Invoke(d_, "Document.ReadOnlyRecommended",
+           [&] { Settings()->setPropertyValue("LoadReadonly", Any(v != word::False)); });
+  }
+
+  long ProtectionType() override;
+  void Protect(const ProtectArgs& a) override;
+  void Unprotect(OptText Password) override;
+  long EnforceStyle() override { return word::False; }
+  void EnforceStyle(long v) override {
+    if (v != word::False) Fail(errnum::NotAvailable, "Document.EnforceStyle：此引擎不支持格式限制");
+  }
+
+  long HasPassword() override {
+    Alive("Document.HasPassword");
+    if (d_->newPassword) return d_->newPassword->empty() ? word::False : word::True;
+    return d_->hadOpenPassword ? word::True : word::False;
+  }
+  void Password(const Text& p) override {
+    Alive("Document.Password");
+    if (!p.empty() && !CanEncrypt(d_->filterName))
+      Fail(errnum::NotAvailable, "Document.Password：此文件格式不能设置打开密码");
+    d_->newPassword = p;
+  }
+  long WriteReserved() override {
+    return InvokeR<long>(d_, "Document.WriteReserved", [&] { return ModifyInfo().empty() ? word::False : word::True; });
+  }
+  // The engine keeps a modify password only for its own formats: the Word formats it writes lose it, so a
+  // modify password is refused rather than silently dropped. Clearing one is always possible.
+  void WritePassword(const Text& p) override {
+    if (!p.empty()) Fail(errnum::NotAvailable, "Document.WritePassword：此引擎写出的 Word 文件不能保存修改密码");
+    Invoke(d_, "Document.WritePassword", [&] {
+      Settings()->setPropertyValue("ModifyPasswordInfo", Any(Sequence<css::beans::PropertyValue>()));
+      d_->newWritePassword = p;
+      d_->modifyAllowed = true;
+    });
+  }
+
+  long Type() override { return doctype::Document; }
+  long Saved() override {
+    return InvokeR<long>(d_, "Document.Saved", [&] {
+      Reference<css::util::XModifiable> m(d_->component, UNO_QUERY_THROW);
+      return m->isModified() ? word::False : word::True;
+    });
+  }
+  void Saved(long v) override {
+    Invoke(d_, "Document.Saved", [&] {
+      Reference<css::util::XModifiable> m(d_->component, UNO_QUERY_THROW);
+      m->setModified(v == word::False);
+    });
+  }
+  long EmbedLinguisticData() override { return word::False; }
+  void EmbedLinguisticData(long) override {}  // nothing of the kind is stored by this engine
+
+  void Save() override;
+  void SaveAs(const SaveAsArgs& a) override;
+  void Close(OptLong SaveChanges, OptLong, OptLong) override;
+
+ private:
+  void Alive(const char* member) {
+    if (d_->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
+    if (d_->generation != d_->app->engine().generation())
+      Fail(kEngineGoneNumber, "文档处理引擎已停止响应，本文档未处理完，未保存");
+  }
+  Reference<css::beans::XPropertySet> Settings() {
+    Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
+    return Reference<css::beans::XPropertySet>(f->createInstance("com.sun.star.text.DocumentSettings"),
+                                               UNO_QUERY_THROW);
+  }
+  HashAttributes ModifyInfo() {
+    Sequence<css::beans::PropertyValue> info;
+    Settings()->getPropertyValue("ModifyPasswordInfo") >>= info;
+    return FromSequence(info);
+  }
+  static bool CanEncrypt(const std::string& filter) { return IsOoxmlFilter(filter) || filter == "MS Word 97"; }
+  void Store(const std::string& path, const SaveFormat& fmt, bool asDocument);
+  Sequence<css::beans::PropertyValue> GrabBag();
+  void SetGrabBagProtection(const Sequence<css::beans::PropertyValue>& protection);
+
+  DocPtr d_;
+};
+
+// ---- saving ----
+
+void OfficeDocument::Store(const std::string& path, const SaveFormat& fmt, bool asDocument) {
+  std::vector<css::beans::PropertyValue> props;
+  props.emplace_back("FilterName", 0, Any(FromUtf8(fmt.filter)), css::beans::PropertyState_DIRECT_VALUE);
+  if (!fmt.options.empty())
+    props.emplace_back("FilterOptions", 0, Any(FromUtf8(fmt.options)), css::beans::PropertyState_DIRECT_VALUE);
+  props.emplace_back("Overwrite", 0, Any(true), css::beans::PropertyState_DIRECT_VALUE);
+  if (!fmt.exportOnly) {
+    // The password in force: a new one set on the document, else the one it was opened with (kept by the
+    // engine's medium), which an explicit empty one removes.
+    if (d_->newPassword) AddPassword(props, fmt.filter, *d_->newPassword);
+  }
+  Reference<css::frame::XStorable> st(d_->component, UNO_QUERY_THROW);
+  const OUString url = FromUtf8(FileUrlOf(path));
+  Sequence<css::beans::PropertyValue> seq(props.data(), static_cast<sal_Int32>(props.size()));
+  if (asDocument && !fmt.exportOnly) {
+    st->storeAsURL(url, seq);
+    d_->path = fs::absolute(path).lexically_normal().string();
+    d_->filterName = fmt.filter;
+    d_->filterOptions = fmt.options;
+    if (d_->newPassword) d_->hadOpenPassword = !d_->newPassword->empty();
+    d_->newPassword.reset();
+  } else {
+    st->storeToURL(url, seq);
+  }
+}
+
+void OfficeDocument::Save() {
+  Alive("Document.Save");
+  if (d_->path.empty()) Fail(errnum::FileError, "Document.Save：新文档没有文件名，请用 SaveAs");
+  if (d_->writeReserved && !d_->modifyAllowed)
+    Fail(errnum::FileError, "Document.Save：文档设有修改密码，未给出正确的修改密码，只能以只读方式打开");
+  Invoke(d_, "Document.Save", [&] {
+    if (!d_->newPassword && !IsTextFilter(d_->filterName) && !d_->writeReserved) {
+      Reference<css::frame::XStorable> st(d_->component, UNO_QUERY_THROW);
+      st->store();
+      return;
+    }
+    SaveFormat fmt{d_->filterName, IsTextFilter(d_->filterName) ? "UTF8,CRLF" : ""};
+    if (IsTextFilter(d_->filterName)) fmt.filter = "Text (encoded)";
+    Store(d_->path, fmt, true);
+  });
+}
+
+void OfficeDocument::SaveAs(const SaveAsArgs& a) {
+  Alive("Document.SaveAs");
+  std::string path = a.FileName ? *a.FileName : d_->path;
+  if (path.empty()) Fail(errnum::FileError, "Document.SaveAs：没有文件名");
+  if (fs::path(path).is_relative() && !d_->path.empty()) path = (fs::path(d_->path).parent_path() / path).string();
+  const SaveFormat fmt = FormatFor(a.FileFormat.value_or(format::DocumentDefault), path, d_->filterName);
+  if (a.Password) {
+    if (!a.Password->empty() && !CanEncrypt(fmt.filter))
+      Fail(errnum::NotAvailable, "Document.SaveAs：此文件格式不能设置打开密码");
+    d_->newPassword = *a.Password;
+  }
+  if (a.WritePassword) WritePassword(*a.WritePassword);
+  if (a.ReadOnlyRecommended) ReadOnlyRecommended(*a.ReadOnlyRecommended);
+  Invoke(d_, "Document.SaveAs", [&] { Store(path, fmt, true); });
+}
+
+void OfficeDocument::Close(OptLong SaveChanges, OptLong, OptLong) {
+  if (d_->closed) return;
+  if (d_->generation != d_->app->engine().generation()) {
+    // The engine that held it is gone: nothing is left to close (and nothing was saved).
+    d_->closed = true;
+    d_->app->Forget(d_.get());
+    return;
+  }
+  if (SaveChanges && *SaveChanges == savechanges::Save && !d_->path.empty()) Save();
+  Invoke(d_, "Document.Close", [&] {
+    Reference<css::util::XCloseable> c(d_->component, UNO_QUERY);
+    if (c.is()) {
+      c->close(true);
+    } else {
+      d_->component->dispose();
+    }
+  });
+  d_->closed = true;
+  d_->app->engine().NoteClosed();
+  d_->app->Forget(d_.get());
+  if (d_->app->active() == d_) {
+    d_->app->SetActive(d_->app->docs().empty() ? nullptr : d_->app->docs().back());
+  }
+}
+
+// ---- protection: kept as the document's own protection settings, which the Word filters read and write ----
+
+Sequence<css::beans::PropertyValue> OfficeDocument::GrabBag() {
+  Reference<css::beans::XPropertySet> p(d_->component, UNO_QUERY_THROW);
+  Sequence<css::beans::PropertyValue> bag;
+  p->getPropertyValue("InteropGrabBag") >>= bag;
+  return bag;
+}
+
+void OfficeDocument::SetGrabBagProtection(const Sequence<css::beans::PropertyValue>& protection) {
+  Sequence<css::beans::PropertyValue> bag = GrabBag();
+  std::vector<css::beans::PropertyValue> out;
+  for (const auto& v : bag)
+    if (v.Name != "DocumentProtection") out.push_back(v);
+  if (protection.hasElements())
+    out.emplace_back("DocumentProtection", 0, Any(protection), css::beans::PropertyState_DIRECT_VALUE);
+  Reference<css::beans::XPropertySet> p(d_->component, UNO_QUERY_THROW);
+  p->setPropertyValue("InteropGrabBag",
+                      Any(Sequence<css::beans::PropertyValue>(out.data(), static_cast<sal_Int32>(out.size()))));
+}
+
+namespace {
+std::string ProtectionValue(const Sequence<css::beans::PropertyValue>& prot, const char* name) {
+  for (const auto& v : prot)
+    if (v.Name.equalsAscii(name)) {
+      OUString s;
+      v.Value >>= s;
+      return ToUtf8(s);
+    }
+  return "";
+}
+Sequence<css::beans::PropertyValue> FindProtection(const Sequence<css::beans::PropertyValue>& bag) {
+  for (const auto& v : bag)
+    if (v.Name == "DocumentProtection") {
+      Sequence<css::beans::PropertyValue> prot;
+      v.Value >>= prot;
+      return prot;
+    }
+  return {};
+}
+}  // namespace
+
+long OfficeDocument::ProtectionType() {
+  return InvokeR<long>(d_, "Document.ProtectionType", [&]() -> long {
+    const auto prot = FindProtection(GrabBag());
+    const std::string enforcement = ProtectionValue(prot, "enforcement");
+    if (enforcement == "1" || enforcement == "true" || enforcement == "on") {
+      const std::string edit = ProtectionValue(prot, "edit");
+      if (edit == "readOnly") return protection::AllowOnlyReading;
+      if (edit == "comments") return protection::AllowOnlyComments;
+      if (edit == "trackedChanges") return protection::AllowOnlyRevisions;
+      if (edit == "forms") return protection::AllowOnlyFormFields;
+    }
+    bool forms = false;
+    Settings()->getPropertyValue("ProtectForm") >>= forms;
+    return forms ? protection::AllowOnlyFormFields : protection::None;
+  });
+}
+
+void OfficeDocument::Protect(const ProtectArgs& a) {
+  static const char* const kEdit[] = {"trackedChanges", "comments", "forms", "readOnly"};
+  if (a.Type != protection::None && (a.Type < 0 || a.Type > 3))
+    Fail(errnum::InvalidArgument, "Document.Protect：保护类型无效");
+  if (ProtectionType() != protection::None) Fail(errnum::Protected, "Document.Protect：文档已有保护");
+  if (a.Type == protection::None) return;
+  Invoke(d_, "Document.Protect", [&] {
+    HashAttributes attrs = ProtectionPasswordHash(a.Password.value_or(""));
+    attrs["edit"] = kEdit[a.Type];
+    attrs["enforcement"] = "1";
+    SetGrabBagProtection(ToSequence(attrs, false));
+    if (a.Type == protection::AllowOnlyFormFields) Settings()->setPropertyValue("ProtectForm", Any(true));
+  });
+}
+
+void OfficeDocument::Unprotect(OptText Password) {
+  Invoke(d_, "Document.Unprotect", [&] {
+    const HashAttributes prot = FromSequence(FindProtection(GrabBag()));
+    auto has = [&](const char* k) {
+      auto it = prot.find(k);
+      return it != prot.end() && !it->second.empty();
+    };
+    const bool hashed = has("hash") || has("hashValue");
+    if (hashed && !ProtectionPasswordMatches(prot, Password.value_or(""))) {
+      // A wrong password, or a hash form we cannot check: the protection stays.
+      Fail(errnum::BadPassword, "Document.Unprotect：密码不正确");
+    }
+    SetGrabBagProtection(Sequence<css::beans::PropertyValue>());
+    Settings()->setPropertyValue("ProtectForm", Any(false));
+  });
+}
+
+class OfficeDocuments : public word::Documents {
+ public:
+  explicit OfficeDocuments(std::shared_ptr<OfficeApp> app) : app_(std::move(app)) {}
+
+  Ptr<word::Document> Open(const OpenArgs& a) override;
+  Ptr<word::Document> Add() override;
+  long Count() override {
+    app_->Forget(nullptr);
+    return static_cast<long>(app_->docs().size());
+  }
+  Ptr<word::Document> Item(long index) override {
+    app_->Forget(nullptr);
+    if (index < 1 || index > static_cast<long>(app_->docs().size()))
+      Fail(errnum::NoSuchItem, "Documents.Item：集合中没有此成员");
+    return MakeDocument(app_->docs()[static_cast<size_t>(index - 1)]);
+  }
+
+ private:
+  DocPtr Load(const std::string& url, Sequence<css::beans::PropertyValue> props, const std::string& knownFilter = "");
+  std::shared_ptr<OfficeApp> app_;
+};
+
+DocPtr OfficeDocuments::Load(const std::string& url, Sequence<css::beans::PropertyValue> props,
+                             const std::string& knownFilter) {
+  OfficeEngine& engine = app_->engine();
+  engine.RecycleIfDue();
+  app_->EnsureEngine();
+  auto d = std::make_shared<DocState>();
+  d->app = app_.get();
+  d->generation = engine.generation();
+  try {
+    Reference<css::frame::XComponentLoader> loader(engine.desktop(), UNO_QUERY_THROW);
+    Reference<css::lang::XComponent> comp =
+        engine.Call([&] { return loader->loadComponentFromURL(FromUtf8(url), "_blank", 0, props); });
+    if (!comp.is()) return nullptr;
+    engine.NoteOpened();
+    Reference<css::text::XTextDocument> td(comp, UNO_QUERY);
+    if (!td.is()) {
+      engine.Call([&] {
+        Reference<css::util::XCloseable> c(comp, UNO_QUERY);
+        if (c.is()) c->close(true);
+      });
+      engine.NoteClosed();
+      return nullptr;
+    }
+    d->component = comp;
+    d->textDoc = td;
+    d->filterName = knownFilter;
+    if (knownFilter.empty()) engine.Call([&] {
+      Reference<css::frame::XModel> m(comp, UNO_QUERY_THROW);
+      for (const auto& arg : m->getArgs()) {
+        OUString s;
+        if (arg.Name == "FilterName" && (arg.Value >>= s)) d->filterName = ToUtf8(s);
+        if (arg.Name == "FilterOptions" && (arg.Value >>= s)) d->filterOptions = ToUtf8(s);
+      }
+    });
+  } catch (const EngineDied&) {
+    // The file in hand took the engine down (or it hung): no document; the next one gets a new engine.
+    return nullptr;
+  } catch (const css::uno::Exception&) {
+    // Wrong password, unreadable file, type detection failed.
+    return nullptr;
+  }
+  return d;
+}
+
+Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
+  const std::string path = fs::absolute(a.FileName).lexically_normal().string();
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || ::access(path.c_str(), R_OK) != 0)
+    Fail(errnum::FileError, "Documents.Open：找不到文件或无法读取：" + path);
+  const std::string ext = LowerExt(path);
+  const Kind kind = KindOf(path, ext);
+  if (kind == Kind::Damaged) return nullptr;
+  app_->EnsureEngine();
+  const fs::path cache = app_->engine().process().profileUrl().empty()
+                             ? fs::path()
+                             : fs::path(PathOfUrl(FromUtf8(app_->engine().process().profileUrl()))).parent_path();
+  if (LockedByOther(path, app_->engine().process().profileUrl(), cache))
+    Fail(errnum::FileError, "Documents.Open：文档正被另一个程序使用，未处理：" + path);
+
+  std::vector<css::beans::PropertyValue> props = {
+      {"Hidden", 0, Any(true), css::beans::PropertyState_DIRECT_VALUE},
+      {"ReadOnly", 0, Any(a.ReadOnly.value_or(word::False) != word::False), css::beans::PropertyState_DIRECT_VALUE},
+      // Never run a document's macros, never fetch its links.
+      {"MacroExecutionMode", 0, Any(sal_Int16(0)), css::beans::PropertyState_DIRECT_VALUE},
+      {"UpdateDocMode", 0, Any(sal_Int16(0)), css::beans::PropertyState_DIRECT_VALUE},
+  };
+  const bool withPassword = a.PasswordDocument && !a.PasswordDocument->empty();
+  // The bytes already say which filter reads a package or an RTF file: naming it spares the engine its own
+  // detection. A compound file may be a Word 97 document or an encrypted package: the engine tells.
+  std::string knownFilter;
+  if (kind == Kind::Package) knownFilter = ext == ".docm" ? "MS Word 2007 XML VBA" : "MS Word 2007 XML";
+  if (kind == Kind::Rtf) knownFilter = "Rich Text Format";
+  if (!knownFilter.empty())
+    props.push_back({"FilterName", 0, Any(FromUtf8(knownFilter)), css::beans::PropertyState_DIRECT_VALUE});
+  if (ext == ".txt") {
+    const bool utf8 = ValidUtf8(ReadHead(path, 1 << 20));
+    props.push_back({"FilterName", 0, Any(OUString("Text (encoded)")), css::beans::PropertyState_DIRECT_VALUE});
+    props.push_back({"FilterOptions", 0, Any(OUString::createFromAscii(utf8 ? "UTF8,CRLF" : "MS_936,CRLF")),
+                     css::beans::PropertyState_DIRECT_VALUE});
+  }
+  // A password given for a document that has none must not stick to it (the engine would then fail to save
+  // it): the document is first opened without, and only an encrypted one is opened again with the password.
+  const std::string url = FileUrlOf(path);
+  DocPtr d = Load(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())),
+                  knownFilter);
+  bool usedPassword = false;
+  if (!d && withPassword && ext != ".txt") {
+    props.push_back({"Password", 0, Any(FromUtf8(*a.PasswordDocument)), css::beans::PropertyState_DIRECT_VALUE});
+    d = Load(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())),
+             knownFilter);
+    usedPassword = true;
+  }
+  if (!d) return nullptr;
+  if (ext != ".txt" && IsTextFilter(d->filterName)) {
+    // Read as plain text: not the document its name says.
+    MakeDocument(d)->Close(savechanges::DoNotSave);
+    return nullptr;
+  }
+  d->path = path;
+  {
+    HashAttributes info;
+    Invoke(d, "Documents.Open", [&] {
+      Reference<css::lang::XMultiServiceFactory> f(d->component, UNO_QUERY_THROW);
+      Reference<css::beans::XPropertySet> st(f->createInstance("com.sun.star.text.DocumentSettings"), UNO_QUERY_THROW);
+      Sequence<css::beans::PropertyValue> seq;
+      st->getPropertyValue("ModifyPasswordInfo") >>= seq;
+      info = FromSequence(seq);
+    });
+    d->writeReserved = !info.empty();
+    d->modifyAllowed = !d->writeReserved ||
+                       (a.WritePasswordDocument && ModifyPasswordMatches(info, *a.WritePasswordDocument));
+  }
+  if (usedPassword) {
+    // Saved again with the same password unless it is changed.
+    d->hadOpenPassword = true;
+    d->newPassword = *a.PasswordDocument;
+  }
+  app_->docs().push_back(d);
+  app_->SetActive(d);
+  return MakeDocument(d);
+}
+
+Ptr<word::Document> OfficeDocuments::Add() {
+  app_->EnsureEngine();
+  DocPtr d = Load("private:factory/swriter", Props({{"Hidden", Any(true)}}));
+  if (!d) Fail(errnum::NotAvailable, "Documents.Add：无法新建文档");
+  d->filterName = "MS Word 2007 XML";
+  app_->docs().push_back(d);
+  app_->SetActive(d);
+  return MakeDocument(d);
+}
+
+}  // namespace
+
+Ptr<word::Documents> MakeDocuments(const std::shared_ptr<OfficeApp>& app) {
+  return std::make_shared<OfficeDocuments>(app);
+}
+
+Ptr<word::Document> MakeDocument(const DocPtr& doc) { return std::make_shared<OfficeDocument>(doc); }
+
+}  // namespace word::office

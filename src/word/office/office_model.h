@@ -1,0 +1,153 @@
+#pragma once
+// The object model on Writer: shared state and the classes that the public header does not show. UNO inside.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+
+#include "word/object_model.h"
+#include "word/office/office_application.h"
+#include "word/office/office_engine.h"
+#include "word/wildcards.h"
+
+namespace word::office {
+
+using css::uno::Reference;
+using rtl::OUString;
+
+class OfficeApp;
+
+// One open document: its model and what the engine keeps about it.
+struct DocState {
+  OfficeApp* app = nullptr;
+  std::uint64_t generation = 0;  // engine generation it lives in
+  bool closed = false;
+  Reference<css::lang::XComponent> component;
+  Reference<css::text::XTextDocument> textDoc;
+  std::string path;          // file system path ("" for a new document)
+  std::string filterName;    // the filter it was loaded with / last stored with
+  std::string filterOptions;
+  // Passwords to apply at the next save (unset: keep as loaded).
+  std::optional<std::string> newPassword;
+  std::optional<std::string> newWritePassword;
+  bool hadOpenPassword = false;
+  // A modify password is set on the file; without the right one the document may not be saved in place.
+  bool writeReserved = false;
+  bool modifyAllowed = true;
+  bool fieldCodesShown = false;
+  // The selection of the document's window: a model cursor in one story.
+  Reference<css::text::XText> selText;
+  Reference<css::text::XTextCursor> selCursor;
+};
+using DocPtr = std::shared_ptr<DocState>;
+
+// Runs one member call on a document: checks that the document still lives, runs it under the watchdog, and
+// turns every failure into word::Error (a lost engine into kEngineGoneNumber).
+void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& f);
+template <class T>
+T InvokeR(const DocPtr& doc, const char* member, const std::function<T()>& f) {
+  T result{};
+  Invoke(doc, member, [&] { result = f(); });
+  return result;
+}
+
+[[noreturn]] void Fail(long number, const std::string& text);
+
+css::uno::Sequence<css::beans::PropertyValue> Props(
+    std::initializer_list<std::pair<const char*, css::uno::Any>> values);
+
+std::string FileUrlOf(const std::string& path);
+std::string PathOfUrl(const OUString& url);
+
+// Story text in the object model's form: paragraphs end with "\r".
+std::string StoryText(const Reference<css::text::XTextRange>& range);
+// Inserts text in the object model's form ("\r" paragraph, "\v" line break, "\t" tab) at a range, replacing it.
+void SetStoryText(const Reference<css::text::XText>& text, const Reference<css::text::XTextRange>& range,
+                  const std::string& value);
+
+// UNO references do not convert from a derived interface outside the engine's own code.
+inline Reference<css::text::XTextRange> Rg(const Reference<css::text::XTextRange>& r) { return r; }
+template <class T>
+Reference<css::text::XTextRange> Rg(const Reference<T>& x) {
+  return Reference<css::text::XTextRange>(x.get());
+}
+template <class T>
+std::string StoryText(const Reference<T>& r) {
+  return StoryText(Rg(r));
+}
+template <class T>
+void SetStoryText(const Reference<css::text::XText>& text, const Reference<T>& r, const std::string& value) {
+  SetStoryText(text, Rg(r), value);
+}
+
+// Factories of the text objects (office_text.cpp).
+Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<css::text::XText>& text,
+                           const Reference<css::text::XTextRange>& range);
+Ptr<word::Selection> MakeSelection(const DocPtr& doc);
+Ptr<word::Paragraphs> MakeParagraphs(const DocPtr& doc, const Reference<css::text::XText>& text,
+                                     const Reference<css::text::XTextRange>& range);
+Ptr<word::Shapes> MakeShapes(const DocPtr& doc);
+Ptr<word::Fields> MakeFields(const DocPtr& doc);
+Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc);
+Ptr<word::Document> MakeDocument(const DocPtr& doc);
+
+// Replace all in one story: returns the number of replacements.
+long ReplaceAllInStory(const DocPtr& doc, const Reference<css::text::XText>& story,
+                       const Reference<css::text::XTextRange>& within, const word::FindSpec& spec,
+                       const std::string& replacement, bool wholeStory);
+
+class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<OfficeApp> {
+ public:
+  explicit OfficeApp(const OfficeConfig& config);
+  ~OfficeApp() override;
+
+  OfficeEngine& engine() { return *engine_; }
+  // Starts the engine when none runs; word::EngineLost when it cannot be started.
+  void EnsureEngine();
+
+  // word::Application
+  Text Version() override { return "16.0"; }
+  long ScreenUpdating() override { return screenUpdating_; }
+  void ScreenUpdating(long v) override { screenUpdating_ = v; }
+  long DisplayAlerts() override { return displayAlerts_; }
+  void DisplayAlerts(long v) override { displayAlerts_ = v; }
+  Ptr<word::Options> Options() override;
+  Ptr<word::Documents> Documents() override;
+  Ptr<word::Document> ActiveDocument() override;
+  Ptr<word::Selection> Selection() override;
+  float CentimetersToPoints(float cm) override { return cm * 72.0f / 2.54f; }
+  float PointsToCentimeters(float pt) override { return pt * 2.54f / 72.0f; }
+  float LinesToPoints(float lines) override { return lines * 12.0f; }
+  void Quit(OptLong SaveChanges = {}) override;
+
+  pid_t EnginePid() override { return engine_->process().pid(); }
+  int EngineStarts() override { return engine_->starts(); }
+  void SetCallTimeout(std::chrono::milliseconds t) override { engine_->SetCallTimeout(t); }
+
+  // Open documents, oldest first; closed and lost ones are dropped.
+  std::vector<DocPtr>& docs() { return docs_; }
+  void Forget(const DocState* doc);
+  DocPtr active() const { return active_.lock(); }
+  void SetActive(const DocPtr& d) { active_ = d; }
+
+  long spelling = word::True, grammar = word::False, saveInterval = 10;
+
+ private:
+  std::unique_ptr<platform::EngineRegistry> ownRegistry_;
+  std::unique_ptr<OfficeEngine> engine_;
+  std::vector<DocPtr> docs_;
+  std::weak_ptr<DocState> active_;
+  long screenUpdating_ = word::True;
+  long displayAlerts_ = word::True;
+};
+
+}  // namespace word::office

@@ -1,0 +1,209 @@
+#include "word/office/office_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/engine_processes.h"
+
+extern char** environ;
+
+namespace word::office {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Percent-encodes a path for a file:// URL.
+std::string FileUrl(const fs::path& p) {
+  std::string out = "file://";
+  for (unsigned char c : p.string()) {
+    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+std::string UniqueToken() {
+  static std::atomic<unsigned> counter{0};
+  std::random_device rd;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d_%u_%08x", static_cast<int>(getpid()), counter++, rd());
+  return buf;
+}
+
+}  // namespace
+
+fs::path OfficeCacheFolder() {
+  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/') return fs::path(x) / "orvanta";
+  const char* home = std::getenv("HOME");
+  return fs::path(home && *home ? home : "/tmp") / ".cache" / "orvanta";
+}
+
+OfficeProcess::OfficeProcess(fs::path programDir, fs::path cacheFolder, platform::EngineRegistry* registry)
+    : programDir_(std::move(programDir)), cacheFolder_(std::move(cacheFolder)), registry_(registry) {}
+
+OfficeProcess::~OfficeProcess() { Stop(); }
+
+void OfficeProcess::Spawn() {
+  Kill();
+  std::error_code ec;
+  fs::create_directories(cacheFolder_, ec);
+  // A profile holds a per-profile pipe: two live engines on one profile would hand their work to each other.
+  // Each engine locks one numbered slot for as long as it lives; the profile itself is kept between starts.
+  if (slotLockFd_ < 0) {
+    for (int slot = 0; slot < 64 && slotLockFd_ < 0; ++slot) {
+      fs::path lock = cacheFolder_ / ("lo-profile-" + std::to_string(slot) + ".lock");
+      int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (fd < 0) continue;
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        slotLockFd_ = fd;
+        profileUrl_ = FileUrl(cacheFolder_ / ("lo-profile-" + std::to_string(slot)));
+      } else {
+        ::close(fd);
+      }
+    }
+    if (slotLockFd_ < 0) throw std::runtime_error("no free engine profile under " + cacheFolder_.string());
+  }
+  pipeName_ = "orvanta_" + UniqueToken();
+
+  std::string bin = (programDir_ / "soffice.bin").string();
+  std::vector<std::string> args = {
+      bin,
+      "-env:UserInstallation=" + profileUrl_,
+      "--headless",
+      "--invisible",
+      "--norestore",
+      "--nolockcheck",
+      "--nologo",
+      "--nodefault",
+      "--nofirststartwizard",
+      "--accept=pipe,name=" + pipeName_ + ";urp;",
+  };
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // The engine must not inherit a display or a desktop session: it stays invisible whatever the environment.
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e) {
+    std::string_view v(*e);
+    if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("SAL_USE_VCLPLUGIN=") ||
+        v.starts_with("LD_PRELOAD="))
+      continue;
+    envs.emplace_back(v);
+  }
+  envs.push_back("SAL_USE_VCLPLUGIN=svp");
+  std::vector<char*> envp;
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error(std::string("cannot start the engine: ") + std::strerror(errno));
+  if (pid == 0) {
+    // Only async-signal-safe calls here. The engine dies with us, so a crash never leaves it running.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    setpgid(0, 0);
+    int devnull = ::open("/dev/null", O_RDWR);
+    if (devnull >= 0) {
+      dup2(devnull, 0);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  pid_ = pid;
+  exitStatus_ = -1;
+  if (registry_) registry_->Register(pid_);
+}
+
+bool OfficeProcess::Running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  pid_t r = ::waitpid(pid_, &status, WNOHANG);
+  if (r == 0) return true;
+  if (r == pid_) exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (registry_) registry_->Unregister(pid_);
+  pid_ = 0;
+  return false;
+}
+
+void OfficeProcess::KillFromWatchdog() {
+  pid_t p = pid_;
+  if (p > 0) ::kill(p, SIGKILL);
+}
+
+void OfficeProcess::Kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  exitStatus_ = -1;
+  if (registry_) registry_->Unregister(pid_);
+  pid_ = 0;
+}
+
+void OfficeProcess::Stop() {
+  Kill();
+  ReleaseSlot();
+}
+
+void OfficeProcess::ReleaseSlot() {
+  if (slotLockFd_ >= 0) {
+    ::close(slotLockFd_);
+    slotLockFd_ = -1;
+  }
+}
+
+bool OfficeRunsWithProfile(const std::string& profileUrl) {
+  uid_t me = getuid();
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+    struct stat st {};
+    if (::stat(entry.path().c_str(), &st) != 0 || st.st_uid != me) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (cmd.empty()) continue;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= cmd.size(); ++i) {
+      if (i == cmd.size() || cmd[i] == '\0') {
+        if (i > start) parts.push_back(cmd.substr(start, i - start));
+        start = i + 1;
+      }
+    }
+    if (parts.empty()) continue;
+    std::string exe = fs::path(parts[0]).filename().string();
+    if (exe != "soffice.bin" && exe != "soffice" && exe != "oosplash") continue;
+    std::string profile;
+    for (const auto& p : parts)
+      if (p.rfind("-env:UserInstallation=", 0) == 0) profile = p.substr(std::strlen("-env:UserInstallation="));
+    if (profileUrl.empty() ? profile.empty() : profile == profileUrl) return true;
+  }
+  return false;
+}
+
+}  // namespace word::office

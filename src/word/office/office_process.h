@@ -1,0 +1,63 @@
+#pragma once
+// The engine process: our own soffice.bin, headless, with a private profile and a private pipe.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+
+namespace platform {
+class EngineRegistry;
+}
+
+namespace word::office {
+
+// Where the engine keeps its profiles: $XDG_CACHE_HOME/orvanta, else ~/.cache/orvanta.
+std::filesystem::path OfficeCacheFolder();
+
+class OfficeProcess {
+ public:
+  // `registry` may be null (no registration); it must outlive the process object.
+  OfficeProcess(std::filesystem::path programDir, std::filesystem::path cacheFolder,
+                platform::EngineRegistry* registry);
+  ~OfficeProcess();
+  OfficeProcess(const OfficeProcess&) = delete;
+  OfficeProcess& operator=(const OfficeProcess&) = delete;
+
+  // Takes a free profile slot (a profile used by no other live engine), spawns soffice.bin listening on a new
+  // pipe name and registers it. Throws std::runtime_error when it cannot be spawned.
+  void Spawn();
+
+  // True while our soffice.bin runs (reaps it when it has ended).
+  bool Running();
+  // Exit status of the last process once it has ended (-1 while running or when killed by a signal).
+  int ExitStatus() const { return exitStatus_; }
+
+  // Ends our process: SIGKILL, reap, unregister. Safe to call when nothing runs and from any thread while the
+  // owning thread is blocked in a call to the process (only the kill happens there).
+  void Kill();
+  void KillFromWatchdog();
+  // Ends the process and gives back the profile slot.
+  void Stop();
+
+  pid_t pid() const { return pid_; }
+  const std::string& pipeName() const { return pipeName_; }
+  // file:// URL of the profile in use.
+  const std::string& profileUrl() const { return profileUrl_; }
+
+ private:
+  void ReleaseSlot();
+
+  std::filesystem::path programDir_;
+  std::filesystem::path cacheFolder_;
+  platform::EngineRegistry* registry_;
+  pid_t pid_ = 0;
+  int exitStatus_ = -1;
+  int slotLockFd_ = -1;
+  std::string pipeName_;
+  std::string profileUrl_;
+};
+
+// True when a live soffice.bin of this user runs with the profile `profileUrl` (empty: the user's default one).
+bool OfficeRunsWithProfile(const std::string& profileUrl);
+
+}  // namespace word::office

@@ -1,0 +1,36 @@
+#pragma once
+// Shared helpers of the office tests: fixtures, temporary folders and the engine processes of this test.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace office_test {
+
+// The shared real-world documents: $ORVANTA_FIXTURES, else $ORVANTA_SOURCE_DIR/../shared/fixtures, else
+// /work/shared/fixtures; their "documents" folder.
+std::filesystem::path FixtureDocuments();
+
+// A fresh folder for one test, removed by the destructor.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The engine processes (soffice.bin) that this test process started and that still run.
+std::vector<pid_t> OurEngineProcesses();
+
+// True when the process exists and is not a zombie.
+bool ProcessAlive(pid_t pid);
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+
+}  // namespace office_test
