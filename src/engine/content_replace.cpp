@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <vector>
 
 #include <unistd.h>
 
@@ -63,17 +64,16 @@ void ToggleFieldCodes(word::ErrorModes& E, word::Application& app) {
     E.step([&] { app.Selection()->MoveLeft(); });
 }
 
-// One pair over the main text and the text-bearing shapes of the document's own Shapes.
-void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const tasks::ReplacePair& p) {
-    word::ErrorModes& E = c.E;
-    E.step([&] { doc->Activate(); });
-    // A selected shape leaves the selection in its text on these engines (the word processor the
-    // operation was written for keeps it in the main text): start every pair there.
-    E.step([&] { doc->Range(0, 0)->Select(); });
-    if (p.fieldCodes) ToggleFieldCodes(E, c.app);
-    E.step([&] { c.app.Selection()->HomeKey(kStory); });
-    ReplaceOnSelection(E, c.app, p);
-    c.mw.pump.DoEvents();
+// What one document's pairs share: its text-bearing shapes, found at the first pair (replacing
+// text adds or removes no shape), and whether the selection was left in a shape's text.
+struct DocumentPass {
+    bool shapesFound = false;
+    std::vector<word::Ptr<word::Shape>> textShapes;
+    bool selectionInShape = false;
+};
+
+void FindTextShapes(word::ErrorModes& E, const word::Ptr<word::Document>& doc, DocumentPass& pass) {
+    pass.shapesFound = true;
     word::Ptr<word::Shapes> shapes;
     E.step([&] { shapes = doc->Shapes(); });
     const long n = shapes ? E.value(0L, [&] { return shapes->Count(); }) : 0;
@@ -86,11 +86,37 @@ void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const tasks
             return (t == word::shape::AutoShape || t == word::shape::Freeform || t == word::shape::TextBox) &&
                    s->TextFrame()->HasText() != 0;
         });
-        if (!bearsText) continue;
+        if (bearsText) pass.textShapes.push_back(s);
+    }
+}
+
+// One pair over the main text and the text-bearing shapes of the document's own Shapes.
+void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const tasks::ReplacePair& p, DocumentPass& pass) {
+    word::ErrorModes& E = c.E;
+    E.step([&] { doc->Activate(); });
+    // A selected shape leaves the selection in its text on these engines (the word processor the
+    // operation was written for keeps it in the main text): the pair starts in the main text.
+    if (pass.selectionInShape) {
+        E.step([&] { doc->Range(0, 0)->Select(); });
+        pass.selectionInShape = false;
+    }
+    if (p.fieldCodes) ToggleFieldCodes(E, c.app);
+    E.step([&] { c.app.Selection()->HomeKey(kStory); });
+    ReplaceOnSelection(E, c.app, p);
+    c.mw.pump.DoEvents();
+    if (!pass.shapesFound) FindTextShapes(E, doc, pass);
+    for (const auto& s : pass.textShapes) {
+        pass.selectionInShape = true;
         E.step([&] { s->Select(); });
         ReplaceOnSelection(E, c.app, p);
     }
-    if (p.fieldCodes) ToggleFieldCodes(E, c.app);
+    if (p.fieldCodes) {
+        if (pass.selectionInShape) {
+            E.step([&] { doc->Range(0, 0)->Select(); });
+            pass.selectionInShape = false;
+        }
+        ToggleFieldCodes(E, c.app);
+    }
 }
 
 void Caption(TaskContext& c, const ui::ListBox& list) {
@@ -176,7 +202,8 @@ bool WritePairCopy(TaskContext& c, const tasks::ReplacePair& p, const std::strin
         if (copy) {
             if (c.E.test([&] { return copy->ProtectionType() != word::protection::None; }))
                 copy->Unprotect(c.mw.get<ui::TextBox>("txtOpenPwd", 2).Text());
-            ApplyPair(c, copy, p);
+            DocumentPass pass;
+            ApplyPair(c, copy, p, pass);
             word::SaveAsArgs a;
             a.FileName = output;
             a.FileFormat = FormatForExtension(output);
@@ -219,6 +246,7 @@ void ContentReplace(TaskContext& c) {
     // Outputs of this document so far; the source may not be replaced by any of them.
     std::set<std::string> taken{Key(c.file.Path)};
     tasks::ReplacePair pair;
+    DocumentPass pass;
     for (;;) {
         if (list.ListCount() != 0) Caption(c, list);
         if (list.ListCount() > 0) {
@@ -232,7 +260,7 @@ void ContentReplace(TaskContext& c) {
             pair = tasks::TypedPair(mw.get<ui::TextBox>("txtFind").Text(), mw.get<ui::TextBox>("txtReplace").Text());
         }
         if (!PerPairFiles(mw)) {
-            ApplyPair(c, c.doc, pair);
+            ApplyPair(c, c.doc, pair, pass);
         } else {
             const std::string output = PairOutputPath(c.file, pair.replacement);
             if (output.empty() || taken.count(Key(output))) {
