@@ -276,4 +276,48 @@ TEST(ContentReplaceOffice, TwentyRealDocumentsThroughTheWindow) {
     }
 }
 
+// One file per pair on the real engine: each copy holds its own pair only, in the format its
+// extension names, and the source keeps its text.
+TEST(ContentReplaceOffice, OneFilePerPairInTheFormatOfItsExtension) {
+    OfficeRun f;
+    const std::string docx = f.Make("模板.docx", word::format::XmlDocument, "尊敬的客户：您好。", "框内客户");
+    const std::string doc = f.Make("模板.doc", word::format::Document97, "尊敬的客户：您好。");
+    const std::string rtf = f.Make("模板.rtf", word::format::Rtf, "尊敬的客户：您好。");
+    const std::vector<std::string> all{docx, doc, rtf};
+    const tasks::CatalogueItem* item = tasks::ItemForText("1、内容批量替换");
+    f.list("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
+    f.AddPair("客户", "张三");
+    f.AddPair("客户", "李四");
+    f.get<controls::CheckBox>("chkReplace", 2).userClick();
+    f.Click("cmdTxtTihuan", 1);
+    for (const std::string& p : all) f.list("lstFilePath").AddItem(p);
+    f.get<ui::Label>("lblListStatus").setTag((f.folder / "列表.wordLst").string());
+    f.mw.ListChanged = false;
+    f.Click("cmdPatch", 0);
+    EXPECT_TRUE(f.list("lstLog").items().empty());
+
+    const std::map<std::string, std::string> magic{{".docx", "PK"}, {".doc", "\xD0\xCF\x11\xE0"}, {".rtf", "{\\rtf"}};
+    for (const std::string& src : all) {
+        SCOPED_TRACE(src);
+        const std::string ext = fs::path(src).extension().string();
+        {
+            auto d = f.Open(src);
+            ASSERT_TRUE(d);
+            EXPECT_EQ(OfficeRun::Trim(d->Range()->Text()), "尊敬的客户：您好。");
+            d->Close(word::savechanges::DoNotSave);
+        }
+        for (const std::string name : {"张三", "李四"}) {
+            const std::string out = (f.docs / (name + ext)).string();
+            ASSERT_TRUE(fs::exists(out)) << out;
+            EXPECT_EQ(TempFolder::read(out).rfind(magic.at(ext), 0), 0u) << out;
+            auto d = f.Open(out);
+            ASSERT_TRUE(d);
+            EXPECT_EQ(OfficeRun::Trim(d->Range()->Text()), "尊敬的" + name + "：您好。");
+            if (ext == ".docx")
+                EXPECT_EQ(OfficeRun::Trim(d->Shapes()->Item(1)->TextFrame()->TextRange()->Text()), "框内" + name);
+            d->Close(word::savechanges::DoNotSave);
+        }
+    }
+}
+
 }  // namespace
