@@ -397,6 +397,24 @@ TEST(RunControl, ClosingTheWindowDuringAPauseEndsTheRun) {
     EXPECT_EQ(f.seams.log.back(), "CloseMainWindow");
 }
 
+// Pause opens the document list for additions only in list mode.
+TEST(RunControl, PauseOpensTheDocumentListOnlyInListMode) {
+    for (bool listMode : {true, false}) {
+        SCOPED_TRACE(listMode);
+        RunFixture f;
+        f.Install();
+        f.get<controls::OptionButton>("optUseListOrDir", 0).setValue(listMode);
+        f.get<controls::OptionButton>("optUseListOrDir", 1).setValue(!listMode);
+        f.get("picOLE", 29).setEnabled(false);
+        f.get("cmdTxtTihuan", 0).setEnabled(false);
+        run::cmdPatch_Click(f.mw, 2);
+        EXPECT_EQ(f.On("picOLE", 29), listMode);
+        EXPECT_EQ(f.On("cmdTxtTihuan", 0), listMode);
+        EXPECT_EQ(f.state.PauseFlag, -1);
+        EXPECT_EQ(f.Bar(0).Caption(), "继续");
+    }
+}
+
 // An exit declined while no run is going must not stop the next run at its first check.
 TEST(RunControl, DeclinedExitWhileIdleLeavesTheNextRunWhole) {
     RunFixture f;
