@@ -129,7 +129,10 @@ void OfficeEngine::Start() {
   Reference<css::uno::XComponentContext> local = LocalContext(ORVANTA_LO_PROGRAM_DIR);
   Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
   // A fresh profile makes the first start exit with status 81 once, to restart itself; we start it again.
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  // A start that fails otherwise is tried once more, then once more on a fresh profile (a profile left
+  // half-written by an engine that was killed can make every start fail).
+  int failures = 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
     process_.Spawn();
     const auto until = std::chrono::steady_clock::now() + options_.startTimeout;
     const OUString url =
@@ -155,6 +158,9 @@ void OfficeEngine::Start() {
     const int status = process_.ExitStatus();
     process_.Kill();
     if (exited && status == 81) continue;
+    ++failures;
+    if (failures == 2) process_.ResetProfile();
+    if (failures < 3) continue;
     throw EngineDied{exited ? "the engine ended at start-up with status " + std::to_string(status)
                             : "the engine did not answer at start-up"};
   }

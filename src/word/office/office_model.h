@@ -8,6 +8,9 @@
 #include <vector>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/util/XSearchable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
@@ -25,6 +28,18 @@ using css::uno::Reference;
 using rtl::OUString;
 
 class OfficeApp;
+
+// The search objects of one document, kept between searches.
+struct SearchCache {
+  Reference<css::util::XSearchable> searchable;
+  Reference<css::util::XSearchDescriptor> desc;
+  Reference<css::beans::XPropertySet> props;
+  OUString pattern;
+  int caseSensitive = -1;
+  Reference<css::text::XText> story;
+  Reference<css::text::XTextRangeCompare> cmp;
+  Reference<css::text::XTextRange> storyStart;
+};
 
 // One open document: its model and what the engine keeps about it.
 struct DocState {
@@ -44,6 +59,7 @@ struct DocState {
   bool writeReserved = false;
   bool modifyAllowed = true;
   bool fieldCodesShown = false;
+  SearchCache search;
   // The selection of the document's window: a model cursor in one story.
   Reference<css::text::XText> selText;
   Reference<css::text::XTextCursor> selCursor;

@@ -77,7 +77,8 @@ void OfficeProcess::Spawn() {
       if (fd < 0) continue;
       if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         slotLockFd_ = fd;
-        profileUrl_ = FileUrl(cacheFolder_ / ("lo-profile-" + std::to_string(slot)));
+        profileDir_ = cacheFolder_ / ("lo-profile-" + std::to_string(slot));
+        profileUrl_ = FileUrl(profileDir_);
       } else {
         ::close(fd);
       }
@@ -167,6 +168,13 @@ void OfficeProcess::Kill() {
 void OfficeProcess::Stop() {
   Kill();
   ReleaseSlot();
+}
+
+void OfficeProcess::ResetProfile() {
+  if (slotLockFd_ < 0 || profileDir_.empty()) return;
+  Kill();
+  std::error_code ec;
+  fs::remove_all(profileDir_, ec);
 }
 
 void OfficeProcess::ReleaseSlot() {

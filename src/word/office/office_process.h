@@ -38,6 +38,8 @@ class OfficeProcess {
   void KillFromWatchdog();
   // Ends the process and gives back the profile slot.
   void Stop();
+  // Removes the profile of the slot we hold (our own files), so that the next start makes a fresh one.
+  void ResetProfile();
 
   pid_t pid() const { return pid_; }
   const std::string& pipeName() const { return pipeName_; }
@@ -55,6 +57,7 @@ class OfficeProcess {
   int slotLockFd_ = -1;
   std::string pipeName_;
   std::string profileUrl_;
+  std::filesystem::path profileDir_;
 };
 
 // True when a live soffice.bin of this user runs with the profile `profileUrl` (empty: the user's default one).

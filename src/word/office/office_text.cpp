@@ -140,18 +140,34 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
   // Writer matches inside one paragraph at a time: a pattern that spans paragraph marks is matched here.
   const bool spansParagraphs = re.pattern.find("\\r") != std::string::npos;
   if (WriterStory(story) && !spansParagraphs) {
-    Reference<css::util::XSearchable> searchable(doc->component, UNO_QUERY_THROW);
-    Reference<css::util::XSearchDescriptor> desc = searchable->createSearchDescriptor();
-    desc->setSearchString(FromUtf8(WriterPattern(re.pattern)));
-    Reference<css::beans::XPropertySet> dp(desc, UNO_QUERY_THROW);
-    dp->setPropertyValue("SearchRegularExpression", Any(true));
-    dp->setPropertyValue("SearchCaseSensitive", Any(!re.caseInsensitive));
-    Reference<css::container::XIndexAccess> found = searchable->findAll(desc);
+    // Each call to the engine costs a round trip: the document keeps its search objects between searches.
+    SearchCache& sc = doc->search;
+    if (!sc.searchable.is()) {
+      sc.searchable.set(doc->component, UNO_QUERY_THROW);
+      sc.desc = sc.searchable->createSearchDescriptor();
+      sc.props.set(sc.desc, UNO_QUERY_THROW);
+      sc.props->setPropertyValue("SearchRegularExpression", Any(true));
+    }
+    const OUString pattern = FromUtf8(WriterPattern(re.pattern));
+    if (pattern != sc.pattern) {
+      sc.desc->setSearchString(pattern);
+      sc.pattern = pattern;
+    }
+    if (sc.caseSensitive != static_cast<int>(!re.caseInsensitive)) {
+      sc.props->setPropertyValue("SearchCaseSensitive", Any(!re.caseInsensitive));
+      sc.caseSensitive = !re.caseInsensitive;
+    }
+    Reference<css::container::XIndexAccess> found = sc.searchable->findAll(sc.desc);
     if (!found.is()) return 0;
     const sal_Int32 n = found->getCount();
     if (n == 0) return 0;
-    Reference<css::text::XTextRangeCompare> cmp(story, UNO_QUERY_THROW);
-    const Reference<XTextRange> storyStart = story->getStart();
+    if (sc.story.get() != story.get()) {
+      sc.story = story;
+      sc.cmp.set(story, UNO_QUERY_THROW);
+      sc.storyStart = story->getStart();
+    }
+    const Reference<css::text::XTextRangeCompare>& cmp = sc.cmp;
+    const Reference<XTextRange>& storyStart = sc.storyStart;
     std::vector<Reference<XTextRange>> hits;
     for (sal_Int32 i = 0; i < n; ++i) {
       Reference<XTextRange> r(found->getByIndex(i), UNO_QUERY);
@@ -418,17 +434,22 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
   long result = word::False;
   Invoke(doc, "Find.Execute", [&] {
     Reference<XText> story = owner_->story();
-    Reference<XTextCursor> span = owner_->span();
-    const bool collapsed = span->isCollapsed();
     if (replace == replace::All) {
       // Over the whole story when the search wraps or starts from a mere insertion point, else in the range.
-      const bool whole = wrap_ == wrap::Continue || collapsed;
+      Reference<XTextCursor> span;
+      bool whole = wrap_ == wrap::Continue;
+      if (!whole) {
+        span = owner_->span();
+        whole = span->isCollapsed();
+      }
       long n = ReplaceAllInStory(doc, story, Rg(span), spec, replacement_->text, whole);
       if (doc->fieldCodesShown && story == doc->textDoc->getText()) n += ReplaceInLinkTargets(doc, spec, replacement_->text);
       result = n > 0 ? word::True : word::False;
       return;
     }
     if (spec.text.empty()) return;
+    Reference<XTextCursor> span = owner_->span();
+    const bool collapsed = span->isCollapsed();
     const FindRegex re = TranslateFind(spec);
     // One match: the first after the owner's range (or inside it when it is not collapsed), wrapping when asked.
     Reference<css::util::XSearchable> searchable(doc->component, UNO_QUERY_THROW);
@@ -722,10 +743,11 @@ class OfficeParagraph : public word::Paragraph {
   Ptr<word::Range> Range() override {
     Ptr<word::Range> r;
     Invoke(doc_, "Paragraph.Range", [&] {
-      r = MakeRange(doc_, story_, para_);
-      // A paragraph's range ends with its paragraph mark.
-      auto* office = static_cast<OfficeRange*>(r.get());
-      office->whole_ = true;
+      // A paragraph's range ends with its paragraph mark; the last one's mark is the story's end.
+      Reference<XTextCursor> c = story_->createTextCursorByRange(para_->getStart());
+      c->gotoRange(para_->getEnd(), true);
+      const bool markTaken = c->goRight(1, true);
+      r = std::make_shared<OfficeRange>(doc_, story_, c, !markTaken);
     });
     return r;
   }
@@ -1166,23 +1188,70 @@ class OfficeField : public word::Field {
   Reference<css::text::XTextField> f_;
 };
 
+class OfficeLinkField : public word::Field {
+ public:
+  OfficeLinkField(DocPtr doc, LinkSpan span) : doc_(std::move(doc)), span_(std::move(span)) {}
+  long Type() override { return fieldtype::Hyperlink; }
+  Ptr<word::Range> Result() override {
+    Ptr<word::Range> r;
+    Invoke(doc_, "Field.Result", [&] {
+      Reference<XText> body = doc_->textDoc->getText();
+      r = MakeRange(doc_, body, Rg(SpanCursor(body, span_)));
+    });
+    return r;
+  }
+  void Unlink() override {
+    Invoke(doc_, "Field.Unlink", [&] {
+      Reference<css::beans::XPropertySet> p(SpanCursor(doc_->textDoc->getText(), span_), UNO_QUERY_THROW);
+      p->setPropertyValue("HyperLinkURL", Any(OUString()));
+    });
+  }
+
+ private:
+  DocPtr doc_;
+  LinkSpan span_;
+};
+
+// The fields of the main text: Writer's own text fields, and its hyperlinks (hyperlink fields in the Word
+// formats).
 class OfficeFields : public word::Fields {
  public:
   explicit OfficeFields(DocPtr doc) : doc_(std::move(doc)) {}
   long Count() override {
     Load();
-    return static_cast<long>(fields_.size());
+    return static_cast<long>(fields_.size() + links_.size());
   }
   Ptr<word::Field> Item(long index) override {
     Load();
-    if (index < 1 || index > static_cast<long>(fields_.size())) Fail(errnum::NoSuchItem, "Fields.Item：集合中没有此成员");
-    return std::make_shared<OfficeField>(doc_, fields_[static_cast<size_t>(index - 1)]);
+    const long n = static_cast<long>(fields_.size());
+    if (index < 1 || index > n + static_cast<long>(links_.size()))
+      Fail(errnum::NoSuchItem, "Fields.Item：集合中没有此成员");
+    if (index <= n) return std::make_shared<OfficeField>(doc_, fields_[static_cast<size_t>(index - 1)]);
+    return std::make_shared<OfficeLinkField>(doc_, links_[static_cast<size_t>(index - n - 1)]);
   }
   // Field codes shown: a replace-all over the main text then also reaches the commands that Writer keeps.
   long ToggleShowCodes() override {
     if (doc_->closed) Fail(errnum::NotAvailable, "Fields.ToggleShowCodes：文档已关闭");
     doc_->fieldCodesShown = !doc_->fieldCodesShown;
     return doc_->fieldCodesShown ? word::True : word::False;
+  }
+  // Every field becomes its result as plain text.
+  void Unlink() override {
+    Load();
+    Invoke(doc_, "Fields.Unlink", [&] {
+      for (const auto& f : fields_) {
+        Reference<XTextRange> anchor = f->getAnchor();
+        const OUString shown = f->getPresentation(false);
+        anchor->getText()->insertString(anchor, shown, true);
+      }
+      Reference<XText> body = doc_->textDoc->getText();
+      for (const auto& l : links_) {
+        Reference<css::beans::XPropertySet> p(SpanCursor(body, l), UNO_QUERY_THROW);
+        p->setPropertyValue("HyperLinkURL", Any(OUString()));
+      }
+    });
+    fields_.clear();
+    links_.clear();
   }
   long Update() override {
     Invoke(doc_, "Fields.Update", [&] {
@@ -1197,14 +1266,20 @@ class OfficeFields : public word::Fields {
   void Load() {
     if (loaded_) return;
     Invoke(doc_, "Fields", [&] {
+      Reference<XText> body = doc_->textDoc->getText();
       Reference<css::text::XTextFieldsSupplier> fs(doc_->component, UNO_QUERY_THROW);
       Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
-      while (en->hasMoreElements()) fields_.emplace_back(en->nextElement(), UNO_QUERY);
+      while (en->hasMoreElements()) {
+        Reference<css::text::XTextField> f(en->nextElement(), UNO_QUERY);
+        if (f.is() && InStory(body, f->getAnchor())) fields_.push_back(f);
+      }
+      links_ = LinkSpans(body);
     });
     loaded_ = true;
   }
   DocPtr doc_;
   std::vector<Reference<css::text::XTextField>> fields_;
+  std::vector<LinkSpan> links_;
   bool loaded_ = false;
 };
 
