@@ -181,6 +181,14 @@ bool WritePairCopy(TaskContext& c, const tasks::ReplacePair& p, const std::strin
     const fs::path temp = fs::temp_directory_path() /
                           ("orvanta-pair-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) +
                            fs::path(c.file.Name).extension().string());
+    // Our own temporary file goes on every way out, a lost engine included.
+    struct Remove {
+        fs::path p;
+        ~Remove() {
+            std::error_code ignored;
+            fs::remove(p, ignored);
+        }
+    } removeTemp{temp};
     std::error_code ec;
     fs::copy_file(c.file.Path, temp, fs::copy_options::overwrite_existing, ec);
     if (ec) return false;
@@ -228,7 +236,6 @@ bool WritePairCopy(TaskContext& c, const tasks::ReplacePair& p, const std::strin
         } catch (const word::Error&) {
         }
     }
-    fs::remove(temp, ec);
     c.E.step([&] { c.doc->Activate(); });
     return saved;
 }
