@@ -320,4 +320,38 @@ TEST(ContentReplaceOffice, OneFilePerPairInTheFormatOfItsExtension) {
     }
 }
 
+// A "[[域]]" pair replaces inside field codes: a link's target changes, its shown text stays.
+TEST(ContentReplaceOffice, FieldCodePairChangesLinkTargets) {
+    OfficeRun f;
+    std::string path;
+    {
+        auto d = f.maker->Documents()->Add();
+        d->Range()->InsertAfter("请访问网站 old.example 查看");
+        d->Hyperlinks()->Add(d->Range(0, 5), std::string("http://old.example/"));
+        word::SaveAsArgs a;
+        a.FileName = path = (f.docs / "链接.docx").string();
+        a.FileFormat = word::format::XmlDocument;
+        d->SaveAs(a);
+        d->Close(word::savechanges::DoNotSave);
+    }
+    const tasks::CatalogueItem* item = tasks::ItemForText("1、内容批量替换");
+    f.list("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
+    f.get<controls::CheckBox>("chkReplace", 0).userClick();
+    f.AddPair("old.example", "new.example");
+    ASSERT_EQ(f.list("lstTxtRpc").items(), Strings{"[[域]]old.example;new.example"});
+    f.Click("cmdTxtTihuan", 1);
+    f.list("lstFilePath").AddItem(path);
+    f.get<ui::Label>("lblListStatus").setTag((f.folder / "列表.wordLst").string());
+    f.mw.ListChanged = false;
+    f.Click("cmdPatch", 0);
+    EXPECT_TRUE(f.list("lstLog").items().empty());
+
+    auto d = f.Open(path);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->Hyperlinks()->Count(), 1);
+    EXPECT_EQ(d->Hyperlinks()->Item(1)->Address(), "http://new.example/");
+    EXPECT_EQ(OfficeRun::Trim(d->Range()->Text()), "请访问网站 new.example 查看");
+    d->Close(word::savechanges::DoNotSave);
+}
+
 }  // namespace
