@@ -594,6 +594,19 @@ class OfficeDocuments : public word::Documents {
 
  private:
   DocPtr Load(const std::string& url, Sequence<css::beans::PropertyValue> props, const std::string& knownFilter = "");
+  // A load during which the engine died is tried once more on a new engine: the engine may have fallen over
+  // for reasons of its own; a file that takes it down again gives no document.
+  DocPtr LoadTwice(const std::string& url, const Sequence<css::beans::PropertyValue>& props,
+                   const std::string& knownFilter = "") {
+    engineDiedInLoad_ = false;
+    DocPtr d = Load(url, props, knownFilter);
+    if (!d && engineDiedInLoad_) {
+      engineDiedInLoad_ = false;
+      d = Load(url, props, knownFilter);
+    }
+    return d;
+  }
+  bool engineDiedInLoad_ = false;
   std::shared_ptr<OfficeApp> app_;
 };
 
@@ -633,6 +646,7 @@ DocPtr OfficeDocuments::Load(const std::string& url, Sequence<css::beans::Proper
     });
   } catch (const EngineDied&) {
     // The file in hand took the engine down (or it hung): no document; the next one gets a new engine.
+    engineDiedInLoad_ = true;
     return nullptr;
   } catch (const css::uno::Exception&) {
     // Wrong password, unreadable file, type detection failed.
@@ -680,13 +694,13 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
   // A password given for a document that has none must not stick to it (the engine would then fail to save
   // it): the document is first opened without, and only an encrypted one is opened again with the password.
   const std::string url = FileUrlOf(path);
-  DocPtr d = Load(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())),
-                  knownFilter);
+  DocPtr d = LoadTwice(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())),
+                       knownFilter);
   bool usedPassword = false;
   if (!d && withPassword && ext != ".txt") {
     props.push_back({"Password", 0, Any(FromUtf8(*a.PasswordDocument)), css::beans::PropertyState_DIRECT_VALUE});
-    d = Load(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())),
-             knownFilter);
+    d = LoadTwice(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())),
+                  knownFilter);
     usedPassword = true;
   }
   if (!d) return nullptr;
@@ -721,7 +735,7 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
 
 Ptr<word::Document> OfficeDocuments::Add() {
   app_->EnsureEngine();
-  DocPtr d = Load("private:factory/swriter", Props({{"Hidden", Any(true)}}));
+  DocPtr d = LoadTwice("private:factory/swriter", Props({{"Hidden", Any(true)}}));
   if (!d) Fail(errnum::NotAvailable, "Documents.Add：无法新建文档");
   d->filterName = "MS Word 2007 XML";
   app_->docs().push_back(d);
