@@ -6,6 +6,7 @@
 #include "app/settings_tab.h"
 #include "app/startup.h"
 #include "run/run_control.h"
+#include "tasks/content_replace_panel.h"
 
 namespace app {
 
@@ -14,6 +15,7 @@ void InstallAll(MainWindow& mw) {
     InstallDocumentList(mw);
     InstallProcessingRecord(mw);
     InstallSettingsTab(mw);
+    tasks::InstallContentReplacePanel(mw);
     run::InstallRunControl(mw);
 }
 

@@ -55,6 +55,8 @@ TEST(TaskQueue, EachOperationOnceInClickOrder) {
 
 TEST(TaskQueue, EveryAddButtonQueuesItsOwnOperation) {
     Queue f;
+    // Panels whose add checks need input get it.
+    f.list("lstTxtRpc").AddItem("甲;乙");
     Strings expected;
     for (const tasks::CatalogueItem& item : tasks::Catalogue()) {
         if (tasks::IsClear(item)) continue;

@@ -1,0 +1,290 @@
+#include "engine/content_replace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "base/text.h"
+#include "controls/check_box.h"
+#include "run/run_state.h"
+#include "tasks/content_replace_panel.h"
+#include "ui/standard_controls.h"
+#include "word/constants.h"
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr long kTrue = -1;
+constexpr long kFalse = 0;
+constexpr long kStory = 6;        // HomeKey Unit: start of the document
+constexpr long kReplaceAll = 2;
+constexpr long kWrapContinue = 1;
+
+bool PerPairFiles(const app::MainWindow& mw) { return mw.get<controls::CheckBox>("chkReplace", 2).Value() == 1; }
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    return s;
+}
+
+// The find setup and a replace-all on the selection's Find, statement by statement.
+void ReplaceOnSelection(word::ErrorModes& E, word::Application& app, const tasks::ReplacePair& p) {
+    word::Ptr<word::Find> f;
+    E.step([&] { f = app.Selection()->Find(); });
+    if (!f) return;
+    E.step([&] { f->ClearFormatting(); });
+    E.step([&] { f->Replacement()->ClearFormatting(); });
+    E.step([&] { f->Text(p.find); });
+    E.step([&] { f->Replacement()->Text(p.replacement); });
+    E.step([&] { f->Forward(kTrue); });
+    E.step([&] { f->Wrap(kWrapContinue); });
+    E.step([&] { f->Format(kFalse); });
+    E.step([&] { f->MatchCase(kFalse); });
+    E.step([&] { f->MatchWholeWord(kFalse); });
+    E.step([&] { f->MatchByte(kTrue); });
+    E.step([&] { f->MatchWildcards(p.wildcards ? kTrue : kFalse); });
+    E.step([&] { f->MatchSoundsLike(kFalse); });
+    E.step([&] { f->MatchAllWordForms(kFalse); });
+    word::FindExecuteArgs a;
+    a.Replace = kReplaceAll;
+    E.step([&] { f->Execute(a); });
+}
+
+void ToggleFieldCodes(word::ErrorModes& E, word::Application& app) {
+    E.step([&] { app.Selection()->WholeStory(); });
+    E.step([&] { app.Selection()->Fields()->ToggleShowCodes(); });
+    E.step([&] { app.Selection()->MoveLeft(); });
+}
+
+// What one document's pairs share: its text-bearing shapes, found at the first pair (replacing
+// text adds or removes no shape), and whether the selection was left in a shape's text.
+struct DocumentPass {
+    bool shapesFound = false;
+    std::vector<word::Ptr<word::Shape>> textShapes;
+    bool selectionInShape = false;
+};
+
+void FindTextShapes(word::ErrorModes& E, const word::Ptr<word::Document>& doc, DocumentPass& pass) {
+    pass.shapesFound = true;
+    word::Ptr<word::Shapes> shapes;
+    E.step([&] { shapes = doc->Shapes(); });
+    const long n = shapes ? E.value(0L, [&] { return shapes->Count(); }) : 0;
+    for (long i = 1; i <= n; ++i) {
+        word::Ptr<word::Shape> s;
+        E.step([&] { s = shapes->Item(i); });
+        if (!s) continue;
+        const bool bearsText = E.test([&] {
+            const long t = s->Type();
+            return (t == word::shape::AutoShape || t == word::shape::Freeform || t == word::shape::TextBox) &&
+                   s->TextFrame()->HasText() != 0;
+        });
+        if (bearsText) pass.textShapes.push_back(s);
+    }
+}
+
+// One pair over the main text and the text-bearing shapes of the document's own Shapes.
+void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const tasks::ReplacePair& p, DocumentPass& pass) {
+    word::ErrorModes& E = c.E;
+    E.step([&] { doc->Activate(); });
+    // A selected shape leaves the selection in its text on these engines (the word processor the
+    // operation was written for keeps it in the main text): the pair starts in the main text.
+    if (pass.selectionInShape) {
+        E.step([&] { doc->Range(0, 0)->Select(); });
+        pass.selectionInShape = false;
+    }
+    if (p.fieldCodes) ToggleFieldCodes(E, c.app);
+    E.step([&] { c.app.Selection()->HomeKey(kStory); });
+    ReplaceOnSelection(E, c.app, p);
+    c.mw.pump.DoEvents();
+    if (!pass.shapesFound) FindTextShapes(E, doc, pass);
+    for (const auto& s : pass.textShapes) {
+        pass.selectionInShape = true;
+        E.step([&] { s->Select(); });
+        ReplaceOnSelection(E, c.app, p);
+    }
+    if (p.fieldCodes) {
+        if (pass.selectionInShape) {
+            E.step([&] { doc->Range(0, 0)->Select(); });
+            pass.selectionInShape = false;
+        }
+        ToggleFieldCodes(E, c.app);
+    }
+}
+
+void Caption(TaskContext& c, const ui::ListBox& list) {
+    c.mw.pump.DoEvents();
+    const std::string title(app::settings::kProgramTitle);
+    if (c.mw.w.WindowState == 1 || c.mw.host.MainWindowMinimised()) {
+        const auto& st = c.mw.state;
+        const long long run = st.FoundWordCount == 0
+                                  ? 0
+                                  : static_cast<long long>(std::floor(static_cast<double>(st.ProcessedCount) /
+                                                                      st.FoundWordCount * 100.0));
+        const long long pairs = static_cast<long long>(
+            std::floor(static_cast<double>(list.ListIndex()) / list.ListCount() * 100.0));
+        c.mw.w.Caption = "(" + std::to_string(run) + "% /" + std::to_string(pairs) + "%)" + title;
+    } else {
+        c.mw.w.Caption = title;
+    }
+}
+
+void LogPair(TaskContext& c, const char* message, std::string_view replacement) {
+    run::LogDocError(c.mw.paths, run::ProblemLine(c.file.Path, c.task.taskWord, message + std::string(replacement)));
+}
+
+std::string Key(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::weakly_canonical(fs::path(path), ec);
+    return ec ? fs::path(path).lexically_normal().string() : p.string();
+}
+
+}  // namespace
+
+std::string PairOutputPath(const DocumentFile& file, std::string_view replacement) {
+    std::string name;
+    for (unsigned char ch : replacement) {
+        const bool bad = ch < 0x20 || ch == 0x7F || std::string_view("\\/:*?\"<>|").find(static_cast<char>(ch)) !=
+                                                         std::string_view::npos;
+        name += bad ? '_' : static_cast<char>(ch);
+    }
+    const std::size_t dot = file.Name.rfind('.');
+    if (dot != std::string::npos) name += file.Name.substr(dot);
+    // No separator is left, so only these names could point elsewhere than a file in the folder.
+    if (name.empty() || name == "." || name == "..") return {};
+    return (fs::path(file.Path).parent_path() / name).string();
+}
+
+long FormatForExtension(std::string_view path) {
+    const std::string ext = Lower(fs::path(std::string(path)).extension().string());
+    if (ext == ".docx") return word::format::XmlDocument;
+    if (ext == ".docm") return word::format::XmlDocumentMacroEnabled;
+    if (ext == ".rtf") return word::format::Rtf;
+    if (ext == ".txt") return word::format::Text;
+    return word::format::Document97;
+}
+
+namespace {
+
+// The copy of one pair: the template on disk (the document as saved before the pairs) opened
+// apart, the pair replaced in it, saved as the output and closed. The open document is not
+// touched, so no copy can end up with another pair's text or with the template.
+bool WritePairCopy(TaskContext& c, const tasks::ReplacePair& p, const std::string& output) {
+    static int serial = 0;
+    const fs::path temp = fs::temp_directory_path() /
+                          ("orvanta-pair-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) +
+                           fs::path(c.file.Name).extension().string());
+    // Our own temporary file goes on every way out, a lost engine included.
+    struct Remove {
+        fs::path p;
+        ~Remove() {
+            std::error_code ignored;
+            fs::remove(p, ignored);
+        }
+    } removeTemp{temp};
+    std::error_code ec;
+    fs::copy_file(c.file.Path, temp, fs::copy_options::overwrite_existing, ec);
+    if (ec) return false;
+    auto password = [&](int index) {
+        const std::string& t = c.mw.get<ui::TextBox>("txtOpenPwd", index).Text();
+        return t.empty() ? std::string(app::settings::kDummyOpenPassword) : t;
+    };
+    word::OpenArgs o;
+    o.FileName = temp.string();
+    o.ReadOnly = kFalse;
+    o.PasswordDocument = password(0);
+    o.Revert = kTrue;
+    o.WritePasswordDocument = password(1);
+    o.Visible = kFalse;
+    word::Ptr<word::Document> copy;
+    bool saved = false;
+    try {
+        copy = c.app.Documents()->Open(o);
+        if (copy) {
+            if (c.E.test([&] { return copy->ProtectionType() != word::protection::None; }))
+                copy->Unprotect(c.mw.get<ui::TextBox>("txtOpenPwd", 2).Text());
+            DocumentPass pass;
+            ApplyPair(c, copy, p, pass);
+            word::SaveAsArgs a;
+            a.FileName = output;
+            a.FileFormat = FormatForExtension(output);
+            a.LockComments = kFalse;
+            a.Password = "";
+            a.AddToRecentFiles = kFalse;
+            a.WritePassword = "";
+            a.ReadOnlyRecommended = kFalse;
+            a.EmbedTrueTypeFonts = kFalse;
+            a.SaveNativePictureFormat = kFalse;
+            a.SaveFormsData = kFalse;
+            a.SaveAsAOCELetter = kFalse;
+            copy->SaveAs(a);
+            saved = true;
+        }
+    } catch (const word::Error&) {
+        // Caught under every mode: the copy is the only thing lost.
+    }
+    if (copy) {
+        try {
+            copy->Close(word::savechanges::DoNotSave);
+        } catch (const word::Error&) {
+        }
+    }
+    c.E.step([&] { c.doc->Activate(); });
+    return saved;
+}
+
+}  // namespace
+
+void ContentReplace(TaskContext& c) {
+    app::MainWindow& mw = c.mw;
+    word::ErrorModes& E = c.E;
+    auto& list = mw.get<ui::ListBox>("lstTxtRpc");
+    mw.get<ui::Label>("lblCurrentFile").setCaption(c.file.Path);
+
+    if (PerPairFiles(mw) && E.test([&] { return c.doc->Saved() == kFalse; })) E.step([&] { c.doc->Save(); });
+
+    // Outputs of this document so far; the source may not be replaced by any of them.
+    std::set<std::string> taken{Key(c.file.Path)};
+    tasks::ReplacePair pair;
+    DocumentPass pass;
+    for (;;) {
+        if (list.ListCount() != 0) Caption(c, list);
+        if (list.ListCount() > 0) {
+            if (list.ListIndex() == -1) list.setListIndex(0);
+            const std::string entry = list.Text();
+            // An entry without ";" fails as a step; ignoring it keeps the pair before it.
+            E.step([&] {
+                if (!tasks::SplitReplacePair(entry, pair)) throw word::Error(5, "无效的过程调用或参数");
+            });
+        } else {
+            pair = tasks::TypedPair(mw.get<ui::TextBox>("txtFind").Text(), mw.get<ui::TextBox>("txtReplace").Text());
+        }
+        if (!PerPairFiles(mw)) {
+            ApplyPair(c, c.doc, pair, pass);
+        } else {
+            const std::string output = PairOutputPath(c.file, pair.replacement);
+            if (output.empty() || taken.count(Key(output))) {
+                LogPair(c, msg::kOutputRefused, pair.replacement);
+            } else if (WritePairCopy(c, pair, output)) {
+                taken.insert(Key(output));
+            } else {
+                LogPair(c, msg::kOutputFailed, pair.replacement);
+            }
+        }
+        if (list.ListIndex() + 1 < list.ListCount()) {
+            list.setListIndex(list.ListIndex() + 1);
+            continue;
+        }
+        if (list.ListCount() > 0) list.setListIndex(0);
+        break;
+    }
+}
+
+}  // namespace engine

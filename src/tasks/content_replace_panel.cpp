@@ -1,0 +1,150 @@
+#include "tasks/content_replace_panel.h"
+
+#include "app/main_window.h"
+#include "app/program_paths.h"
+#include "base/text.h"
+#include "base/text_file.h"
+#include "controls/check_box.h"
+#include "ui/standard_controls.h"
+
+namespace tasks {
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int cdlOFNHideReadOnly = 0x4;  // the one flag: no read-only box
+
+ui::ListBox& Pairs(const app::MainWindow& mw) { return mw.get<ui::ListBox>("lstTxtRpc"); }
+ui::TextBox& FindBox(const app::MainWindow& mw) { return mw.get<ui::TextBox>("txtFind"); }
+ui::TextBox& ReplaceBox(const app::MainWindow& mw) { return mw.get<ui::TextBox>("txtReplace"); }
+bool Ticked(const app::MainWindow& mw, int index) { return mw.get<controls::CheckBox>("chkReplace", index).Value() == 1; }
+
+bool Holds(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+// The dialog settings both list files use; no title of their own.
+void PrepareListDialog(app::MainWindow& mw) {
+    auto& d = mw.dialogs.cmnDlg();
+    d.CancelError = true;
+    d.Flags = cdlOFNHideReadOnly;
+    d.Filter = std::string(kReplaceListFilter);
+    d.InitDir = app::FolderText(mw.paths.programFolder);
+    d.FileName = "";
+}
+
+}  // namespace
+
+std::string MakeReplacePair(std::string_view find, std::string_view replacement, bool fieldCodes, bool wildcards) {
+    std::string entry;
+    if (fieldCodes) entry += kFieldMarker;
+    if (wildcards) entry += kWildcardMarker;
+    entry += find;
+    entry += ';';
+    entry += replacement;
+    return entry;
+}
+
+ReplacePair TypedPair(std::string_view find, std::string_view replacement) {
+    ReplacePair p;
+    p.fieldCodes = Holds(find, kFieldMarker);
+    p.wildcards = Holds(find, kWildcardMarker);
+    p.find = base::Replace(base::Replace(find, kWildcardMarker, ""), kFieldMarker, "");
+    p.replacement = std::string(replacement);
+    return p;
+}
+
+bool SplitReplacePair(std::string_view entry, ReplacePair& pair) {
+    const std::size_t semi = entry.find(';');
+    if (semi == std::string_view::npos) return false;
+    pair = TypedPair(entry.substr(0, semi), entry.substr(semi + 1));
+    return true;
+}
+
+void WriteReplaceList(const fs::path& path, const std::vector<std::string>& entries) {
+    base::WriteOptions o;
+    o.trailingEmptyLine = true;
+    base::WriteLines(path, entries, o);
+}
+
+std::vector<std::string> ReadReplaceList(const fs::path& path) {
+    // A folder opens as an empty stream: it is no list.
+    if (!fs::is_regular_file(path)) throw base::FileError("not a file: " + path.string());
+    return base::ReadLines(path);
+}
+
+void cmdAdd_Click(app::MainWindow& mw) {
+    auto& find = FindBox(mw);
+    if (find.Text().empty()) {
+        app::MainWindow::Focus(find);
+        return;
+    }
+    // The first ";" ends the find part and markers switch options, so such a find text would come
+    // back from the list as a different pair.
+    if (Holds(find.Text(), ";") || Holds(find.Text(), kFieldMarker) || Holds(find.Text(), kWildcardMarker)) {
+        mw.MsgBox(kFindNotExpressible, ui::vbOKOnly | ui::vbInformation, "提示：");
+        app::MainWindow::Focus(find);
+        return;
+    }
+    Pairs(mw).AddItem(MakeReplacePair(find.Text(), ReplaceBox(mw).Text(), Ticked(mw, 0), Ticked(mw, 1)));
+    find.setText("");
+    ReplaceBox(mw).setText("");
+    app::MainWindow::Focus(find);
+}
+
+void cmdDel_Click(app::MainWindow& mw) {
+    auto& list = Pairs(mw);
+    if (list.ListIndex() >= 0) {
+        list.RemoveItem(list.ListIndex());
+        return;
+    }
+    if (list.ListCount() > 0) {
+        mw.MsgBox(kSelectPair, ui::vbOKOnly | ui::vbInformation, "提示：");
+        return;
+    }
+    mw.MsgBox(kNoEntries, ui::vbOKOnly | ui::vbInformation, "提示：");
+    app::MainWindow::Focus(FindBox(mw));
+}
+
+void cmdSaveLst_Click(app::MainWindow& mw) {
+    PrepareListDialog(mw);
+    if (!mw.dialogs.ShowSave()) return;
+    const std::string path = mw.dialogs.cmnDlg().FileName;
+    try {
+        WriteReplaceList(path, Pairs(mw).items());
+    } catch (const std::exception&) {
+        // Nothing is reported; the old file stays whole (the writer replaces it only when done).
+    }
+}
+
+void cmdReadLst_Click(app::MainWindow& mw) {
+    PrepareListDialog(mw);
+    if (!mw.dialogs.ShowOpen()) return;
+    const std::string path = mw.dialogs.cmnDlg().FileName;
+    std::vector<std::string> entries;
+    try {
+        entries = ReadReplaceList(path);
+    } catch (const std::exception&) {
+        return;  // a file that cannot be read leaves the list as it was
+    }
+    auto& list = Pairs(mw);
+    list.Clear();
+    for (const std::string& e : entries) list.AddItem(e);
+}
+
+void InstallContentReplacePanel(app::MainWindow& mw) {
+    mw.on("cmdAdd", ui::Event::Click, [&mw](ui::EventArgs&) { cmdAdd_Click(mw); });
+    mw.on("cmdDel", ui::Event::Click, [&mw](ui::EventArgs&) { cmdDel_Click(mw); });
+    mw.on("cmdSaveLst", ui::Event::Click, [&mw](ui::EventArgs&) { cmdSaveLst_Click(mw); });
+    mw.on("cmdReadLst", ui::Event::Click, [&mw](ui::EventArgs&) { cmdReadLst_Click(mw); });
+
+    // With an empty list the typed pair is the task; its replacement must not be empty.
+    auto listEmpty = [](const ui::Window& w) { return w.get<ui::ListBox>("lstTxtRpc").ListCount() == 0; };
+    auto emptyFind = Empty("txtFind"), emptyReplace = Empty("txtReplace");
+    std::vector<AddCheck> checks;
+    checks.push_back({[=](const ui::Window& w) { return listEmpty(w) && emptyFind(w); },
+                      {Message(std::string(kNoPairs)), Focus("txtFind")}});
+    checks.push_back({[=](const ui::Window& w) { return listEmpty(w) && emptyReplace(w); },
+                      {Message(std::string(kNoPairs)), Focus("txtReplace")}});
+    mw.addChecks.set(1, std::move(checks));
+}
+
+}  // namespace tasks
