@@ -125,7 +125,7 @@ Ptr<word::Document> MakeDocument(const DocPtr& doc);
 
 // Replace all in one story: returns the number of replacements.
 long ReplaceAllInStory(const DocPtr& doc, const Reference<css::text::XText>& story,
-                       const Reference<css::text::XTextRange>& within, const word::FindSpec& spec,
+                       const Reference<css::text::XTextRange>& within, const word::FindSpec& query,
                        const std::string& replacement, bool wholeStory);
 
 class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<OfficeApp> {

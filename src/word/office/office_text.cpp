@@ -142,10 +142,10 @@ bool Anchored(const std::string& pattern) {
 }  // namespace
 
 long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextRange>& within,
-                       const FindSpec& spec, const std::string& replacement, bool wholeStory) {
-  if (spec.text.empty()) return 0;
-  const FindRegex re = TranslateFind(spec);
-  const auto pieces = TranslateReplacement(replacement, spec.matchWildcards);
+                       const FindSpec& query, const std::string& replacement, bool wholeStory) {
+  if (query.text.empty()) return 0;
+  const FindRegex re = TranslateFind(query);
+  const auto pieces = TranslateReplacement(replacement, query.matchWildcards);
   long count = 0;
   bool needMatch = false;
   for (const auto& p : pieces) needMatch |= p.kind == ReplacementPiece::Group;
@@ -377,10 +377,10 @@ class OfficeHyperlinks : public word::Hyperlinks {
 };
 
 // Field codes shown: the link targets of the main text are what Writer keeps of hyperlink field commands.
-long ReplaceInLinkTargets(const DocPtr& doc, const FindSpec& spec, const std::string& replacement) {
-  if (spec.text.empty()) return 0;
-  const FindRegex re = TranslateFind(spec);
-  const auto pieces = TranslateReplacement(replacement, spec.matchWildcards);
+long ReplaceInLinkTargets(const DocPtr& doc, const FindSpec& query, const std::string& replacement) {
+  if (query.text.empty()) return 0;
+  const FindRegex re = TranslateFind(query);
+  const auto pieces = TranslateReplacement(replacement, query.matchWildcards);
   UErrorCode st = U_ZERO_ERROR;
   icu::RegexPattern* raw = icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(re.pattern),
                                                       re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, st);
@@ -488,7 +488,7 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
   if (a.Format) Format(*a.Format);
   if (a.ReplaceWith) replacement_->text = *a.ReplaceWith;
   const long replace = a.Replace.value_or(replace::None);
-  FindSpec spec{text_, matchCase_ != word::False, wholeWord_ != word::False, wildcards_ != word::False};
+  FindSpec query{text_, matchCase_ != word::False, wholeWord_ != word::False, wildcards_ != word::False};
   DocPtr doc = owner_->doc();
   long result = word::False;
   Invoke(doc, "Find.Execute", [&] {
@@ -501,15 +501,15 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
         span = owner_->span();
         whole = span->isCollapsed();
       }
-      long n = ReplaceAllInStory(doc, story, Rg(span), spec, replacement_->text, whole);
-      if (doc->fieldCodesShown && story == doc->textDoc->getText()) n += ReplaceInLinkTargets(doc, spec, replacement_->text);
+      long n = ReplaceAllInStory(doc, story, Rg(span), query, replacement_->text, whole);
+      if (doc->fieldCodesShown && story == doc->textDoc->getText()) n += ReplaceInLinkTargets(doc, query, replacement_->text);
       result = n > 0 ? word::True : word::False;
       return;
     }
-    if (spec.text.empty()) return;
+    if (query.text.empty()) return;
     Reference<XTextCursor> span = owner_->span();
     const bool collapsed = span->isCollapsed();
-    const FindRegex re = TranslateFind(spec);
+    const FindRegex re = TranslateFind(query);
     // One match: the first after the owner's range (or inside it when it is not collapsed), wrapping when asked.
     Reference<css::util::XSearchable> searchable(doc->component, UNO_QUERY_THROW);
     Reference<css::util::XSearchDescriptor> desc = searchable->createSearchDescriptor();
@@ -528,7 +528,7 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
     if (!hit.is()) return;
     if (!collapsed && wrap_ == wrap::Stop && !Within(story, Rg(span), hit)) return;
     if (replace == replace::One) {
-      const auto pieces = TranslateReplacement(replacement_->text, spec.matchWildcards);
+      const auto pieces = TranslateReplacement(replacement_->text, query.matchWildcards);
       SetStoryText(hit->getText(), hit, ReplacementFor(pieces, re, ToUtf8(hit->getString())));
     }
     owner_->MoveTo(hit);
