@@ -13,27 +13,16 @@
 
 #include "word/office/office_application.h"
 #include "word/office/office_raw_loop.h"
+#include "bench_documents.h"
 
 namespace fs = std::filesystem;
 using namespace word;
 
 namespace {
 
-const std::vector<std::pair<std::string, std::string>> kPairs = {
-    {"甲方", "委托方"}, {"Alpha", "Beta"}, {"2024", "2025"}};
-
-std::vector<std::string> Copies(const fs::path& from, const fs::path& dir, int n) {
-  fs::create_directories(dir);
-  std::vector<std::string> out;
-  for (int i = 0; i < n; ++i) {
-    fs::path p = dir / ("doc" + std::to_string(i) + ".docx");
-    fs::copy_file(from, p, fs::copy_options::overwrite_existing);
-    out.push_back(p.string());
-  }
-  return out;
-}
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using bench_documents::Copies;
+using bench_documents::kPairs;
+using bench_documents::Seconds;
 
 }  // namespace
 

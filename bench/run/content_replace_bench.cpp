@@ -25,8 +25,13 @@
 #include "word/constants.h"
 #include "word/office/office_application.h"
 #include "word/office/office_raw_loop.h"
+#include "../office/bench_documents.h"
 
 namespace {
+
+using bench_documents::Copies;
+using bench_documents::kPairs;
+using bench_documents::Seconds;
 
 namespace fs = std::filesystem;
 using word::office::OfficeApplication;
@@ -42,21 +47,6 @@ struct Seams : app::PlatformSeams, app::WindowHost {
     void ShowMainWindow() override {}
     void ShowAboutModal() override {}
 };
-
-const std::vector<std::pair<std::string, std::string>> kPairs = {{"甲方", "委托方"}, {"Alpha", "Beta"}, {"2024", "2025"}};
-
-std::vector<std::string> Copies(const fs::path& from, const fs::path& dir, int n) {
-    fs::create_directories(dir);
-    std::vector<std::string> out;
-    for (int i = 0; i < n; ++i) {
-        fs::path p = dir / ("doc" + std::to_string(i) + ".docx");
-        fs::copy_file(from, p, fs::copy_options::overwrite_existing);
-        out.push_back(p.string());
-    }
-    return out;
-}
-
-double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // One whole run over the files through the window; seconds from the start click to its return.
 double WholeRun(const fs::path& root, const std::vector<std::string>& files, bool roadOnly, int& problems) {
