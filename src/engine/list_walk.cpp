@@ -50,11 +50,11 @@ void PauseCheck(app::MainWindow& mw, DocumentRoad& road, int documentIndex) {
     mw.pump.DoEvents();
 }
 
-void CheckListWord(app::MainWindow& mw, EngineServices& services, std::string& strPath) {
+WalkEnd CheckListWord(app::MainWindow& mw, EngineServices& services, std::string& strPath) {
     auto& list = mw.get<ui::ListBox>("lstFilePath");
     // Start.
     mw.state.FoundWordCount = list.ListCount();
-    if (mw.state.FoundWordCount == 0) return;
+    if (mw.state.FoundWordCount == 0) return WalkEnd::Walked;
     mw.state.MergePending = 0;
     std::shared_ptr<word::Application> app = TryCreate(services);
     if (!app) {
@@ -63,7 +63,7 @@ void CheckListWord(app::MainWindow& mw, EngineServices& services, std::string& s
     }
     if (!app) {
         mw.MsgBox(kNoEngineMessage, ui::vbOKOnly | ui::vbExclamation, "提示");
-        return;
+        return WalkEnd::NoEngine;
     }
     DocumentRoad road(mw, services);
     road.setApplication(app);
@@ -125,7 +125,7 @@ void CheckListWord(app::MainWindow& mw, EngineServices& services, std::string& s
         Status(mw, kEngineInitStatus);
         setOptions(*app, true);
     } catch (const word::EngineLost&) {
-        if (!replaceEngine()) return;
+        if (!replaceEngine()) return WalkEnd::EngineGone;
     }
     strPath.clear();
     int start = 0;
@@ -173,7 +173,7 @@ void CheckListWord(app::MainWindow& mw, EngineServices& services, std::string& s
     }
 
     // End steps.
-    if (engineGone) return;
+    if (engineGone) return WalkEnd::EngineGone;
     try {
         if (mw.state.MergePending != 0 && services.mergeBatch) services.mergeBatch();
         E.set(word::ErrorMode::Ignore);
@@ -188,6 +188,7 @@ void CheckListWord(app::MainWindow& mw, EngineServices& services, std::string& s
     } catch (const word::EngineLost&) {
         // Nothing is left to save: the documents were closed on the road.
     }
+    return WalkEnd::Walked;
 }
 
 }  // namespace engine

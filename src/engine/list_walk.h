@@ -22,8 +22,12 @@ inline constexpr const char* kEngineGoneMessage =
     "文字处理引擎意外退出，并且无法重新启动！本次处理已经中止，尚未处理的文档没有任何改动。";
 inline constexpr const char* kEngineInitStatus = "正在初始化任务处理引擎，请稍候...加载word文档";
 
+// How the walk ended: the whole list walked (or stopped by the user), no engine could be started,
+// or the engine was lost and could not be started again.
+enum class WalkEnd { Walked, NoEngine, EngineGone };
+
 // strPath is set to "" (the run passes an empty text).
-void CheckListWord(app::MainWindow& mw, EngineServices& services, std::string& strPath);
+WalkEnd CheckListWord(app::MainWindow& mw, EngineServices& services, std::string& strPath);
 
 // The pause check of the walks: while PauseFlag is -1 it pumps, sleeps and shows the pause text.
 // documentIndex is the paused position the list handlers read from lstFilePath's tag.

@@ -6,11 +6,10 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
-#include <filesystem>
 
 #include "app/help_status.h"
-#include "app/install.h"
 #include "app/main_window.h"
+#include "app/program.h"
 #include "app/startup.h"
 #include "app/system_platform.h"
 #include "form/main_form.h"
@@ -135,8 +134,6 @@ void AppHost::CloseMainWindow() {
 int RunOrvanta(QApplication& qapp) {
     const app::ProgramPaths paths =
         app::ProgramPaths::FromEnvironment(QCoreApplication::applicationDirPath().toStdString());
-    std::error_code ec;
-    std::filesystem::create_directories(paths.programFolder, ec);
 
     auto model = form::BuildMainWindow();
     WindowView view(*model);
@@ -148,9 +145,8 @@ int RunOrvanta(QApplication& qapp) {
     QtPump pump;
     app::SystemPlatform platform;
     AppHost host(view);
-    form::MainState state;
-    app::MainWindow mw{*model, state, dialogs, pump, platform, host, paths};
-    app::InstallAll(mw);
+    app::Program program({*model, dialogs, pump, platform, host, paths});
+    app::MainWindow& mw = program.mainWindow();
     host.attach(mw);
     if (app::Main(mw) == app::StartResult::AlreadyRunning) return 0;
     return qapp.exec();

@@ -184,23 +184,23 @@ void Continue(app::MainWindow& mw) {
     for (int i = 0; i <= 2; ++i) Enable(mw, "cmdLog", i, false);
 }
 
-void CallEngine(app::MainWindow& mw, RunControl& rc, bool listMode) {
+engine::WalkEnd CallEngine(app::MainWindow& mw, RunControl& rc, bool listMode) {
     try {
         if (listMode) {
             std::string strPath;
-            engine::CheckListWord(mw, rc.services.engine, strPath);
-        } else {
-            std::string strPath = mw.get<ui::TextBox>("txtDirPath").Text();
-            if (rc.services.checkFolder)
-                rc.services.checkFolder(strPath);
-            else
-                LogDocError(mw.paths, ProblemLine(strPath, kFolderModeNotProvided));
+            return engine::CheckListWord(mw, rc.services.engine, strPath);
         }
+        std::string strPath = mw.get<ui::TextBox>("txtDirPath").Text();
+        if (rc.services.checkFolder)
+            rc.services.checkFolder(strPath);
+        else
+            LogDocError(mw.paths, ProblemLine(strPath, kFolderModeNotProvided));
     } catch (const std::exception& e) {
         // The engines return in every case; anything that still escapes them ends the run plainly.
         LogDocError(mw.paths, ProblemLine(mw.get<ui::Label>("lblCurrentFile").Caption(),
                                           std::string("   × 处理时出现意外错误，任务已中止：") + e.what()));
     }
+    return engine::WalkEnd::Walked;
 }
 
 void Run(app::MainWindow& mw, RunControl& rc) {
@@ -234,7 +234,8 @@ void Run(app::MainWindow& mw, RunControl& rc) {
     Status(mw, std::string(kInitStatus) + "加载word文档");
     // 12-13.
     if (!Ticked(mw, "chkPreSearch")) mw.state.FoundWordCount = 0;
-    CallEngine(mw, rc, listMode);
+    const engine::WalkEnd walkEnd = CallEngine(mw, rc, listMode);
+    const bool noEngine = walkEnd != engine::WalkEnd::Walked;
     // 14.
     const std::vector<std::string> lines = EndRunFiles(mw.paths);
     mw.get<ui::TextBox>("txtErr").setText(kNormalEndText);
@@ -243,6 +244,7 @@ void Run(app::MainWindow& mw, RunControl& rc) {
     const int problems = lstLog.ListCount();
     mw.get<ui::Label>("Label33", 57)
         .setCaption(problems > 0 ? "重要提示：本次处理总计有" + std::to_string(problems) + "条问题记录"
+                    : noEngine   ? kEngineMissingCaption
                                  : "所有文件和任务都正常处理完毕，不存在有问题的文件！");
     // 16-18.
     mw.pump.DoEvents();
@@ -256,7 +258,15 @@ void Run(app::MainWindow& mw, RunControl& rc) {
     mw.state.StopFlag = 0;
     // 19-20.
     const std::string done = "任务处理完毕！共处理了" + std::to_string(mw.state.ProcessedCount) + "个文件，";
-    if (problems == 0) {
+    if (walkEnd == engine::WalkEnd::NoEngine) {
+        // Nothing was processed: never "all succeeded".
+        mw.MsgBox(kNoEngineEnd, ui::vbExclamation, "提示");
+        if (problems > 0) ShowTab(mw, 1);
+    } else if (walkEnd == engine::WalkEnd::EngineGone) {
+        mw.MsgBox("任务已中止！共处理了" + std::to_string(mw.state.ProcessedCount) + "个文件，" + kEngineGoneEnd,
+                  ui::vbExclamation, "提示");
+        if (problems > 0) ShowTab(mw, 1);
+    } else if (problems == 0) {
         mw.MsgBox(done + "所有文件都成功进行了处理。", ui::vbExclamation, "提示");
     } else {
         mw.MsgBox(done + "其中有" + std::to_string(problems) +

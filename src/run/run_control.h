@@ -22,6 +22,10 @@ inline constexpr const char* kCloseQuestion =
     "开始操作前将自动关闭本软件启动的文字处理程序（您自己打开的文档不受影响）！继续吗？";
 inline constexpr const char* kBackupNotice =
     "开始任务前，强烈建议您把要处理的所有文档进行备份！养成好习惯，防止预料之外的情况出现。";
+// The end of a run that had no engine to process its documents with.
+inline constexpr const char* kNoEngineEnd = "任务未能执行！文字处理引擎无法启动，没有处理任何文件，所有文档都没有改动。";
+inline constexpr const char* kEngineGoneEnd = "文字处理引擎无法重新启动，尚未处理的文档没有任何改动。";
+inline constexpr const char* kEngineMissingCaption = "重要提示：文字处理引擎无法使用，本次处理没有完成！";
 inline constexpr const char* kFolderModeNotProvided = "   × 处理当前目录的功能在本版本中尚未提供，未处理！";
 
 struct RunServices {

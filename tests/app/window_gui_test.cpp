@@ -1,6 +1,6 @@
-// The start-up and the document list on the Qt front end: the real host shows the splash and the
-// main window, a key closes the splash, files dropped through Qt reach the list. Screenshots go to
-// the build folder.
+// The start-up and the document list on the Qt front end, in the program as main() composes it:
+// the real host shows the splash and the main window, a key closes the splash, files dropped
+// through Qt reach the list. Screenshots go to the build folder.
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -13,19 +13,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/install.h"
-#include "app/main_window.h"
 #include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/progress_bar.h"
-#include "form/main_form.h"
 #include "gui/app_host.h"
-#include "gui/main_window_layout.h"
-#include "gui/qt_pump.h"
 #include "gui/window_view.h"
 #include "support/fake_seams.h"
-#include "support/temp_folder.h"
+#include "support/qt_program.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/standard_controls.h"
 
@@ -46,27 +41,22 @@ std::filesystem::path ScreenshotFolder() {
     return p;
 }
 
+// The program as main() composes it, with the printers and fonts of a test machine.
 struct Program {
     struct Qt {
         Qt() { App(); }
     } qt;  // before any widget
-    testing_support::TempFolder folder;
-    std::unique_ptr<ui::Window> model = form::BuildMainWindow();
-    gui::WindowView view{*model};
-    ui::ScriptedDialogs dialogs;
-    gui::QtPump pump;
-    testing_support::FakeSeams seams;
-    gui::AppHost host{view};
-    form::MainState state;
-    app::MainWindow mw{*model, state, dialogs, pump, seams, host, app::ProgramPaths{folder / "data", folder / "res"}};
+    testing_support::QtProgram program;
+    testing_support::TempFolder& folder = program.folder;
+    std::unique_ptr<ui::Window>& model = program.model;
+    gui::WindowView& view = program.view;
+    ui::ScriptedDialogs& dialogs = program.dialogs;
+    testing_support::FakeSeams& seams = program.seams;
+    gui::AppHost& host = program.host;
+    app::MainWindow& mw = program.mw;
     Program() {
-        App();
-        std::filesystem::create_directories(mw.paths.programFolder);
-        gui::LayOutMainWindow(view);
         seams.fonts = {"Noto Sans CJK SC", "DejaVu Sans"};
         seams.printers = {{"OrvantaPDF"}, "OrvantaPDF"};
-        app::InstallAll(mw);
-        host.attach(mw);
     }
     ui::ListBox& list(const char* n) { return model->get<ui::ListBox>(n); }
     void settle() {

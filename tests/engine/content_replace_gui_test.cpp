@@ -1,7 +1,7 @@
-// Content replace through the Qt widgets on the real engine: the user shows the panel, types two
-// pairs (one with wildcards), adds them, queues the operation and presses start; two documents
-// are reopened and checked. Screenshots of the filled panel and the finished run go to the build
-// folder.
+// Content replace through the Qt widgets in the program as main() composes it, with its office
+// backend: the user shows the panel, types two pairs (one with wildcards), adds them, queues the
+// operation and presses start; two documents are reopened and checked. Screenshots of the filled
+// panel and the finished run go to the build folder.
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QTest>
@@ -10,28 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include "app/install.h"
-#include "app/main_window.h"
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
-#include "form/main_form.h"
-#include "gui/app_host.h"
-#include "gui/main_window_layout.h"
-#include "gui/qt_pump.h"
-#include "gui/window_view.h"
-#include "run/run_control.h"
-#include "support/fake_seams.h"
-#include "support/temp_folder.h"
+#include "support/qt_program.h"
 #include "tasks/catalogue.h"
-#include "ui/scripted_dialogs.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
-#include "word/office/office_application.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using word::office::OfficeApplication;
 
 QApplication& App() {
     static int argc = 1;
@@ -55,26 +43,14 @@ std::string Trim(std::string t) {
 
 TEST(ContentReplaceGui, TwoDocumentsThroughTheWindow) {
     App();
-    testing_support::TempFolder folder;
-    auto model = form::BuildMainWindow();
-    gui::WindowView view(*model);
-    gui::LayOutMainWindow(view);
-    ui::ScriptedDialogs dialogs;
-    gui::QtPump pump;
-    testing_support::FakeSeams seams;
-    gui::AppHost host(view);
-    form::MainState state;
-    app::MainWindow mw{*model, state, dialogs, pump, seams, host, app::ProgramPaths{folder / "data", folder / "res"}};
-    fs::create_directories(mw.paths.programFolder);
-    app::InstallAll(mw);
-    host.attach(mw);
-    run::RunServices services;
-    services.unloadWord = [] {};
-    services.engine.createWord = [] { return std::shared_ptr<word::Application>(OfficeApplication::Create()); };
-    run::InstallRunControl(mw, services);
+    testing_support::QtProgram program;
+    auto& folder = program.folder;
+    auto& model = program.model;
+    auto& view = program.view;
+    auto& dialogs = program.dialogs;
 
     // Two documents: a .docx with a text box and a .doc.
-    auto maker = OfficeApplication::Create();
+    testing_support::OfficeMaker maker(folder / "maker");
     std::vector<std::string> docs;
     for (auto [name, fmt] : {std::pair<const char*, long>{"报告.docx", word::format::XmlDocument},
                              std::pair<const char*, long>{"旧报告.doc", word::format::Document97}}) {
@@ -90,7 +66,7 @@ TEST(ContentReplaceGui, TwoDocumentsThroughTheWindow) {
         model->get<ui::ListBox>("lstFilePath").AddItem(*a.FileName);
     }
     model->get<ui::Label>("lblListStatus").setTag((folder / "列表.wordLst").string());
-    mw.ListChanged = false;
+    program.mw.ListChanged = false;
 
     view.show();
     const tasks::CatalogueItem* item = tasks::ItemForText("1、内容批量替换");
@@ -140,7 +116,6 @@ TEST(ContentReplaceGui, TwoDocumentsThroughTheWindow) {
         EXPECT_EQ(Trim(d->Shapes()->Item(1)->TextFrame()->TextRange()->Text()), "框中定稿 draft");
         d->Close(word::savechanges::DoNotSave);
     }
-    maker->Quit(word::savechanges::DoNotSave);
 }
 
 }  // namespace

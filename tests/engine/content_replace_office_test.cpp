@@ -1,6 +1,6 @@
-// Content replace end to end on the real engine, played as a user plays it: the pair list built in
-// the panel and saved, the operation queued, the documents added, the start button pressed and its
-// questions answered. About twenty real .docx, .doc, .rtf and .txt files with Chinese and Latin
+// Content replace end to end in the program as main() composes it, with its office backend, played
+// as a user plays it: the pair list built in the panel and saved, the operation queued, the
+// documents added, the start button pressed and its questions answered. About twenty real .docx, .doc, .rtf and .txt files with Chinese and Latin
 // text in the body, in tables and in text boxes, one damaged file and one with an open password
 // that the run's password opens; afterwards every document is reopened and checked.
 #include <gtest/gtest.h>
@@ -14,18 +14,16 @@
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "engine/document_road.h"
-#include "run/run_control.h"
-#include "support/main_window_fixture.h"
+#include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
-#include "word/office/office_application.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::MainWindowFixture;
+using testing_support::OfficeMaker;
+using testing_support::ProgramFixture;
 using testing_support::TempFolder;
-using word::office::OfficeApplication;
 using Strings = std::vector<std::string>;
 
 fs::path Fixtures() {
@@ -68,8 +66,8 @@ std::string UnzipMember(const std::string& file, const std::string& member) {
     return out;
 }
 
-struct OfficeRun : MainWindowFixture {
-    std::shared_ptr<OfficeApplication> maker = OfficeApplication::Create();
+struct OfficeRun : ProgramFixture {
+    OfficeMaker maker{folder / "maker"};
     fs::path docs = folder / "文档";
     std::map<std::string, fs::file_time_type> times;
     const std::string password = "开门pass";
@@ -77,10 +75,6 @@ struct OfficeRun : MainWindowFixture {
     OfficeRun() {
         fs::create_directories(docs);
         app::Form_Load(mw);
-        run::SetWordBackend(mw, [] { return std::shared_ptr<word::Application>(OfficeApplication::Create()); });
-    }
-    ~OfficeRun() {
-        if (maker) maker->Quit(word::savechanges::DoNotSave);
     }
 
     std::string Make(const std::string& name, long format, const std::string& body, const std::string& box = "",

@@ -258,19 +258,58 @@ TEST(RunControl, LinesPutStraightIntoTheProblemListCount) {
               "任务处理完毕！共处理了1个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联系寻求帮助。");
 }
 
-TEST(RunControl, EngineMissingStillEndsTheRunWithItsSummary) {
-    RunFixture f;
-    f.refuseFrom = 0;
-    f.Install();
-    f.Ready({f.MakeDoc("甲.doc")});
-    f.Click(0);
-    EXPECT_EQ(TempFolder::read(f.mw.paths.curFileLog()), "运行正常，无异常文件！\r\n");
-    EXPECT_FALSE(fs::exists(f.mw.paths.stadusLog()));
-    EXPECT_FALSE(fs::exists(f.mw.paths.errDocLog()));
-    ASSERT_FALSE(f.dialogs.messages().empty());
-    EXPECT_EQ(f.dialogs.messages().back().prompt, "任务处理完毕！共处理了0个文件，所有文件都成功进行了处理。");
-    EXPECT_EQ(f.get<ui::Label>("Label33", 57).Caption(), "所有文件和任务都正常处理完毕，不存在有问题的文件！");
-    EXPECT_TRUE(f.Bar(0).Enabled());
+// A run without an engine to the end still ends with its summary, and the summary never says
+// that every file was processed.
+TEST(RunControl, EngineMissingEndsTheRunWithoutClaimingSuccess) {
+    struct Row {
+        const char* name;
+        std::function<void(RunFixture&)> arrange;
+        std::vector<std::string> prompts;  // every box after the two questions, in order
+        int problems;
+        const char* caption;
+    };
+    const std::string gone = std::string("任务已中止！共处理了1个文件，") + run::kEngineGoneEnd;
+    const Row rows[] = {
+        {"never started", [](RunFixture& f) { f.refuseFrom = 0; },
+         {engine::kEngineRetryMessage, engine::kNoEngineMessage, run::kNoEngineEnd}, 0, run::kEngineMissingCaption},
+        {"lost before the first document and not started again",
+         [](RunFixture& f) {
+             f.refuseFrom = 1;
+             f.onCreate = [](word::sim::SimApplication& a) { a.engine().loseEngine(); };
+         },
+         {engine::kEngineGoneMessage, "任务已中止！共处理了0个文件，" + std::string(run::kEngineGoneEnd)}, 0,
+         run::kEngineMissingCaption},
+        {"lost on the first document and not started again",
+         [](RunFixture& f) {
+             f.refuseFrom = 1;
+             f.services.operations[engine::TaskKind::Format] = [&f](engine::TaskContext&) {
+                 f.app().engine().loseEngine();
+             };
+         },
+         {engine::kEngineGoneMessage, gone}, 1, "重要提示：本次处理总计有1条问题记录"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        RunFixture f;
+        r.arrange(f);
+        f.Install();
+        const std::string a = f.MakeDoc("甲.doc", "原文"), b = f.MakeDoc("乙.doc", "原文");
+        f.Ready({a, b});
+        f.Click(0);
+        std::vector<std::string> prompts = f.prompts();
+        ASSERT_GE(prompts.size(), 2u);
+        EXPECT_EQ(prompts[0], run::kBackupNotice);
+        EXPECT_EQ(prompts[1], run::kCloseQuestion);
+        prompts.erase(prompts.begin(), prompts.begin() + 2);
+        EXPECT_EQ(prompts, r.prompts);
+        EXPECT_EQ(f.list("lstLog").ListCount(), r.problems);
+        EXPECT_EQ(f.get<ui::Label>("Label33", 57).Caption(), r.caption);
+        EXPECT_EQ(f.DocText(b), "原文\r");
+        EXPECT_EQ(TempFolder::read(f.mw.paths.curFileLog()), "运行正常，无异常文件！\r\n");
+        EXPECT_FALSE(fs::exists(f.mw.paths.stadusLog()));
+        EXPECT_EQ(f.get<controls::ProgressBar>("pBar").Text(), "任务完成！");
+        EXPECT_TRUE(f.Bar(0).Enabled());
+    }
 }
 
 TEST(RunControl, FolderModeNotProvidedGivesOneLine) {

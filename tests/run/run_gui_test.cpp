@@ -1,5 +1,6 @@
-// A list-mode run in the real window: the start, pause and continue buttons pressed through Qt
-// while the engine pumps inside the start click; screenshots of the paused and the finished run go
+// A list-mode run in the real window of the program as main() composes it, on real documents
+// through its office backend: the start, pause and continue buttons pressed through Qt while the
+// engine pumps inside the start click; screenshots of the paused and the finished run go
 // to the build folder.
 #include <QApplication>
 #include <QTest>
@@ -9,21 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/install.h"
-#include "app/main_window.h"
 #include "controls/command_button.h"
 #include "controls/progress_bar.h"
-#include "form/main_form.h"
-#include "gui/app_host.h"
-#include "gui/main_window_layout.h"
-#include "gui/qt_pump.h"
-#include "gui/window_view.h"
-#include "run/run_control.h"
-#include "support/fake_seams.h"
-#include "support/temp_folder.h"
-#include "ui/scripted_dialogs.h"
+#include "support/qt_program.h"
 #include "ui/standard_controls.h"
-#include "word/sim/engine.h"
 
 namespace {
 
@@ -44,46 +34,32 @@ std::filesystem::path ScreenshotFolder() {
 
 TEST(RunGui, PauseAndContinueThroughTheWindowDuringARun) {
     App();
-    testing_support::TempFolder folder;
-    auto model = form::BuildMainWindow();
-    gui::WindowView view(*model);
-    gui::LayOutMainWindow(view);
-    ui::ScriptedDialogs dialogs;
-    gui::QtPump pump;
-    testing_support::FakeSeams seams;
-    gui::AppHost host(view);
-    form::MainState state;
-    app::MainWindow mw{*model, state, dialogs, pump, seams, host, app::ProgramPaths{folder / "data", folder / "res"}};
-    std::filesystem::create_directories(mw.paths.programFolder);
-    app::InstallAll(mw);
-    host.attach(mw);
+    testing_support::QtProgram p;
+    auto& model = p.model;
+    auto& view = p.view;
+    auto& state = p.state;
 
-    // Three documents, one queued task that edits each.
-    auto maker = word::sim::CreateApplication();
+    // Four documents, one queued content replace that edits each.
     auto& list = model->get<ui::ListBox>("lstFilePath");
-    for (int i = 0; i < 3; ++i) {
-        auto d = maker->Documents()->Add();
-        d->Range()->Text("文档" + std::to_string(i));
-        word::SaveAsArgs a;
-        a.FileName = (folder / ("文档" + std::to_string(i) + ".docx")).string();
-        d->SaveAs(a);
-        d->Close();
-        list.AddItem(*a.FileName);
+    std::vector<std::string> docs;
+    for (int i = 0; i < 4; ++i) {
+        docs.push_back(p.folder.write("文档" + std::to_string(i) + ".txt", "文档" + std::to_string(i) + "，草稿。\r\n").string());
+        list.AddItem(docs.back());
     }
-    model->get<ui::ListBox>("lstPatchOpt", 1).AddItem("2、格式设置");
-    model->get<ui::Label>("lblListStatus").setTag((folder / "列表.wordLst").string());
+    model->get<ui::ListBox>("lstTxtRpc").AddItem("草稿;已处理");
+    model->get<ui::ListBox>("lstPatchOpt", 1).AddItem("1、内容批量替换");
+    model->get<ui::Label>("lblListStatus").setTag((p.folder / "列表.wordLst").string());
 
-    run::RunServices services;
-    services.unloadWord = [] {};
-    services.engine.createWord = [] { return word::sim::CreateApplication(); };
-    int done = 0;
-    bool pausedSeen = false, continued = false;
-    services.engine.operations[engine::TaskKind::Format] = [&](engine::TaskContext& c) {
-        c.doc->Range()->InsertAfter("，已处理");
-        if (++done != 1) return;
-        // The user presses pause while the first document is on its road.
+    // The user presses pause once the first document is on its road, and continue a while later.
+    bool pausePressed = false, pausedSeen = false, continued = false;
+    int processedAtPause = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (pausePressed || state.ProcessedCount < 1) return;
+        pausePressed = true;
         QTest::mouseClick(view.widgetFor("cmdPatch", 2), Qt::LeftButton);
         QTimer::singleShot(400, [&] {
+            processedAtPause = state.ProcessedCount;
             pausedSeen = state.PauseFlag == -1 &&
                          model->get<controls::CommandButton>("cmdPatch", 0).Caption() == "继续";
             QApplication::processEvents();
@@ -91,21 +67,28 @@ TEST(RunGui, PauseAndContinueThroughTheWindowDuringARun) {
             QTest::mouseClick(view.widgetFor("cmdPatch", 0), Qt::LeftButton);
             continued = true;
         });
-    };
-    run::InstallRunControl(mw, services);
+    });
+    watch.start(10);
     view.show();
     QApplication::processEvents();
 
     QTest::mouseClick(view.widgetFor("cmdPatch", 0), Qt::LeftButton);
+    watch.stop();
 
     EXPECT_TRUE(pausedSeen);
     EXPECT_TRUE(continued);
-    EXPECT_EQ(done, 3);
-    EXPECT_EQ(state.ProcessedCount, 3);
+    EXPECT_LT(processedAtPause, 4);  // paused before the last document
+    EXPECT_EQ(state.ProcessedCount, 4);
+    EXPECT_TRUE(model->get<ui::ListBox>("lstLog").items().empty());
     EXPECT_EQ(model->get<controls::ProgressBar>("pBar").Text(), "任务完成！");
     EXPECT_TRUE(model->get<controls::CommandButton>("cmdPatch", 0).Enabled());
-    ASSERT_FALSE(dialogs.messages().empty());
-    EXPECT_EQ(dialogs.messages().back().prompt, "任务处理完毕！共处理了3个文件，所有文件都成功进行了处理。");
+    ASSERT_FALSE(p.dialogs.messages().empty());
+    EXPECT_EQ(p.dialogs.messages().back().prompt, "任务处理完毕！共处理了4个文件，所有文件都成功进行了处理。");
+    for (int i = 0; i < 4; ++i) {
+        std::string bytes = testing_support::TempFolder::read(docs[i]);
+        if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) bytes.erase(0, 3);  // the engine writes UTF-8 text with a BOM
+        EXPECT_EQ(bytes, "文档" + std::to_string(i) + "，已处理。\r\n") << docs[i];
+    }
     QApplication::processEvents();
     ASSERT_TRUE(view.grab().save(QString::fromStdString((ScreenshotFolder() / "finished.png").string())));
 }

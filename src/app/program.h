@@ -1,0 +1,50 @@
+#pragma once
+// The program, composed once: the main window's state, every handler, and the run control with the
+// office backend as the engine of every run. main() builds it over the Qt window, dialogs and pump;
+// the tests of the whole program build it over scripted dialogs, pumps and seams. Only the parts
+// below come from outside: there is no way to give the program another engine, so a test cannot
+// pass on a program the user does not get. Without LibreOffice the run says so plainly.
+#include <memory>
+
+#include "app/main_window.h"
+#include "app/platform_seams.h"
+#include "app/program_paths.h"
+#include "ui/dialogs.h"
+#include "ui/pump.h"
+#include "ui/window.h"
+
+namespace word {
+class Application;
+}
+
+namespace app {
+
+// What differs between the program a user starts and a test of it.
+struct ProgramParts {
+    ui::Window& window;       // the main window's model (form::BuildMainWindow())
+    ui::Dialogs& dialogs;
+    ui::Pump& pump;
+    PlatformSeams& platform;
+    WindowHost& host;
+    ProgramPaths paths;       // the program folder is made when missing
+};
+
+class Program {
+public:
+    explicit Program(const ProgramParts& parts);
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    MainWindow& mainWindow() { return mw_; }
+    MainState& state() { return state_; }
+
+private:
+    MainState state_;
+    MainWindow mw_;
+};
+
+// The engine a run starts: a private headless LibreOffice. Throws word::EngineLost when it cannot
+// be started (not installed, or it does not come up).
+std::shared_ptr<word::Application> StartOfficeBackend();
+
+}  // namespace app

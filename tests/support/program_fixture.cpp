@@ -1,0 +1,56 @@
+#include "support/program_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "form/main_form.h"
+#include "word/constants.h"
+
+namespace testing_support {
+
+namespace fs = std::filesystem;
+
+PrivateRuntimeFolder::PrivateRuntimeFolder(const fs::path& folder) : folder_(folder) {
+    fs::create_directories(folder_);
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::replace);
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
+        hadOld_ = true;
+        old_ = old;
+    }
+    ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+}
+
+PrivateRuntimeFolder::~PrivateRuntimeFolder() {
+    platform::EngineRegistry left(folder_ / "orvanta");
+    left.EndAll();
+    if (hadOld_)
+        ::setenv("XDG_RUNTIME_DIR", old_.c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+}
+
+namespace {
+word::office::OfficeConfig MakerConfig(platform::EngineRegistry& registry) {
+    word::office::OfficeConfig c;
+    c.registry = &registry;
+    return c;
+}
+}  // namespace
+
+OfficeMaker::OfficeMaker(const fs::path& registryFolder)
+    : registry(registryFolder), app(word::office::OfficeApplication::Create(MakerConfig(registry))) {}
+
+OfficeMaker::~OfficeMaker() {
+    if (app) app->Quit(word::savechanges::DoNotSave);
+    app.reset();
+}
+
+ProgramFixture::ProgramFixture()
+    : window(form::BuildMainWindow()),
+      program({*window, dialogs, pump, seams, seams, app::ProgramPaths{folder / "data", folder / "res"}}),
+      mw(program.mainWindow()),
+      state(program.state()) {
+    fs::create_directories(mw.paths.resourceFolder);
+}
+
+}  // namespace testing_support
