@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -65,8 +64,8 @@ Env CurrentEnv() {
 }
 
 // Starts a program found on PATH (or by its path); stdout to outFd, stderr to errFd when >= 0.
-pid_t Spawn(const std::vector<std::string>& args, const Env& env, int outFd = -1, int errFd = -1,
-            int keepFd = -1) {
+// Descriptors without close-on-exec are inherited.
+pid_t Spawn(const std::vector<std::string>& args, const Env& env, int outFd = -1, int errFd = -1) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -79,7 +78,6 @@ pid_t Spawn(const std::vector<std::string>& args, const Env& env, int outFd = -1
     posix_spawn_file_actions_init(&fa);
     if (outFd >= 0) posix_spawn_file_actions_adddup2(&fa, outFd, 1);
     if (errFd >= 0) posix_spawn_file_actions_adddup2(&fa, errFd, 2);
-    (void)keepFd;  // inherited as it is (not close-on-exec)
     // PATH of the child's environment finds the program.
     const std::string path = env.count("PATH") ? env.at("PATH") : "/usr/bin:/bin";
     std::string exe = args[0];
@@ -150,7 +148,7 @@ public:
         const int log = ::open((folder_ / "xvfb.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         // -displayfd: the server picks a free display and writes its number.
         pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp"},
-                     CurrentEnv(), log, log, fds[1]);
+                     CurrentEnv(), log, log);
         ::close(fds[1]);
         if (log >= 0) ::close(log);
         std::string number;
