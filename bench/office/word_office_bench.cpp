@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "word/office/office_application.h"
-#include "word/office/office_raw_loop.h"
+#include "office/office_raw_loop.h"
 #include "bench_documents.h"
 
 namespace fs = std::filesystem;

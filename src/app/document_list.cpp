@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "app/help_status.h"
-#include "app/list_files.h"
-#include "app/main_window.h"
+#include "run/list_files.h"
+#include "form/main_window.h"
 #include "base/number.h"
 #include "base/text.h"
 #include "controls/check_box.h"
@@ -57,9 +57,9 @@ void Import(MainWindow& mw) {
     auto& d = mw.dialogs.cmnDlg();
     d.CancelError = true;
     d.Flags = cdlOFNHideReadOnly;
-    d.Filter = std::string(kListFileFilter);
+    d.Filter = std::string(run::kListFileFilter);
     const std::string tag = Status(mw).Tag();
-    d.InitDir = tag.empty() ? FolderText(mw.paths.logFolder()) : fs::path(tag).parent_path().string();
+    d.InitDir = tag.empty() ? form::FolderText(mw.paths.logFolder()) : fs::path(tag).parent_path().string();
     d.DialogTitle = "请选择要导入的word文档列表：";
     d.FileName = "";
     if (!mw.dialogs.ShowOpen()) return;
@@ -68,7 +68,7 @@ void Import(MainWindow& mw) {
     const bool wasEmpty = list.ListCount() == 0;
     std::vector<std::string> entries;
     try {
-        entries = ReadEntryFile(path);
+        entries = run::ReadEntryFile(path);
     } catch (const std::exception&) {
         return;
     }
@@ -96,14 +96,14 @@ void Save(MainWindow& mw) {
     auto& d = mw.dialogs.cmnDlg();
     d.CancelError = true;
     d.Flags = cdlOFNHideReadOnly;
-    d.Filter = std::string(kListFileFilter);
-    d.InitDir = FolderText(mw.paths.logFolder());
+    d.Filter = std::string(run::kListFileFilter);
+    d.InitDir = form::FolderText(mw.paths.logFolder());
     d.DialogTitle = "请保存word文档列表：";
     d.FileName = "";
     if (!mw.dialogs.ShowSave()) return;
     const std::string path = d.FileName;
     try {
-        WriteEntryFile(path, list.items());
+        run::WriteEntryFile(path, list.items());
     } catch (const std::exception&) {
         return;
     }
@@ -138,9 +138,9 @@ void AddFiles(MainWindow& mw) {
     auto& d = mw.dialogs.cmnDlg();
     d.CancelError = true;
     d.Flags = cdlOFNExplorer | cdlOFNAllowMultiselect;
-    d.Filter = std::string(kWordDocumentFilter);
+    d.Filter = std::string(run::kWordDocumentFilter);
     d.FilterIndex = 1;
-    d.InitDir = FolderText(mw.paths.programFolder);
+    d.InitDir = form::FolderText(mw.paths.programFolder);
     d.DialogTitle = "请选择要添加的word文档：";
     d.FileName = "";
     std::vector<std::string> parts;
@@ -154,7 +154,7 @@ void AddFiles(MainWindow& mw) {
         list.AddItem(parts[0]);
         added = 1;
     } else if (parts.size() > 1) {
-        const std::string folder = FolderText(parts[0]);
+        const std::string folder = form::FolderText(parts[0]);
         for (std::size_t i = 1; i < parts.size(); ++i, ++added) list.AddItem(folder + parts[i]);
     }
     StatusLine(mw, "新添加" + std::to_string(added) + Total(mw));
@@ -311,7 +311,7 @@ void lstFilePath_DblClick(MainWindow& mw) {
         return;
     }
     const std::string path = list.List(list.ListIndex());
-    if (!IsOpenableDocument(path)) {
+    if (!run::IsOpenableDocument(path)) {
         mw.MsgBox("“" + path + "”不是word文档，不能打开！", ui::vbInformation, "提示：");
         return;
     }

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "app/main_window.h"
-#include "app/settings.h"
+#include "form/main_window.h"
+#include "form/settings.h"
 #include "base/text.h"
 #include "ui/standard_controls.h"
 
@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 namespace app {
 
 std::string VersionText() {
-    return std::to_string(settings::kVersionMajor) + "." + std::to_string(settings::kVersionMinor) + "." +
-           std::to_string(settings::kVersionRevision);
+    return std::to_string(form::settings::kVersionMajor) + "." + std::to_string(form::settings::kVersionMinor) + "." +
+           std::to_string(form::settings::kVersionRevision);
 }
 
 namespace {
@@ -27,21 +27,21 @@ void SetCaptionIfPresent(ui::Window& w, std::string_view name, std::string_view 
 
 void frmSplash_Load(ui::Window& splash) {
     SetCaptionIfPresent(splash, "lblVersion", VersionText());
-    SetCaptionIfPresent(splash, "lblProductName", settings::kProgramTitle);
-    SetCaptionIfPresent(splash, "lblCompanyProduct", settings::kCompanyName);
-    if (auto* l = dynamic_cast<ui::Label*>(splash.find("lblNotice", 0))) l->setCaption(settings::kSplashNotice);
-    if (auto* l = dynamic_cast<ui::Label*>(splash.find("lblNotice", 1))) l->setCaption(settings::kSplashNotice2);
-    SetCaptionIfPresent(splash, "Label1", settings::kWebSiteAddress);
-    SetCaptionIfPresent(splash, "Label2", settings::kContactMail);
-    SetCaptionIfPresent(splash, "lblLogo", settings::kCompanyName);
+    SetCaptionIfPresent(splash, "lblProductName", form::settings::kProgramTitle);
+    SetCaptionIfPresent(splash, "lblCompanyProduct", form::settings::kCompanyName);
+    if (auto* l = dynamic_cast<ui::Label*>(splash.find("lblNotice", 0))) l->setCaption(form::settings::kSplashNotice);
+    if (auto* l = dynamic_cast<ui::Label*>(splash.find("lblNotice", 1))) l->setCaption(form::settings::kSplashNotice2);
+    SetCaptionIfPresent(splash, "Label1", form::settings::kWebSiteAddress);
+    SetCaptionIfPresent(splash, "Label2", form::settings::kContactMail);
+    SetCaptionIfPresent(splash, "lblLogo", form::settings::kCompanyName);
 }
 
 void frmAbout_Load(ui::Window& about) {
-    about.Caption = "关于 " + std::string(settings::kProgramTitle);
+    about.Caption = "关于 " + std::string(form::settings::kProgramTitle);
     SetCaptionIfPresent(about, "lblVersion", "     " + VersionText());
-    SetCaptionIfPresent(about, "lblTitle", settings::kProgramTitle);
-    if (auto* l = dynamic_cast<ui::Label*>(about.find("lbl", 0))) l->setCaption(settings::kWebSiteAddress);
-    SetCaptionIfPresent(about, "Label1", settings::kContactMail);
+    SetCaptionIfPresent(about, "lblTitle", form::settings::kProgramTitle);
+    if (auto* l = dynamic_cast<ui::Label*>(about.find("lbl", 0))) l->setCaption(form::settings::kWebSiteAddress);
+    SetCaptionIfPresent(about, "Label1", form::settings::kContactMail);
 }
 
 Point SplashPosition(int screenWidth, int screenHeight, int windowWidth, int windowHeight) {
@@ -59,9 +59,9 @@ void cmdHelp_Click(MainWindow& mw, int index) { OpenHelpFile(mw, mw.paths.mhtMan
 
 void StatusBar1_PanelClick(MainWindow& mw, int panel) {
     switch (panel) {
-    case 1: mw.platform.ShellOpen(std::string(settings::kWebSiteAddress)); break;
+    case 1: mw.platform.ShellOpen(std::string(form::settings::kWebSiteAddress)); break;
     case 3: OpenHelpFile(mw, mw.paths.chmManual()); break;
-    case 4: mw.platform.ShellOpen(std::string(settings::kNewsPageAddress)); break;
+    case 4: mw.platform.ShellOpen(std::string(form::settings::kNewsPageAddress)); break;
     case 5: mw.host.ShowAboutModal(); break;
     default: break;
     }
@@ -85,31 +85,10 @@ void InstallHelpAndStatusBar(MainWindow& mw) {
     mw.on("StatusBar1", ui::Event::PanelClick,
             [&mw](ui::EventArgs& e) { StatusBar1_PanelClick(mw, e.item); });
     if (auto* bar = dynamic_cast<ui::StatusBar*>(mw.w.find("StatusBar1")); bar && bar->Panels().size() >= 2) {
-        bar->setPanelText(1, settings::kWebSiteAddress);
-        bar->setPanelText(2, settings::kContactText);
+        bar->setPanelText(1, form::settings::kWebSiteAddress);
+        bar->setPanelText(2, form::settings::kContactText);
     }
     UpdateStatusClock(mw);
-}
-
-int SetListHScroll(MainWindow& mw, ui::ListBox& list) {
-    // Width estimate from the list's font: full-width characters take the em, others half of it.
-    const double em = list.font().Size * 96.0 / 72.0;
-    double widest = 0;
-    for (const std::string& entry : list.items()) {
-        double w = 0;
-        for (char32_t c : base::ToUtf32(entry)) w += (c >= 0x1100 ? em : em / 2);
-        widest = std::max(widest, w);
-    }
-    const int extent = static_cast<int>(std::lround(widest)) + 10;
-    list.setProperty("HorizontalExtent", std::to_string(extent));
-    return extent;
-}
-
-bool SetComboDropWidth(ui::ComboBox& combo, int widthPixels) {
-    // The front end's drop-down already takes the width of its widest entry; a box that keeps
-    // a width of its own takes this one.
-    combo.setProperty("DropDownWidth", std::to_string(widthPixels));
-    return true;
 }
 
 }  // namespace app

@@ -1,7 +1,9 @@
 #pragma once
-// Splash window, about box, help buttons, the status bar, and the list-width helpers.
+// Splash window, about box, help buttons and the status bar.
 #include <filesystem>
 #include <string>
+
+#include "form/list_widths.h"
 
 namespace ui {
 class Window;
@@ -9,8 +11,12 @@ class ListBox;
 class ComboBox;
 }  // namespace ui
 
-namespace app {
+namespace form {
 struct MainWindow;
+}
+
+namespace app {
+using form::MainWindow;
 
 // "1.0.5"
 std::string VersionText();
@@ -30,9 +36,8 @@ void StatusBar1_PanelClick(MainWindow& mw, int panel);
 void UpdateStatusClock(MainWindow& mw);
 void InstallHelpAndStatusBar(MainWindow& mw);
 
-// Gives a list box a horizontal extent for its widest entry (pixels + 10); returns it.
-int SetListHScroll(MainWindow& mw, ui::ListBox& list);
-// Widens a combo box's drop-down; false when the box refuses.
-bool SetComboDropWidth(ui::ComboBox& combo, int widthPixels);
+// The list-width helpers live with the window (form/list_widths.h).
+using form::SetComboDropWidth;
+using form::SetListHScroll;
 
 }  // namespace app

@@ -1,7 +1,7 @@
 #include "app/install.h"
 
 #include "app/document_list.h"
-#include "app/main_window.h"
+#include "form/main_window.h"
 #include "app/processing_record.h"
 #include "app/settings_tab.h"
 #include "app/startup.h"

@@ -8,12 +8,12 @@
 
 #include <unistd.h>
 
-#include "app/main_window.h"
-#include "app/settings.h"
+#include "form/main_window.h"
+#include "form/settings.h"
 #include "base/text.h"
 #include "controls/check_box.h"
-#include "run/run_state.h"
-#include "tasks/content_replace_panel.h"
+#include "engine/run_state.h"
+#include "engine/replace_pairs.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
 
@@ -28,7 +28,7 @@ constexpr long kStory = 6;        // HomeKey Unit: start of the document
 constexpr long kReplaceAll = 2;
 constexpr long kWrapContinue = 1;
 
-bool PerPairFiles(const app::MainWindow& mw) { return mw.get<controls::CheckBox>("chkReplace", 2).Value() == 1; }
+bool PerPairFiles(const form::MainWindow& mw) { return mw.get<controls::CheckBox>("chkReplace", 2).Value() == 1; }
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
@@ -36,7 +36,7 @@ std::string Lower(std::string s) {
 }
 
 // The find setup and a replace-all on the selection's Find, statement by statement.
-void ReplaceOnSelection(word::ErrorModes& E, word::Application& app, const tasks::ReplacePair& p) {
+void ReplaceOnSelection(word::ErrorModes& E, word::Application& app, const engine::ReplacePair& p) {
     word::Ptr<word::Find> f;
     E.step([&] { f = app.Selection()->Find(); });
     if (!f) return;
@@ -91,7 +91,7 @@ void FindTextShapes(word::ErrorModes& E, const word::Ptr<word::Document>& doc, D
 }
 
 // One pair over the main text and the text-bearing shapes of the document's own Shapes.
-void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const tasks::ReplacePair& p, DocumentPass& pass) {
+void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const engine::ReplacePair& p, DocumentPass& pass) {
     word::ErrorModes& E = c.E;
     E.step([&] { doc->Activate(); });
     // A selected shape leaves the selection in its text on these engines (the word processor the
@@ -121,7 +121,7 @@ void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const tasks
 
 void Caption(TaskContext& c, const ui::ListBox& list) {
     c.mw.pump.DoEvents();
-    const std::string title(app::settings::kProgramTitle);
+    const std::string title(form::settings::kProgramTitle);
     if (c.mw.w.WindowState == 1 || c.mw.host.MainWindowMinimised()) {
         const auto& st = c.mw.state;
         const long long run = st.FoundWordCount == 0
@@ -137,7 +137,7 @@ void Caption(TaskContext& c, const ui::ListBox& list) {
 }
 
 void LogPair(TaskContext& c, const char* message, std::string_view replacement) {
-    run::LogDocError(c.mw.paths, run::ProblemLine(c.file.Path, c.task.taskWord, message + std::string(replacement)));
+    engine::LogDocError(c.mw.paths, engine::ProblemLine(c.file.Path, c.task.taskWord, message + std::string(replacement)));
 }
 
 std::string Key(const std::string& path) {
@@ -176,7 +176,7 @@ namespace {
 // The copy of one pair: the template on disk (the document as saved before the pairs) opened
 // apart, the pair replaced in it, saved as the output and closed. The open document is not
 // touched, so no copy can end up with another pair's text or with the template.
-bool WritePairCopy(TaskContext& c, const tasks::ReplacePair& p, const std::string& output) {
+bool WritePairCopy(TaskContext& c, const engine::ReplacePair& p, const std::string& output) {
     static int serial = 0;
     const fs::path temp = fs::temp_directory_path() /
                           ("orvanta-pair-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) +
@@ -194,7 +194,7 @@ bool WritePairCopy(TaskContext& c, const tasks::ReplacePair& p, const std::strin
     if (ec) return false;
     auto password = [&](int index) {
         const std::string& t = c.mw.get<ui::TextBox>("txtOpenPwd", index).Text();
-        return t.empty() ? std::string(app::settings::kDummyOpenPassword) : t;
+        return t.empty() ? std::string(form::settings::kDummyOpenPassword) : t;
     };
     word::OpenArgs o;
     o.FileName = temp.string();
@@ -243,7 +243,7 @@ bool WritePairCopy(TaskContext& c, const tasks::ReplacePair& p, const std::strin
 }  // namespace
 
 void ContentReplace(TaskContext& c) {
-    app::MainWindow& mw = c.mw;
+    form::MainWindow& mw = c.mw;
     word::ErrorModes& E = c.E;
     auto& list = mw.get<ui::ListBox>("lstTxtRpc");
     mw.get<ui::Label>("lblCurrentFile").setCaption(c.file.Path);
@@ -252,7 +252,7 @@ void ContentReplace(TaskContext& c) {
 
     // Outputs of this document so far; the source may not be replaced by any of them.
     std::set<std::string> taken{Key(c.file.Path)};
-    tasks::ReplacePair pair;
+    engine::ReplacePair pair;
     DocumentPass pass;
     for (;;) {
         if (list.ListCount() != 0) Caption(c, list);
@@ -261,10 +261,10 @@ void ContentReplace(TaskContext& c) {
             const std::string entry = list.Text();
             // An entry without ";" fails as a step; ignoring it keeps the pair before it.
             E.step([&] {
-                if (!tasks::SplitReplacePair(entry, pair)) throw word::Error(5, "无效的过程调用或参数");
+                if (!engine::SplitReplacePair(entry, pair)) throw word::Error(5, "无效的过程调用或参数");
             });
         } else {
-            pair = tasks::TypedPair(mw.get<ui::TextBox>("txtFind").Text(), mw.get<ui::TextBox>("txtReplace").Text());
+            pair = engine::TypedPair(mw.get<ui::TextBox>("txtFind").Text(), mw.get<ui::TextBox>("txtReplace").Text());
         }
         if (!PerPairFiles(mw)) {
             ApplyPair(c, c.doc, pair, pass);

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/main_window.h"
-#include "app/settings.h"
+#include "form/main_window.h"
+#include "form/settings.h"
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
 #include "platform/file_times.h"
 #include "platform/zip_archive.h"
-#include "run/run_state.h"
+#include "engine/run_state.h"
 #include "ui/standard_controls.h"
 
 namespace fs = std::filesystem;
@@ -75,7 +75,7 @@ void EngineServices::fillDefaults() {
     if (!minimised) minimised = [] { return false; };
 }
 
-DocumentRoad::DocumentRoad(app::MainWindow& mw, EngineServices& services) : mw_(mw), services_(services) {
+DocumentRoad::DocumentRoad(form::MainWindow& mw, EngineServices& services) : mw_(mw), services_(services) {
     services_.fillDefaults();
     E.onError(word::ErrorMode::DocumentHandler, [this](const word::Error&) { LogTask(taskWord_, msg::kDocumentError); });
     E.onError(word::ErrorMode::RenameHandler, [this](const word::Error& e) {
@@ -88,11 +88,11 @@ bool DocumentRoad::Ticked(const char* name, int index) const {
 }
 
 void DocumentRoad::Log(const std::string& message) {
-    run::LogDocError(mw_.paths, run::ProblemLine(file_.Path, message));
+    engine::LogDocError(mw_.paths, engine::ProblemLine(file_.Path, message));
 }
 
 void DocumentRoad::LogTask(const std::string& taskWord, const std::string& message) {
-    run::LogDocError(mw_.paths, run::ProblemLine(file_.Path, taskWord, message));
+    engine::LogDocError(mw_.paths, engine::ProblemLine(file_.Path, taskWord, message));
 }
 
 // ---- progress ----
@@ -116,10 +116,10 @@ void DocumentRoad::MinimisedCaption() {
     if (services_.minimised()) {
         mw_.pump.DoEvents();
         if (mw_.state.FoundWordCount != 0)
-            mw_.w.Caption = "(" + std::to_string(RunPercentage()) + "%)" + std::string(app::settings::kProgramTitle);
+            mw_.w.Caption = "(" + std::to_string(RunPercentage()) + "%)" + std::string(form::settings::kProgramTitle);
     } else {
         mw_.pump.DoEvents();
-        mw_.w.Caption = std::string(app::settings::kProgramTitle);
+        mw_.w.Caption = std::string(form::settings::kProgramTitle);
     }
 }
 
@@ -207,7 +207,7 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     if (upper.rfind("~$", 0) == 0) return false;
     // 8-9.
     mw_.get<ui::Label>("lblCurrentFile").setCaption(file_.Path);
-    run::WriteCurrentFile(mw_.paths, file_.Path);
+    engine::WriteCurrentFile(mw_.paths, file_.Path);
     ++mw_.state.ProcessedCount;
     return true;
 }
@@ -242,7 +242,7 @@ bool DocumentRoad::OpenDocument() {
     doc_.reset();
     auto password = [&](int index) {
         const std::string& t = mw_.get<ui::TextBox>("txtOpenPwd", index).Text();
-        return t.empty() ? std::string(app::settings::kDummyOpenPassword) : t;
+        return t.empty() ? std::string(form::settings::kDummyOpenPassword) : t;
     };
     word::OpenArgs args;
     args.FileName = file_.Path;

@@ -13,7 +13,7 @@
 #include "word/error_modes.h"
 #include "word/object_model.h"
 
-namespace app {
+namespace form {
 struct MainWindow;
 }
 
@@ -76,7 +76,7 @@ public:
         int tasksDone = 0;
     };
 
-    DocumentRoad(app::MainWindow& mw, EngineServices& services);
+    DocumentRoad(form::MainWindow& mw, EngineServices& services);
 
     void setApplication(std::shared_ptr<word::Application> app) { app_ = std::move(app); }
     word::Application* application() const { return app_.get(); }
@@ -116,7 +116,7 @@ private:
     bool RunOperation(const TaskEntry& entry);
     bool Ticked(const char* name, int index) const;
 
-    app::MainWindow& mw_;
+    form::MainWindow& mw_;
     EngineServices& services_;
     std::shared_ptr<word::Application> app_;
     word::Ptr<word::Document> doc_;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/main_window.h"
+#include "form/main_window.h"
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
-#include "run/run_state.h"
+#include "engine/run_state.h"
 #include "ui/dialogs.h"
 #include "ui/standard_controls.h"
 
@@ -24,11 +24,11 @@ std::shared_ptr<word::Application> TryCreate(EngineServices& services) {
     }
 }
 
-void Status(app::MainWindow& mw, const std::string& text) { mw.get<controls::ProgressBar>("pBar").setText(text); }
+void Status(form::MainWindow& mw, const std::string& text) { mw.get<controls::ProgressBar>("pBar").setText(text); }
 
 }  // namespace
 
-void PauseCheck(app::MainWindow& mw, DocumentRoad& road, int documentIndex) {
+void PauseCheck(form::MainWindow& mw, DocumentRoad& road, int documentIndex) {
     if (mw.state.PauseFlag != -1) return;
     auto& list = mw.get<ui::ListBox>("lstFilePath");
     if (documentIndex >= 0 && documentIndex < list.ListCount()) list.setSelected(documentIndex, true);
@@ -50,7 +50,7 @@ void PauseCheck(app::MainWindow& mw, DocumentRoad& road, int documentIndex) {
     mw.pump.DoEvents();
 }
 
-WalkEnd CheckListWord(app::MainWindow& mw, EngineServices& services, std::string& strPath) {
+WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::string& strPath) {
     auto& list = mw.get<ui::ListBox>("lstFilePath");
     // Start.
     mw.state.FoundWordCount = list.ListCount();
@@ -153,7 +153,7 @@ WalkEnd CheckListWord(app::MainWindow& mw, EngineServices& services, std::string
                     --index;
                     continue;
                 }
-                run::LogDocError(mw.paths, run::ProblemLine(list.List(index), msg::kEngineLost));
+                engine::LogDocError(mw.paths, engine::ProblemLine(list.List(index), msg::kEngineLost));
             }
             retried = false;
         }

@@ -10,7 +10,7 @@
 #include "word/error_modes.h"
 #include "word/object_model.h"
 
-namespace app {
+namespace form {
 struct MainWindow;
 }
 
@@ -23,7 +23,7 @@ struct DocumentFile {
 };
 
 struct TaskContext {
-    app::MainWindow& mw;
+    form::MainWindow& mw;
     word::Application& app;
     word::Ptr<word::Document> doc;  // null for the renames, which work on the closed file
     DocumentFile& file;

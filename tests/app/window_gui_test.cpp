@@ -53,7 +53,7 @@ struct Program {
     ui::ScriptedDialogs& dialogs = program.dialogs;
     testing_support::FakeSeams& seams = program.seams;
     gui::AppHost& host = program.host;
-    app::MainWindow& mw = program.mw;
+    form::MainWindow& mw = program.mw;
     Program() {
         seams.fonts = {"Noto Sans CJK SC", "DejaVu Sans"};
         seams.printers = {{"OrvantaPDF"}, "OrvantaPDF"};

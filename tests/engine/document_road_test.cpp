@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/settings.h"
+#include "form/settings.h"
 #include "engine_fixture.h"
 #include "platform/file_times.h"
 
@@ -109,7 +109,7 @@ TEST(DocumentRoad, OpenUsesTheRunPasswordsOrTheDummyAndNeverPrompts) {
     EXPECT_EQ(f.ErrLines(), std::vector<std::string>{locked + "\t" + kOpenFailed});
     const auto opens = f.journal().calls("Documents.Open");
     ASSERT_EQ(opens.size(), 2u);
-    const std::string dummy(app::settings::kDummyOpenPassword);
+    const std::string dummy(form::settings::kDummyOpenPassword);
     EXPECT_NE(opens[0].find("\"" + dummy + "\""), std::string::npos) << opens[0];
     EXPECT_EQ(f.handed.size(), 1u);
 

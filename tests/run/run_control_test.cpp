@@ -13,7 +13,7 @@
 #include "controls/option_button.h"
 #include "engine/engine_fixture.h"
 #include "run/run_control.h"
-#include "run/run_state.h"
+#include "engine/run_state.h"
 
 namespace {
 

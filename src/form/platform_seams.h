@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace form {
 
 struct PrinterCatalogue {
     std::vector<std::string> names;  // in the system's order
@@ -41,4 +41,4 @@ public:
     virtual void CloseMainWindow() {}
 };
 
-}  // namespace app
+}  // namespace form

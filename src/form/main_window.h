@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/platform_seams.h"
-#include "app/program_paths.h"
+#include "form/platform_seams.h"
+#include "form/program_paths.h"
 #include "form/main_form.h"
-#include "tasks/add_checks.h"
+#include "form/add_checks.h"
 #include "ui/dialogs.h"
 #include "ui/pump.h"
 #include "ui/window.h"
@@ -21,9 +21,9 @@ namespace run {
 class RunControl;
 }
 
-namespace app {
+namespace form {
 
-using form::MainState;
+
 
 struct MainWindow {
     ui::Window& w;
@@ -34,7 +34,7 @@ struct MainWindow {
     WindowHost& host;
     ProgramPaths paths;
     // The add checks of every panel, by add-button index of cmdTxtTihuan.
-    tasks::AddCheckTable addChecks;
+    form::AddCheckTable addChecks;
     // Folder branches of cmdTxtTihuan (0, 28, 30, 31), installed by their panels.
     std::map<int, std::function<void()>> folderButtons;
     // The document list differs from its list file (the run asks before rewriting the file).
@@ -59,4 +59,4 @@ struct MainWindow {
     }
 };
 
-}  // namespace app
+}  // namespace form
