@@ -31,7 +31,6 @@ constexpr std::string_view kPausedNoMove = "对不起，暂停状态不允许移
 
 ui::ListBox& List(const MainWindow& mw) { return mw.get<ui::ListBox>("lstFilePath"); }
 ui::Label& Status(const MainWindow& mw) { return mw.get<ui::Label>("lblListStatus"); }
-void StatusLine(MainWindow& mw, const std::string& text) { mw.get<controls::ProgressBar>("pBar").setText(text); }
 bool Paused(const MainWindow& mw) { return mw.state.PauseFlag == -1; }
 
 std::string Total(const MainWindow& mw) {
@@ -73,7 +72,7 @@ void Import(MainWindow& mw) {
         return;
     }
     for (const std::string& e : entries) list.AddItem(e);
-    StatusLine(mw, "新添加" + std::to_string(entries.size()) + Total(mw));
+    mw.Status("新添加" + std::to_string(entries.size()) + Total(mw));
     if (wasEmpty) {
         SetSaved(mw, path);
         return;
@@ -131,7 +130,7 @@ void RemoveSelected(MainWindow& mw) {
         SetUnsaved(mw);
         mw.ListChanged = true;
     }
-    StatusLine(mw, "删除" + std::to_string(removed) + Total(mw));
+    mw.Status("删除" + std::to_string(removed) + Total(mw));
 }
 
 void AddFiles(MainWindow& mw) {
@@ -157,7 +156,7 @@ void AddFiles(MainWindow& mw) {
         const std::string folder = form::FolderText(parts[0]);
         for (std::size_t i = 1; i < parts.size(); ++i, ++added) list.AddItem(folder + parts[i]);
     }
-    StatusLine(mw, "新添加" + std::to_string(added) + Total(mw));
+    mw.Status("新添加" + std::to_string(added) + Total(mw));
     SetUnsaved(mw);
     if (added > 0) mw.ListChanged = true;
 }
@@ -169,7 +168,7 @@ void ClearList(MainWindow& mw) {
     }
     auto& list = List(mw);
     const int before = list.ListCount();
-    StatusLine(mw, "删除" + std::to_string(before) + "，总计0个待处理word文档");
+    mw.Status("删除" + std::to_string(before) + "，总计0个待处理word文档");
     list.Clear();
     SetUnsaved(mw);
     if (before > 0) mw.ListChanged = true;
@@ -257,7 +256,7 @@ void RemoveDuplicates(MainWindow& mw) {
     }
     for (int j = static_cast<int>(entries.size()) - 1; j >= 0; --j)
         if (gone[j]) list.RemoveItem(j);
-    StatusLine(mw, "清除重复条目" + std::to_string(removals.size()) + Total(mw));
+    mw.Status("清除重复条目" + std::to_string(removals.size()) + Total(mw));
     if (!removals.empty()) mw.ListChanged = true;
 }
 
@@ -326,7 +325,7 @@ void lstFilePath_OLEDragDrop(MainWindow& mw, const std::vector<std::string>& fil
             List(mw).AddItem(f);
             ++added;
         }
-    StatusLine(mw, "新添加" + std::to_string(added) + Total(mw));
+    mw.Status("新添加" + std::to_string(added) + Total(mw));
     if (added > 0) mw.ListChanged = true;
 }
 

@@ -17,7 +17,6 @@ namespace {
 constexpr ui::Colour kWhite = 0xFFFFFF;
 constexpr ui::Colour kGrey = 0xE0E0E0;
 
-void StatusLine(MainWindow& mw, const std::string& text) { mw.get<controls::ProgressBar>("pBar").setText(text); }
 bool Ticking(MainWindow& mw, const char* name, int index) {
     // The click arrives before the value changes: 1 means the box is being unticked.
     return mw.get<controls::CheckBox>(name, index).Value() != 1;
@@ -44,15 +43,15 @@ void SourceFolderButton(MainWindow& mw) {
     dir.setText(chosen);
     if (mw.get<controls::CheckBox>("chkPreSearch").Value() != 1) {
         mw.state.FoundWordCount = 1;
-        StatusLine(mw, "文件夹选择完毕");
+        mw.Status("文件夹选择完毕");
         return;
     }
     mw.state.FoundWordCount = 0;
-    StatusLine(mw, "正在检查文件夹的内容，请稍候...");
+    mw.Status("正在检查文件夹的内容，请稍候...");
     mw.w.get("picOLE", 29).ZOrder(0);
     const std::size_t unreadable = engine::SearchFolderFiles(mw, dir.Text());
     auto& list = mw.get<ui::ListBox>("lstFilePath");
-    StatusLine(mw, "新添加" + std::to_string(mw.state.FoundWordCount) + "，总计" + std::to_string(list.ListCount()) +
+    mw.Status("新添加" + std::to_string(mw.state.FoundWordCount) + "，总计" + std::to_string(list.ListCount()) +
                        "个待处理word文档");
     mw.get<ui::Label>("lblCurrentFile").setCaption("");
     mw.get<ui::Label>("lblListStatus").setCaption("未保存");

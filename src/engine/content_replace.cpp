@@ -122,7 +122,7 @@ void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const engin
 void Caption(TaskContext& c, const ui::ListBox& list) {
     c.mw.pump.DoEvents();
     const std::string title(form::settings::kProgramTitle);
-    if (c.mw.w.WindowState == 1 || c.mw.host.MainWindowMinimised()) {
+    if (c.mw.Minimised()) {
         const auto& st = c.mw.state;
         const long long run = st.FoundWordCount == 0
                                   ? 0

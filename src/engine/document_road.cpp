@@ -72,7 +72,6 @@ void EngineServices::fillDefaults() {
         zip = [](const std::string& archive, const std::string& document, const std::string& root) {
             return platform::CreateZipArchive(2, archive, {"xzaeec", document}, 1, 0, 0, 0, root);
         };
-    if (!minimised) minimised = [] { return false; };
 }
 
 DocumentRoad::DocumentRoad(form::MainWindow& mw, EngineServices& services) : mw_(mw), services_(services) {
@@ -113,7 +112,7 @@ void DocumentRoad::ShowProgress() {
 }
 
 void DocumentRoad::MinimisedCaption() {
-    if (services_.minimised()) {
+    if (mw_.Minimised()) {
         mw_.pump.DoEvents();
         if (mw_.state.FoundWordCount != 0)
             mw_.w.Caption = "(" + std::to_string(RunPercentage()) + "%)" + std::string(form::settings::kProgramTitle);

@@ -35,8 +35,6 @@ struct EngineServices {
     std::function<bool(const std::string& path, const std::string& text)> setFileTime;
     // The zip library's status (0 = made).
     std::function<std::int32_t(const std::string& archive, const std::string& document, const std::string& root)> zip;
-    // The main window is minimised.
-    std::function<bool()> minimised;
 
     // Every member not set gets the system's own.
     void fillDefaults();

@@ -24,8 +24,6 @@ std::shared_ptr<word::Application> TryCreate(EngineServices& services) {
     }
 }
 
-void Status(form::MainWindow& mw, const std::string& text) { mw.get<controls::ProgressBar>("pBar").setText(text); }
-
 }  // namespace
 
 void PauseCheck(form::MainWindow& mw, DocumentRoad& road, int documentIndex) {
@@ -39,7 +37,7 @@ void PauseCheck(form::MainWindow& mw, DocumentRoad& road, int documentIndex) {
         for (int i = 0; i < 3; ++i) mw.pump.DoEvents();
         mw.pump.Sleep(100);
         for (int i = 0; i < 3; ++i) mw.pump.DoEvents();
-        Status(mw, "任务暂停中！  当前操作：" + road.taskWord() + " " + std::to_string(mw.state.ProcessedCount) +
+        mw.Status("任务暂停中！  当前操作：" + road.taskWord() + " " + std::to_string(mw.state.ProcessedCount) +
                        " of " + std::to_string(mw.state.FoundWordCount));
         road.MinimisedCaption();
         if (mw.state.PauseFlag == 0) {
@@ -122,7 +120,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
 
     try {
         mw.pump.DoEvents();
-        Status(mw, kEngineInitStatus);
+        mw.Status(kEngineInitStatus);
         setOptions(*app, true);
     } catch (const word::EngineLost&) {
         if (!replaceEngine()) return WalkEnd::EngineGone;

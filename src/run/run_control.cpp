@@ -31,7 +31,6 @@ bool Ticked(form::MainWindow& mw, const char* name, int i = -1) {
 }
 bool Selected(form::MainWindow& mw, const char* name, int i) { return mw.get<controls::OptionButton>(name, i).Value(); }
 void Enable(form::MainWindow& mw, const char* name, int i, bool on) { mw.w.get(name, i).setEnabled(on); }
-void Status(form::MainWindow& mw, const std::string& text) { mw.get<controls::ProgressBar>("pBar").setText(text); }
 void ShowTab(form::MainWindow& mw, int tab) { mw.get<ui::TabStrip>("sTab").setSelectedItem(tab + 1); }
 void ListToFront(form::MainWindow& mw) { mw.w.get("picOLE", 29).ZOrder(0); }
 ui::ListBox& Queue(form::MainWindow& mw) { return mw.get<ui::ListBox>("lstPatchOpt", 1); }
@@ -47,17 +46,17 @@ void PickFolder(form::MainWindow& mw) {
     if (folder.empty()) return;
     dirPath.setText(folder);
     if (Ticked(mw, "chkPreSearch")) {
-        Status(mw, "正在检查文件夹的内容，请稍候...");
+        mw.Status("正在检查文件夹的内容，请稍候...");
         ListToFront(mw);
         engine::SearchFolderFiles(mw, dirPath.Text());
-        Status(mw, "总共" + std::to_string(mw.state.FoundFileCount) + "个文件，其中有" +
+        mw.Status("总共" + std::to_string(mw.state.FoundFileCount) + "个文件，其中有" +
                        std::to_string(mw.state.FoundWordCount) + "个word文档");
         mw.get<ui::Label>("lblCurrentFile").setCaption("");
         mw.get<ui::Label>("lblListStatus").setCaption("未保存");
         mw.ListChanged = true;
     } else {
         mw.state.FoundWordCount = 1;
-        Status(mw, "文件夹选择完毕");
+        mw.Status("文件夹选择完毕");
     }
 }
 
@@ -216,12 +215,12 @@ void Run(form::MainWindow& mw, RunControl& rc) {
     if (mw.MsgBox(kCloseQuestion, ui::vbYesNo | ui::vbQuestion, form::settings::kProgramTitle) != ui::vbYes) return;
     // 7-8.
     mw.pump.DoEvents();
-    Status(mw, kInitStatus);
+    mw.Status(kInitStatus);
     rc.going = true;
     RunLock(mw);
     // 9-11.
     mw.pump.DoEvents();
-    Status(mw, std::string(kInitStatus) + "关闭word文档");
+    mw.Status(std::string(kInitStatus) + "关闭word文档");
     try {
         if (rc.services.unloadWord) rc.services.unloadWord();
     } catch (const std::exception&) {
@@ -229,7 +228,7 @@ void Run(form::MainWindow& mw, RunControl& rc) {
     }
     engine::BeginRunFiles(mw.paths);
     mw.pump.DoEvents();
-    Status(mw, std::string(kInitStatus) + "加载word文档");
+    mw.Status(std::string(kInitStatus) + "加载word文档");
     // 12-13.
     if (!Ticked(mw, "chkPreSearch")) mw.state.FoundWordCount = 0;
     const engine::WalkEnd walkEnd = CallEngine(mw, rc, listMode);
@@ -246,12 +245,12 @@ void Run(form::MainWindow& mw, RunControl& rc) {
                                  : "所有文件和任务都正常处理完毕，不存在有问题的文件！");
     // 16-18.
     mw.pump.DoEvents();
-    Status(mw, "正在退出任务处理引擎，请稍候...");
+    mw.Status("正在退出任务处理引擎，请稍候...");
     Unlock(mw);
     rc.going = false;
     mw.w.Caption = std::string(form::settings::kProgramTitle);
     form::SetListHScroll(mw, lstLog);
-    Status(mw, "任务完成！");
+    mw.Status("任务完成！");
     mw.get<controls::ProgressBar>("pBar").setValue(0);
     mw.state.StopFlag = 0;
     // 19-20.
@@ -353,30 +352,28 @@ void Move(form::MainWindow& mw, int step) {
 
 void InstallRunControl(form::MainWindow& mw, RunServices services) {
     if (!services.unloadWord) services.unloadWord = [] { platform::UnloadWord(); };
-    if (!services.engine.minimised) {
-        form::WindowHost* host = &mw.host;
-        services.engine.minimised = [host] { return host->MainWindowMinimised(); };
-    }
     mw.runControl = std::make_shared<RunControl>(std::move(services));
     mw.on("cmdPatch", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdPatch_Click(mw, e.index); });
 }
 
 RunControl& Control(form::MainWindow& mw) {
     if (!mw.runControl) InstallRunControl(mw);
-    return *mw.runControl;
+    return static_cast<RunControl&>(*mw.runControl);
 }
 
 void SetWordBackend(form::MainWindow& mw, engine::WordFactory factory) {
     Control(mw).services.engine.createWord = std::move(factory);
 }
 
-bool RunGoing(const form::MainWindow& mw) { return mw.runControl && mw.runControl->going; }
+bool RunGoing(const form::MainWindow& mw) {
+    return mw.runControl && static_cast<const RunControl&>(*mw.runControl).going;
+}
 
 void CloseRequested(form::MainWindow& mw, bool& cancel) {
     if (!RunGoing(mw)) return;
     mw.state.StopFlag = -1;
     mw.state.PauseFlag = 0;
-    mw.runControl->closeAfterRun = true;
+    Control(mw).closeAfterRun = true;
     cancel = true;
 }
 

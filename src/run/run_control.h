@@ -8,10 +8,7 @@
 #include <string>
 
 #include "engine/document_road.h"
-
-namespace form {
-struct MainWindow;
-}
+#include "form/main_window.h"
 
 namespace run {
 
@@ -38,7 +35,8 @@ struct RunServices {
     std::function<bool()> startedBesideAnother;
 };
 
-class RunControl {
+// Kept with the window as its attachment; only run/ knows the type.
+class RunControl : public form::Attachment {
 public:
     explicit RunControl(RunServices s) : services(std::move(s)) {}
     RunServices services;
