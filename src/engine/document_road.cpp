@@ -74,7 +74,8 @@ void EngineServices::fillDefaults() {
         };
 }
 
-DocumentRoad::DocumentRoad(form::MainWindow& mw, EngineServices& services) : mw_(mw), services_(services) {
+DocumentRoad::DocumentRoad(form::MainWindow& mw, EngineServices& services, const ModePolicy& mode)
+    : mw_(mw), services_(services), mode_(mode) {
     services_.fillDefaults();
     E.onError(word::ErrorMode::DocumentHandler, [this](const word::Error&) { LogTask(taskWord_, msg::kDocumentError); });
     E.onError(word::ErrorMode::RenameHandler, [this](const word::Error& e) {
@@ -218,8 +219,8 @@ bool DocumentRoad::RenamePrePass() {
     const int count = queue.ListCount();
     for (int i = 0; i < count && i < queue.ListCount(); ++i) {
         const std::string text = queue.List(i);
-        const TaskEntry* rename = FindTask(text, false, false, true);
-        if (!rename || FindTask(text, true, true, false)) continue;
+        const TaskEntry* rename = FindTask(text);
+        if (!rename || rename->family() != TaskFamily::Rename) continue;
         // The first-line rename works on the open document, after the queue.
         if (rename->kind == TaskKind::RenameReplaceText && Ticked("chkOptFileName", -1) && services_.firstLineRename)
             continue;
@@ -229,7 +230,7 @@ bool DocumentRoad::RenamePrePass() {
             LogTask(taskWord_, kNotProvided);
             continue;
         }
-        TaskContext ctx{mw_, *app_, nullptr, file_, *rename, E};
+        TaskContext ctx{mw_, *app_, nullptr, file_, *rename, E, mode_};
         if (E.block([&] { op->second(ctx); })) ++renamesDone_;
     }
     E.set(word::ErrorMode::Ignore);
@@ -271,7 +272,7 @@ bool DocumentRoad::RunOperation(const TaskEntry& entry) {
         LogTask(taskWord_, kNotProvided);
         return false;
     }
-    TaskContext ctx{mw_, *app_, doc_, file_, entry, E};
+    TaskContext ctx{mw_, *app_, doc_, file_, entry, E, mode_};
     op->second(ctx);
     if (ctx.closed) closedMark_ = true;
     if (ctx.protectionCleared) protectionCleared_ = true;
@@ -292,14 +293,15 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
         bool tail = false;
         const bool ran = E.block([&] {
             E.step([&] { doc_->Activate(); });
-            if (const TaskEntry* pw = FindTask(text, true, false, false)) {
-                taskWord_ = std::string(pw->taskWord);
+            const TaskEntry* task = FindTask(text);
+            if (task && task->family() == TaskFamily::Password) {
+                taskWord_ = std::string(task->taskWord);
                 TaskStart();
                 tail = true;
-                if (RunOperation(*pw)) next = Next::EndWalk;
+                if (RunOperation(*task)) next = Next::EndWalk;
                 return;
             }
-            const TaskEntry* regular = FindTask(text, false, true, false);
+            const TaskEntry* regular = task && task->family() == TaskFamily::Regular ? task : nullptr;
             // Per-task prologue.
             if (E.test([&] { return doc_->ReadOnlyRecommended() == kTrue; })) {
                 LogTask(regular ? std::string(regular->taskWord) : taskWord_, msg::kReadOnlyRecommended);
@@ -330,7 +332,7 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
                 if (RunOperation(*regular)) next = Next::EndWalk;
                 return;
             }
-            if (text.find("更名--替换文字") != std::string::npos && Ticked("chkOptFileName", -1) && qi == count - 1)
+            if (task && task->kind == TaskKind::RenameReplaceText && Ticked("chkOptFileName", -1) && qi == count - 1)
                 next = Next::EndQueue;
         });
         if (!ran) tail = true;  // the document error line is written; the next entry follows
@@ -361,9 +363,9 @@ void DocumentRoad::AfterQueue() {
     if (services_.firstLineRename && Ticked("chkOptFileName", -1)) {
         auto& queue = mw_.get<ui::ListBox>("lstPatchOpt", 1);
         for (int i = 0; i < queue.ListCount(); ++i) {
-            if (queue.List(i).find("更名--替换文字") == std::string::npos) continue;
-            const TaskEntry* entry = FindTask(queue.List(i), false, false, true);
-            TaskContext ctx{mw_, *app_, doc_, file_, *entry, E};
+            const TaskEntry* entry = FindTask(queue.List(i));
+            if (!entry || entry->kind != TaskKind::RenameReplaceText) continue;
+            TaskContext ctx{mw_, *app_, doc_, file_, *entry, E, mode_};
             E.step([&] { services_.firstLineRename(ctx); });
             if (ctx.closed) closedMark_ = true;
             break;

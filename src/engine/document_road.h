@@ -74,7 +74,9 @@ public:
         int tasksDone = 0;
     };
 
-    DocumentRoad(form::MainWindow& mw, EngineServices& services);
+    DocumentRoad(form::MainWindow& mw, EngineServices& services, const ModePolicy& mode = kListMode);
+
+    const ModePolicy& mode() const { return mode_; }
 
     void setApplication(std::shared_ptr<word::Application> app) { app_ = std::move(app); }
     word::Application* application() const { return app_.get(); }
@@ -116,6 +118,7 @@ private:
 
     form::MainWindow& mw_;
     EngineServices& services_;
+    const ModePolicy& mode_;
     std::shared_ptr<word::Application> app_;
     word::Ptr<word::Document> doc_;
     DocumentFile file_;

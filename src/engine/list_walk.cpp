@@ -63,7 +63,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
         mw.MsgBox(kNoEngineMessage, ui::vbOKOnly | ui::vbExclamation, "提示");
         return WalkEnd::NoEngine;
     }
-    DocumentRoad road(mw, services);
+    DocumentRoad road(mw, services, kListMode);
     road.setApplication(app);
     word::ErrorModes& E = road.E;
     E.set(word::ErrorMode::Ignore);

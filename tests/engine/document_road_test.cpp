@@ -225,7 +225,7 @@ TEST(DocumentRoad, RenameErrorLineCarriesTheErrorText) {
     const std::string doc = f.MakeDoc("名.doc");
     f.Documents({doc});
     f.Walk();
-    EXPECT_EQ(f.ErrLines(), std::vector<std::string>{doc + "\t更名--插入文字   × 文件已存在，未处理，跳过！"});
+    EXPECT_EQ(f.ErrLines(), std::vector<std::string>{doc + "\t插入文字   × 文件已存在，未处理，跳过！"});
     EXPECT_EQ(f.handed, std::vector<std::string>{"格式设置|2、格式设置|名.doc"});
 }
 
