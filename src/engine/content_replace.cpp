@@ -22,12 +22,6 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr long kTrue = -1;
-constexpr long kFalse = 0;
-constexpr long kStory = 6;        // HomeKey Unit: start of the document
-constexpr long kReplaceAll = 2;
-constexpr long kWrapContinue = 1;
-
 bool PerPairFiles(const form::MainWindow& mw) { return mw.get<controls::CheckBox>("chkReplace", 2).Value() == 1; }
 
 std::string Lower(std::string s) {
@@ -44,17 +38,17 @@ void ReplaceOnSelection(word::ErrorModes& E, word::Application& app, const engin
     E.step([&] { f->Replacement()->ClearFormatting(); });
     E.step([&] { f->Text(p.find); });
     E.step([&] { f->Replacement()->Text(p.replacement); });
-    E.step([&] { f->Forward(kTrue); });
-    E.step([&] { f->Wrap(kWrapContinue); });
-    E.step([&] { f->Format(kFalse); });
-    E.step([&] { f->MatchCase(kFalse); });
-    E.step([&] { f->MatchWholeWord(kFalse); });
-    E.step([&] { f->MatchByte(kTrue); });
-    E.step([&] { f->MatchWildcards(p.wildcards ? kTrue : kFalse); });
-    E.step([&] { f->MatchSoundsLike(kFalse); });
-    E.step([&] { f->MatchAllWordForms(kFalse); });
+    E.step([&] { f->Forward(word::True); });
+    E.step([&] { f->Wrap(word::wrap::Continue); });
+    E.step([&] { f->Format(word::False); });
+    E.step([&] { f->MatchCase(word::False); });
+    E.step([&] { f->MatchWholeWord(word::False); });
+    E.step([&] { f->MatchByte(word::True); });
+    E.step([&] { f->MatchWildcards(p.wildcards ? word::True : word::False); });
+    E.step([&] { f->MatchSoundsLike(word::False); });
+    E.step([&] { f->MatchAllWordForms(word::False); });
     word::FindExecuteArgs a;
-    a.Replace = kReplaceAll;
+    a.Replace = word::replace::All;
     E.step([&] { f->Execute(a); });
 }
 
@@ -101,7 +95,7 @@ void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const engin
         pass.selectionInShape = false;
     }
     if (p.fieldCodes) ToggleFieldCodes(E, c.app);
-    E.step([&] { c.app.Selection()->HomeKey(kStory); });
+    E.step([&] { c.app.Selection()->HomeKey(word::unit::Story); });
     ReplaceOnSelection(E, c.app, p);
     c.mw.pump.DoEvents();
     if (!pass.shapesFound) FindTextShapes(E, doc, pass);
@@ -192,17 +186,7 @@ bool WritePairCopy(TaskContext& c, const engine::ReplacePair& p, const std::stri
     std::error_code ec;
     fs::copy_file(c.file.Path, temp, fs::copy_options::overwrite_existing, ec);
     if (ec) return false;
-    auto password = [&](int index) {
-        const std::string& t = c.mw.get<ui::TextBox>("txtOpenPwd", index).Text();
-        return t.empty() ? std::string(form::settings::kDummyOpenPassword) : t;
-    };
-    word::OpenArgs o;
-    o.FileName = temp.string();
-    o.ReadOnly = kFalse;
-    o.PasswordDocument = password(0);
-    o.Revert = kTrue;
-    o.WritePasswordDocument = password(1);
-    o.Visible = kFalse;
+    const word::OpenArgs o = RunOpenArgs(c.mw, temp.string());
     word::Ptr<word::Document> copy;
     bool saved = false;
     try {
@@ -215,15 +199,15 @@ bool WritePairCopy(TaskContext& c, const engine::ReplacePair& p, const std::stri
             word::SaveAsArgs a;
             a.FileName = output;
             a.FileFormat = FormatForExtension(output);
-            a.LockComments = kFalse;
+            a.LockComments = word::False;
             a.Password = "";
-            a.AddToRecentFiles = kFalse;
+            a.AddToRecentFiles = word::False;
             a.WritePassword = "";
-            a.ReadOnlyRecommended = kFalse;
-            a.EmbedTrueTypeFonts = kFalse;
-            a.SaveNativePictureFormat = kFalse;
-            a.SaveFormsData = kFalse;
-            a.SaveAsAOCELetter = kFalse;
+            a.ReadOnlyRecommended = word::False;
+            a.EmbedTrueTypeFonts = word::False;
+            a.SaveNativePictureFormat = word::False;
+            a.SaveFormsData = word::False;
+            a.SaveAsAOCELetter = word::False;
             copy->SaveAs(a);
             saved = true;
         }
@@ -248,7 +232,7 @@ void ContentReplace(TaskContext& c) {
     auto& list = mw.get<ui::ListBox>("lstTxtRpc");
     mw.get<ui::Label>("lblCurrentFile").setCaption(c.file.Path);
 
-    if (PerPairFiles(mw) && E.test([&] { return c.doc->Saved() == kFalse; })) E.step([&] { c.doc->Save(); });
+    if (PerPairFiles(mw) && E.test([&] { return c.doc->Saved() == word::False; })) E.step([&] { c.doc->Save(); });
 
     // Outputs of this document so far; the source may not be replaced by any of them.
     std::set<std::string> taken{Key(c.file.Path)};
@@ -261,7 +245,7 @@ void ContentReplace(TaskContext& c) {
             const std::string entry = list.Text();
             // An entry without ";" fails as a step; ignoring it keeps the pair before it.
             E.step([&] {
-                if (!engine::SplitReplacePair(entry, pair)) throw word::Error(5, "无效的过程调用或参数");
+                if (!engine::SplitReplacePair(entry, pair)) throw word::Error(word::errnum::InvalidArgument, "无效的过程调用或参数");
             });
         } else {
             pair = engine::TypedPair(mw.get<ui::TextBox>("txtFind").Text(), mw.get<ui::TextBox>("txtReplace").Text());

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/number.h"
+#include "base/text.h"
+#include "engine/folder_scan.h"
 #include "form/main_window.h"
 #include "form/settings.h"
 #include "controls/check_box.h"
@@ -19,40 +22,6 @@ namespace fs = std::filesystem;
 namespace engine {
 
 namespace {
-
-constexpr long kTrue = -1;
-constexpr long kFalse = 0;
-constexpr long kNoProtection = -1;
-constexpr long kDoNotSaveChanges = 0;
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-bool EndsWith(const std::string& s, std::string_view tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The leading decimal number of a text, 0 when there is none.
-double LeadingNumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::size_t j = i;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    bool digits = false, dot = false;
-    while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || (text[j] == '.' && !dot))) {
-        if (text[j] == '.') dot = true; else digits = true;
-        ++j;
-    }
-    if (!digits) return 0;
-    try {
-        return std::stod(std::string(text.substr(i, j - i)));
-    } catch (...) {
-        return 0;
-    }
-}
 
 bool OwnerCanWrite(const fs::path& p, std::error_code& ec) {
     const fs::file_status st = fs::status(p, ec);
@@ -170,12 +139,11 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     file_.Path = fs::absolute(fs::path(entry), ec).lexically_normal().string();
     if (ec) file_.Path = entry;
     // 3. Type.
-    const std::string upper = Upper(file_.Name);
-    const bool docx = EndsWith(upper, ".DOCX"), docm = EndsWith(upper, ".DOCM");
-    if (!(EndsWith(upper, ".DOC") || EndsWith(upper, ".RTF") || EndsWith(upper, ".TXT") || docx || docm))
-        return false;
+    if (!IsWordDocumentName(file_.Name)) return false;
+    const std::string upper = base::UCase(file_.Name);
+    const bool docx = base::Right(upper, 5) == ".DOCX", docm = base::Right(upper, 5) == ".DOCM";
     // 4. Version (a lost engine leaves the road here, not as a version line).
-    auto tooOld = [&] { return E.test([&] { return LeadingNumber(app_->Version()) < 12; }); };
+    auto tooOld = [&] { return E.test([&] { return base::Val(app_->Version()) < 12; }); };
     if (docx && tooOld()) {
         Log(msg::kDocxVersion);
         return false;
@@ -196,7 +164,7 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     inHand_ = true;
     // 6. Size limit.
     if (Ticked("chkOpenPWD", 5)) {
-        const double limit = LeadingNumber(mw_.get<ui::TextBox>("txtFileSize").Text()) * 1024 * 1024;
+        const double limit = base::Val(mw_.get<ui::TextBox>("txtFileSize").Text()) * 1024 * 1024;
         const auto size = fs::file_size(file_.Path, ec);
         if (!ec && static_cast<double>(size) > limit) {
             Log(msg::kTooLarge);
@@ -240,25 +208,15 @@ bool DocumentRoad::RenamePrePass() {
 bool DocumentRoad::OpenDocument() {
     E.set(word::ErrorMode::Ignore);
     doc_.reset();
-    auto password = [&](int index) {
-        const std::string& t = mw_.get<ui::TextBox>("txtOpenPwd", index).Text();
-        return t.empty() ? std::string(form::settings::kDummyOpenPassword) : t;
-    };
-    word::OpenArgs args;
-    args.FileName = file_.Path;
-    args.ReadOnly = kFalse;
-    args.PasswordDocument = password(0);
-    args.Revert = kTrue;
-    args.WritePasswordDocument = password(1);
-    args.Visible = kFalse;
+    const word::OpenArgs args = RunOpenArgs(mw_, file_.Path);
     E.step([&] { doc_ = app_->Documents()->Open(args); });
     if (!doc_) {
         Log(msg::kOpenFailed);
         return false;
     }
     closedMark_ = false;
-    keptProtection_ = E.value(kNoProtection, [&] { return doc_->ProtectionType(); });
-    keptEnforceStyle_ = E.value(kFalse, [&] { return doc_->EnforceStyle(); });
+    keptProtection_ = E.value(word::protection::None, [&] { return doc_->ProtectionType(); });
+    keptEnforceStyle_ = E.value(word::False, [&] { return doc_->EnforceStyle(); });
     E.set(word::ErrorMode::DocumentHandler);
     mw_.pump.DoEvents();
     std::string time;
@@ -303,26 +261,26 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
             }
             const TaskEntry* regular = task && task->family() == TaskFamily::Regular ? task : nullptr;
             // Per-task prologue.
-            if (E.test([&] { return doc_->ReadOnlyRecommended() == kTrue; })) {
+            if (E.test([&] { return doc_->ReadOnlyRecommended() == word::True; })) {
                 LogTask(regular ? std::string(regular->taskWord) : taskWord_, msg::kReadOnlyRecommended);
                 E.set(word::ErrorMode::Ignore);
-                E.step([&] { doc_->Close(kDoNotSaveChanges); });
+                E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
                 closedMark_ = true;
                 next = Next::LeaveDocument;
                 return;
             }
-            if (E.test([&] { return doc_->ProtectionType() != kNoProtection; })) {
+            if (E.test([&] { return doc_->ProtectionType() != word::protection::None; })) {
                 E.set(word::ErrorMode::Ignore);
                 const std::string pwd = mw_.get<ui::TextBox>("txtOpenPwd", 2).Text();
                 if (!E.step([&] { doc_->Unprotect(pwd); })) {
                     Log(pwd.empty() ? msg::kProtectedNoPassword : msg::kProtectedWrongPassword);
-                    E.step([&] { doc_->Close(kDoNotSaveChanges); });
+                    E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
                     closedMark_ = true;
                     next = Next::LeaveDocument;
                     return;
                 }
             }
-            if (E.test([&] { return doc_->EnforceStyle() == kTrue; })) E.step([&] { doc_->EnforceStyle(kFalse); });
+            if (E.test([&] { return doc_->EnforceStyle() == word::True; })) E.step([&] { doc_->EnforceStyle(word::False); });
             E.step([&] { doc_->Activate(); });
             E.step([&] { app_->Selection()->MoveLeft(); });
             if (regular) {
@@ -348,12 +306,12 @@ void DocumentRoad::AfterQueue() {
     E.set(word::ErrorMode::Ignore);
     // 1. Protection again.
     if (Ticked("chkOpenPWD", 2)) {
-        if (!protectionCleared_ && E.test([&] { return doc_->ProtectionType() == kNoProtection; })) {
+        if (!protectionCleared_ && E.test([&] { return doc_->ProtectionType() == word::protection::None; })) {
             word::ProtectArgs p;
             p.Type = keptProtection_;
-            p.NoReset = kFalse;
+            p.NoReset = word::False;
             p.Password = mw_.get<ui::TextBox>("txtOpenPwd", 2).Text();
-            p.UseIRM = kFalse;
+            p.UseIRM = word::False;
             p.EnforceStyleLock = keptEnforceStyle_;
             E.step([&] { doc_->Protect(p); });
         }
@@ -374,8 +332,8 @@ void DocumentRoad::AfterQueue() {
     // 3. Closing save. The save option is set directly: nothing is typed into any window.
     if (!closedMark_) {
         if (Ticked("chkOpenPWD", 4) &&
-            E.test([&] { return LeadingNumber(doc_->Application()->Version()) < 12; }))
-            E.step([&] { doc_->EmbedLinguisticData(kFalse); });
+            E.test([&] { return base::Val(doc_->Application()->Version()) < 12; }))
+            E.step([&] { doc_->EmbedLinguisticData(word::False); });
         E.step([&] { doc_->Activate(); });
         E.step([&] { app_->Selection()->MoveRight(); });
         E.step([&] { app_->Selection()->MoveLeft(); });
@@ -383,7 +341,7 @@ void DocumentRoad::AfterQueue() {
         E.step([&] { app_->Selection()->TypeBackspace(); });
         if (!E.step([&] { doc_->Save(); })) {
             Log(msg::kSaveFailed);
-            E.step([&] { doc_->Close(kDoNotSaveChanges); });
+            E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
         } else if (!E.step([&] { doc_->Close(); })) {
             Log(msg::kCloseFailed);
         }
@@ -399,7 +357,7 @@ void DocumentRoad::AfterQueue() {
         if (!ext.empty())
             for (std::size_t at; (at = base.find(ext)) != std::string::npos;) base.erase(at, ext.size());
         const std::string folder = mw_.w.get("cmdTxtTihuan", 28).ToolTipText();
-        const std::string archive = folder + (EndsWith(folder, "/") ? "" : "/") + base + ".zip";
+        const std::string archive = folder + (base::Right(folder, 1) == "/" ? "" : "/") + base + ".zip";
         if (services_.zip(archive, file_.Path, folder) != 0) Log(msg::kZipFailed);
     }
 }

@@ -8,12 +8,11 @@
 #include "engine/run_state.h"
 #include "ui/dialogs.h"
 #include "ui/standard_controls.h"
+#include "word/constants.h"
 
 namespace engine {
 
 namespace {
-
-constexpr long kFalse = 0;
 
 std::shared_ptr<word::Application> TryCreate(EngineServices& services) {
     if (!services.createWord) return nullptr;
@@ -71,7 +70,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
     bool spelling = false, grammar = false, raised = false;
     long saveInterval = 0;
     auto setOptions = [&](word::Application& a, bool keep) {
-        E.step([&] { a.ScreenUpdating(kFalse); });
+        E.step([&] { a.ScreenUpdating(word::False); });
         E.step([&] { a.DisplayAlerts(0); });
         word::Ptr<word::Options> o;
         E.step([&] { o = a.Options(); });
@@ -80,12 +79,12 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
             const long v = o->CheckSpellingAsYouType();
             if (keep) spelling = v != 0;
         });
-        E.step([&] { o->CheckSpellingAsYouType(kFalse); });
+        E.step([&] { o->CheckSpellingAsYouType(word::False); });
         E.step([&] {
             const long v = o->CheckGrammarAsYouType();
             if (keep) grammar = v != 0;
         });
-        E.step([&] { o->CheckGrammarAsYouType(kFalse); });
+        E.step([&] { o->CheckGrammarAsYouType(word::False); });
         E.step([&] {
             const long v = o->SaveInterval();
             if (v < 20) {

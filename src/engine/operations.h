@@ -46,6 +46,10 @@ using OperationTable = std::map<TaskKind, Operation>;
 // The operations this program has; every kind not in it is reported as not provided.
 OperationTable BuiltOperations();
 
+// The arguments every document of a run opens with: hidden, not read-only, with the run's open and
+// modify passwords (txtOpenPwd(0) and (1)), each the dummy password when its box is empty.
+word::OpenArgs RunOpenArgs(const form::MainWindow& mw, const std::string& path);
+
 // The message of the line for an operation this program does not provide yet (the task word
 // stands before it).
 inline constexpr const char* kNotProvided = "   × 此操作在本版本中尚未提供，未处理！";
