@@ -1,5 +1,6 @@
 #include "app/help_status.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -89,27 +90,31 @@ void InstallHelpAndStatusBar(MainWindow& mw) {
         bar->setPanelText(2, settings::kContactText);
     }
     UpdateStatusClock(mw);
+    // The format panel's option lists open wide enough for their longest entry.
+    mw.on("cmbSet", ui::Event::DropDown,
+          [&mw](ui::EventArgs& e) { FitComboDropWidth(mw, mw.get<ui::ComboBox>("cmbSet", e.index)); });
 }
 
 int SetListHScroll(MainWindow& mw, ui::ListBox& list) {
-    // Width estimate from the list's font: full-width characters take the em, others half of it.
-    const double em = list.font().Size * 96.0 / 72.0;
-    double widest = 0;
-    for (const std::string& entry : list.items()) {
-        double w = 0;
-        for (char32_t c : base::ToUtf32(entry)) w += (c >= 0x1100 ? em : em / 2);
-        widest = std::max(widest, w);
-    }
-    const int extent = static_cast<int>(std::lround(widest)) + 10;
-    list.setProperty("HorizontalExtent", std::to_string(extent));
+    // Measured by the front end in the list's own font; the view scrolls across this extent.
+    int widest = 0;
+    for (const std::string& entry : list.items()) widest = std::max(widest, mw.host.TextWidth(entry, list.font()));
+    const int extent = widest + 10;
+    list.setHorizontalExtent(extent);
     return extent;
 }
 
 bool SetComboDropWidth(ui::ComboBox& combo, int widthPixels) {
-    // The front end's drop-down already takes the width of its widest entry; a box that keeps
-    // a width of its own takes this one.
-    combo.setProperty("DropDownWidth", std::to_string(widthPixels));
+    if (widthPixels < 0) return false;
+    combo.setDropDownWidth(widthPixels);
     return true;
+}
+
+int FitComboDropWidth(MainWindow& mw, ui::ComboBox& combo) {
+    int widest = 0;
+    for (const std::string& entry : combo.items()) widest = std::max(widest, mw.host.TextWidth(entry, mw.w.font));
+    SetComboDropWidth(combo, widest + 40);
+    return widest + 40;
 }
 
 }  // namespace app

@@ -30,9 +30,12 @@ void StatusBar1_PanelClick(MainWindow& mw, int panel);
 void UpdateStatusClock(MainWindow& mw);
 void InstallHelpAndStatusBar(MainWindow& mw);
 
-// Gives a list box a horizontal extent for its widest entry (pixels + 10); returns it.
+// Gives a list box a horizontal extent for its widest entry, measured in the list's font by the
+// window host (pixels + 10); returns it.
 int SetListHScroll(MainWindow& mw, ui::ListBox& list);
-// Widens a combo box's drop-down; false when the box refuses.
+// Sets the least width of a combo box's opened list; false for a negative width.
 bool SetComboDropWidth(ui::ComboBox& combo, int widthPixels);
+// The opened list as wide as its widest entry in the main window's font, plus 40 pixels; returns it.
+int FitComboDropWidth(MainWindow& mw, ui::ComboBox& combo);
 
 }  // namespace app

@@ -64,9 +64,11 @@ bool OwnerCanWrite(const fs::path& p, std::error_code& ec) {
 void EngineServices::fillDefaults() {
     if (!getFileTime)
         getFileTime = [](const std::string& path, std::string& text) { return platform::GetFileTimeText(path, text); };
-    if (!setFileTime)
-        setFileTime = [](const std::string& path, const std::string& text) {
-            return platform::SetFileTimeFromDate(path, platform::kLastWriteTime, text);
+    if (!getWriteTime)
+        getWriteTime = [](const std::string& path, timespec& time) { return platform::GetLastWriteTime(path, time); };
+    if (!setWriteTime)
+        setWriteTime = [](const std::string& path, const timespec& time) {
+            return platform::SetLastWriteTime(path, time);
         };
     if (!zip)
         zip = [](const std::string& archive, const std::string& document, const std::string& root) {
@@ -142,7 +144,9 @@ DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
     try {
         if (CheckFile(entry) && RenamePrePass() && OpenDocument()) {
             exit = QueueWalk();
-            if (exit == Exit::Next && inHand_) AfterQueue();
+            // A document that left the road unprocessed gets none of the end: nothing to protect,
+            // save, rename or zip; only its attribute goes back (below).
+            if (exit == Exit::Next && inHand_ && !leftRoad_) AfterQueue();
         }
     } catch (const word::EngineLost&) {
         EngineLostOnDocument();
@@ -156,7 +160,7 @@ DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
 bool DocumentRoad::CheckFile(const std::string& entry) {
     E.set(word::ErrorMode::Ignore);
     doc_.reset();
-    readOnlyMark_ = closedMark_ = protectionCleared_ = false;
+    readOnlyMark_ = closedMark_ = protectionCleared_ = writeTimeKept_ = leftRoad_ = false;
     renamesDone_ = 0;
     progress.tasksDone = 0;
     mw_.state.OrigFileTime.clear();
@@ -263,6 +267,7 @@ bool DocumentRoad::OpenDocument() {
     mw_.pump.DoEvents();
     std::string time;
     mw_.state.OrigFileTime = services_.getFileTime(file_.Path, time) ? time : std::string();
+    writeTimeKept_ = services_.getWriteTime(file_.Path, keptWriteTime_);
     return true;
 }
 
@@ -335,7 +340,10 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
                 next = Next::EndQueue;
         });
         if (!ran) tail = true;  // the document error line is written; the next entry follows
-        if (next == Next::LeaveDocument) return Exit::Next;
+        if (next == Next::LeaveDocument) {
+            leftRoad_ = true;
+            return Exit::Next;
+        }
         if (next == Next::EndWalk) return Exit::EndWalk;
         if (tail) TaskTail();
         if (next == Next::EndQueue) break;
@@ -404,10 +412,16 @@ void DocumentRoad::AfterQueue() {
 }
 
 void DocumentRoad::RestoreFileState() {
-    if (!mw_.state.OrigFileTime.empty()) {
-        services_.setFileTime(file_.Path, mw_.state.OrigFileTime);
-        mw_.state.OrigFileTime.clear();
+    if (writeTimeKept_) {
+        // Setting the time of a file nothing was written to would still change it (its change
+        // time, a lost sub-second part): such a file is left alone.
+        timespec now{};
+        if (!services_.getWriteTime(file_.Path, now) || now.tv_sec != keptWriteTime_.tv_sec ||
+            now.tv_nsec != keptWriteTime_.tv_nsec)
+            services_.setWriteTime(file_.Path, keptWriteTime_);
+        writeTimeKept_ = false;
     }
+    mw_.state.OrigFileTime.clear();
     if (readOnlyMark_) {
         std::error_code ec;
         fs::permissions(file_.Path, fs::perms::owner_write, fs::perm_options::remove, ec);

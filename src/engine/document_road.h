@@ -5,6 +5,7 @@
 // problem line; a lost engine (word::EngineLost) leaves the road with the file's attribute and
 // time put back, for the walk to handle.
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,9 +31,11 @@ struct EngineServices {
     Operation firstLineRename;
     // The merge batch after the walk; null while not provided.
     std::function<void()> mergeBatch;
-    // Last-write time as text ("" and false when it cannot be read) and setting it back.
+    // Last-write time as text for OrigFileTime ("" and false when it cannot be read).
     std::function<bool(const std::string& path, std::string& text)> getFileTime;
-    std::function<bool(const std::string& path, const std::string& text)> setFileTime;
+    // Last-write time to the nanosecond (false when it cannot be read) and setting it back.
+    std::function<bool(const std::string& path, timespec& time)> getWriteTime;
+    std::function<bool(const std::string& path, const timespec& time)> setWriteTime;
     // The zip library's status (0 = made).
     std::function<std::int32_t(const std::string& archive, const std::string& document, const std::string& root)> zip;
     // The main window is minimised.
@@ -90,7 +93,8 @@ public:
     bool OpenDocument();
     Exit QueueWalk();
     void AfterQueue();
-    // Puts the file's read-only attribute and last-write time back when the road changed them.
+    // Puts the file's read-only attribute and last-write time back when the road changed them. A
+    // file nothing was written to keeps its times untouched.
     void RestoreFileState();
     // The document in hand when the engine was lost: its line, attribute and time put back.
     void EngineLostOnDocument();
@@ -127,9 +131,12 @@ private:
     bool readOnlyMark_ = false;
     bool closedMark_ = false;
     bool protectionCleared_ = false;
+    bool leftRoad_ = false;  // left in the queue walk's prologue, unprocessed and unsaved
     int renamesDone_ = 0;
     long keptProtection_ = -1;
     long keptEnforceStyle_ = 0;
+    bool writeTimeKept_ = false;  // keptWriteTime_ was read after the open
+    timespec keptWriteTime_{};
 };
 
 }  // namespace engine

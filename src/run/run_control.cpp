@@ -51,12 +51,14 @@ void PickFolder(app::MainWindow& mw) {
     if (Ticked(mw, "chkPreSearch")) {
         Status(mw, "正在检查文件夹的内容，请稍候...");
         ListToFront(mw);
-        SearchFolderFiles(mw, dirPath.Text());
+        const std::size_t unreadable = SearchFolderFiles(mw, dirPath.Text());
         Status(mw, "总共" + std::to_string(mw.state.FoundFileCount) + "个文件，其中有" +
                        std::to_string(mw.state.FoundWordCount) + "个word文档");
         mw.get<ui::Label>("lblCurrentFile").setCaption("");
         mw.get<ui::Label>("lblListStatus").setCaption("未保存");
         app::MarkListChanged(mw);
+        // The same notice as the document list's scan: skipped folders are never silent.
+        if (unreadable > 0) mw.MsgBox(UnreadableFoldersMessage(unreadable), ui::vbExclamation, "提示");
     } else {
         mw.state.FoundWordCount = 1;
         Status(mw, "文件夹选择完毕");
@@ -269,7 +271,8 @@ void Run(app::MainWindow& mw, RunControl& rc) {
     } else if (problems == 0) {
         mw.MsgBox(done + "所有文件都成功进行了处理。", ui::vbExclamation, "提示");
     } else {
-        mw.MsgBox(done + "其中有" + std::to_string(problems) +
+        // Counted by document: one document may have given several lines.
+        mw.MsgBox(done + "其中有" + std::to_string(ProblemDocumentCount(lstLog.items())) +
                       "个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联系寻求帮助。",
                   ui::vbExclamation, "提示");
         ShowTab(mw, 1);

@@ -1,7 +1,9 @@
 // The per-document road on the in-memory word processor: the checks and their lines, the open
 // with the run's passwords, the prologue, the error modes, the closing save, zip, and the file's
 // read-only attribute and time put back on every way out.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -379,18 +381,123 @@ TEST(DocumentRoad, UnreadableFileTimeIsNeverTheEarlierDocuments) {
     f.RecordEveryOperation();
     f.Queue({"2、格式设置"});
     const std::string one = f.MakeDoc("一.doc"), two = f.MakeDoc("二.doc");
-    std::vector<std::pair<std::string, std::string>> set;
-    f.services.getFileTime = [&](const std::string& path, std::string& text) {
-        text = path == two ? "" : "2020年01月02日 03:04:05";
+    std::vector<std::pair<std::string, long>> set;
+    long reads = 0;  // every read differs: the files count as written
+    f.services.getWriteTime = [&](const std::string& path, timespec& time) {
+        time = {1577934245, 5 + reads++};
         return path != two;
     };
-    f.services.setFileTime = [&](const std::string& path, const std::string& text) {
-        set.emplace_back(path, text);
+    f.services.setWriteTime = [&](const std::string& path, const timespec& time) {
+        set.emplace_back(path, time.tv_nsec);
         return true;
     };
     f.Documents({one, two});
     f.Walk();
-    EXPECT_EQ(set, (std::vector<std::pair<std::string, std::string>>{{one, "2020年01月02日 03:04:05"}}));
+    EXPECT_EQ(set, (std::vector<std::pair<std::string, long>>{{one, 5}}));  // the time read after the open
+}
+
+// A document the run did not write keeps its times exactly; a saved one gets its last-write time
+// back to the nanosecond.
+TEST(DocumentRoad, FileTimesExactWhetherSavedOrNot) {
+    struct Row {
+        const char* name;
+        std::function<void(EngineFixture&)> arrange;
+        std::function<void(word::Document&)> setup;
+        bool saved;
+    } rows[] = {
+        {"saved", [](EngineFixture&) {}, {}, true},
+        {"read-only recommended", [](EngineFixture&) {}, [](word::Document& d) { d.ReadOnlyRecommended(-1); }, false},
+        {"save fails",
+         [](EngineFixture& f) { f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); }; },
+         {}, false},
+        {"engine lost before the save",
+         [](EngineFixture& f) {
+             f.services.operations[engine::TaskKind::Format] = [&f](engine::TaskContext&) { f.app().engine().loseEngine(); };
+         },
+         {}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EngineFixture f;
+        f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) { c.doc->Range()->Text("新"); };
+        r.arrange(f);
+        f.Queue({"2、格式设置"});
+        const std::string doc = f.MakeDoc("时.doc", "旧", r.setup);
+        const timespec times[2] = {{1500000000, 123456789}, {1600000000, 987654321}};
+        ASSERT_EQ(utimensat(AT_FDCWD, doc.c_str(), times, 0), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(doc.c_str(), &before), 0);
+        f.Documents({doc});
+        f.Walk();
+        struct stat after {};
+        ASSERT_EQ(stat(doc.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mtim.tv_sec, 1600000000);
+        EXPECT_EQ(after.st_mtim.tv_nsec, 987654321);
+        EXPECT_EQ(f.DocText(doc), r.saved ? "新\r" : "旧\r");
+        if (!r.saved) {
+            // Not even set to the same value: the change time stays as it was.
+            EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+            EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+        }
+    }
+}
+
+// A document that leaves the road at the prologue was not processed: it is neither saved, nor
+// protected with the run's password, nor zipped (an archive would pass it off as processed); its
+// file stays as it was, byte for byte and time for time, and its one line says why.
+TEST(DocumentRoad, DocumentLeavingAtThePrologueStaysAsItWas) {
+    auto protect = [](word::Document& d) {
+        word::ProtectArgs p;
+        p.Type = word::protection::AllowOnlyComments;
+        p.Password = "对";
+        d.Protect(p);
+    };
+    struct Row {
+        const char* name;
+        const char* password;
+        std::function<void(word::Document&)> setup;
+        std::string message;
+    } rows[] = {
+        {"read-only recommended", "对", [](word::Document& d) { d.ReadOnlyRecommended(-1); },
+         std::string("格式设置") + kReadOnlyRecommended},
+        {"protected, no password", "", protect, kProtectedNoPassword},
+        {"protected, wrong password", "错", protect, kProtectedWrongPassword},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EngineFixture f;
+        f.RecordEveryOperation();
+        bool namedAfterFirstLine = false;
+        f.services.firstLineRename = [&](engine::TaskContext&) { namedAfterFirstLine = true; };
+        f.Tick("chkOptFileName", -1);
+        f.Queue({"2、格式设置", "3、页面设置", "28、更名--替换文字"});
+        f.Tick("chkOpenPWD", 2);
+        f.SetText("txtOpenPwd", 2, r.password);
+        f.Tick("chkOpenPWD", 3);
+        fs::create_directories(f.folder / "zips");
+        f.get("cmdTxtTihuan", 28).setToolTipText((f.folder / "zips").string());
+        const std::string doc = f.MakeDoc("离.doc", "原文", r.setup);
+        const timespec times[2] = {{1500000000, 1}, {1600000000, 987654321}};
+        ASSERT_EQ(utimensat(AT_FDCWD, doc.c_str(), times, 0), 0);
+        const std::string bytes = testing_support::TempFolder::read(doc);
+        struct stat before {};
+        ASSERT_EQ(stat(doc.c_str(), &before), 0);
+        MakeReadOnly(doc);
+        f.Documents({doc});
+        f.Walk();
+        EXPECT_EQ(f.ErrLines(), std::vector<std::string>{doc + "\t" + r.message});
+        EXPECT_TRUE(f.handed.empty());
+        EXPECT_TRUE(f.journal().calls("Document.Save").empty());
+        for (const auto& c : f.journal().calls("Document.Protect")) EXPECT_NE(c.rfind("Document.Protect(", 0), 0u) << c;
+        EXPECT_TRUE(fs::is_empty(f.folder / "zips"));
+        EXPECT_FALSE(namedAfterFirstLine);
+        EXPECT_EQ(testing_support::TempFolder::read(doc), bytes);
+        EXPECT_TRUE(ReadOnly(doc));
+        struct stat after {};
+        ASSERT_EQ(stat(doc.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
 }
 
 TEST(DocumentRoad, ProblemLinesStayOneLineWhateverThePathHolds) {
