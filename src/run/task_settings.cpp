@@ -22,6 +22,7 @@ namespace run {
 namespace {
 
 constexpr const char* kTitle = "提示：";
+constexpr int cdlOFNHideReadOnly = 0x4;  // no read-only box; the command asks before replacing
 
 const SettingsSection& SectionNamed(std::string_view name) {
     for (const SettingsSection& s : SettingsSections())
@@ -341,7 +342,7 @@ const SettingsKind* KindOrSay(app::MainWindow& mw, const char* what) {
 void PrepareDialog(app::MainWindow& mw, const SettingsKind& kind, const char* title) {
     auto& d = mw.dialogs.cmnDlg();
     d.CancelError = true;
-    d.Flags = 4;
+    d.Flags = cdlOFNHideReadOnly;
     d.Filter = SettingsFilter(kind);
     d.FilterIndex = 1;
     d.InitDir = mw.paths.taskFolder().string();
