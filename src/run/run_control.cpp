@@ -18,6 +18,7 @@
 #include "platform/engine_processes.h"
 #include "run/folder_scan.h"
 #include "run/run_state.h"
+#include "run/task_settings.h"
 #include "tasks/task_queue.h"
 #include "ui/standard_controls.h"
 
@@ -405,7 +406,9 @@ void cmdPatch_Click(app::MainWindow& mw, int index) {
         case 5: Move(mw, -1); break;
         case 6: Move(mw, +1); break;
         case 7: ListToFront(mw); break;
-        default: break;  // 8 and 9: the task-settings files come with their own module
+        case 8: SaveTaskSettings(mw); break;
+        case 9: LoadTaskSettings(mw); break;
+        default: break;
     }
 }
 
