@@ -1,4 +1,8 @@
 // Ranges, the selection, find and replace, paragraphs, characters, shapes and fields on Writer.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
@@ -890,6 +894,10 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
   Ptr<word::Font> Font() override { return std::make_shared<OfficeFont>(doc_, Rg(Cur())); }
   Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
   void InsertFile(const InsertFileArgs& a) override {
+    if (a.Range && !a.Range->empty()) Fail(errnum::NotAvailable, "Selection.InsertFile：此引擎不支持按书签插入");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(a.FileName, ec) || ::access(a.FileName.c_str(), R_OK) != 0)
+      Fail(errnum::FileError, "Selection.InsertFile：找不到文件或无法读取：" + a.FileName);
     Invoke(doc_, "Selection.InsertFile", [&] {
       Reference<css::document::XDocumentInsertable> ins(Cur(), UNO_QUERY_THROW);
       ins->insertDocumentFromURL(FromUtf8(FileUrlOf(a.FileName)), Props({{"Hidden", Any(true)}}));

@@ -440,6 +440,12 @@ TEST_F(OfficeDocuments, MembersNotMappedSayWhich) {
   } catch (const word::Error& e) {
     EXPECT_NE(std::string(e.what()).find("Document.Sections"), std::string::npos);
   }
+  // A file that is not there is an error, never a silent no-op that leaves the document as it was.
+  doc->Activate();
+  InsertFileArgs a;
+  a.FileName = "/nonexistent/插入.docx";
+  EXPECT_THROW(app->Selection()->InsertFile(a), word::Error);
+  EXPECT_EQ(MainText(doc), "x");
   doc->Close();
 }
 

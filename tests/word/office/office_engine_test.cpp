@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -64,6 +66,22 @@ TEST(OfficeEngine, StartsRegisteredPrivateEngineAndQuitEndsIt) {
   app->Quit(savechanges::DoNotSave);
   EXPECT_FALSE(office_test::ProcessAlive(pid));
   EXPECT_TRUE(registry.List().empty());
+}
+
+// The tests' engines register in the test build's own runtime folder, never in the user's registry.
+TEST(OfficeEngine, TestEnginesRegisterInTheTestsOwnRuntimeFolder) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* binary = std::getenv("ORVANTA_BINARY_DIR");
+  ASSERT_NE(runtime, nullptr);
+  ASSERT_NE(binary, nullptr);
+  EXPECT_EQ(std::filesystem::path(runtime), std::filesystem::path(binary) / "office_test_runtime");
+  auto app = OfficeApplication::Create();
+  platform::EngineRegistry registry;
+  EXPECT_EQ(registry.folder(), std::filesystem::path(runtime) / "orvanta");
+  bool listed = false;
+  for (const auto& p : registry.List()) listed |= p.pid == app->EnginePid();
+  EXPECT_TRUE(listed);
+  app->Quit();
 }
 
 TEST(OfficeEngine, EngineThatCannotStartIsEngineLost) {
