@@ -378,7 +378,7 @@ class OfficeDocument : public word::Document {
   void Alive(const char* member) {
     if (d_->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
     if (d_->generation != d_->app->engine().generation())
-      Fail(kEngineGoneNumber, "文档处理引擎已停止响应，本文档未处理完，未保存");
+      throw word::EngineLost("文档处理引擎已停止响应，本文档未处理完，未保存");
   }
   Reference<css::beans::XPropertySet> Settings() {
     Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
@@ -670,7 +670,7 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
                              ? fs::path()
                              : fs::path(PathOfUrl(FromUtf8(app_->engine().process().profileUrl()))).parent_path();
   if (LockedByOther(path, app_->engine().process().profileUrl(), cache))
-    Fail(errnum::FileError, "Documents.Open：文档正被另一个程序使用，未处理：" + path);
+    Fail(errnum::FileInUse, "Documents.Open：文档正被另一个程序使用：" + path);
 
   std::vector<css::beans::PropertyValue> props = {
       {"Hidden", 0, Any(true), css::beans::PropertyState_DIRECT_VALUE},

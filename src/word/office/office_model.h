@@ -74,7 +74,8 @@ struct DocState {
 using DocPtr = std::shared_ptr<DocState>;
 
 // Runs one member call on a document: checks that the document still lives, runs it under the watchdog, and
-// turns every failure into word::Error (a lost engine into kEngineGoneNumber).
+// turns every failure into word::Error. An engine that ended, hung or lost its connection is word::EngineLost:
+// the document in hand is lost (not saved), and the next document opened starts a new engine.
 void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& f);
 template <class T>
 T InvokeR(const DocPtr& doc, const char* member, const std::function<T()>& f) {

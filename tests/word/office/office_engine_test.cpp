@@ -108,8 +108,7 @@ TEST(OfficeEngine, WatchdogRecoversFromHungEngine) {
   try {
     doc->Range()->Text();
     FAIL() << "a call to a stopped engine returned";
-  } catch (const word::Error& e) {
-    EXPECT_EQ(e.Number(), word::office::kEngineGoneNumber);
+  } catch (const word::EngineLost&) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
   EXPECT_FALSE(office_test::ProcessAlive(hung));
@@ -137,8 +136,7 @@ TEST(OfficeEngine, KilledEngineIsStartedAgainForNextDocument) {
   try {
     doc->Range()->InsertAfter(" more");
     FAIL() << "a call to a killed engine succeeded";
-  } catch (const word::Error& e) {
-    EXPECT_EQ(e.Number(), word::office::kEngineGoneNumber);
+  } catch (const word::EngineLost&) {
   }
   // The document in hand was not saved: its file is as before.
   auto again = Open(app, a);
@@ -192,7 +190,12 @@ TEST(OfficeEngine, DocumentLockedByAnotherLiveEngineIsNotTouched) {
   const std::string lock = (tmp.path() / ".~lock.a.docx#").string();
   ASSERT_TRUE(std::filesystem::exists(lock));
 
-  EXPECT_THROW(Open(second, a), word::Error);
+  try {
+    Open(second, a);
+    FAIL() << "a document held by another engine was opened";
+  } catch (const word::Error& e) {
+    EXPECT_EQ(e.Number(), word::errnum::FileInUse) << e.what();  // told apart from a damaged file
+  }
   EXPECT_TRUE(std::filesystem::exists(lock));  // the other engine's lock stays
 
   held->Close();
