@@ -324,6 +324,8 @@ class OfficeDocument : public word::Document {
   long ProtectionType() override;
   void Protect(const ProtectArgs& a) override;
   void Unprotect(OptText Password) override;
+  // Writer has no lock that restricts a document to its styles: there is never one to read or to lift, and
+  // asking for one is refused.
   long EnforceStyle() override { return word::False; }
   void EnforceStyle(long v) override {
     if (v != word::False) Fail(errnum::NotAvailable, "Document.EnforceStyle：此引擎不支持格式限制");
@@ -367,8 +369,10 @@ class OfficeDocument : public word::Document {
       m->setModified(v == word::False);
     });
   }
+  // No effect on this engine: the Word files it writes never carry linguistic data (no speech or handwriting
+  // data, no language-detection state), so there is nothing to leave out.
   long EmbedLinguisticData() override { return word::False; }
-  void EmbedLinguisticData(long) override {}  // nothing of the kind is stored by this engine
+  void EmbedLinguisticData(long) override {}
 
   void Save() override;
   void SaveAs(const SaveAsArgs& a) override;

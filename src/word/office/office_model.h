@@ -140,8 +140,12 @@ class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<
 
   // word::Application
   Text Version() override { return "16.0"; }
+  // No effect on this engine, kept only to be read back: it is headless and its documents are hidden, so
+  // nothing is ever drawn.
   long ScreenUpdating() override { return screenUpdating_; }
   void ScreenUpdating(long v) override { screenUpdating_ = v; }
+  // No effect on this engine, kept only to be read back: it never shows a dialog (loads and saves pass no
+  // interaction handler, and a question it would ask fails the call instead).
   long DisplayAlerts() override { return displayAlerts_; }
   void DisplayAlerts(long v) override { displayAlerts_ = v; }
   Ptr<word::Options> Options() override;

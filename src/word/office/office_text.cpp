@@ -456,7 +456,8 @@ class OfficeFind : public word::Find {
   void MatchCase(long v) override { matchCase_ = v ? word::True : word::False; }
   long MatchWholeWord() override { return wholeWord_; }
   void MatchWholeWord(long v) override { wholeWord_ = v ? word::True : word::False; }
-  // Full-width and half-width forms are always told apart, as with MatchByte on.
+  // No effect on this engine: full-width and half-width forms are always told apart, as with MatchByte on.
+  // Every search is a regular expression translated from the pattern, which matches each width exactly.
   long MatchByte() override { return word::True; }
   void MatchByte(long) override {}
   long MatchWildcards() override { return wildcards_; }
