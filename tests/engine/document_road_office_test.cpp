@@ -153,4 +153,30 @@ TEST(DocumentRoadOffice, DocumentHeldByAnotherProgramIsSaidToBeInUse) {
     EXPECT_EQ(f.Text(free), "空闲协议");
 }
 
+// Text boxes: one in the header and one in the main text of a real RTF file, both holding the word. Only the
+// main text's shapes are visited: the header's box keeps its text.
+TEST(DocumentRoadOffice, ReplaceReachesBodyTextBoxesNotHeaderOnes) {
+    RoadOffice f;
+    auto box = [](const char* text, bool header) {
+        return std::string("{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3000\\shpbottom900\\shpfhdr") +
+               (header ? "1" : "0") +
+               "\\shpbxcolumn\\shpbypara\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz0{\\sp{\\sn shapeType}{\\sv 202}}"
+               "{\\shptxt\\pard " + text + "\\par}}}";
+    };
+    const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\header\\pard HeaderTextApple " +
+                            box("HeaderBoxApple", true) + "\\par}\\pard BodyApple " + box("BodyBoxApple", false) +
+                            "\\par}";
+    const std::string path = (f.docs / "框.rtf").string();
+    f.folder.write((f.docs / "框.rtf").lexically_relative(f.folder.path()).string(), rtf);
+    f.QueueReplace({"Apple;Pear"});
+    f.Run({path});
+    EXPECT_TRUE(f.list("lstLog").items().empty());
+    const std::string saved = testing_support::TempFolder::read(path);
+    EXPECT_NE(saved.find("BodyPear"), std::string::npos);
+    EXPECT_NE(saved.find("BodyBoxPear"), std::string::npos);
+    EXPECT_NE(saved.find("HeaderTextApple"), std::string::npos);
+    EXPECT_NE(saved.find("HeaderBoxApple"), std::string::npos);
+    EXPECT_EQ(saved.find("HeaderBoxPear"), std::string::npos);
+}
+
 }  // namespace

@@ -1208,22 +1208,51 @@ class OfficeShapes : public word::Shapes {
     return result;
   }
   long Count() override {
-    return InvokeR<long>(doc_, "Shapes.Count", [&] { return static_cast<long>(Page()->getCount()); });
+    return InvokeR<long>(doc_, "Shapes.Count", [&] { return static_cast<long>(BodyShapes().size()); });
   }
   Ptr<word::Shape> Item(long index) override {
     Ptr<word::Shape> s;
     Invoke(doc_, "Shapes.Item", [&] {
-      Reference<css::container::XIndexAccess> page = Page();
-      if (index < 1 || index > page->getCount()) Fail(errnum::NoSuchItem, "Shapes.Item：集合中没有此成员");
-      s = std::make_shared<OfficeShape>(doc_, Reference<css::uno::XInterface>(page->getByIndex(index - 1), UNO_QUERY));
+      const auto shapes = BodyShapes();
+      if (index < 1 || index > static_cast<long>(shapes.size())) Fail(errnum::NoSuchItem, "Shapes.Item：集合中没有此成员");
+      s = std::make_shared<OfficeShape>(doc_, shapes[static_cast<size_t>(index - 1)]);
     });
     return s;
   }
 
  private:
-  Reference<css::container::XIndexAccess> Page() {
+  // Writer's draw page holds the shapes of the whole document; the document's own collection holds those of
+  // the main text (and of the page), as the headers' and footers' shapes belong to their own collection.
+  std::vector<Reference<css::uno::XInterface>> BodyShapes() {
     Reference<css::drawing::XDrawPageSupplier> dps(doc_->component, UNO_QUERY_THROW);
-    return Reference<css::container::XIndexAccess>(dps->getDrawPage(), UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
+    std::vector<Reference<css::uno::XInterface>> out;
+    const sal_Int32 n = page->getCount();
+    for (sal_Int32 i = 0; i < n; ++i) {
+      Reference<css::uno::XInterface> shape(page->getByIndex(i), UNO_QUERY);
+      Reference<css::text::XTextContent> content(shape, UNO_QUERY);
+      Reference<XTextRange> anchor = content.is() ? content->getAnchor() : Reference<XTextRange>();
+      if (!InHeaderOrFooter(anchor)) out.push_back(shape);
+    }
+    return out;
+  }
+  // Whether a text position lies in a header or footer: directly, or in a table or frame that one holds.
+  static bool InHeaderOrFooter(const Reference<XTextRange>& at, int depth = 0) {
+    if (!at.is() || depth > 8) return false;
+    Reference<css::lang::XServiceInfo> text(at->getText(), UNO_QUERY);
+    if (!text.is()) return false;
+    const OUString impl = text->getImplementationName();
+    if (impl == "SwXHeadFootText") return true;
+    if (impl == "SwXBodyText") return false;
+    Reference<css::beans::XPropertySet> p(at, UNO_QUERY);
+    if (!p.is()) return false;
+    Reference<css::beans::XPropertySetInfo> info = p->getPropertySetInfo();
+    for (const char* holder : {"TextTable", "TextFrame"}) {
+      if (!info->hasPropertyByName(OUString::createFromAscii(holder))) continue;
+      Reference<css::text::XTextContent> outer(p->getPropertyValue(OUString::createFromAscii(holder)), UNO_QUERY);
+      if (outer.is()) return InHeaderOrFooter(outer->getAnchor(), depth + 1);
+    }
+    return false;
   }
   DocPtr doc_;
 };
