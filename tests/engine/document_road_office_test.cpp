@@ -179,4 +179,33 @@ TEST(DocumentRoadOffice, ReplaceReachesBodyTextBoxesNotHeaderOnes) {
     EXPECT_EQ(saved.find("HeaderBoxPear"), std::string::npos);
 }
 
+// Field codes shown: each kind of field whose code Writer keeps has its code replaced and written back; the
+// main text's plain words are replaced as ever.
+TEST(DocumentRoadOffice, FieldCodePairsReachTheCodesWriterKeeps) {
+    RoadOffice f;
+    auto field = [](const std::string& code, const std::string& shown) {
+        return "{\\field{\\*\\fldinst " + code + "}{\\fldrslt " + shown + "}}";
+    };
+    const std::string rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard {\\*\\bkmkstart OldMark}Target{\\*\\bkmkend OldMark}\\par "
+        "Ref " + field("REF OldMark \\\\h", "Target") + "\\par "
+        "Merge " + field("MERGEFIELD OldColumn", "\\'abOldColumn\\'bb") + "\\par "
+        "Date " + field("DATE \\\\@ \"yyyy/MM/dd\"", "2024/01/02") + "\\par "
+        "Fill " + field("FILLIN \"OldPrompt\"", "answer") + "\\par "
+        "Link " + field("HYPERLINK \"http://old.example/\"", "site") + "\\par }";
+    const std::string path = (f.docs / "域.rtf").string();
+    f.folder.write((f.docs / "域.rtf").lexically_relative(f.folder.path()).string(), rtf);
+    f.QueueReplace({"[[域]]OldMark;NewMark", "[[域]]OldColumn;NewColumn", "[[域]]yyyy/MM/dd;yyyy-MM-dd",
+                    "[[域]]OldPrompt;NewPrompt", "[[域]]old.example;new.example"});
+    f.Run({path});
+    EXPECT_TRUE(f.list("lstLog").items().empty());
+    const std::string saved = testing_support::TempFolder::read(path);
+    // The codes as the engine writes them again (the bookmark keeps its name, the results stay until updated).
+    for (const char* now : {"REF NewMark", "MERGEFIELD NewColumn", "NewPrompt", "HYPERLINK \"http://new.example/\""})
+        EXPECT_NE(saved.find(now), std::string::npos) << now;
+    for (const char* gone : {"REF OldMark", "MERGEFIELD OldColumn", "OldPrompt", "old.example"})
+        EXPECT_EQ(saved.find(gone), std::string::npos) << gone;
+    EXPECT_NE(saved.find("DATE \\\\@\"yyyy\\\\-MM\\\\-dd\""), std::string::npos);  // the picture, as written
+}
+
 }  // namespace
