@@ -255,9 +255,11 @@ bool DocumentRoad::OpenDocument() {
     args.Revert = kTrue;
     args.WritePasswordDocument = password(1);
     args.Visible = kFalse;
+    E.clearError();
     E.step([&] { doc_ = app_->Documents()->Open(args); });
     if (!doc_) {
-        Log(msg::kOpenFailed);
+        // A document another program holds open is neither damaged nor wrongly protected.
+        Log(E.lastError() == word::errnum::FileInUse ? msg::kInUse : msg::kOpenFailed);
         return false;
     }
     closedMark_ = false;

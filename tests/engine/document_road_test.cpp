@@ -31,6 +31,7 @@ TEST(DocumentRoad, ProblemMessagesVerbatim) {
         {kDocmVersion, "   \u00d7 您的Word版本太低，无法处理DOCM类型文件！"},
         {kTooLarge, "   \u00d7 文件超过限制大小，未处理，跳过！"},
         {kOpenFailed, "   \u00d7 此文档设置了打开密码或者已损坏！请检查您的打开密码设置是否不正确，以及文档是否已经损坏。"},
+        {kInUse, "   \u00d7 此文档正被其他程序打开，未处理，跳过！"},
         {kReadOnlyRecommended, "   \u00d7 选项-->安全性中的“建议以只读方式打开文档”为选中状态，未处理！"},
         {kProtectedNoPassword, "   \u00d7  此文档设置了保护！您未填写要使用的保护密码。"},
         {kProtectedWrongPassword, "   \u00d7  此文档设置了保护！您填写的保护密码不正确。"},
@@ -125,6 +126,21 @@ TEST(DocumentRoad, OpenUsesTheRunPasswordsOrTheDummyAndNeverPrompts) {
     g.Walk();
     EXPECT_TRUE(g.ErrLines().empty());
     EXPECT_EQ(g.handed.size(), 1u);
+}
+
+// A document another program holds open gets the line that says so, not the password-or-damaged one; the
+// next document is processed.
+TEST(DocumentRoad, DocumentHeldByAnotherProgramIsSaidToBeInUse) {
+    EngineFixture f;
+    f.RecordEveryOperation();
+    f.Queue({"1、内容批量替换"});
+    const std::string held = f.MakeDoc("占用.docx");
+    const std::string free = f.MakeDoc("空闲.docx");
+    f.onCreate = [&](word::sim::SimApplication& a) { a.engine().lockedByOther.push_back(held); };
+    f.Documents({held, free});
+    f.Walk();
+    EXPECT_EQ(f.ErrLines(), std::vector<std::string>{held + "\t" + kInUse});
+    EXPECT_EQ(f.handed.size(), 1u);
 }
 
 // ---- prologue ----

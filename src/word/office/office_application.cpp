@@ -26,14 +26,13 @@ const char* const kEngineGoneText = "文档处理引擎已停止响应，本文�
 void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& f) {
   if (!doc || doc->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
   OfficeEngine& engine = doc->app->engine();
-  if (doc->generation != engine.generation() || !engine.Connected())
-    Fail(kEngineGoneNumber, kEngineGoneText);
+  if (doc->generation != engine.generation() || !engine.Connected()) throw word::EngineLost(kEngineGoneText);
   try {
     engine.Call(f);
   } catch (const EngineDied&) {
     doc->closed = true;
     doc->app->Forget(doc.get());
-    Fail(kEngineGoneNumber, kEngineGoneText);
+    throw word::EngineLost(kEngineGoneText);
   } catch (const word::Error&) {
     throw;
   } catch (const css::uno::Exception& e) {

@@ -324,6 +324,8 @@ class OfficeDocument : public word::Document {
   long ProtectionType() override;
   void Protect(const ProtectArgs& a) override;
   void Unprotect(OptText Password) override;
+  // Writer has no lock that restricts a document to its styles: there is never one to read or to lift, and
+  // asking for one is refused.
   long EnforceStyle() override { return word::False; }
   void EnforceStyle(long v) override {
     if (v != word::False) Fail(errnum::NotAvailable, "Document.EnforceStyle：此引擎不支持格式限制");
@@ -367,8 +369,10 @@ class OfficeDocument : public word::Document {
       m->setModified(v == word::False);
     });
   }
+  // No effect on this engine: the Word files it writes never carry linguistic data (no speech or handwriting
+  // data, no language-detection state), so there is nothing to leave out.
   long EmbedLinguisticData() override { return word::False; }
-  void EmbedLinguisticData(long) override {}  // nothing of the kind is stored by this engine
+  void EmbedLinguisticData(long) override {}
 
   void Save() override;
   void SaveAs(const SaveAsArgs& a) override;
@@ -378,7 +382,7 @@ class OfficeDocument : public word::Document {
   void Alive(const char* member) {
     if (d_->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
     if (d_->generation != d_->app->engine().generation())
-      Fail(kEngineGoneNumber, "文档处理引擎已停止响应，本文档未处理完，未保存");
+      throw word::EngineLost("文档处理引擎已停止响应，本文档未处理完，未保存");
   }
   Reference<css::beans::XPropertySet> Settings() {
     Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
@@ -670,7 +674,7 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
                              ? fs::path()
                              : fs::path(PathOfUrl(FromUtf8(app_->engine().process().profileUrl()))).parent_path();
   if (LockedByOther(path, app_->engine().process().profileUrl(), cache))
-    Fail(errnum::FileError, "Documents.Open：文档正被另一个程序使用，未处理：" + path);
+    Fail(errnum::FileInUse, "Documents.Open：文档正被另一个程序使用：" + path);
 
   std::vector<css::beans::PropertyValue> props = {
       {"Hidden", 0, Any(true), css::beans::PropertyState_DIRECT_VALUE},

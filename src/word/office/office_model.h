@@ -74,7 +74,8 @@ struct DocState {
 using DocPtr = std::shared_ptr<DocState>;
 
 // Runs one member call on a document: checks that the document still lives, runs it under the watchdog, and
-// turns every failure into word::Error (a lost engine into kEngineGoneNumber).
+// turns every failure into word::Error. An engine that ended, hung or lost its connection is word::EngineLost:
+// the document in hand is lost (not saved), and the next document opened starts a new engine.
 void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& f);
 template <class T>
 T InvokeR(const DocPtr& doc, const char* member, const std::function<T()>& f) {
@@ -139,8 +140,12 @@ class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<
 
   // word::Application
   Text Version() override { return "16.0"; }
+  // No effect on this engine, kept only to be read back: it is headless and its documents are hidden, so
+  // nothing is ever drawn.
   long ScreenUpdating() override { return screenUpdating_; }
   void ScreenUpdating(long v) override { screenUpdating_ = v; }
+  // No effect on this engine, kept only to be read back: it never shows a dialog (loads and saves pass no
+  // interaction handler, and a question it would ask fails the call instead).
   long DisplayAlerts() override { return displayAlerts_; }
   void DisplayAlerts(long v) override { displayAlerts_ = v; }
   Ptr<word::Options> Options() override;
