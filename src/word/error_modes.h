@@ -38,11 +38,17 @@ class ErrorModes {
     try {
       std::forward<F>(f)();
       return true;
-    } catch (const Error&) {
+    } catch (const Error& e) {
       if (!ignoring()) throw;
+      lastNumber_ = e.Number();
       return false;
     }
   }
+
+  // The number of the last failure a step passed over (0 after clearLast()), for the calls whose failure the
+  // caller tells apart (the open).
+  long lastNumber() const { return lastNumber_; }
+  void clearLast() { lastNumber_ = 0; }
 
   // A guarded test: under Ignore, a test whose evaluation fails counts as met, so its guarded steps run.
   template <class F>
@@ -84,6 +90,7 @@ class ErrorModes {
   void dispatch(const Error& e);
 
   ErrorMode mode_ = ErrorMode::Ignore;
+  long lastNumber_ = 0;
   Handler document_;
   Handler rename_;
   Handler protection_;

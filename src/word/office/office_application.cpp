@@ -159,6 +159,11 @@ OfficeApp::OfficeApp(const OfficeConfig& config) {
     o.registry = ownRegistry_.get();
   }
   engine_ = std::make_unique<OfficeEngine>(o);
+  // A dead engine leaves its lock files beside the documents it had open.
+  engine_->SetOnLost([this] {
+    for (const DocPtr& d : docs_)
+      if (!d->path.empty()) RemoveOwnLockFile(d->path, engine_->process().profileUrl());
+  });
 }
 
 OfficeApp::~OfficeApp() {

@@ -30,7 +30,7 @@ struct OfficeConfig {
 
 // Error number of a call that failed because the engine ended, hung or lost its connection: the document in
 // hand is lost (not saved); the engine is started again for the next document.
-constexpr long kEngineGoneNumber = -2147023174;
+constexpr long kEngineGoneNumber = word::errnum::EngineGone;
 
 class OfficeApplication : public word::Application {
  public:
