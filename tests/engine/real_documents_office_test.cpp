@@ -183,6 +183,7 @@ TEST(RealDocumentsOffice, CommentsEitherKeptOrTheEngineLineAndTheFileUntouched) 
     } else {
         EXPECT_EQ(lines, Strings{commented + "\t" + engine::msg::kEngineLost});
         EXPECT_EQ(TempFolder::read(commented), before);
+        EXPECT_FALSE(fs::exists(f.docs / ".~lock.批注.docx#"));
     }
 }
 

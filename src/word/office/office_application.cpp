@@ -31,6 +31,8 @@ void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& 
   try {
     engine.Call(f);
   } catch (const EngineDied&) {
+    // Also a document not yet counted among the open ones (the engine died right after loading it).
+    if (!doc->path.empty()) RemoveOwnLockFile(doc->path, engine.process().profileUrl());
     doc->closed = true;
     doc->app->Forget(doc.get());
     Fail(kEngineGoneNumber, kEngineGoneText);
