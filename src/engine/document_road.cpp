@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "controls/check_box.h"
@@ -61,6 +63,12 @@ bool OwnerCanWrite(const fs::path& p, std::error_code& ec) {
 
 }  // namespace
 
+bool CanSaveInPlace(const std::string& path, const AccessCheck& check) {
+    const fs::path p(path);
+    const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+    return check(path, W_OK) && check(folder, W_OK);
+}
+
 void EngineServices::fillDefaults() {
     if (!getFileTime)
         getFileTime = [](const std::string& path, std::string& text) { return platform::GetFileTimeText(path, text); };
@@ -75,6 +83,7 @@ void EngineServices::fillDefaults() {
             return platform::CreateZipArchive(2, archive, {"xzaeec", document}, 1, 0, 0, 0, root);
         };
     if (!minimised) minimised = [] { return false; };
+    if (!access) access = [](const std::string& path, int mode) { return ::access(path.c_str(), mode) == 0; };
 }
 
 DocumentRoad::DocumentRoad(app::MainWindow& mw, EngineServices& services) : mw_(mw), services_(services) {
@@ -255,11 +264,20 @@ bool DocumentRoad::OpenDocument() {
     args.Revert = kTrue;
     args.WritePasswordDocument = password(1);
     args.Visible = kFalse;
+    if (!CanSaveInPlace(file_.Path, services_.access)) {
+        Log(msg::kNoWriteAccess);
+        return false;
+    }
     E.clearError();
     E.step([&] { doc_ = app_->Documents()->Open(args); });
     if (!doc_) {
-        // A document another program holds open is neither damaged nor wrongly protected.
-        Log(E.lastError() == word::errnum::FileInUse ? msg::kInUse : msg::kOpenFailed);
+        // The open's error number tells a document held by another program, a lost engine and an unreadable
+        // text file from a password or damage.
+        const long number = E.lastError();
+        Log(number == word::errnum::FileInUse         ? msg::kInUse
+            : number == word::errnum::EngineGone      ? msg::kEngineLost
+            : number == word::errnum::TextNotLossless ? msg::kTextNotLossless
+                                                      : msg::kOpenFailed);
         return false;
     }
     closedMark_ = false;

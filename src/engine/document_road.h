@@ -20,6 +20,12 @@ struct MainWindow;
 
 namespace engine {
 
+// Whether the user may write `path` (a path and an access(2) mode: W_OK), as the system says.
+using AccessCheck = std::function<bool(const std::string& path, int mode)>;
+// A document is saved in place and its lock file is made beside it: both the file and its folder must be
+// writable. False when either is not.
+bool CanSaveInPlace(const std::string& path, const AccessCheck& check);
+
 // The engine backend: a new application, or nullptr (or an exception) when none can be started.
 using WordFactory = std::function<std::shared_ptr<word::Application>()>;
 
@@ -40,6 +46,8 @@ struct EngineServices {
     std::function<std::int32_t(const std::string& archive, const std::string& document, const std::string& root)> zip;
     // The main window is minimised.
     std::function<bool()> minimised;
+    // The user's access to a path (access(2)).
+    AccessCheck access;
 
     // Every member not set gets the system's own.
     void fillDefaults();
@@ -66,7 +74,10 @@ inline constexpr const char* kZipFailed = "   × 未能生成此文档的压缩�
 inline constexpr const char* kAttributeNotCleared = "   × 无法去掉此文档的只读属性，未处理，跳过！";
 inline constexpr const char* kAttributeNotRestored = "   × 无法恢复此文档的只读属性！";
 inline constexpr const char* kEngineLost = "   × 文字处理引擎意外退出，此文档未保存！";
+inline constexpr const char* kNoWriteAccess = "   × 没有写入此文档或其所在文件夹的权限，未处理，跳过！";
+inline constexpr const char* kTextNotLossless = "   × 无法无损读取此文本文件的编码，未处理，跳过！";
 }  // namespace msg
+
 
 class DocumentRoad {
 public:

@@ -38,6 +38,8 @@ constexpr long BadPattern = 5560;      // the find pattern is not valid
 constexpr long FileError = 5174;       // the file cannot be found or read
 constexpr long Protected = 4605;       // not available while the document is protected
 constexpr long FileInUse = 70;         // permission denied: another program holds the document open
+constexpr long EngineGone = -2147023174;  // the engine ended or hung during the call: the document is lost
+constexpr long TextNotLossless = 5478;    // a text file whose encoding cannot be read and written back unchanged
 }  // namespace errnum
 
 }  // namespace word

@@ -37,6 +37,8 @@ TEST(DocumentRoad, ProblemMessagesVerbatim) {
         {kProtectedWrongPassword, "   \u00d7  此文档设置了保护！您填写的保护密码不正确。"},
         {kDocumentError, "   \u00d7 操作此文档时出现保护性或未知错误，未处理，跳过！"},
         {kRenameSuffix, "，未处理，跳过！"},
+        {kNoWriteAccess, "   \u00d7 没有写入此文档或其所在文件夹的权限，未处理，跳过！"},
+        {kTextNotLossless, "   \u00d7 无法无损读取此文本文件的编码，未处理，跳过！"},
     };
     for (const auto& [code, text] : rows) EXPECT_EQ(std::string(code), std::string(text));
 }
@@ -141,6 +143,42 @@ TEST(DocumentRoad, DocumentHeldByAnotherProgramIsSaidToBeInUse) {
     f.Walk();
     EXPECT_EQ(f.ErrLines(), std::vector<std::string>{held + "\t" + kInUse});
     EXPECT_EQ(f.handed.size(), 1u);
+}
+
+// Write access is decided before the open, from the file and its folder. Tests run as root, where the
+// system's check never refuses, so the check is injected here.
+TEST(DocumentRoad, NoWriteAccessToTheFileOrItsFolderGetsItsOwnLine) {
+    struct Case {
+        const char* name;
+        bool file, folder, open;
+    };
+    const Case cases[] = {
+        {"both writable", true, true, true},
+        {"file not writable", false, true, false},
+        {"folder not writable", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture f;
+        f.RecordEveryOperation();
+        f.Queue({"1、内容批量替换"});
+        const std::string doc = f.MakeDoc("权限.docx");
+        std::vector<std::string> asked;
+        f.services.access = [&](const std::string& path, int) {
+            asked.push_back(path);
+            return path == doc ? c.file : c.folder;
+        };
+        EXPECT_EQ(engine::CanSaveInPlace(doc, f.services.access), c.open);
+        asked.clear();
+        f.Documents({doc});
+        f.Walk();
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front(), doc);
+        if (c.file) EXPECT_EQ(asked.back(), fs::path(doc).parent_path().string());
+        EXPECT_EQ(f.ErrLines(), c.open ? std::vector<std::string>{} : std::vector<std::string>{doc + "\t" + kNoWriteAccess});
+        EXPECT_EQ(f.journal().calls("Documents.Open").size(), c.open ? 1u : 0u);
+        EXPECT_EQ(f.handed.size(), c.open ? 1u : 0u);
+    }
 }
 
 // ---- prologue ----

@@ -30,6 +30,8 @@ void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& 
   try {
     engine.Call(f);
   } catch (const EngineDied&) {
+    // Also a document not yet counted among the open ones (the engine died right after loading it).
+    if (!doc->path.empty()) RemoveOwnLockFile(doc->path, engine.process().profileUrl());
     doc->closed = true;
     doc->app->Forget(doc.get());
     throw word::EngineLost(kEngineGoneText);
@@ -158,6 +160,11 @@ OfficeApp::OfficeApp(const OfficeConfig& config) {
     o.registry = ownRegistry_.get();
   }
   engine_ = std::make_unique<OfficeEngine>(o);
+  // A dead engine leaves its lock files beside the documents it had open.
+  engine_->SetOnLost([this] {
+    for (const DocPtr& d : docs_)
+      if (!d->path.empty()) RemoveOwnLockFile(d->path, engine_->process().profileUrl());
+  });
 }
 
 OfficeApp::~OfficeApp() {

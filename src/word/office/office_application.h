@@ -28,8 +28,13 @@ struct OfficeConfig {
   int recycleAfter = 200;
 };
 
+// Error number of a load during which the engine ended or hung: the load is not tried with other passwords, and
+// the next load starts a new engine.
+constexpr long kEngineGoneNumber = word::errnum::EngineGone;
+
 // A member call during which the engine ends, hangs (past the call timeout) or loses its connection throws
 // word::EngineLost: the document in hand is lost unsaved, and the run goes on with a new engine.
+
 class OfficeApplication : public word::Application {
  public:
   // Starts the engine. Throws word::EngineLost when it cannot be started.

@@ -88,21 +88,6 @@ Kind KindOf(const std::string& path, const std::string& ext) {
   return Kind::Damaged;
 }
 
-bool ValidUtf8(const std::string& s) {
-  size_t i = 0;
-  const size_t n = s.size();
-  while (i < n) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0) return false;
-    if (i + len > n) return true;  // cut off at the end of what was read
-    for (size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
-}
-
 // ---- lock files ----
 
 fs::path LockFileOf(const std::string& path) {
@@ -396,6 +381,7 @@ class OfficeDocument : public word::Document {
   }
   static bool CanEncrypt(const std::string& filter) { return IsOoxmlFilter(filter) || filter == "MS Word 97"; }
   void Store(const std::string& path, const SaveFormat& fmt, bool asDocument);
+  void SaveText();
   Sequence<css::beans::PropertyValue> GrabBag();
   void SetGrabBagProtection(const Sequence<css::beans::PropertyValue>& protection);
 
@@ -435,6 +421,10 @@ void OfficeDocument::Save() {
   if (d_->path.empty()) Fail(errnum::FileError, "Document.Save：新文档没有文件名，请用 SaveAs");
   if (d_->writeReserved && !d_->modifyAllowed)
     Fail(errnum::FileError, "Document.Save：文档设有修改密码，未给出正确的修改密码，只能以只读方式打开");
+  if (d_->textForm && IsTextFilter(d_->filterName)) {
+    SaveText();
+    return;
+  }
   Invoke(d_, "Document.Save", [&] {
     if (!d_->newPassword && !IsTextFilter(d_->filterName) && !d_->writeReserved) {
       Reference<css::frame::XStorable> st(d_->component, UNO_QUERY_THROW);
@@ -444,6 +434,36 @@ void OfficeDocument::Save() {
     SaveFormat fmt{d_->filterName, IsTextFilter(d_->filterName) ? "UTF8,CRLF" : ""};
     if (IsTextFilter(d_->filterName)) fmt.filter = "Text (encoded)";
     Store(d_->path, fmt, true);
+  });
+}
+
+// A text file goes back in the form it was read in: the engine writes UTF-8 with LF line ends to its own
+// temporary folder, and the bytes are made here. Text that the file's encoding cannot hold is not saved.
+void OfficeDocument::SaveText() {
+  static unsigned serial = 0;
+  const fs::path temp = d_->app->engine().process().tempDir() / ("save-" + std::to_string(++serial) + ".txt");
+  Invoke(d_, "Document.Save", [&] {
+    Reference<css::frame::XStorable> st(d_->component, UNO_QUERY_THROW);
+    st->storeToURL(FromUtf8(FileUrlOf(temp.string())),
+                   Props({{"FilterName", Any(OUString("Text (encoded)"))},
+                          {"FilterOptions", Any(OUString("UTF8,LF"))},
+                          {"Overwrite", Any(true)}}));
+  });
+  std::ifstream in(temp, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::error_code ec;
+  fs::remove(temp, ec);
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  const std::optional<std::string> bytes = EncodeTextFile(text, *d_->textForm);
+  if (!bytes) Fail(errnum::FileError, "Document.Save：文本中有此文件的编码不能表示的字符，未保存");
+  std::ofstream out(d_->path, std::ios::binary | std::ios::trunc);
+  out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+  out.close();
+  if (!out) Fail(errnum::FileError, "Document.Save：无法写入文件：" + d_->path);
+  Invoke(d_, "Document.Save", [&] {
+    Reference<css::util::XModifiable> m(d_->component, UNO_QUERY);
+    if (m.is()) m->setModified(false);
   });
 }
 
@@ -600,17 +620,19 @@ class OfficeDocuments : public word::Documents {
   DocPtr Load(const std::string& url, Sequence<css::beans::PropertyValue> props, const std::string& knownFilter = "");
   // A load during which the engine died is tried once more on a new engine: the engine may have fallen over
   // for reasons of its own; a file that takes it down again gives no document.
+  // A load that hung is not tried again: the file costs the call timeout each time.
   DocPtr LoadTwice(const std::string& url, const Sequence<css::beans::PropertyValue>& props,
                    const std::string& knownFilter = "") {
-    engineDiedInLoad_ = false;
+    engineDiedInLoad_ = engineHungInLoad_ = false;
     DocPtr d = Load(url, props, knownFilter);
-    if (!d && engineDiedInLoad_) {
+    if (!d && engineDiedInLoad_ && !engineHungInLoad_) {
       engineDiedInLoad_ = false;
       d = Load(url, props, knownFilter);
     }
     return d;
   }
   bool engineDiedInLoad_ = false;
+  bool engineHungInLoad_ = false;
   std::shared_ptr<OfficeApp> app_;
 };
 
@@ -650,9 +672,11 @@ DocPtr OfficeDocuments::Load(const std::string& url, Sequence<css::beans::Proper
         if (arg.Name == "FilterOptions" && (arg.Value >>= s)) d->filterOptions = ToUtf8(s);
       }
     });
-  } catch (const EngineDied&) {
+  } catch (const EngineDied& e) {
     // The file in hand took the engine down (or it hung): no document; the next one gets a new engine.
     engineDiedInLoad_ = true;
+    engineHungInLoad_ = e.what.find("in time") != std::string::npos;
+    if (url.rfind("file://", 0) == 0) RemoveOwnLockFile(PathOfUrl(FromUtf8(url)), engine.process().profileUrl());
     return nullptr;
   } catch (const css::uno::Exception&) {
     // Wrong password, unreadable file, type detection failed.
@@ -691,25 +715,47 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
   if (kind == Kind::Rtf) knownFilter = "Rich Text Format";
   if (!knownFilter.empty())
     props.push_back({"FilterName", 0, Any(FromUtf8(knownFilter)), css::beans::PropertyState_DIRECT_VALUE});
+  std::string url = FileUrlOf(path);
+  std::optional<TextForm> textForm;
+  fs::path decoded;
   if (ext == ".txt") {
-    const bool utf8 = ValidUtf8(ReadHead(path, 1 << 20));
+    // The engine reads the text as UTF-8 from a copy in its own temporary folder; the file itself is read
+    // here, in whatever form it has, and written back in that form.
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TextForm form;
+    const std::optional<std::string> text = DecodeTextFile(bytes, form);
+    if (!text) Fail(errnum::TextNotLossless, "Documents.Open：无法无损读取此文本文件的编码：" + path);
+    textForm = form;
+    static unsigned serial = 0;
+    decoded = app_->engine().process().tempDir() / ("text-" + std::to_string(++serial) + ".txt");
+    std::ofstream out(decoded, std::ios::binary | std::ios::trunc);
+    out.write(text->data(), static_cast<std::streamsize>(text->size()));
+    out.close();
+    if (!out) Fail(errnum::FileError, "Documents.Open：无法读取文本文件：" + path);
+    url = FileUrlOf(decoded.string());
     props.push_back({"FilterName", 0, Any(OUString("Text (encoded)")), css::beans::PropertyState_DIRECT_VALUE});
-    props.push_back({"FilterOptions", 0, Any(OUString::createFromAscii(utf8 ? "UTF8,CRLF" : "MS_936,CRLF")),
-                     css::beans::PropertyState_DIRECT_VALUE});
+    props.push_back({"FilterOptions", 0, Any(OUString("UTF8,LF")), css::beans::PropertyState_DIRECT_VALUE});
   }
   // A password given for a document that has none must not stick to it (the engine would then fail to save
   // it): the document is first opened without, and only an encrypted one is opened again with the password.
-  const std::string url = FileUrlOf(path);
   DocPtr d = LoadTwice(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())),
                        knownFilter);
+  if (!decoded.empty()) fs::remove(decoded, ec);
+  // A load that took the engine down is not tried with other passwords: the document is lost to the engine.
+  if (!d && engineDiedInLoad_)
+    Fail(kEngineGoneNumber, "Documents.Open：打开此文档时文档处理引擎意外退出：" + path);
   bool usedPassword = false;
   if (!d && withPassword && ext != ".txt") {
     props.push_back({"Password", 0, Any(FromUtf8(*a.PasswordDocument)), css::beans::PropertyState_DIRECT_VALUE});
     d = LoadTwice(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())),
                   knownFilter);
     usedPassword = true;
+    if (!d && engineDiedInLoad_)
+      Fail(kEngineGoneNumber, "Documents.Open：打开此文档时文档处理引擎意外退出：" + path);
   }
   if (!d) return nullptr;
+  d->textForm = textForm;
   if (ext != ".txt" && IsTextFilter(d->filterName)) {
     // Read as plain text: not the document its name says.
     MakeDocument(d)->Close(savechanges::DoNotSave);
@@ -750,6 +796,20 @@ Ptr<word::Document> OfficeDocuments::Add() {
 }
 
 }  // namespace
+
+void RemoveOwnLockFile(const std::string& path, const std::string& profileUrl) {
+  const fs::path lock = LockFileOf(path);
+  std::error_code ec;
+  if (profileUrl.empty() || !fs::exists(lock, ec)) return;
+  std::ifstream in(lock);
+  std::string line;
+  std::getline(in, line);
+  in.close();
+  const auto f = SplitCsv(line);
+  char me[256] = {};
+  ::gethostname(me, sizeof me - 1);
+  if (f.size() > 4 && f[4] == profileUrl && (f[2].empty() || f[2] == me)) fs::remove(lock, ec);
+}
 
 Ptr<word::Documents> MakeDocuments(const std::shared_ptr<OfficeApp>& app) {
   return std::make_shared<OfficeDocuments>(app);

@@ -21,6 +21,7 @@
 #include "word/object_model.h"
 #include "word/office/office_application.h"
 #include "word/office/office_engine.h"
+#include "word/office/office_text_encoding.h"
 #include "word/wildcards.h"
 
 namespace word::office {
@@ -66,6 +67,8 @@ struct DocState {
   bool writeReserved = false;
   bool modifyAllowed = true;
   bool fieldCodesShown = false;
+  // A plain-text file: the form it was read in and is written back in.
+  std::optional<TextForm> textForm;
   SearchCache search;
   // The selection of the document's window: a model cursor in one story.
   Reference<css::text::XText> selText;
@@ -90,6 +93,8 @@ css::uno::Sequence<css::beans::PropertyValue> Props(
     std::initializer_list<std::pair<const char*, css::uno::Any>> values);
 
 std::string FileUrlOf(const std::string& path);
+// Removes the lock file beside a document when our engine (the profile `profileUrl`) wrote it.
+void RemoveOwnLockFile(const std::string& path, const std::string& profileUrl);
 std::string PathOfUrl(const OUString& url);
 
 // Story text in the object model's form: paragraphs end with "\r".

@@ -148,6 +148,32 @@ TEST(OfficeEngine, KilledEngineIsStartedAgainForNextDocument) {
   app->Quit();
 }
 
+// A killed engine leaves nothing behind: no lock file beside the open document, no temporary folder.
+TEST(OfficeEngine, KilledEngineLeavesNoLockFileAndNoTemporaryFolder) {
+  TempFolder tmp;
+  OfficeConfig c;
+  c.cacheFolder = tmp.path() / "cache";
+  auto app = OfficeApplication::Create(c);
+  const std::string a = MakeDocx(app, tmp / "a.docx", "first");
+  auto doc = Open(app, a);
+  ASSERT_NE(doc, nullptr);
+  const std::filesystem::path lock = tmp.path() / ".~lock.a.docx#";
+  ASSERT_TRUE(std::filesystem::exists(lock));
+  auto tempFolders = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(c.cacheFolder))
+      if (e.path().filename().string().ends_with("-tmp")) ++n;
+    return n;
+  };
+  ASSERT_EQ(tempFolders(), 1);
+  ::kill(app->EnginePid(), SIGKILL);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_THROW(doc->Range()->InsertAfter(" more"), word::Error);
+  EXPECT_FALSE(std::filesystem::exists(lock));
+  EXPECT_EQ(tempFolders(), 0);
+  app->Quit();
+}
+
 TEST(OfficeEngine, RecyclesOnlyBetweenDocumentsWithNoneOpen) {
   TempFolder tmp;
   std::string a, b;
