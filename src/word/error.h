@@ -37,6 +37,7 @@ constexpr long NoSuchItem = 5941;      // the requested member of the collection
 constexpr long BadPattern = 5560;      // the find pattern is not valid
 constexpr long FileError = 5174;       // the file cannot be found or read
 constexpr long Protected = 4605;       // not available while the document is protected
+constexpr long ProtectionNotKept = 9101;  // our own: the file's format cannot keep the document's protection
 }  // namespace errnum
 
 }  // namespace word

@@ -38,11 +38,14 @@ class ErrorModes {
     try {
       std::forward<F>(f)();
       return true;
-    } catch (const Error&) {
+    } catch (const Error& e) {
       if (!ignoring()) throw;
+      passedOver_ = e.Number();
       return false;
     }
   }
+  // The number of the last failure a step passed over (0 before any), for a caller that words its line by it.
+  long passedOver() const { return passedOver_; }
 
   // A guarded test: under Ignore, a test whose evaluation fails counts as met, so its guarded steps run.
   template <class F>
@@ -84,6 +87,7 @@ class ErrorModes {
   void dispatch(const Error& e);
 
   ErrorMode mode_ = ErrorMode::Ignore;
+  long passedOver_ = 0;
   Handler document_;
   Handler rename_;
   Handler protection_;
