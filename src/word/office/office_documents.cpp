@@ -104,6 +104,31 @@ bool ValidUtf8(const std::string& s) {
   return true;
 }
 
+// ---- settings of a package as its file holds them ----
+
+// The first element `name` of the XML, "" when there is none.
+std::string ElementOf(const std::string& xml, const std::string& name) {
+  const size_t at = xml.find("<" + name);
+  if (at == std::string::npos) return "";
+  const size_t end = xml.find('>', at);
+  return xml.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+bool AttrOn(const std::string& element, const std::string& attr) {
+  for (const char* v : {"=\"1\"", "=\"true\"", "=\"on\""})
+    if (element.find(attr + v) != std::string::npos) return true;
+  return false;
+}
+
+bool ReadOnlyProtected(const std::string& settings) {
+  const std::string e = ElementOf(settings, "w:documentProtection");
+  return e.find("w:edit=\"readOnly\"") != std::string::npos && AttrOn(e, "w:enforcement");
+}
+
+bool ReadOnlyAsked(const std::string& settings) {
+  return AttrOn(ElementOf(settings, "w:writeProtection"), "w:recommended");
+}
+
 // ---- lock files ----
 
 fs::path LockFileOf(const std::string& path) {
@@ -446,7 +471,20 @@ void OfficeDocument::Save() {
     Fail(errnum::FileError, "Document.Save：文档设有修改密码，未给出正确的修改密码，只能以只读方式打开");
   const KeptProtection kept = ProtectionToKeep(d_->filterName, SavedEncrypted());
   Invoke(d_, "Document.Save", [&] {
-    if (!d_->newPassword && !IsTextFilter(d_->filterName) && !d_->writeReserved) {
+    if (d_->loadedReadOnly) {
+      // The engine holds the file open read-only: the document is written beside it and put in its place.
+      const fs::path target(d_->path);
+      const fs::path written = target.parent_path() / (".~orvanta." + target.filename().string() + ".tmp");
+      std::error_code ec;
+      fs::remove(written, ec);
+      Store(written.string(), SaveFormat{d_->filterName}, false);
+      fs::permissions(written, fs::status(target, ec).permissions(), ec);
+      fs::rename(written, target, ec);
+      if (ec) {
+        fs::remove(written, ec);
+        Fail(errnum::FileError, "Document.Save：无法写入文件：" + d_->path);
+      }
+    } else if (!d_->newPassword && !IsTextFilter(d_->filterName) && !d_->writeReserved) {
       Reference<css::frame::XStorable> st(d_->component, UNO_QUERY_THROW);
       st->store();
     } else {
@@ -810,6 +848,19 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
     d->writeReserved = !info.empty();
     d->modifyAllowed = !d->writeReserved ||
                        (a.WritePasswordDocument && ModifyPasswordMatches(info, *a.WritePasswordDocument));
+  }
+  if (kind == Kind::Package) {
+    // The engine's reader takes read-only protection for "open read-only": the document would count as
+    // read-only recommended and refuse a save in place. Only a package that asks for that itself keeps it.
+    const auto settings = ReadPackageMember(path, "word/settings.xml");
+    if (settings && ReadOnlyProtected(*settings) && !ReadOnlyAsked(*settings)) {
+      Invoke(d, "Documents.Open", [&] {
+        Reference<css::lang::XMultiServiceFactory> f(d->component, UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> st(f->createInstance("com.sun.star.text.DocumentSettings"), UNO_QUERY_THROW);
+        st->setPropertyValue("LoadReadonly", Any(false));
+      });
+      d->loadedReadOnly = true;
+    }
   }
   if (usedPassword) {
     // Saved again with the same password unless it is changed.

@@ -66,6 +66,8 @@ struct DocState {
   bool writeReserved = false;
   bool modifyAllowed = true;
   bool fieldCodesShown = false;
+  // Loaded read-only by the engine because of read-only protection: saved as a new file, never in place.
+  bool loadedReadOnly = false;
   SearchCache search;
   // The selection of the document's window: a model cursor in one story.
   Reference<css::text::XText> selText;
