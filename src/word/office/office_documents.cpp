@@ -11,7 +11,9 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XTextSectionsSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
@@ -418,6 +420,7 @@ class OfficeDocument : public word::Document {
   }
   static bool CanEncrypt(const std::string& filter) { return IsOoxmlFilter(filter) || filter == "MS Word 97"; }
   void Store(const std::string& path, const SaveFormat& fmt, bool asDocument);
+  void StoreBeside(const SaveFormat& fmt);
   // What a save must add so that the document's protection survives in `filter`; fails before anything is
   // written when the format cannot hold it.
   struct KeptProtection {
@@ -464,6 +467,23 @@ void OfficeDocument::Store(const std::string& path, const SaveFormat& fmt, bool 
   }
 }
 
+// The engine holds a file it loaded read-only open for reading: the document is written beside it and put
+// in its place.
+void OfficeDocument::StoreBeside(const SaveFormat& fmt) {
+  const fs::path target(d_->path);
+  const fs::path written =
+      target.parent_path() / (".~orvanta." + target.stem().string() + ".tmp" + target.extension().string());
+  std::error_code ec;
+  fs::remove(written, ec);
+  Store(written.string(), fmt, false);
+  fs::permissions(written, fs::status(target, ec).permissions(), ec);
+  fs::rename(written, target, ec);
+  if (ec) {
+    fs::remove(written, ec);
+    Fail(errnum::FileError, "Document.Save：无法写入文件：" + d_->path);
+  }
+}
+
 void OfficeDocument::Save() {
   Alive("Document.Save");
   if (d_->path.empty()) Fail(errnum::FileError, "Document.Save：新文档没有文件名，请用 SaveAs");
@@ -472,18 +492,7 @@ void OfficeDocument::Save() {
   const KeptProtection kept = ProtectionToKeep(d_->filterName, SavedEncrypted());
   Invoke(d_, "Document.Save", [&] {
     if (d_->loadedReadOnly) {
-      // The engine holds the file open read-only: the document is written beside it and put in its place.
-      const fs::path target(d_->path);
-      const fs::path written = target.parent_path() / (".~orvanta." + target.filename().string() + ".tmp");
-      std::error_code ec;
-      fs::remove(written, ec);
-      Store(written.string(), SaveFormat{d_->filterName}, false);
-      fs::permissions(written, fs::status(target, ec).permissions(), ec);
-      fs::rename(written, target, ec);
-      if (ec) {
-        fs::remove(written, ec);
-        Fail(errnum::FileError, "Document.Save：无法写入文件：" + d_->path);
-      }
+      StoreBeside(SaveFormat{d_->filterName});
     } else if (!d_->newPassword && !IsTextFilter(d_->filterName) && !d_->writeReserved) {
       Reference<css::frame::XStorable> st(d_->component, UNO_QUERY_THROW);
       st->store();
@@ -510,7 +519,15 @@ void OfficeDocument::SaveAs(const SaveAsArgs& a) {
   if (a.WritePassword) WritePassword(*a.WritePassword);
   if (a.ReadOnlyRecommended) ReadOnlyRecommended(*a.ReadOnlyRecommended);
   const KeptProtection kept = fmt.exportOnly ? KeptProtection{} : ProtectionToKeep(fmt.filter, SavedEncrypted());
-  Invoke(d_, "Document.SaveAs", [&] { Store(path, fmt, true); });
+  Invoke(d_, "Document.SaveAs", [&] {
+    if (d_->loadedReadOnly && !fmt.exportOnly && fs::absolute(path).lexically_normal() == fs::path(d_->path)) {
+      StoreBeside(fmt);
+      d_->filterName = fmt.filter;
+      d_->filterOptions = fmt.options;
+    } else {
+      Store(path, fmt, true);
+    }
+  });
   if (!fmt.exportOnly) WriteProtection(d_->path, kept);
 }
 
@@ -627,6 +644,15 @@ void OfficeDocument::Unprotect(OptText Password) {
     }
     SetGrabBagProtection(Sequence<css::beans::PropertyValue>());
     Settings()->setPropertyValue("ProtectForm", Any(false));
+    // A Word 97 file's form protection comes in as protected sections as well.
+    Reference<css::text::XTextSectionsSupplier> ss(d_->component, UNO_QUERY);
+    if (ss.is()) {
+      Reference<css::container::XNameAccess> sections = ss->getTextSections();
+      for (const OUString& name : sections->getElementNames()) {
+        Reference<css::beans::XPropertySet> section(sections->getByName(name), UNO_QUERY);
+        if (section.is()) section->setPropertyValue("IsProtected", Any(false));
+      }
+    }
   });
 }
 
