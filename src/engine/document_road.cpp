@@ -404,12 +404,11 @@ void DocumentRoad::AfterQueue() {
             E.test([&] { return LeadingNumber(doc_->Application()->Version()) < 12; }))
             E.step([&] { doc_->EmbedLinguisticData(kFalse); });
         E.step([&] { doc_->Activate(); });
-        E.step([&] { app_->Selection()->MoveRight(); });
-        E.step([&] { app_->Selection()->MoveLeft(); });
-        E.step([&] { app_->Selection()->InsertAfter(" "); });
-        E.step([&] { app_->Selection()->TypeBackspace(); });
+        // Marked changed so that the save writes, without an edit: an edit at the cursor can take a field,
+        // a content control or a shape anchored there with it.
+        E.step([&] { doc_->Saved(kFalse); });
         if (!E.step([&] { doc_->Save(); })) {
-            Log(msg::kSaveFailed);
+            Log(E.lastError() == word::errnum::ProtectionNotKept ? msg::kProtectionNotKept : msg::kSaveFailed);
             E.step([&] { doc_->Close(kDoNotSaveChanges); });
         } else if (!E.step([&] { doc_->Close(); })) {
             Log(msg::kCloseFailed);

@@ -69,6 +69,7 @@ inline constexpr const char* kProtectedWrongPassword = "   ×  此文档设置�
 inline constexpr const char* kDocumentError = "   × 操作此文档时出现保护性或未知错误，未处理，跳过！";
 inline constexpr const char* kRenameSuffix = "，未处理，跳过！";
 inline constexpr const char* kSaveFailed = "   × 保存此文档时出错，所做的修改没有保存！";
+inline constexpr const char* kProtectionNotKept = "   × 此文档的文件格式不能保存所设的保护，所做的修改没有保存！";
 inline constexpr const char* kCloseFailed = "   × 关闭此文档时出错，请检查文档是否已正确保存！";
 inline constexpr const char* kZipFailed = "   × 未能生成此文档的压缩文件！";
 inline constexpr const char* kAttributeNotCleared = "   × 无法去掉此文档的只读属性，未处理，跳过！";

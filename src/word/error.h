@@ -40,6 +40,7 @@ constexpr long Protected = 4605;       // not available while the document is pr
 constexpr long FileInUse = 70;         // permission denied: another program holds the document open
 constexpr long EngineGone = -2147023174;  // the engine ended or hung during the call: the document is lost
 constexpr long TextNotLossless = 5478;    // a text file whose encoding cannot be read and written back unchanged
+constexpr long ProtectionNotKept = 9101;  // our own: the file's format cannot keep the document's protection
 }  // namespace errnum
 
 }  // namespace word

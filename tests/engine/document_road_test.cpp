@@ -313,6 +313,13 @@ TEST(DocumentRoad, SaveCloseAndZipFailuresAreProblemLines) {
         {"save fails",
          [](EngineFixture& f) { f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); }; },
          [](const std::string& p) { return p + "\t" + kSaveFailed; }},
+        {"the format cannot keep the protection",
+         [](EngineFixture& f) {
+             f.onCreate = [](word::sim::SimApplication& a) {
+                 a.engine().failCall("Document.Save", 0, word::errnum::ProtectionNotKept, "不能保存保护");
+             };
+         },
+         [](const std::string& p) { return p + "\t" + kProtectionNotKept; }},
         {"close fails",
          [](EngineFixture& f) {
              f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Close"); };
@@ -351,6 +358,28 @@ TEST(DocumentRoad, ZipArchiveNamedAfterTheDocumentInTheZipFolder) {
     f.Walk();
     EXPECT_TRUE(f.ErrLines().empty());
     EXPECT_TRUE(fs::exists(f.folder / "zips" / "a.zip"));  // the extension goes wherever it stands
+}
+
+// The closing save marks the document changed and saves it: the text is never touched for it, and a
+// document the queue left unchanged is written all the same.
+TEST(DocumentRoad, ClosingSaveMarksTheDocumentChangedWithoutAnEdit) {
+    EngineFixture f;
+    f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext&) {};
+    f.Queue({"2、格式设置"});
+    const std::string doc = f.MakeDoc("原.docx", "原文不动");
+    f.Documents({doc});
+    f.Walk();
+    EXPECT_TRUE(f.ErrLines().empty());
+    EXPECT_EQ(f.DocText(doc), "原文不动\r");
+    std::vector<std::string> tail;
+    for (const auto& c : f.journal().calls())
+        if (c.rfind("Document.Save", 0) == 0 || c.rfind("Document.Close", 0) == 0 || c.rfind("Selection.", 0) == 0)
+            tail.push_back(c);
+    ASSERT_GE(tail.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(tail.end() - 3, tail.end()),
+              (std::vector<std::string>{"Document.Saved=0", "Document.Save", "Document.Close(-, -, -)"}));
+    for (const auto& c : tail)
+        EXPECT_TRUE(c.rfind("Selection.InsertAfter", 0) != 0 && c.rfind("Selection.TypeBackspace", 0) != 0) << c;
 }
 
 TEST(DocumentRoad, NoKeystrokesTheLinguisticDataOptionIsSetDirectly) {

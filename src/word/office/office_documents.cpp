@@ -11,11 +11,14 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XTextSectionsSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include "word/office/office_model.h"
+#include "word/office/office_package.h"
 #include "word/office/office_protection.h"
 
 namespace word::office {
@@ -86,6 +89,31 @@ Kind KindOf(const std::string& path, const std::string& ext) {
   if (head.rfind("PK\x03\x04", 0) == 0) return SoundWordPackage(path) ? Kind::Package : Kind::Damaged;
   if (head.rfind("{\\rtf", 0) == 0) return Kind::Rtf;
   return Kind::Damaged;
+}
+
+// ---- settings of a package as its file holds them ----
+
+// The first element `name` of the XML, "" when there is none.
+std::string ElementOf(const std::string& xml, const std::string& name) {
+  const size_t at = xml.find("<" + name);
+  if (at == std::string::npos) return "";
+  const size_t end = xml.find('>', at);
+  return xml.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+bool AttrOn(const std::string& element, const std::string& attr) {
+  for (const char* v : {"=\"1\"", "=\"true\"", "=\"on\""})
+    if (element.find(attr + v) != std::string::npos) return true;
+  return false;
+}
+
+bool ReadOnlyProtected(const std::string& settings) {
+  const std::string e = ElementOf(settings, "w:documentProtection");
+  return e.find("w:edit=\"readOnly\"") != std::string::npos && AttrOn(e, "w:enforcement");
+}
+
+bool ReadOnlyAsked(const std::string& settings) {
+  return AttrOn(ElementOf(settings, "w:writeProtection"), "w:recommended");
 }
 
 // ---- lock files ----
@@ -382,6 +410,19 @@ class OfficeDocument : public word::Document {
   static bool CanEncrypt(const std::string& filter) { return IsOoxmlFilter(filter) || filter == "MS Word 97"; }
   void Store(const std::string& path, const SaveFormat& fmt, bool asDocument);
   void SaveText();
+  void StoreBeside(const SaveFormat& fmt);
+  // What a save must add so that the document's protection survives in `filter`; fails before anything is
+  // written when the format cannot hold it.
+  struct KeptProtection {
+    long type = protection::None;
+    HashAttributes attrs;
+    bool intoPackage = false;  // written into the saved package's settings after the engine's own writer
+  };
+  KeptProtection ProtectionToKeep(const std::string& filter, bool encrypted);
+  static void WriteProtection(const std::string& path, const KeptProtection& kept);
+  bool SavedEncrypted() const {
+    return d_->newPassword ? !d_->newPassword->empty() : d_->hadOpenPassword;
+  }
   Sequence<css::beans::PropertyValue> GrabBag();
   void SetGrabBagProtection(const Sequence<css::beans::PropertyValue>& protection);
 
@@ -416,25 +457,46 @@ void OfficeDocument::Store(const std::string& path, const SaveFormat& fmt, bool 
   }
 }
 
+// The engine holds a file it loaded read-only open for reading: the document is written beside it and put
+// in its place.
+void OfficeDocument::StoreBeside(const SaveFormat& fmt) {
+  const fs::path target(d_->path);
+  const fs::path written =
+      target.parent_path() / (".~orvanta." + target.stem().string() + ".tmp" + target.extension().string());
+  std::error_code ec;
+  fs::remove(written, ec);
+  Store(written.string(), fmt, false);
+  fs::permissions(written, fs::status(target, ec).permissions(), ec);
+  fs::rename(written, target, ec);
+  if (ec) {
+    fs::remove(written, ec);
+    Fail(errnum::FileError, "Document.Save：无法写入文件：" + d_->path);
+  }
+}
+
 void OfficeDocument::Save() {
   Alive("Document.Save");
   if (d_->path.empty()) Fail(errnum::FileError, "Document.Save：新文档没有文件名，请用 SaveAs");
   if (d_->writeReserved && !d_->modifyAllowed)
     Fail(errnum::FileError, "Document.Save：文档设有修改密码，未给出正确的修改密码，只能以只读方式打开");
+  const KeptProtection kept = ProtectionToKeep(d_->filterName, SavedEncrypted());
   if (d_->textForm && IsTextFilter(d_->filterName)) {
     SaveText();
     return;
   }
   Invoke(d_, "Document.Save", [&] {
-    if (!d_->newPassword && !IsTextFilter(d_->filterName) && !d_->writeReserved) {
+    if (d_->loadedReadOnly) {
+      StoreBeside(SaveFormat{d_->filterName});
+    } else if (!d_->newPassword && !IsTextFilter(d_->filterName) && !d_->writeReserved) {
       Reference<css::frame::XStorable> st(d_->component, UNO_QUERY_THROW);
       st->store();
-      return;
+    } else {
+      SaveFormat fmt{d_->filterName, IsTextFilter(d_->filterName) ? "UTF8,CRLF" : ""};
+      if (IsTextFilter(d_->filterName)) fmt.filter = "Text (encoded)";
+      Store(d_->path, fmt, true);
     }
-    SaveFormat fmt{d_->filterName, IsTextFilter(d_->filterName) ? "UTF8,CRLF" : ""};
-    if (IsTextFilter(d_->filterName)) fmt.filter = "Text (encoded)";
-    Store(d_->path, fmt, true);
   });
+  WriteProtection(d_->path, kept);
 }
 
 // A text file goes back in the form it was read in: the engine writes UTF-8 with LF line ends to its own
@@ -480,7 +542,17 @@ void OfficeDocument::SaveAs(const SaveAsArgs& a) {
   }
   if (a.WritePassword) WritePassword(*a.WritePassword);
   if (a.ReadOnlyRecommended) ReadOnlyRecommended(*a.ReadOnlyRecommended);
-  Invoke(d_, "Document.SaveAs", [&] { Store(path, fmt, true); });
+  const KeptProtection kept = fmt.exportOnly ? KeptProtection{} : ProtectionToKeep(fmt.filter, SavedEncrypted());
+  Invoke(d_, "Document.SaveAs", [&] {
+    if (d_->loadedReadOnly && !fmt.exportOnly && fs::absolute(path).lexically_normal() == fs::path(d_->path)) {
+      StoreBeside(fmt);
+      d_->filterName = fmt.filter;
+      d_->filterOptions = fmt.options;
+    } else {
+      Store(path, fmt, true);
+    }
+  });
+  if (!fmt.exportOnly) WriteProtection(d_->path, kept);
 }
 
 void OfficeDocument::Close(OptLong SaveChanges, OptLong, OptLong) {
@@ -596,7 +668,85 @@ void OfficeDocument::Unprotect(OptText Password) {
     }
     SetGrabBagProtection(Sequence<css::beans::PropertyValue>());
     Settings()->setPropertyValue("ProtectForm", Any(false));
+    // A Word 97 file's form protection comes in as protected sections as well.
+    Reference<css::text::XTextSectionsSupplier> ss(d_->component, UNO_QUERY);
+    if (ss.is()) {
+      Reference<css::container::XNameAccess> sections = ss->getTextSections();
+      for (const OUString& name : sections->getElementNames()) {
+        Reference<css::beans::XPropertySet> section(sections->getByName(name), UNO_QUERY);
+        if (section.is()) section->setPropertyValue("IsProtected", Any(false));
+      }
+    }
   });
+}
+
+// The engine's writers keep less protection than the formats can hold: the Word 2007 writer drops read-only and
+// revisions-only protection, the Word 97 writer keeps only form protection and never its password, and the RTF
+// and text writers keep none. What the package writer drops is written into the package afterwards; what cannot
+// be written at all refuses the save, so that no file loses its protection behind the user's back.
+OfficeDocument::KeptProtection OfficeDocument::ProtectionToKeep(const std::string& filter, bool encrypted) {
+  KeptProtection kept;
+  kept.type = ProtectionType();
+  if (kept.type == protection::None) return kept;
+  Invoke(d_, "Document.Save", [&] { kept.attrs = FromSequence(FindProtection(GrabBag())); });
+  const bool hashed = kept.attrs.count("hash") || kept.attrs.count("hashValue");
+  static const char* const kNames[] = {"修订", "批注", "填写窗体", "只读"};
+  auto refuse = [&](const std::string& why) {
+    Fail(errnum::ProtectionNotKept,
+         "Document.Save：" + why + "不能保存文档的“" + kNames[kept.type] + "”保护，文档未保存");
+  };
+  if (IsOoxmlFilter(filter)) {
+    if (kept.type == protection::AllowOnlyReading || kept.type == protection::AllowOnlyRevisions) {
+      if (encrypted) refuse("设有打开密码的 Word 文件");
+      kept.intoPackage = true;
+    }
+    return kept;
+  }
+  if (filter == "MS Word 97" && kept.type == protection::AllowOnlyFormFields && !hashed) return kept;
+  refuse(filter == "MS Word 97" ? "Word 97-2003 文件（.doc）" : IsTextFilter(filter) ? "纯文本文件" : "RTF 文件");
+  return kept;
+}
+
+namespace {
+std::string XmlAttr(const std::string& v) {
+  std::string out;
+  for (char c : v) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+void OfficeDocument::WriteProtection(const std::string& path, const KeptProtection& kept) {
+  if (!kept.intoPackage) return;
+  const char* const member = "word/settings.xml";
+  std::optional<std::string> xml = ReadPackageMember(path, member);
+  const size_t close = xml ? xml->rfind("</w:settings>") : std::string::npos;
+  if (close == std::string::npos)
+    Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入文档保护，请检查此文档");
+  // One element in the order the package writer uses; any other it wrote is replaced.
+  std::string element = "<w:documentProtection";
+  for (const char* name : {"edit", "enforcement", "formatting", "cryptProviderType", "cryptAlgorithmClass",
+                           "cryptAlgorithmType", "cryptAlgorithmSid", "cryptSpinCount", "hash", "salt"}) {
+    auto it = kept.attrs.find(name);
+    if (it != kept.attrs.end() && !it->second.empty()) element += std::string(" w:") + name + "=\"" + XmlAttr(it->second) + "\"";
+  }
+  element += "/>";
+  std::string out = xml->substr(0, close);
+  for (size_t at; (at = out.find("<w:documentProtection")) != std::string::npos;) {
+    const size_t end = out.find("/>", at);
+    if (end == std::string::npos) break;
+    out.erase(at, end + 2 - at);
+  }
+  out += element + xml->substr(close);
+  if (!ReplacePackageMember(path, member, out))
+    Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入文档保护，请检查此文档");
 }
 
 class OfficeDocuments : public word::Documents {
@@ -774,6 +924,19 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
     d->writeReserved = !info.empty();
     d->modifyAllowed = !d->writeReserved ||
                        (a.WritePasswordDocument && ModifyPasswordMatches(info, *a.WritePasswordDocument));
+  }
+  if (kind == Kind::Package) {
+    // The engine's reader takes read-only protection for "open read-only": the document would count as
+    // read-only recommended and refuse a save in place. Only a package that asks for that itself keeps it.
+    const auto settings = ReadPackageMember(path, "word/settings.xml");
+    if (settings && ReadOnlyProtected(*settings) && !ReadOnlyAsked(*settings)) {
+      Invoke(d, "Documents.Open", [&] {
+        Reference<css::lang::XMultiServiceFactory> f(d->component, UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> st(f->createInstance("com.sun.star.text.DocumentSettings"), UNO_QUERY_THROW);
+        st->setPropertyValue("LoadReadonly", Any(false));
+      });
+      d->loadedReadOnly = true;
+    }
   }
   if (usedPassword) {
     // Saved again with the same password unless it is changed.

@@ -69,6 +69,8 @@ struct DocState {
   bool fieldCodesShown = false;
   // A plain-text file: the form it was read in and is written back in.
   std::optional<TextForm> textForm;
+  // Loaded read-only by the engine because of read-only protection: saved as a new file, never in place.
+  bool loadedReadOnly = false;
   SearchCache search;
   // The selection of the document's window: a model cursor in one story.
   Reference<css::text::XText> selText;

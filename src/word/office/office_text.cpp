@@ -49,27 +49,83 @@ using css::text::XTextRange;
 
 namespace {
 
-long Utf16Length(const std::string& s) {
-  return static_cast<long>(icu::UnicodeString::fromUTF8(s).length());
+// Steps of a stretch of text as it is inserted: one per character (a paragraph or line break is one).
+long StepsOf(const std::string& text) {
+  const icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+  return u.countChar32();
 }
 
-// Offset of a position in its story, in the object model's count (a paragraph mark is one character).
-long OffsetOf(const Reference<XText>& story, const Reference<XTextRange>& pos) {
-  Reference<XTextCursor> c = story->createTextCursor();
-  c->gotoStart(false);
-  c->gotoRange(pos, true);
-  return Utf16Length(StoryText(Rg(c)));
+// Moves a cursor right by `steps` cursor positions; false when the story ends first.
+bool StepRight(const Reference<XTextCursor>& c, long steps) {
+  while (steps > 0) {
+    const sal_Int16 step = static_cast<sal_Int16>(std::min<long>(steps, 32000));
+    if (!c->goRight(step, false)) return false;
+    steps -= step;
+  }
+  return true;
 }
 
 Reference<XTextCursor> CursorAt(const Reference<XText>& story, long offset) {
   Reference<XTextCursor> c = story->createTextCursor();
   c->gotoStart(false);
-  while (offset > 0) {
-    const sal_Int16 step = static_cast<sal_Int16>(std::min<long>(offset, 32000));
-    if (!c->goRight(step, false)) break;
-    offset -= step;
-  }
+  StepRight(c, offset);
   return c;
+}
+
+// Offset of a position in its story, counted in the steps the cursor moves by (a paragraph mark is one), so
+// that an offset read here and one set through CursorAt or a move agree: a field, whatever it shows, is one
+// step both ways. (The shown text cannot be the measure: Writer's text of a range also shows a field that
+// merely starts where the range ends.) Found by doubling the step and halving back, a few calls each.
+long OffsetOf(const Reference<XText>& story, const Reference<XTextRange>& pos) {
+  Reference<css::text::XTextRangeCompare> cmp(story, UNO_QUERY);
+  Reference<XTextCursor> base = story->createTextCursor();
+  base->gotoStart(false);
+  if (!cmp.is()) {
+    // A drawing shape's text has no fields: its text and its steps agree.
+    base->gotoRange(pos, true);
+    return StepsOf(StoryText(Rg(base)));
+  }
+  // 1: the cursor `steps` past `from` is before pos; 0: at pos; -1: past it, or the story ended first.
+  auto probe = [&](const Reference<XTextCursor>& from, long steps, Reference<XTextCursor>* out) {
+    Reference<XTextCursor> c = story->createTextCursorByRange(from->getStart());
+    const bool moved = StepRight(c, steps);
+    const sal_Int16 r = cmp->compareRegionStarts(Rg(c), pos);
+    if (out) *out = c;
+    if (!moved) return -1;  // a cursor that ran out of story stops anywhere: counted as past pos
+    return r > 0 ? 1 : r == 0 ? 0 : -1;
+  };
+  try {
+    if (cmp->compareRegionStarts(Rg(base), pos) <= 0) return 0;
+    long offset = 0, step = 1;
+    for (;;) {
+      Reference<XTextCursor> next;
+      const int r = probe(base, step, &next);
+      if (r == 0) return offset + step;
+      if (r < 0) break;
+      base = next;
+      offset += step;
+      step *= 2;
+    }
+    // Before pos after 0 steps from base, not before it after `step`.
+    long low = 0, high = step;
+    while (high - low > 1) {
+      const long mid = (low + high) / 2;
+      const int r = probe(base, mid, nullptr);
+      if (r == 0) return offset + mid;
+      if (r > 0) {
+        low = mid;
+      } else {
+        high = mid;
+      }
+    }
+    return offset + high;
+  } catch (const css::lang::IllegalArgumentException&) {
+    // A position the story's cursor cannot compare: counted by its text.
+    Reference<XTextCursor> c = story->createTextCursor();
+    c->gotoStart(false);
+    c->gotoRange(pos, true);
+    return StepsOf(StoryText(Rg(c)));
+  }
 }
 
 bool InStory(const Reference<XText>& story, const Reference<XTextRange>& r) {
@@ -887,7 +943,7 @@ class OfficeRange : public word::Range, public std::enable_shared_from_this<Offi
       cur_ = story_->createTextCursorByRange(start);
     } else {
       const long endOffset = OffsetOf(story_, end);
-      cur_ = CursorAt(story_, endOffset - Utf16Length(inserted));
+      cur_ = CursorAt(story_, endOffset - StepsOf(inserted));
     }
     if (!collapse) cur_->gotoRange(end, true);
   }
@@ -916,14 +972,15 @@ class OfficeCharacters : public word::Characters {
       : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)), final_(withFinalMark) {}
   long Count() override {
     return InvokeR<long>(doc_, "Characters.Count",
-                         [&] { return Utf16Length(StoryText(Rg(cur_))) + (final_ ? 1L : 0L); });
+                         [&] { return Steps() + (final_ ? 1L : 0L); });
   }
   Ptr<word::Range> Item(long index) override {
     Ptr<word::Range> r;
     Invoke(doc_, "Characters.Item", [&] {
-      const long n = Utf16Length(StoryText(cur_));
+      const long first = OffsetOf(story_, cur_->getStart());
+      const long n = OffsetOf(story_, cur_->getEnd()) - first;
       if (index < 1 || index > n) Fail(errnum::NoSuchItem, "Characters.Item：集合中没有此成员");
-      const long start = OffsetOf(story_, cur_->getStart()) + index - 1;
+      const long start = first + index - 1;
       Reference<XTextCursor> c = CursorAt(story_, start);
       c->goRight(1, true);
       r = std::make_shared<OfficeRange>(doc_, story_, c, false);
@@ -932,6 +989,8 @@ class OfficeCharacters : public word::Characters {
   }
 
  private:
+  // One character per cursor step, as the offsets count.
+  long Steps() { return OffsetOf(story_, cur_->getEnd()) - OffsetOf(story_, cur_->getStart()); }
   DocPtr doc_;
   Reference<XText> story_;
   Reference<XTextCursor> cur_;
@@ -1018,7 +1077,7 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
       const long start = OffsetOf(doc_->selText, c->getStart());
       SetStoryText(doc_->selText, c, t);
       Reference<XTextCursor> s = CursorAt(doc_->selText, start);
-      s->goRight(static_cast<sal_Int16>(std::min<long>(Utf16Length(t), 32000)), true);
+      s->gotoRange(CursorAt(doc_->selText, start + StepsOf(t))->getStart(), true);
       doc_->selCursor = s;
     });
   }
@@ -1189,16 +1248,16 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
     return InvokeR<long>(doc_, member, [&]() -> long {
       Reference<XTextCursor> c = Cur();
       if (unitValue == unit::Story && !extend) {
-        // Span the way to the edge once: its length is how far the selection moves.
+        // The selection collapses at the story's edge; it moved as far as its own edge was from there.
         if (end) {
+          const long from = OffsetOf(doc_->selText, c->getEnd());
           c->collapseToEnd();
-          c->gotoEnd(true);
-        } else {
-          c->collapseToStart();
-          c->gotoStart(true);
+          c->gotoEnd(false);
+          return OffsetOf(doc_->selText, c->getStart()) - from;
         }
-        const long moved = Utf16Length(StoryText(Rg(c)));
-        end ? c->collapseToEnd() : c->collapseToStart();
+        const long moved = OffsetOf(doc_->selText, c->getStart());
+        c->collapseToStart();
+        c->gotoStart(false);
         return moved;
       }
       const long before = OffsetOf(doc_->selText, end ? c->getEnd() : c->getStart());

@@ -820,8 +820,10 @@ class SimDocument : public Document, Base {
     enter("Document.EmbedLinguisticData=", {N(v)});
     d_->m.embedLinguisticData = v ? True : False;
   }
+  // As the word processor does: a document with no change since it was opened or saved is not written again.
   void Save() override {
     enter("Document.Save");
+    if (d_->saved == True && !d_->fullName.empty()) return;
     save();
   }
   void SaveAs(const SaveAsArgs& a) override {
