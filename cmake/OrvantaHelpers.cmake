@@ -9,7 +9,7 @@ function(orvanta_library target)
   endif()
 endfunction()
 
-# orvanta_test(<target> LABEL unit|gui|office|e2e SOURCES ... [DEPS ...] [ENV ...] [SERIAL])
+# orvanta_test(<target> LABEL unit|gui|office|cups|e2e SOURCES ... [DEPS ...] [ENV ...] [SERIAL])
 #   One GoogleTest executable per module, each test registered in CTest with its label.
 function(orvanta_test target)
   cmake_parse_arguments(A "SERIAL" "LABEL" "SOURCES;DEPS;ENV" ${ARGN})

@@ -1,5 +1,6 @@
 #include "app/help_status.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -89,6 +90,9 @@ void InstallHelpAndStatusBar(MainWindow& mw) {
         bar->setPanelText(2, form::settings::kContactText);
     }
     UpdateStatusClock(mw);
+    // The format panel's option lists open wide enough for their longest entry.
+    mw.on("cmbSet", ui::Event::DropDown,
+          [&mw](ui::EventArgs& e) { FitComboDropWidth(mw, mw.get<ui::ComboBox>("cmbSet", e.index)); });
 }
 
 }  // namespace app

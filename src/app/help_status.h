@@ -37,6 +37,7 @@ void UpdateStatusClock(MainWindow& mw);
 void InstallHelpAndStatusBar(MainWindow& mw);
 
 // The list-width helpers live with the window (form/list_widths.h).
+using form::FitComboDropWidth;
 using form::SetComboDropWidth;
 using form::SetListHScroll;
 

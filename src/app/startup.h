@@ -4,6 +4,7 @@
 // question and the F1 key.
 #include <string_view>
 
+#include "form/main_form.h"
 #include "run/run_control.h"
 
 namespace form {
@@ -15,7 +16,7 @@ using form::MainWindow;
 
 inline constexpr std::string_view kAlreadyRunning = "Orvanta已经运行！";
 inline constexpr std::string_view kLeaveUnchanged = "<不设置，保持原样>";
-inline constexpr std::string_view kNoPrinter = "没有可用的打印机";
+using form::kNoPrinter;
 
 enum class StartResult { Started, AlreadyRunning };
 

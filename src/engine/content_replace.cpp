@@ -75,11 +75,16 @@ void FindTextShapes(word::ErrorModes& E, const word::Ptr<word::Document>& doc, D
         word::Ptr<word::Shape> s;
         E.step([&] { s = shapes->Item(i); });
         if (!s) continue;
-        const bool bearsText = E.test([&] {
+        // A shape whose text cannot be read (a floating table's frame) is passed over like one without
+        // text: it costs neither the other shapes nor the other pairs.
+        const word::ErrorMode mode = E.mode();
+        E.set(word::ErrorMode::Ignore);
+        const bool bearsText = E.value(false, [&] {
             const long t = s->Type();
             return (t == word::shape::AutoShape || t == word::shape::Freeform || t == word::shape::TextBox) &&
                    s->TextFrame()->HasText() != 0;
         });
+        E.set(mode);
         if (bearsText) pass.textShapes.push_back(s);
     }
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "base/number.h"
 #include "base/text.h"
 #include "engine/folder_scan.h"
@@ -30,17 +32,26 @@ bool OwnerCanWrite(const fs::path& p, std::error_code& ec) {
 
 }  // namespace
 
+bool CanSaveInPlace(const std::string& path, const AccessCheck& check) {
+    const fs::path p(path);
+    const std::string folder = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+    return check(path, W_OK) && check(folder, W_OK);
+}
+
 void EngineServices::fillDefaults() {
     if (!getFileTime)
         getFileTime = [](const std::string& path, std::string& text) { return platform::GetFileTimeText(path, text); };
-    if (!setFileTime)
-        setFileTime = [](const std::string& path, const std::string& text) {
-            return platform::SetFileTimeFromDate(path, platform::kLastWriteTime, text);
+    if (!getWriteTime)
+        getWriteTime = [](const std::string& path, timespec& time) { return platform::GetLastWriteTime(path, time); };
+    if (!setWriteTime)
+        setWriteTime = [](const std::string& path, const timespec& time) {
+            return platform::SetLastWriteTime(path, time);
         };
     if (!zip)
         zip = [](const std::string& archive, const std::string& document, const std::string& root) {
             return platform::CreateZipArchive(2, archive, {"xzaeec", document}, 1, 0, 0, 0, root);
         };
+    if (!access) access = [](const std::string& path, int mode) { return ::access(path.c_str(), mode) == 0; };
 }
 
 DocumentRoad::DocumentRoad(form::MainWindow& mw, EngineServices& services, const ModePolicy& mode)
@@ -111,7 +122,9 @@ DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
     try {
         if (CheckFile(entry) && RenamePrePass() && OpenDocument()) {
             exit = QueueWalk();
-            if (exit == Exit::Next && inHand_) AfterQueue();
+            // A document that left the road unprocessed gets none of the end: nothing to protect,
+            // save, rename or zip; only its attribute goes back (below).
+            if (exit == Exit::Next && inHand_ && !leftRoad_) AfterQueue();
         }
     } catch (const word::EngineLost&) {
         EngineLostOnDocument();
@@ -125,7 +138,7 @@ DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
 bool DocumentRoad::CheckFile(const std::string& entry) {
     E.set(word::ErrorMode::Ignore);
     doc_.reset();
-    readOnlyMark_ = closedMark_ = protectionCleared_ = false;
+    readOnlyMark_ = closedMark_ = protectionCleared_ = writeTimeKept_ = leftRoad_ = false;
     renamesDone_ = 0;
     progress.tasksDone = 0;
     mw_.state.OrigFileTime.clear();
@@ -209,9 +222,20 @@ bool DocumentRoad::OpenDocument() {
     E.set(word::ErrorMode::Ignore);
     doc_.reset();
     const word::OpenArgs args = RunOpenArgs(mw_, file_.Path);
+    if (!CanSaveInPlace(file_.Path, services_.access)) {
+        Log(msg::kNoWriteAccess);
+        return false;
+    }
+    E.clearError();
     E.step([&] { doc_ = app_->Documents()->Open(args); });
     if (!doc_) {
-        Log(msg::kOpenFailed);
+        // The open's error number tells a document held by another program, a lost engine and an unreadable
+        // text file from a password or damage.
+        const long number = E.lastError();
+        Log(number == word::errnum::FileInUse         ? msg::kInUse
+            : number == word::errnum::EngineGone      ? msg::kEngineLost
+            : number == word::errnum::TextNotLossless ? msg::kTextNotLossless
+                                                      : msg::kOpenFailed);
         return false;
     }
     closedMark_ = false;
@@ -221,6 +245,7 @@ bool DocumentRoad::OpenDocument() {
     mw_.pump.DoEvents();
     std::string time;
     mw_.state.OrigFileTime = services_.getFileTime(file_.Path, time) ? time : std::string();
+    writeTimeKept_ = services_.getWriteTime(file_.Path, keptWriteTime_);
     return true;
 }
 
@@ -294,7 +319,10 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
                 next = Next::EndQueue;
         });
         if (!ran) tail = true;  // the document error line is written; the next entry follows
-        if (next == Next::LeaveDocument) return Exit::Next;
+        if (next == Next::LeaveDocument) {
+            leftRoad_ = true;
+            return Exit::Next;
+        }
         if (next == Next::EndWalk) return Exit::EndWalk;
         if (tail) TaskTail();
         if (next == Next::EndQueue) break;
@@ -335,12 +363,11 @@ void DocumentRoad::AfterQueue() {
             E.test([&] { return base::Val(doc_->Application()->Version()) < 12; }))
             E.step([&] { doc_->EmbedLinguisticData(word::False); });
         E.step([&] { doc_->Activate(); });
-        E.step([&] { app_->Selection()->MoveRight(); });
-        E.step([&] { app_->Selection()->MoveLeft(); });
-        E.step([&] { app_->Selection()->InsertAfter(" "); });
-        E.step([&] { app_->Selection()->TypeBackspace(); });
+        // Marked changed so that the save writes, without an edit: an edit at the cursor can take a field,
+        // a content control or a shape anchored there with it.
+        E.step([&] { doc_->Saved(word::False); });
         if (!E.step([&] { doc_->Save(); })) {
-            Log(msg::kSaveFailed);
+            Log(E.lastError() == word::errnum::ProtectionNotKept ? msg::kProtectionNotKept : msg::kSaveFailed);
             E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
         } else if (!E.step([&] { doc_->Close(); })) {
             Log(msg::kCloseFailed);
@@ -363,10 +390,16 @@ void DocumentRoad::AfterQueue() {
 }
 
 void DocumentRoad::RestoreFileState() {
-    if (!mw_.state.OrigFileTime.empty()) {
-        services_.setFileTime(file_.Path, mw_.state.OrigFileTime);
-        mw_.state.OrigFileTime.clear();
+    if (writeTimeKept_) {
+        // Setting the time of a file nothing was written to would still change it (its change
+        // time, a lost sub-second part): such a file is left alone.
+        timespec now{};
+        if (!services_.getWriteTime(file_.Path, now) || now.tv_sec != keptWriteTime_.tv_sec ||
+            now.tv_nsec != keptWriteTime_.tv_nsec)
+            services_.setWriteTime(file_.Path, keptWriteTime_);
+        writeTimeKept_ = false;
     }
+    mw_.state.OrigFileTime.clear();
     if (readOnlyMark_) {
         std::error_code ec;
         fs::permissions(file_.Path, fs::perms::owner_write, fs::perm_options::remove, ec);

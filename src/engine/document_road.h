@@ -5,6 +5,7 @@
 // problem line; a lost engine (word::EngineLost) leaves the road with the file's attribute and
 // time put back, for the walk to handle.
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,12 @@ struct MainWindow;
 
 namespace engine {
 
+// Whether the user may write `path` (a path and an access(2) mode: W_OK), as the system says.
+using AccessCheck = std::function<bool(const std::string& path, int mode)>;
+// A document is saved in place and its lock file is made beside it: both the file and its folder must be
+// writable. False when either is not.
+bool CanSaveInPlace(const std::string& path, const AccessCheck& check);
+
 // The engine backend: a new application, or nullptr (or an exception) when none can be started.
 using WordFactory = std::function<std::shared_ptr<word::Application>()>;
 
@@ -30,11 +37,15 @@ struct EngineServices {
     Operation firstLineRename;
     // The merge batch after the walk; null while not provided.
     std::function<void()> mergeBatch;
-    // Last-write time as text ("" and false when it cannot be read) and setting it back.
+    // Last-write time as text for OrigFileTime ("" and false when it cannot be read).
     std::function<bool(const std::string& path, std::string& text)> getFileTime;
-    std::function<bool(const std::string& path, const std::string& text)> setFileTime;
+    // Last-write time to the nanosecond (false when it cannot be read) and setting it back.
+    std::function<bool(const std::string& path, timespec& time)> getWriteTime;
+    std::function<bool(const std::string& path, const timespec& time)> setWriteTime;
     // The zip library's status (0 = made).
     std::function<std::int32_t(const std::string& archive, const std::string& document, const std::string& root)> zip;
+    // The user's access to a path (access(2)).
+    AccessCheck access;
 
     // Every member not set gets the system's own.
     void fillDefaults();
@@ -48,6 +59,7 @@ inline constexpr const char* kDocmVersion = "   × 您的Word版本太低，无�
 inline constexpr const char* kTooLarge = "   × 文件超过限制大小，未处理，跳过！";
 inline constexpr const char* kOpenFailed =
     "   × 此文档设置了打开密码或者已损坏！请检查您的打开密码设置是否不正确，以及文档是否已经损坏。";
+inline constexpr const char* kInUse = "   × 此文档正被其他程序打开，未处理，跳过！";
 inline constexpr const char* kReadOnlyRecommended =
     "   × 选项-->安全性中的“建议以只读方式打开文档”为选中状态，未处理！";
 inline constexpr const char* kProtectedNoPassword = "   ×  此文档设置了保护！您未填写要使用的保护密码。";
@@ -55,12 +67,16 @@ inline constexpr const char* kProtectedWrongPassword = "   ×  此文档设置�
 inline constexpr const char* kDocumentError = "   × 操作此文档时出现保护性或未知错误，未处理，跳过！";
 inline constexpr const char* kRenameSuffix = "，未处理，跳过！";
 inline constexpr const char* kSaveFailed = "   × 保存此文档时出错，所做的修改没有保存！";
+inline constexpr const char* kProtectionNotKept = "   × 此文档的文件格式不能保存所设的保护，所做的修改没有保存！";
 inline constexpr const char* kCloseFailed = "   × 关闭此文档时出错，请检查文档是否已正确保存！";
 inline constexpr const char* kZipFailed = "   × 未能生成此文档的压缩文件！";
 inline constexpr const char* kAttributeNotCleared = "   × 无法去掉此文档的只读属性，未处理，跳过！";
 inline constexpr const char* kAttributeNotRestored = "   × 无法恢复此文档的只读属性！";
 inline constexpr const char* kEngineLost = "   × 文字处理引擎意外退出，此文档未保存！";
+inline constexpr const char* kNoWriteAccess = "   × 没有写入此文档或其所在文件夹的权限，未处理，跳过！";
+inline constexpr const char* kTextNotLossless = "   × 无法无损读取此文本文件的编码，未处理，跳过！";
 }  // namespace msg
+
 
 class DocumentRoad {
 public:
@@ -90,7 +106,8 @@ public:
     bool OpenDocument();
     Exit QueueWalk();
     void AfterQueue();
-    // Puts the file's read-only attribute and last-write time back when the road changed them.
+    // Puts the file's read-only attribute and last-write time back when the road changed them. A
+    // file nothing was written to keeps its times untouched.
     void RestoreFileState();
     // The document in hand when the engine was lost: its line, attribute and time put back.
     void EngineLostOnDocument();
@@ -128,9 +145,12 @@ private:
     bool readOnlyMark_ = false;
     bool closedMark_ = false;
     bool protectionCleared_ = false;
+    bool leftRoad_ = false;  // left in the queue walk's prologue, unprocessed and unsaved
     int renamesDone_ = 0;
     long keptProtection_ = -1;
     long keptEnforceStyle_ = 0;
+    bool writeTimeKept_ = false;  // keptWriteTime_ was read after the open
+    timespec keptWriteTime_{};
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/run_state.h"
 
 #include <fstream>
+#include <set>
 #include <system_error>
 
 #include "form/program_paths.h"
@@ -33,6 +34,12 @@ void WriteQuietly(const fs::path& file, std::string_view line) {
 }
 
 }  // namespace
+
+std::size_t ProblemDocumentCount(const std::vector<std::string>& lines) {
+    std::set<std::string_view> paths;
+    for (const std::string& line : lines) paths.insert(std::string_view(line).substr(0, line.find('\t')));
+    return paths.size();
+}
 
 std::string ProblemLine(std::string_view path, std::string_view message) {
     return OneLine(path) + "\t" + OneLine(message);

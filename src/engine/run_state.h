@@ -24,6 +24,9 @@ inline constexpr std::string_view kNormalEndText = "运行正常，无异常文�
 // gives one line of the log with its path and message apart.
 std::string ProblemLine(std::string_view path, std::string_view message);
 std::string ProblemLine(std::string_view path, std::string_view taskWord, std::string_view message);
+// How many documents the problem lines name: one document may have several lines, so lines with
+// the same path (the text before the first TAB) count once.
+std::size_t ProblemDocumentCount(const std::vector<std::string>& lines);
 
 // Appends one problem line (CR LF after it) to "ErrDoc.log", creating it when missing. A line
 // that cannot be written is kept and handed back by TakeUnwrittenProblemLines, so the end of the

@@ -1,6 +1,6 @@
 #pragma once
-// Widths of the list controls: the horizontal extent of a list box and the drop-down width of a
-// combo box, set from what they hold.
+// Widths of the list controls, measured in their fonts by the window host: the horizontal extent
+// of a list box and the width of a combo box's opened list.
 namespace ui {
 class ListBox;
 class ComboBox;
@@ -10,9 +10,12 @@ namespace form {
 
 struct MainWindow;
 
-// Gives a list box a horizontal extent for its widest entry (pixels + 10); returns it.
+// Gives a list box a horizontal extent for its widest entry, measured in the list's font by the
+// window host (pixels + 10); returns it.
 int SetListHScroll(MainWindow& mw, ui::ListBox& list);
-// Widens a combo box's drop-down; false when the box refuses.
+// Sets the least width of a combo box's opened list; false for a negative width.
 bool SetComboDropWidth(ui::ComboBox& combo, int widthPixels);
+// The opened list as wide as its widest entry in the main window's font, plus 40 pixels; returns it.
+int FitComboDropWidth(MainWindow& mw, ui::ComboBox& combo);
 
 }  // namespace form

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/types.h"
+
 namespace form {
 
 struct PrinterCatalogue {
@@ -39,6 +41,9 @@ public:
     virtual bool MainWindowMinimised() { return false; }
     // Closes the main window without asking again (the question has been answered).
     virtual void CloseMainWindow() {}
+    // The width in pixels of one line of text in a font, as the front end draws it. Without a
+    // front end: an estimate (full-width characters an em, others half of one).
+    virtual int TextWidth(const std::string& text, const ui::Font& font);
 };
 
 }  // namespace form

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "form/main_form.h"
 #include "form/other_forms.h"
 #include "gui/main_window_layout.h"
+#include "gui/qt_convert.h"
 #include "gui/qt_dialogs.h"
 #include "gui/qt_pump.h"
 #include "gui/window_view.h"
@@ -129,6 +131,10 @@ bool AppHost::MainWindowMinimised() { return mainView_.isMinimized(); }
 void AppHost::CloseMainWindow() {
     closing_ = true;
     mainView_.close();
+}
+
+int AppHost::TextWidth(const std::string& text, const ui::Font& font) {
+    return QFontMetrics(toQFont(font)).horizontalAdvance(QString::fromStdString(text));
 }
 
 int RunOrvanta(QApplication& qapp) {

@@ -37,6 +37,8 @@ public:
     void ShowAboutModal() override;
     bool MainWindowMinimised() override;
     void CloseMainWindow() override;
+    // Measured with Qt's font metrics in the font the widgets use.
+    int TextWidth(const std::string& text, const ui::Font& font) override;
 
     bool splashOpen() const { return splashView_ != nullptr; }
 

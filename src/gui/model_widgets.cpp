@@ -20,6 +20,7 @@
 #include <QToolTip>
 #include <QHelpEvent>
 #include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QUrl>
@@ -551,6 +552,20 @@ protected:
 
 // ---------------- ListBox, ComboBox ----------------
 
+// Entries as wide as the list's horizontal extent at least: with uniform item sizes the view
+// takes every entry's size from one, so the whole list then scrolls across the extent and no
+// entry is cut short.
+class ExtentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int extent = 0;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setWidth(std::max(s.width(), extent));
+        return s;
+    }
+};
+
 class ListWidget : public QListWidget, public ModelWidget {
 public:
     ListWidget(ui::Control& c, QWidget* parent) : QListWidget(parent), ModelWidget(c) {
@@ -558,12 +573,22 @@ public:
         viewport()->setAcceptDrops(true);
         setDragDropMode(QAbstractItemView::DropOnly);
         setUniformItemSizes(true);
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        delegate_ = new ExtentDelegate(this);
+        setItemDelegate(delegate_);
     }
     QWidget* widget() override { return this; }
     void sync(std::string_view p) override {
         auto& m = static_cast<ui::ListBox&>(model_);
         syncCommon(p);
         QSignalBlocker block(this);
+        if (p.empty() || p == "HorizontalExtent") {
+            if (delegate_->extent != m.HorizontalExtent()) {
+                delegate_->extent = m.HorizontalExtent();
+                doItemsLayout();
+            }
+            if (!p.empty()) return;
+        }
         if (p.empty() || p == "Style") {
             clear();
             shown_.clear();
@@ -642,6 +667,7 @@ private:
         }
     }
     std::vector<std::string> shown_;
+    ExtentDelegate* delegate_ = nullptr;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
@@ -741,6 +767,11 @@ public:
         if (p.empty() || p == "List" || p == "Style") {
             clear();
             for (auto& s : m.items()) addItem(toQ(s));
+        }
+        if (p.empty() || p == "DropDownWidth") {
+            // The opened list is at least this wide; 0 gives the box's own width back.
+            view()->setMinimumWidth(m.DropDownWidth());
+            if (p == "DropDownWidth") return;
         }
         setCurrentIndex(m.ListIndex());
         if (isEditable() && lineEdit() && lineEdit()->text() != toQ(m.Text())) lineEdit()->setText(toQ(m.Text()));

@@ -32,6 +32,19 @@ bool GetFileTimeText(const std::string& path, std::string& timeText) {
   return true;
 }
 
+bool GetLastWriteTime(const std::string& path, timespec& time) {
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  time = st.st_mtim;
+  return true;
+}
+
+bool SetLastWriteTime(const std::string& path, const timespec& time) {
+  if (!FileCanOpen(path)) return false;
+  struct timespec times[2] = {{0, UTIME_OMIT}, time};
+  return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
 std::optional<time_t> ParseLocalDateTime(const std::string& text) {
   static const std::string kTime =
       R"((?:(?:\s+|T)(上午|下午)?\s*(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*([AaPp][Mm])?)?\s*$)";

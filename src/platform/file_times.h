@@ -23,6 +23,11 @@ bool GetFileTimeText(const std::string& path, std::string& timeText);
 // selector 1 (Linux file systems keep the creation time themselves and do not let it be set).
 bool SetFileTimeFromDate(const std::string& path, int16_t selector, const std::string& dateText);
 
+// The file's last-write time to the nanosecond, as the file system keeps it; false when it cannot be read.
+bool GetLastWriteTime(const std::string& path, timespec& time);
+// Sets the last-write time to `time`, nanoseconds included; the access time is left as it is.
+bool SetLastWriteTime(const std::string& path, const timespec& time);
+
 // The moment a local date-and-time text names (the forms SetFileTimeFromDate accepts); nullopt when it is no date.
 std::optional<time_t> ParseLocalDateTime(const std::string& text);
 

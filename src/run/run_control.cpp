@@ -16,6 +16,7 @@
 #include "platform/engine_processes.h"
 #include "engine/folder_scan.h"
 #include "engine/run_state.h"
+#include "run/task_settings.h"
 #include "tasks/task_queue.h"
 #include "ui/standard_controls.h"
 
@@ -48,12 +49,14 @@ void PickFolder(form::MainWindow& mw) {
     if (Ticked(mw, "chkPreSearch")) {
         mw.Status("正在检查文件夹的内容，请稍候...");
         ListToFront(mw);
-        engine::SearchFolderFiles(mw, dirPath.Text());
+        const std::size_t unreadable = engine::SearchFolderFiles(mw, dirPath.Text());
         mw.Status("总共" + std::to_string(mw.state.FoundFileCount) + "个文件，其中有" +
-                       std::to_string(mw.state.FoundWordCount) + "个word文档");
+                  std::to_string(mw.state.FoundWordCount) + "个word文档");
         mw.get<ui::Label>("lblCurrentFile").setCaption("");
         mw.get<ui::Label>("lblListStatus").setCaption("未保存");
         mw.ListChanged = true;
+        // The same notice as the document list's scan: skipped folders are never silent.
+        if (unreadable > 0) mw.MsgBox(engine::UnreadableFoldersMessage(unreadable), ui::vbExclamation, "提示");
     } else {
         mw.state.FoundWordCount = 1;
         mw.Status("文件夹选择完毕");
@@ -266,7 +269,8 @@ void Run(form::MainWindow& mw, RunControl& rc) {
     } else if (problems == 0) {
         mw.MsgBox(done + "所有文件都成功进行了处理。", ui::vbExclamation, "提示");
     } else {
-        mw.MsgBox(done + "其中有" + std::to_string(problems) +
+        // Counted by document: one document may have given several lines.
+        mw.MsgBox(done + "其中有" + std::to_string(engine::ProblemDocumentCount(lstLog.items())) +
                       "个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联系寻求帮助。",
                   ui::vbExclamation, "提示");
         ShowTab(mw, 1);
@@ -406,7 +410,9 @@ void cmdPatch_Click(form::MainWindow& mw, int index) {
         case 5: Move(mw, -1); break;
         case 6: Move(mw, +1); break;
         case 7: ListToFront(mw); break;
-        default: break;  // 8 and 9: the task-settings files come with their own module
+        case 8: SaveTaskSettings(mw); break;
+        case 9: LoadTaskSettings(mw); break;
+        default: break;
     }
 }
 

@@ -4,6 +4,7 @@
 // click: the run checks, the list file, the run lock, the engine processes ended, the run-state
 // files, the engine, and the end of the run with its summary.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,8 @@ public:
     RunServices services;
     bool going = false;         // from the run lock until the engine has returned
     bool closeAfterRun = false;  // the window was asked to close during the run
+    // A panel's enable logic, run after its task settings were loaded (by section name).
+    std::map<std::string, std::function<void()>, std::less<>> afterSettingsLoad;
 };
 
 // Installs the task bar's handler and the run control (replacing an earlier one).

@@ -18,6 +18,7 @@ int ScriptedDialogs::MsgBox(std::string_view prompt, int style, std::string_view
     }
     messages_.push_back(m);
     calls_.push_back(c);
+    if (onMessage) onMessage(m);
     return m.answer;
 }
 

@@ -46,6 +46,10 @@ public:
     bool ShowFont() override;
     std::string BrowseForFolder(std::string_view title, std::string_view initialFolder) override;
 
+    // Called with every message as it is shown, so a test can put it into one ordered log with
+    // other calls.
+    std::function<void(const Message&)> onMessage;
+
     const std::vector<Message>& messages() const { return messages_; }
     const std::vector<Call>& calls() const { return calls_; }
     int unanswered() const { return unanswered_; }

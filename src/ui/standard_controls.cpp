@@ -313,8 +313,14 @@ void ListBox::userCheck(int i) {
     setListIndex(i);
 }
 
+void ListBox::setHorizontalExtent(int pixels) {
+    horizontalExtent_ = std::max(0, pixels);
+    changed("HorizontalExtent");
+}
+
 bool ListBox::setProperty(std::string_view name, std::string_view value) {
     if (name == "Style") setStyle(intOf(value));
+    else if (name == "HorizontalExtent") setHorizontalExtent(intOf(value));
     else if (name == "MultiSelect") setMultiSelect(intOf(value));
     else if (name == "Sorted") setSorted(PropertyBool(value));
     else if (name == "ListIndex") setListIndex(intOf(value));
@@ -328,10 +334,16 @@ std::optional<std::string> ListBox::property(std::string_view name) const {
     if (name == "Style") return str(style_);
     if (name == "MultiSelect") return str(multiSelect_);
     if (name == "Sorted") return PropertyText(sorted_);
+    if (name == "HorizontalExtent") return str(horizontalExtent_);
     return Control::property(name);
 }
 
 // ---------------- ComboBox ----------------
+
+void ComboBox::setDropDownWidth(int pixels) {
+    dropDownWidth_ = std::max(0, pixels);
+    changed("DropDownWidth");
+}
 
 void ComboBox::setStyle(int v) { style_ = v; changed("Style"); }
 
@@ -407,11 +419,13 @@ bool ComboBox::setProperty(std::string_view name, std::string_view value) {
     else if (name == "Text") setText(value);
     else if (name == "Sorted") setSorted(PropertyBool(value));
     else if (name == "ListIndex") setListIndex(intOf(value));
+    else if (name == "DropDownWidth") setDropDownWidth(intOf(value));
     else return Control::setProperty(name, value);
     return true;
 }
 std::optional<std::string> ComboBox::property(std::string_view name) const {
     if (name == "Text") return text_;
+    if (name == "DropDownWidth") return str(dropDownWidth_);
     if (name == "ListIndex") return str(listIndex_);
     if (name == "ListCount") return str(ListCount());
     if (name == "Style") return str(style_);

@@ -143,6 +143,10 @@ public:
     int TopIndex() const { return topIndex_; }
     void setTopIndex(int v);
     void setListIndex(int i) override;
+    // Pixels the entries can be scrolled across (0: no horizontal scrolling); the view shows a
+    // horizontal scroll bar when the list is narrower.
+    int HorizontalExtent() const { return horizontalExtent_; }
+    void setHorizontalExtent(int pixels);
 
     // The user clicks entry i: selects it (toggling in multi-select/check style) and raises Click.
     void userSelect(int i);
@@ -157,6 +161,7 @@ private:
     int multiSelect_ = 0;
     std::vector<bool> selected_;
     int topIndex_ = 0;
+    int horizontalExtent_ = 0;
     friend class ListControl;
 };
 
@@ -171,6 +176,9 @@ public:
     int Style() const { return style_; }  // 0 drop-down combo, 1 simple, 2 drop-down list
     void setStyle(int v);
     void setListIndex(int i) override;
+    // The least width of the opened list in pixels (0: the box's own width).
+    int DropDownWidth() const { return dropDownWidth_; }
+    void setDropDownWidth(int pixels);
 
     void userSelect(int i);       // the user picks entry i from the list: Click
     void userDropDown();          // the list opens: DropDown
@@ -183,6 +191,7 @@ public:
 private:
     std::string text_;
     int style_ = 0;
+    int dropDownWidth_ = 0;
 };
 
 class PictureBox : public Control {

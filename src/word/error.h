@@ -37,6 +37,10 @@ constexpr long NoSuchItem = 5941;      // the requested member of the collection
 constexpr long BadPattern = 5560;      // the find pattern is not valid
 constexpr long FileError = 5174;       // the file cannot be found or read
 constexpr long Protected = 4605;       // not available while the document is protected
+constexpr long FileInUse = 70;         // permission denied: another program holds the document open
+constexpr long EngineGone = -2147023174;  // the engine ended or hung during the call: the document is lost
+constexpr long TextNotLossless = 5478;    // a text file whose encoding cannot be read and written back unchanged
+constexpr long ProtectionNotKept = 9101;  // our own: the file's format cannot keep the document's protection
 }  // namespace errnum
 
 }  // namespace word

@@ -10,6 +10,8 @@
 //   E.step([&] { sel->MoveLeft(); });                  // one statement
 //   if (E.test([&] { return hf->LinkToPrevious() == False; })) { … }   // a guarded test
 //   E.block([&] { …the operation… });                 // ends at its first failure that the mode does not ignore
+// A caller that tells failures of a deciding call apart clears the last error, makes the call as a step and
+// reads lastError() (the number of the last failure passed over, 0 when none).
 
 #include <functional>
 #include <utility>
@@ -27,6 +29,8 @@ class ErrorModes {
   ErrorMode mode() const { return mode_; }
   void set(ErrorMode m) { mode_ = m; }
   bool ignoring() const { return mode_ == ErrorMode::Ignore; }
+  long lastError() const { return lastError_; }
+  void clearError() { lastError_ = 0; }
 
   // The handler that a block calls for a failure under mode m (not used for Ignore).
   void onError(ErrorMode m, Handler h);
@@ -38,8 +42,9 @@ class ErrorModes {
     try {
       std::forward<F>(f)();
       return true;
-    } catch (const Error&) {
+    } catch (const Error& e) {
       if (!ignoring()) throw;
+      lastError_ = e.Number();
       return false;
     }
   }
@@ -49,8 +54,9 @@ class ErrorModes {
   bool test(F&& cond) {
     try {
       return static_cast<bool>(std::forward<F>(cond)());
-    } catch (const Error&) {
+    } catch (const Error& e) {
       if (!ignoring()) throw;
+      lastError_ = e.Number();
       return true;
     }
   }
@@ -60,8 +66,9 @@ class ErrorModes {
   T value(T fallback, F&& read) {
     try {
       return std::forward<F>(read)();
-    } catch (const Error&) {
+    } catch (const Error& e) {
       if (!ignoring()) throw;
+      lastError_ = e.Number();
       return fallback;
     }
   }
@@ -84,6 +91,7 @@ class ErrorModes {
   void dispatch(const Error& e);
 
   ErrorMode mode_ = ErrorMode::Ignore;
+  long lastError_ = 0;
   Handler document_;
   Handler rename_;
   Handler protection_;

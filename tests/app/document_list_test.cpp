@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/help_status.h"
 #include "run/list_files.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
@@ -352,6 +353,39 @@ TEST(DocumentList, SourceSwitchTogglesFolderModeAndBackToListMode) {
     EXPECT_TRUE(f.get("cmdPatch", 7).Enabled());
     EXPECT_TRUE(listMode.Value());
     EXPECT_FALSE(folderMode.Value());
+}
+
+}  // namespace
+
+namespace {
+
+// Widths come from the window host's measurer: the list's own font for the horizontal extent,
+// the main window's font for a combo box's opened list.
+TEST(DocumentList, HorizontalExtentAndDropWidthAreMeasured) {
+    DocList f;
+    ui::Font big;
+    big.Size = 12;
+    f.files().setFont(big);
+    f.window->font.Size = 9;
+    f.fill({"/a.doc", "/home/用户/文档/很长的文件名.docx", "/b.doc"});
+    EXPECT_EQ(f.files().HorizontalExtent(), 0);
+    f.files().userSelect(0);  // the list's click measures it
+    EXPECT_EQ(f.files().HorizontalExtent(), 23 * 12 + 10);
+    EXPECT_EQ(f.files().property("HorizontalExtent"), "286");
+
+    // An empty list scrolls no further than its margin.
+    auto& log = f.list("lstLog");
+    EXPECT_EQ(app::SetListHScroll(f.mw, log), 10);
+    EXPECT_EQ(log.HorizontalExtent(), 10);
+
+    // A format option list opens as wide as its widest entry in the window's font, plus 40.
+    auto& combo = f.get<ui::ComboBox>("cmbSet", 10);
+    combo.Clear();
+    for (const char* e : {"宋体", "<不设置，保持原样>"}) combo.AddItem(e);
+    combo.raise(ui::Event::DropDown);  // its panel is behind: raised as the opening list does
+    EXPECT_EQ(combo.DropDownWidth(), 10 * 9 + 40);
+    EXPECT_FALSE(app::SetComboDropWidth(combo, -1));
+    EXPECT_EQ(combo.DropDownWidth(), 10 * 9 + 40);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ struct Started : MainWindowFixture {
     Strings advancedClicks;  // the value chk(0) showed to its click handling
     Started() {
         pump.each([this](int) { seams.note("DoEvents"); });
+        // The boxes go into the same log as the seam calls, so their order is checked.
+        dialogs.onMessage = [this](const ui::ScriptedDialogs::Message& m) { seams.note("MsgBox " + m.prompt); };
         mw.on("chk", ui::Event::Click, [this](ui::EventArgs&) {
             advancedClicks.push_back(std::to_string(get<controls::CheckBox>("chk", 0).Value()));
         });
@@ -78,7 +80,7 @@ TEST(StartUp, ASecondCopyIsRefusedAndShowsNothingElse) {
     Started f;
     f.seams.anotherInstance = true;
     EXPECT_EQ(app::Main(f.mw), app::StartResult::AlreadyRunning);
-    EXPECT_EQ(f.seams.log, (Strings{"AnotherInstanceRunning"}));
+    EXPECT_EQ(f.seams.log, (Strings{"AnotherInstanceRunning", "MsgBox Orvanta已经运行！"}));
     ASSERT_EQ(f.dialogs.messages().size(), 1u);
     const auto& m = f.dialogs.messages()[0];
     EXPECT_EQ(m.prompt, "Orvanta已经运行！");
@@ -155,7 +157,10 @@ TEST(StartUp, AbnormalEndReport) {
         // The report leaves the three files for the next start.
         EXPECT_EQ(std::filesystem::exists(f.mw.paths.stadusLog()), c.stadus);
         // Its messages come after the window is shown and the splash closed.
-        if (!c.prompts.empty()) EXPECT_EQ(f.seams.log.back(), "CloseSplash");
+        Strings log{"AnotherInstanceRunning", "ShowSplash", "DoEvents", "ScreenFontNames", "DoEvents",
+                    "ShowMainWindow", "Printers", "CloseSplash"};
+        for (const std::string& p : c.prompts) log.push_back("MsgBox " + p);
+        EXPECT_EQ(f.seams.log, log);
     }
 }
 

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QComboBox>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -13,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/help_status.h"
+#include "app/install.h"
+#include "form/main_window.h"
 #include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
@@ -187,6 +192,46 @@ TEST(WindowGui, FilesDroppedThroughQtReachTheDocumentList) {
     p.model->get<controls::CommandButton>("cmdTxtTihuan", 28).userClick();
     EXPECT_EQ(p.model->get<ui::TextBox>("txtPathDir", 1).Text(), "/srv/压缩文件");
     p.shot("settings_tab.png");
+}
+
+// A path longer than the list is wide: after the list's click measures it, the list scrolls across
+// to the path's end, and the whole path is shown there (the entry is as wide as the extent).
+TEST(WindowGui, ALongPathMakesTheDocumentListScrollAcross) {
+    Program p;
+    ASSERT_EQ(app::Main(p.mw), app::StartResult::Started);
+    p.settle();
+    auto* widget = qobject_cast<QListWidget*>(p.view.widgetFor("lstFilePath"));
+    ASSERT_NE(widget, nullptr);
+    auto& files = p.list("lstFilePath");
+    const std::string longPath =
+        "/home/用户/文档/二〇二六年第一季度/各部门工作总结与下一阶段计划/办公室/综合办公室关于年度考核的补充通知（修订稿）"
+        "/附件一：各科室考核评分汇总表及说明.docx";
+    // The view sizes every entry like one of them (its last): that one is short.
+    files.AddItem(longPath);
+    files.AddItem("/home/用户/短.doc");
+    p.settle();
+    const int before = widget->horizontalScrollBar()->maximum();  // no extent yet
+
+    files.userSelect(0);
+    p.settle();
+    const int textWidth = QFontMetrics(widget->font()).horizontalAdvance(QString::fromStdString(longPath));
+    EXPECT_EQ(files.HorizontalExtent(), p.host.TextWidth(longPath, files.font()) + 10);
+    EXPECT_GE(files.HorizontalExtent(), textWidth);
+    ASSERT_GT(textWidth, widget->viewport()->width());
+    EXPECT_TRUE(widget->horizontalScrollBar()->isVisible());
+    EXPECT_LT(before, textWidth - widget->viewport()->width());  // the path's end was out of reach
+    EXPECT_GE(widget->horizontalScrollBar()->maximum(), textWidth - widget->viewport()->width());
+    EXPECT_GE(widget->visualItemRect(widget->item(0)).width(), textWidth);
+    widget->horizontalScrollBar()->setValue(widget->horizontalScrollBar()->maximum());
+    p.shot("document_list_scrolled.png");
+
+    // The format panel's option list opens as wide as its widest entry.
+    auto& combo = p.model->get<ui::ComboBox>("cmbSet", 10);
+    combo.raise(ui::Event::DropDown);
+    auto* box = qobject_cast<QComboBox*>(p.view.widgetFor("cmbSet", 10));
+    ASSERT_NE(box, nullptr);
+    EXPECT_GT(combo.DropDownWidth(), 40);
+    EXPECT_EQ(box->view()->minimumWidth(), combo.DropDownWidth());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // in queue order (renames first, on the closed file), and an operation not provided gives one line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/dispatch.h"
 #include "engine_fixture.h"
 #include "form/catalogue.h"
@@ -11,6 +13,12 @@ namespace {
 using engine::TaskFamily;
 using engine::TaskKind;
 using testing_support::EngineFixture;
+
+// Saves in the journal ("Document.Saved=" shares the prefix).
+long Saves(EngineFixture& f) {
+    const auto calls = f.journal().calls("Document.Save");
+    return std::count(calls.begin(), calls.end(), std::string("Document.Save"));
+}
 
 struct Expect {
     int number;
@@ -95,7 +103,7 @@ TEST(Dispatch, WalkHandsEachQueuedEntryToItsOperation) {
     EXPECT_TRUE(f.ErrLines().empty());
     EXPECT_EQ(f.state.ProcessedCount, 1);
     // Saved and closed at the end.
-    EXPECT_EQ(f.journal().calls("Document.Save").size(), 1u);
+    EXPECT_EQ(Saves(f), 1);
 }
 
 // Nothing provided yet: one line per queued entry, naming its task, never a silent pass; the
@@ -110,7 +118,7 @@ TEST(Dispatch, OperationsNotProvidedGiveOneLineEach) {
     const std::string tail = "   × 此操作在本版本中尚未提供，未处理！";
     EXPECT_EQ(f.ErrLines(), (std::vector<std::string>{doc + "\t插入文字" + tail, doc + "\t文字页眉" + tail,
                                                       doc + "\t设置打开密码" + tail, doc + "\t合并文档" + tail}));
-    EXPECT_EQ(f.journal().calls("Document.Save").size(), 1u);
+    EXPECT_EQ(Saves(f), 1);
 }
 
 }  // namespace

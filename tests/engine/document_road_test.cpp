@@ -1,7 +1,9 @@
 // The per-document road on the in-memory word processor: the checks and their lines, the open
 // with the run's passwords, the prologue, the error modes, the closing save, zip, and the file's
 // read-only attribute and time put back on every way out.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,11 +31,14 @@ TEST(DocumentRoad, ProblemMessagesVerbatim) {
         {kDocmVersion, "   \u00d7 您的Word版本太低，无法处理DOCM类型文件！"},
         {kTooLarge, "   \u00d7 文件超过限制大小，未处理，跳过！"},
         {kOpenFailed, "   \u00d7 此文档设置了打开密码或者已损坏！请检查您的打开密码设置是否不正确，以及文档是否已经损坏。"},
+        {kInUse, "   \u00d7 此文档正被其他程序打开，未处理，跳过！"},
         {kReadOnlyRecommended, "   \u00d7 选项-->安全性中的“建议以只读方式打开文档”为选中状态，未处理！"},
         {kProtectedNoPassword, "   \u00d7  此文档设置了保护！您未填写要使用的保护密码。"},
         {kProtectedWrongPassword, "   \u00d7  此文档设置了保护！您填写的保护密码不正确。"},
         {kDocumentError, "   \u00d7 操作此文档时出现保护性或未知错误，未处理，跳过！"},
         {kRenameSuffix, "，未处理，跳过！"},
+        {kNoWriteAccess, "   \u00d7 没有写入此文档或其所在文件夹的权限，未处理，跳过！"},
+        {kTextNotLossless, "   \u00d7 无法无损读取此文本文件的编码，未处理，跳过！"},
     };
     for (const auto& [code, text] : rows) EXPECT_EQ(std::string(code), std::string(text));
 }
@@ -123,6 +128,57 @@ TEST(DocumentRoad, OpenUsesTheRunPasswordsOrTheDummyAndNeverPrompts) {
     g.Walk();
     EXPECT_TRUE(g.ErrLines().empty());
     EXPECT_EQ(g.handed.size(), 1u);
+}
+
+// A document another program holds open gets the line that says so, not the password-or-damaged one; the
+// next document is processed.
+TEST(DocumentRoad, DocumentHeldByAnotherProgramIsSaidToBeInUse) {
+    EngineFixture f;
+    f.RecordEveryOperation();
+    f.Queue({"1、内容批量替换"});
+    const std::string held = f.MakeDoc("占用.docx");
+    const std::string free = f.MakeDoc("空闲.docx");
+    f.onCreate = [&](word::sim::SimApplication& a) { a.engine().lockedByOther.push_back(held); };
+    f.Documents({held, free});
+    f.Walk();
+    EXPECT_EQ(f.ErrLines(), std::vector<std::string>{held + "\t" + kInUse});
+    EXPECT_EQ(f.handed.size(), 1u);
+}
+
+// Write access is decided before the open, from the file and its folder. Tests run as root, where the
+// system's check never refuses, so the check is injected here.
+TEST(DocumentRoad, NoWriteAccessToTheFileOrItsFolderGetsItsOwnLine) {
+    struct Case {
+        const char* name;
+        bool file, folder, open;
+    };
+    const Case cases[] = {
+        {"both writable", true, true, true},
+        {"file not writable", false, true, false},
+        {"folder not writable", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineFixture f;
+        f.RecordEveryOperation();
+        f.Queue({"1、内容批量替换"});
+        const std::string doc = f.MakeDoc("权限.docx");
+        std::vector<std::string> asked;
+        f.services.access = [&](const std::string& path, int) {
+            asked.push_back(path);
+            return path == doc ? c.file : c.folder;
+        };
+        EXPECT_EQ(engine::CanSaveInPlace(doc, f.services.access), c.open);
+        asked.clear();
+        f.Documents({doc});
+        f.Walk();
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front(), doc);
+        if (c.file) EXPECT_EQ(asked.back(), fs::path(doc).parent_path().string());
+        EXPECT_EQ(f.ErrLines(), c.open ? std::vector<std::string>{} : std::vector<std::string>{doc + "\t" + kNoWriteAccess});
+        EXPECT_EQ(f.journal().calls("Documents.Open").size(), c.open ? 1u : 0u);
+        EXPECT_EQ(f.handed.size(), c.open ? 1u : 0u);
+    }
 }
 
 // ---- prologue ----
@@ -257,6 +313,13 @@ TEST(DocumentRoad, SaveCloseAndZipFailuresAreProblemLines) {
         {"save fails",
          [](EngineFixture& f) { f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); }; },
          [](const std::string& p) { return p + "\t" + kSaveFailed; }},
+        {"the format cannot keep the protection",
+         [](EngineFixture& f) {
+             f.onCreate = [](word::sim::SimApplication& a) {
+                 a.engine().failCall("Document.Save", 0, word::errnum::ProtectionNotKept, "不能保存保护");
+             };
+         },
+         [](const std::string& p) { return p + "\t" + kProtectionNotKept; }},
         {"close fails",
          [](EngineFixture& f) {
              f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Close"); };
@@ -295,6 +358,28 @@ TEST(DocumentRoad, ZipArchiveNamedAfterTheDocumentInTheZipFolder) {
     f.Walk();
     EXPECT_TRUE(f.ErrLines().empty());
     EXPECT_TRUE(fs::exists(f.folder / "zips" / "a.zip"));  // the extension goes wherever it stands
+}
+
+// The closing save marks the document changed and saves it: the text is never touched for it, and a
+// document the queue left unchanged is written all the same.
+TEST(DocumentRoad, ClosingSaveMarksTheDocumentChangedWithoutAnEdit) {
+    EngineFixture f;
+    f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext&) {};
+    f.Queue({"2、格式设置"});
+    const std::string doc = f.MakeDoc("原.docx", "原文不动");
+    f.Documents({doc});
+    f.Walk();
+    EXPECT_TRUE(f.ErrLines().empty());
+    EXPECT_EQ(f.DocText(doc), "原文不动\r");
+    std::vector<std::string> tail;
+    for (const auto& c : f.journal().calls())
+        if (c.rfind("Document.Save", 0) == 0 || c.rfind("Document.Close", 0) == 0 || c.rfind("Selection.", 0) == 0)
+            tail.push_back(c);
+    ASSERT_GE(tail.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(tail.end() - 3, tail.end()),
+              (std::vector<std::string>{"Document.Saved=0", "Document.Save", "Document.Close(-, -, -)"}));
+    for (const auto& c : tail)
+        EXPECT_TRUE(c.rfind("Selection.InsertAfter", 0) != 0 && c.rfind("Selection.TypeBackspace", 0) != 0) << c;
 }
 
 TEST(DocumentRoad, NoKeystrokesTheLinguisticDataOptionIsSetDirectly) {
@@ -379,18 +464,123 @@ TEST(DocumentRoad, UnreadableFileTimeIsNeverTheEarlierDocuments) {
     f.RecordEveryOperation();
     f.Queue({"2、格式设置"});
     const std::string one = f.MakeDoc("一.doc"), two = f.MakeDoc("二.doc");
-    std::vector<std::pair<std::string, std::string>> set;
-    f.services.getFileTime = [&](const std::string& path, std::string& text) {
-        text = path == two ? "" : "2020年01月02日 03:04:05";
+    std::vector<std::pair<std::string, long>> set;
+    long reads = 0;  // every read differs: the files count as written
+    f.services.getWriteTime = [&](const std::string& path, timespec& time) {
+        time = {1577934245, 5 + reads++};
         return path != two;
     };
-    f.services.setFileTime = [&](const std::string& path, const std::string& text) {
-        set.emplace_back(path, text);
+    f.services.setWriteTime = [&](const std::string& path, const timespec& time) {
+        set.emplace_back(path, time.tv_nsec);
         return true;
     };
     f.Documents({one, two});
     f.Walk();
-    EXPECT_EQ(set, (std::vector<std::pair<std::string, std::string>>{{one, "2020年01月02日 03:04:05"}}));
+    EXPECT_EQ(set, (std::vector<std::pair<std::string, long>>{{one, 5}}));  // the time read after the open
+}
+
+// A document the run did not write keeps its times exactly; a saved one gets its last-write time
+// back to the nanosecond.
+TEST(DocumentRoad, FileTimesExactWhetherSavedOrNot) {
+    struct Row {
+        const char* name;
+        std::function<void(EngineFixture&)> arrange;
+        std::function<void(word::Document&)> setup;
+        bool saved;
+    } rows[] = {
+        {"saved", [](EngineFixture&) {}, {}, true},
+        {"read-only recommended", [](EngineFixture&) {}, [](word::Document& d) { d.ReadOnlyRecommended(-1); }, false},
+        {"save fails",
+         [](EngineFixture& f) { f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); }; },
+         {}, false},
+        {"engine lost before the save",
+         [](EngineFixture& f) {
+             f.services.operations[engine::TaskKind::Format] = [&f](engine::TaskContext&) { f.app().engine().loseEngine(); };
+         },
+         {}, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EngineFixture f;
+        f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) { c.doc->Range()->Text("新"); };
+        r.arrange(f);
+        f.Queue({"2、格式设置"});
+        const std::string doc = f.MakeDoc("时.doc", "旧", r.setup);
+        const timespec times[2] = {{1500000000, 123456789}, {1600000000, 987654321}};
+        ASSERT_EQ(utimensat(AT_FDCWD, doc.c_str(), times, 0), 0);
+        struct stat before {};
+        ASSERT_EQ(stat(doc.c_str(), &before), 0);
+        f.Documents({doc});
+        f.Walk();
+        struct stat after {};
+        ASSERT_EQ(stat(doc.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mtim.tv_sec, 1600000000);
+        EXPECT_EQ(after.st_mtim.tv_nsec, 987654321);
+        EXPECT_EQ(f.DocText(doc), r.saved ? "新\r" : "旧\r");
+        if (!r.saved) {
+            // Not even set to the same value: the change time stays as it was.
+            EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+            EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+        }
+    }
+}
+
+// A document that leaves the road at the prologue was not processed: it is neither saved, nor
+// protected with the run's password, nor zipped (an archive would pass it off as processed); its
+// file stays as it was, byte for byte and time for time, and its one line says why.
+TEST(DocumentRoad, DocumentLeavingAtThePrologueStaysAsItWas) {
+    auto protect = [](word::Document& d) {
+        word::ProtectArgs p;
+        p.Type = word::protection::AllowOnlyComments;
+        p.Password = "对";
+        d.Protect(p);
+    };
+    struct Row {
+        const char* name;
+        const char* password;
+        std::function<void(word::Document&)> setup;
+        std::string message;
+    } rows[] = {
+        {"read-only recommended", "对", [](word::Document& d) { d.ReadOnlyRecommended(-1); },
+         std::string("格式设置") + kReadOnlyRecommended},
+        {"protected, no password", "", protect, kProtectedNoPassword},
+        {"protected, wrong password", "错", protect, kProtectedWrongPassword},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EngineFixture f;
+        f.RecordEveryOperation();
+        bool namedAfterFirstLine = false;
+        f.services.firstLineRename = [&](engine::TaskContext&) { namedAfterFirstLine = true; };
+        f.Tick("chkOptFileName", -1);
+        f.Queue({"2、格式设置", "3、页面设置", "28、更名--替换文字"});
+        f.Tick("chkOpenPWD", 2);
+        f.SetText("txtOpenPwd", 2, r.password);
+        f.Tick("chkOpenPWD", 3);
+        fs::create_directories(f.folder / "zips");
+        f.get("cmdTxtTihuan", 28).setToolTipText((f.folder / "zips").string());
+        const std::string doc = f.MakeDoc("离.doc", "原文", r.setup);
+        const timespec times[2] = {{1500000000, 1}, {1600000000, 987654321}};
+        ASSERT_EQ(utimensat(AT_FDCWD, doc.c_str(), times, 0), 0);
+        const std::string bytes = testing_support::TempFolder::read(doc);
+        struct stat before {};
+        ASSERT_EQ(stat(doc.c_str(), &before), 0);
+        MakeReadOnly(doc);
+        f.Documents({doc});
+        f.Walk();
+        EXPECT_EQ(f.ErrLines(), std::vector<std::string>{doc + "\t" + r.message});
+        EXPECT_TRUE(f.handed.empty());
+        EXPECT_TRUE(f.journal().calls("Document.Save").empty());
+        for (const auto& c : f.journal().calls("Document.Protect")) EXPECT_NE(c.rfind("Document.Protect(", 0), 0u) << c;
+        EXPECT_TRUE(fs::is_empty(f.folder / "zips"));
+        EXPECT_FALSE(namedAfterFirstLine);
+        EXPECT_EQ(testing_support::TempFolder::read(doc), bytes);
+        EXPECT_TRUE(ReadOnly(doc));
+        struct stat after {};
+        ASSERT_EQ(stat(doc.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    }
 }
 
 TEST(DocumentRoad, ProblemLinesStayOneLineWhateverThePathHolds) {

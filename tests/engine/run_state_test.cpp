@@ -18,6 +18,13 @@ TEST(RunState, ProblemLinesKeepTheirFormAndStayWhole) {
     EXPECT_EQ(engine::ProblemLine("/d/a\tb\r\nc.doc", "   × 说明\n第二行"), "/d/a b  c.doc\t   × 说明 第二行");
 }
 
+TEST(RunState, ProblemDocumentsAreCountedByPath) {
+    EXPECT_EQ(engine::ProblemDocumentCount({}), 0u);
+    EXPECT_EQ(engine::ProblemDocumentCount({"/d/a.doc\t格式设置   × 1", "/d/a.doc\t页面设置   × 2", "/d/b.doc\t   × 3",
+                                         "/d/a.docx\t   × 4", "无制表符"}),
+              4u);
+}
+
 TEST(RunState, LogKeepsEveryCallInOrderAndTheRunCycle) {
     TempFolder t;
     form::ProgramPaths paths{t.path(), t.path()};

@@ -56,6 +56,28 @@ TEST_P(FileTimeTest, ModificationTimeReadAndSetBackToTheSecond) {
   }
 }
 
+TEST(LastWriteTimeTest, ReadAndSetBackToTheNanosecond) {
+  TempFolder temp;
+  fs::path file = temp / "文档.docx";
+  std::ofstream(file) << "x";
+  SetTimes(file, 1500000000, 111, 1600000000, 987654321);
+  timespec kept{};
+  ASSERT_TRUE(platform::GetLastWriteTime(file.string(), kept));
+  EXPECT_EQ(kept.tv_sec, 1600000000);
+  EXPECT_EQ(kept.tv_nsec, 987654321);
+  SetTimes(file, 1500000000, 111, 1700000000, 5);  // the run saves the document
+  ASSERT_TRUE(platform::SetLastWriteTime(file.string(), kept));
+  EXPECT_EQ(Times(file).tv_sec, 1600000000);
+  EXPECT_EQ(Times(file).tv_nsec, 987654321);
+  EXPECT_EQ(Times(file, true).tv_nsec, 111);  // access time untouched
+
+  for (std::string path : {std::string(), (temp / "missing.doc").string(), temp.path().string()}) {
+    timespec t{};
+    EXPECT_FALSE(platform::GetLastWriteTime(path, t)) << path;
+    EXPECT_FALSE(platform::SetLastWriteTime(path, kept)) << path;
+  }
+}
+
 TEST_P(FileTimeTest, TextFormIsLocalTimeWithChineseMarks) {
   ASSERT_TRUE(platform::SetFileTimeFromDate(file_.string(), platform::kLastWriteTime, "2026年01月05日 09:05:03"));
   std::string text;

@@ -126,6 +126,37 @@ TEST(RunControl, ChecksRefuseTheRunWithTheirMessage) {
     }
 }
 
+// The folder pick of the run check scans into the list and names the folders it could not read.
+TEST(RunControl, FolderPickScanReportsUnreadableFolders) {
+    struct Row {
+        const char* name;
+        const char* folder;
+        std::vector<std::string> prompts;
+    } rows[] = {
+        {"readable", "文档", {"请选择要处理的word文件所在的文件夹！"}},
+        {"unreadable", "不存在", {"请选择要处理的word文件所在的文件夹！", "有1个文件夹无法读取，已跳过其中的文件。"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        RunFixture f;
+        f.Install();
+        f.Ready({});
+        f.folder.write("文档/甲.doc", "x");
+        f.folder.write("文档/乙.txt", "x");
+        f.get<controls::OptionButton>("optUseListOrDir", 0).setValue(false);
+        f.get<controls::OptionButton>("optUseListOrDir", 1).setValue(true);
+        f.Tick("chkPreSearch", -1, 1);
+        f.dialogs.answerFolder((f.folder / r.folder).string());
+        f.Click(0);
+        std::vector<std::string> prompts;
+        for (const auto& m : f.dialogs.messages()) prompts.push_back(m.prompt);
+        EXPECT_EQ(prompts, r.prompts);
+        EXPECT_EQ(f.dialogs.messages().back().title, prompts.size() > 1 ? "提示" : "提示：");
+        EXPECT_EQ(f.list("lstFilePath").ListCount(), prompts.size() > 1 ? 0 : 2);
+        EXPECT_TRUE(f.apps.empty());  // the run starts on a later click
+    }
+}
+
 TEST(RunControl, ChangedListAnsweredYesIsWrittenToItsFile) {
     RunFixture f;
     f.Install();
@@ -256,6 +287,25 @@ TEST(RunControl, LinesPutStraightIntoTheProblemListCount) {
     EXPECT_EQ(f.get<ui::Label>("Label33", 57).Caption(), "重要提示：本次处理总计有2条问题记录");
     EXPECT_EQ(f.dialogs.messages().back().prompt,
               "任务处理完毕！共处理了1个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联系寻求帮助。");
+}
+
+// The summary counts documents; the record label counts lines.
+TEST(RunControl, SummaryCountsADocumentWithSeveralLinesOnce) {
+    RunFixture f;
+    auto fail = [](engine::TaskContext& c) {
+        if (c.file.Name == "坏.doc") throw word::Error(5, "坏");
+    };
+    f.services.operations[engine::TaskKind::Format] = fail;
+    f.services.operations[engine::TaskKind::PageSetup] = fail;
+    f.Install();
+    const std::string bad = f.MakeDoc("坏.doc"), good = f.MakeDoc("好.doc");
+    const std::string missing = (f.folder / "无.doc").string();
+    f.Ready({bad, good, missing}, {"2、格式设置", "3、页面设置"});
+    f.Click(0);
+    ASSERT_EQ(f.list("lstLog").ListCount(), 3);
+    EXPECT_EQ(f.get<ui::Label>("Label33", 57).Caption(), "重要提示：本次处理总计有3条问题记录");
+    EXPECT_EQ(f.dialogs.messages().back().prompt,
+              "任务处理完毕！共处理了2个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联系寻求帮助。");
 }
 
 // A run without an engine to the end still ends with its summary, and the summary never says

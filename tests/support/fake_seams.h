@@ -2,9 +2,11 @@
 // Scripted platform seams and window host: every call is recorded in one log, in order, and the
 // answers come from fields the test sets.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "form/platform_seams.h"
 
 namespace testing_support {
@@ -60,6 +62,12 @@ public:
     bool minimised = false;
     bool MainWindowMinimised() override { return minimised; }
     void CloseMainWindow() override { note("CloseMainWindow"); }
+    // Text widths: by default every character is as wide as the font's size in points, so a test
+    // can tell which font was used. Measurements are not logged.
+    std::function<int(const std::string&, const ui::Font&)> measure = [](const std::string& text, const ui::Font& f) {
+        return static_cast<int>(base::ToUtf32(text).size() * f.Size);
+    };
+    int TextWidth(const std::string& text, const ui::Font& font) override { return measure(text, font); }
 };
 
 }  // namespace testing_support

@@ -30,6 +30,22 @@ TEST(ErrorModes, IgnoredStepsArePassedOverOneByOne) {
   EXPECT_EQ(ran, (std::vector<int>{2, 3}));
 }
 
+// A deciding call is told apart by the number of the failure passed over; a later step that runs through
+// keeps it, a cleared one is 0 again.
+TEST(ErrorModes, LastErrorPassedOverIsKeptUntilCleared) {
+  ErrorModes E;
+  E.set(ErrorMode::Ignore);
+  EXPECT_EQ(E.lastError(), 0);
+  E.step([] { throw Error(70, "in use"); });
+  EXPECT_EQ(E.lastError(), 70);
+  E.step([] {});
+  EXPECT_EQ(E.lastError(), 70);
+  E.value(0, []() -> int { throw Error(91, "gone"); });
+  EXPECT_EQ(E.lastError(), 91);
+  E.clearError();
+  EXPECT_EQ(E.lastError(), 0);
+}
+
 TEST(ErrorModes, FailedGuardedTestRunsItsStepsWhenIgnoring) {
   ErrorModes E;
   E.set(ErrorMode::Ignore);

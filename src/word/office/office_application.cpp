@@ -26,14 +26,15 @@ const char* const kEngineGoneText = "文档处理引擎已停止响应，本文�
 void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& f) {
   if (!doc || doc->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
   OfficeEngine& engine = doc->app->engine();
-  if (doc->generation != engine.generation() || !engine.Connected())
-    Fail(kEngineGoneNumber, kEngineGoneText);
+  if (doc->generation != engine.generation() || !engine.Connected()) throw word::EngineLost(kEngineGoneText);
   try {
     engine.Call(f);
   } catch (const EngineDied&) {
+    // Also a document not yet counted among the open ones (the engine died right after loading it).
+    if (!doc->path.empty()) RemoveOwnLockFile(doc->path, engine.process().profileUrl());
     doc->closed = true;
     doc->app->Forget(doc.get());
-    Fail(kEngineGoneNumber, kEngineGoneText);
+    throw word::EngineLost(kEngineGoneText);
   } catch (const word::Error&) {
     throw;
   } catch (const css::uno::Exception& e) {
@@ -159,6 +160,11 @@ OfficeApp::OfficeApp(const OfficeConfig& config) {
     o.registry = ownRegistry_.get();
   }
   engine_ = std::make_unique<OfficeEngine>(o);
+  // A dead engine leaves its lock files beside the documents it had open.
+  engine_->SetOnLost([this] {
+    for (const DocPtr& d : docs_)
+      if (!d->path.empty()) RemoveOwnLockFile(d->path, engine_->process().profileUrl());
+  });
 }
 
 OfficeApp::~OfficeApp() {

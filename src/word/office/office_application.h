@@ -28,9 +28,12 @@ struct OfficeConfig {
   int recycleAfter = 200;
 };
 
-// Error number of a call that failed because the engine ended, hung or lost its connection: the document in
-// hand is lost (not saved); the engine is started again for the next document.
-constexpr long kEngineGoneNumber = -2147023174;
+// Error number of a load during which the engine ended or hung: the load is not tried with other passwords, and
+// the next load starts a new engine.
+constexpr long kEngineGoneNumber = word::errnum::EngineGone;
+
+// A member call during which the engine ends, hangs (past the call timeout) or loses its connection throws
+// word::EngineLost: the document in hand is lost unsaved, and the run goes on with a new engine.
 
 class OfficeApplication : public word::Application {
  public:

@@ -11,11 +11,14 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XTextSectionsSupplier.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include "word/office/office_model.h"
+#include "word/office/office_package.h"
 #include "word/office/office_protection.h"
 
 namespace word::office {
@@ -88,19 +91,29 @@ Kind KindOf(const std::string& path, const std::string& ext) {
   return Kind::Damaged;
 }
 
-bool ValidUtf8(const std::string& s) {
-  size_t i = 0;
-  const size_t n = s.size();
-  while (i < n) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (len == 0) return false;
-    if (i + len > n) return true;  // cut off at the end of what was read
-    for (size_t k = 1; k < len; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += len;
-  }
-  return true;
+// ---- settings of a package as its file holds them ----
+
+// The first element `name` of the XML, "" when there is none.
+std::string ElementOf(const std::string& xml, const std::string& name) {
+  const size_t at = xml.find("<" + name);
+  if (at == std::string::npos) return "";
+  const size_t end = xml.find('>', at);
+  return xml.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+bool AttrOn(const std::string& element, const std::string& attr) {
+  for (const char* v : {"=\"1\"", "=\"true\"", "=\"on\""})
+    if (element.find(attr + v) != std::string::npos) return true;
+  return false;
+}
+
+bool ReadOnlyProtected(const std::string& settings) {
+  const std::string e = ElementOf(settings, "w:documentProtection");
+  return e.find("w:edit=\"readOnly\"") != std::string::npos && AttrOn(e, "w:enforcement");
+}
+
+bool ReadOnlyAsked(const std::string& settings) {
+  return AttrOn(ElementOf(settings, "w:writeProtection"), "w:recommended");
 }
 
 // ---- lock files ----
@@ -324,6 +337,8 @@ class OfficeDocument : public word::Document {
   long ProtectionType() override;
   void Protect(const ProtectArgs& a) override;
   void Unprotect(OptText Password) override;
+  // Writer has no lock that restricts a document to its styles: there is never one to read or to lift, and
+  // asking for one is refused.
   long EnforceStyle() override { return word::False; }
   void EnforceStyle(long v) override {
     if (v != word::False) Fail(errnum::NotAvailable, "Document.EnforceStyle：此引擎不支持格式限制");
@@ -367,8 +382,10 @@ class OfficeDocument : public word::Document {
       m->setModified(v == word::False);
     });
   }
+  // No effect on this engine: the Word files it writes never carry linguistic data (no speech or handwriting
+  // data, no language-detection state), so there is nothing to leave out.
   long EmbedLinguisticData() override { return word::False; }
-  void EmbedLinguisticData(long) override {}  // nothing of the kind is stored by this engine
+  void EmbedLinguisticData(long) override {}
 
   void Save() override;
   void SaveAs(const SaveAsArgs& a) override;
@@ -378,7 +395,7 @@ class OfficeDocument : public word::Document {
   void Alive(const char* member) {
     if (d_->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
     if (d_->generation != d_->app->engine().generation())
-      Fail(kEngineGoneNumber, "文档处理引擎已停止响应，本文档未处理完，未保存");
+      throw word::EngineLost("文档处理引擎已停止响应，本文档未处理完，未保存");
   }
   Reference<css::beans::XPropertySet> Settings() {
     Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
@@ -392,6 +409,20 @@ class OfficeDocument : public word::Document {
   }
   static bool CanEncrypt(const std::string& filter) { return IsOoxmlFilter(filter) || filter == "MS Word 97"; }
   void Store(const std::string& path, const SaveFormat& fmt, bool asDocument);
+  void SaveText();
+  void StoreBeside(const SaveFormat& fmt);
+  // What a save must add so that the document's protection survives in `filter`; fails before anything is
+  // written when the format cannot hold it.
+  struct KeptProtection {
+    long type = protection::None;
+    HashAttributes attrs;
+    bool intoPackage = false;  // written into the saved package's settings after the engine's own writer
+  };
+  KeptProtection ProtectionToKeep(const std::string& filter, bool encrypted);
+  static void WriteProtection(const std::string& path, const KeptProtection& kept);
+  bool SavedEncrypted() const {
+    return d_->newPassword ? !d_->newPassword->empty() : d_->hadOpenPassword;
+  }
   Sequence<css::beans::PropertyValue> GrabBag();
   void SetGrabBagProtection(const Sequence<css::beans::PropertyValue>& protection);
 
@@ -426,20 +457,75 @@ void OfficeDocument::Store(const std::string& path, const SaveFormat& fmt, bool 
   }
 }
 
+// The engine holds a file it loaded read-only open for reading: the document is written beside it and put
+// in its place.
+void OfficeDocument::StoreBeside(const SaveFormat& fmt) {
+  const fs::path target(d_->path);
+  const fs::path written =
+      target.parent_path() / (".~orvanta." + target.stem().string() + ".tmp" + target.extension().string());
+  std::error_code ec;
+  fs::remove(written, ec);
+  Store(written.string(), fmt, false);
+  fs::permissions(written, fs::status(target, ec).permissions(), ec);
+  fs::rename(written, target, ec);
+  if (ec) {
+    fs::remove(written, ec);
+    Fail(errnum::FileError, "Document.Save：无法写入文件：" + d_->path);
+  }
+}
+
 void OfficeDocument::Save() {
   Alive("Document.Save");
   if (d_->path.empty()) Fail(errnum::FileError, "Document.Save：新文档没有文件名，请用 SaveAs");
   if (d_->writeReserved && !d_->modifyAllowed)
     Fail(errnum::FileError, "Document.Save：文档设有修改密码，未给出正确的修改密码，只能以只读方式打开");
+  const KeptProtection kept = ProtectionToKeep(d_->filterName, SavedEncrypted());
+  if (d_->textForm && IsTextFilter(d_->filterName)) {
+    SaveText();
+    return;
+  }
   Invoke(d_, "Document.Save", [&] {
-    if (!d_->newPassword && !IsTextFilter(d_->filterName) && !d_->writeReserved) {
+    if (d_->loadedReadOnly) {
+      StoreBeside(SaveFormat{d_->filterName});
+    } else if (!d_->newPassword && !IsTextFilter(d_->filterName) && !d_->writeReserved) {
       Reference<css::frame::XStorable> st(d_->component, UNO_QUERY_THROW);
       st->store();
-      return;
+    } else {
+      SaveFormat fmt{d_->filterName, IsTextFilter(d_->filterName) ? "UTF8,CRLF" : ""};
+      if (IsTextFilter(d_->filterName)) fmt.filter = "Text (encoded)";
+      Store(d_->path, fmt, true);
     }
-    SaveFormat fmt{d_->filterName, IsTextFilter(d_->filterName) ? "UTF8,CRLF" : ""};
-    if (IsTextFilter(d_->filterName)) fmt.filter = "Text (encoded)";
-    Store(d_->path, fmt, true);
+  });
+  WriteProtection(d_->path, kept);
+}
+
+// A text file goes back in the form it was read in: the engine writes UTF-8 with LF line ends to its own
+// temporary folder, and the bytes are made here. Text that the file's encoding cannot hold is not saved.
+void OfficeDocument::SaveText() {
+  static unsigned serial = 0;
+  const fs::path temp = d_->app->engine().process().tempDir() / ("save-" + std::to_string(++serial) + ".txt");
+  Invoke(d_, "Document.Save", [&] {
+    Reference<css::frame::XStorable> st(d_->component, UNO_QUERY_THROW);
+    st->storeToURL(FromUtf8(FileUrlOf(temp.string())),
+                   Props({{"FilterName", Any(OUString("Text (encoded)"))},
+                          {"FilterOptions", Any(OUString("UTF8,LF"))},
+                          {"Overwrite", Any(true)}}));
+  });
+  std::ifstream in(temp, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  std::error_code ec;
+  fs::remove(temp, ec);
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+  const std::optional<std::string> bytes = EncodeTextFile(text, *d_->textForm);
+  if (!bytes) Fail(errnum::FileError, "Document.Save：文本中有此文件的编码不能表示的字符，未保存");
+  std::ofstream out(d_->path, std::ios::binary | std::ios::trunc);
+  out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+  out.close();
+  if (!out) Fail(errnum::FileError, "Document.Save：无法写入文件：" + d_->path);
+  Invoke(d_, "Document.Save", [&] {
+    Reference<css::util::XModifiable> m(d_->component, UNO_QUERY);
+    if (m.is()) m->setModified(false);
   });
 }
 
@@ -456,7 +542,17 @@ void OfficeDocument::SaveAs(const SaveAsArgs& a) {
   }
   if (a.WritePassword) WritePassword(*a.WritePassword);
   if (a.ReadOnlyRecommended) ReadOnlyRecommended(*a.ReadOnlyRecommended);
-  Invoke(d_, "Document.SaveAs", [&] { Store(path, fmt, true); });
+  const KeptProtection kept = fmt.exportOnly ? KeptProtection{} : ProtectionToKeep(fmt.filter, SavedEncrypted());
+  Invoke(d_, "Document.SaveAs", [&] {
+    if (d_->loadedReadOnly && !fmt.exportOnly && fs::absolute(path).lexically_normal() == fs::path(d_->path)) {
+      StoreBeside(fmt);
+      d_->filterName = fmt.filter;
+      d_->filterOptions = fmt.options;
+    } else {
+      Store(path, fmt, true);
+    }
+  });
+  if (!fmt.exportOnly) WriteProtection(d_->path, kept);
 }
 
 void OfficeDocument::Close(OptLong SaveChanges, OptLong, OptLong) {
@@ -572,7 +668,85 @@ void OfficeDocument::Unprotect(OptText Password) {
     }
     SetGrabBagProtection(Sequence<css::beans::PropertyValue>());
     Settings()->setPropertyValue("ProtectForm", Any(false));
+    // A Word 97 file's form protection comes in as protected sections as well.
+    Reference<css::text::XTextSectionsSupplier> ss(d_->component, UNO_QUERY);
+    if (ss.is()) {
+      Reference<css::container::XNameAccess> sections = ss->getTextSections();
+      for (const OUString& name : sections->getElementNames()) {
+        Reference<css::beans::XPropertySet> section(sections->getByName(name), UNO_QUERY);
+        if (section.is()) section->setPropertyValue("IsProtected", Any(false));
+      }
+    }
   });
+}
+
+// The engine's writers keep less protection than the formats can hold: the Word 2007 writer drops read-only and
+// revisions-only protection, the Word 97 writer keeps only form protection and never its password, and the RTF
+// and text writers keep none. What the package writer drops is written into the package afterwards; what cannot
+// be written at all refuses the save, so that no file loses its protection behind the user's back.
+OfficeDocument::KeptProtection OfficeDocument::ProtectionToKeep(const std::string& filter, bool encrypted) {
+  KeptProtection kept;
+  kept.type = ProtectionType();
+  if (kept.type == protection::None) return kept;
+  Invoke(d_, "Document.Save", [&] { kept.attrs = FromSequence(FindProtection(GrabBag())); });
+  const bool hashed = kept.attrs.count("hash") || kept.attrs.count("hashValue");
+  static const char* const kNames[] = {"修订", "批注", "填写窗体", "只读"};
+  auto refuse = [&](const std::string& why) {
+    Fail(errnum::ProtectionNotKept,
+         "Document.Save：" + why + "不能保存文档的“" + kNames[kept.type] + "”保护，文档未保存");
+  };
+  if (IsOoxmlFilter(filter)) {
+    if (kept.type == protection::AllowOnlyReading || kept.type == protection::AllowOnlyRevisions) {
+      if (encrypted) refuse("设有打开密码的 Word 文件");
+      kept.intoPackage = true;
+    }
+    return kept;
+  }
+  if (filter == "MS Word 97" && kept.type == protection::AllowOnlyFormFields && !hashed) return kept;
+  refuse(filter == "MS Word 97" ? "Word 97-2003 文件（.doc）" : IsTextFilter(filter) ? "纯文本文件" : "RTF 文件");
+  return kept;
+}
+
+namespace {
+std::string XmlAttr(const std::string& v) {
+  std::string out;
+  for (char c : v) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+void OfficeDocument::WriteProtection(const std::string& path, const KeptProtection& kept) {
+  if (!kept.intoPackage) return;
+  const char* const member = "word/settings.xml";
+  std::optional<std::string> xml = ReadPackageMember(path, member);
+  const size_t close = xml ? xml->rfind("</w:settings>") : std::string::npos;
+  if (close == std::string::npos)
+    Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入文档保护，请检查此文档");
+  // One element in the order the package writer uses; any other it wrote is replaced.
+  std::string element = "<w:documentProtection";
+  for (const char* name : {"edit", "enforcement", "formatting", "cryptProviderType", "cryptAlgorithmClass",
+                           "cryptAlgorithmType", "cryptAlgorithmSid", "cryptSpinCount", "hash", "salt"}) {
+    auto it = kept.attrs.find(name);
+    if (it != kept.attrs.end() && !it->second.empty()) element += std::string(" w:") + name + "=\"" + XmlAttr(it->second) + "\"";
+  }
+  element += "/>";
+  std::string out = xml->substr(0, close);
+  for (size_t at; (at = out.find("<w:documentProtection")) != std::string::npos;) {
+    const size_t end = out.find("/>", at);
+    if (end == std::string::npos) break;
+    out.erase(at, end + 2 - at);
+  }
+  out += element + xml->substr(close);
+  if (!ReplacePackageMember(path, member, out))
+    Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入文档保护，请检查此文档");
 }
 
 class OfficeDocuments : public word::Documents {
@@ -596,17 +770,19 @@ class OfficeDocuments : public word::Documents {
   DocPtr Load(const std::string& url, Sequence<css::beans::PropertyValue> props, const std::string& knownFilter = "");
   // A load during which the engine died is tried once more on a new engine: the engine may have fallen over
   // for reasons of its own; a file that takes it down again gives no document.
+  // A load that hung is not tried again: the file costs the call timeout each time.
   DocPtr LoadTwice(const std::string& url, const Sequence<css::beans::PropertyValue>& props,
                    const std::string& knownFilter = "") {
-    engineDiedInLoad_ = false;
+    engineDiedInLoad_ = engineHungInLoad_ = false;
     DocPtr d = Load(url, props, knownFilter);
-    if (!d && engineDiedInLoad_) {
+    if (!d && engineDiedInLoad_ && !engineHungInLoad_) {
       engineDiedInLoad_ = false;
       d = Load(url, props, knownFilter);
     }
     return d;
   }
   bool engineDiedInLoad_ = false;
+  bool engineHungInLoad_ = false;
   std::shared_ptr<OfficeApp> app_;
 };
 
@@ -646,9 +822,11 @@ DocPtr OfficeDocuments::Load(const std::string& url, Sequence<css::beans::Proper
         if (arg.Name == "FilterOptions" && (arg.Value >>= s)) d->filterOptions = ToUtf8(s);
       }
     });
-  } catch (const EngineDied&) {
+  } catch (const EngineDied& e) {
     // The file in hand took the engine down (or it hung): no document; the next one gets a new engine.
     engineDiedInLoad_ = true;
+    engineHungInLoad_ = e.what.find("in time") != std::string::npos;
+    if (url.rfind("file://", 0) == 0) RemoveOwnLockFile(PathOfUrl(FromUtf8(url)), engine.process().profileUrl());
     return nullptr;
   } catch (const css::uno::Exception&) {
     // Wrong password, unreadable file, type detection failed.
@@ -670,7 +848,7 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
                              ? fs::path()
                              : fs::path(PathOfUrl(FromUtf8(app_->engine().process().profileUrl()))).parent_path();
   if (LockedByOther(path, app_->engine().process().profileUrl(), cache))
-    Fail(errnum::FileError, "Documents.Open：文档正被另一个程序使用，未处理：" + path);
+    Fail(errnum::FileInUse, "Documents.Open：文档正被另一个程序使用：" + path);
 
   std::vector<css::beans::PropertyValue> props = {
       {"Hidden", 0, Any(true), css::beans::PropertyState_DIRECT_VALUE},
@@ -687,25 +865,47 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
   if (kind == Kind::Rtf) knownFilter = "Rich Text Format";
   if (!knownFilter.empty())
     props.push_back({"FilterName", 0, Any(FromUtf8(knownFilter)), css::beans::PropertyState_DIRECT_VALUE});
+  std::string url = FileUrlOf(path);
+  std::optional<TextForm> textForm;
+  fs::path decoded;
   if (ext == ".txt") {
-    const bool utf8 = ValidUtf8(ReadHead(path, 1 << 20));
+    // The engine reads the text as UTF-8 from a copy in its own temporary folder; the file itself is read
+    // here, in whatever form it has, and written back in that form.
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    TextForm form;
+    const std::optional<std::string> text = DecodeTextFile(bytes, form);
+    if (!text) Fail(errnum::TextNotLossless, "Documents.Open：无法无损读取此文本文件的编码：" + path);
+    textForm = form;
+    static unsigned serial = 0;
+    decoded = app_->engine().process().tempDir() / ("text-" + std::to_string(++serial) + ".txt");
+    std::ofstream out(decoded, std::ios::binary | std::ios::trunc);
+    out.write(text->data(), static_cast<std::streamsize>(text->size()));
+    out.close();
+    if (!out) Fail(errnum::FileError, "Documents.Open：无法读取文本文件：" + path);
+    url = FileUrlOf(decoded.string());
     props.push_back({"FilterName", 0, Any(OUString("Text (encoded)")), css::beans::PropertyState_DIRECT_VALUE});
-    props.push_back({"FilterOptions", 0, Any(OUString::createFromAscii(utf8 ? "UTF8,CRLF" : "MS_936,CRLF")),
-                     css::beans::PropertyState_DIRECT_VALUE});
+    props.push_back({"FilterOptions", 0, Any(OUString("UTF8,LF")), css::beans::PropertyState_DIRECT_VALUE});
   }
   // A password given for a document that has none must not stick to it (the engine would then fail to save
   // it): the document is first opened without, and only an encrypted one is opened again with the password.
-  const std::string url = FileUrlOf(path);
   DocPtr d = LoadTwice(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())),
                        knownFilter);
+  if (!decoded.empty()) fs::remove(decoded, ec);
+  // A load that took the engine down is not tried with other passwords: the document is lost to the engine.
+  if (!d && engineDiedInLoad_)
+    Fail(kEngineGoneNumber, "Documents.Open：打开此文档时文档处理引擎意外退出：" + path);
   bool usedPassword = false;
   if (!d && withPassword && ext != ".txt") {
     props.push_back({"Password", 0, Any(FromUtf8(*a.PasswordDocument)), css::beans::PropertyState_DIRECT_VALUE});
     d = LoadTwice(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())),
                   knownFilter);
     usedPassword = true;
+    if (!d && engineDiedInLoad_)
+      Fail(kEngineGoneNumber, "Documents.Open：打开此文档时文档处理引擎意外退出：" + path);
   }
   if (!d) return nullptr;
+  d->textForm = textForm;
   if (ext != ".txt" && IsTextFilter(d->filterName)) {
     // Read as plain text: not the document its name says.
     MakeDocument(d)->Close(savechanges::DoNotSave);
@@ -724,6 +924,19 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
     d->writeReserved = !info.empty();
     d->modifyAllowed = !d->writeReserved ||
                        (a.WritePasswordDocument && ModifyPasswordMatches(info, *a.WritePasswordDocument));
+  }
+  if (kind == Kind::Package) {
+    // The engine's reader takes read-only protection for "open read-only": the document would count as
+    // read-only recommended and refuse a save in place. Only a package that asks for that itself keeps it.
+    const auto settings = ReadPackageMember(path, "word/settings.xml");
+    if (settings && ReadOnlyProtected(*settings) && !ReadOnlyAsked(*settings)) {
+      Invoke(d, "Documents.Open", [&] {
+        Reference<css::lang::XMultiServiceFactory> f(d->component, UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> st(f->createInstance("com.sun.star.text.DocumentSettings"), UNO_QUERY_THROW);
+        st->setPropertyValue("LoadReadonly", Any(false));
+      });
+      d->loadedReadOnly = true;
+    }
   }
   if (usedPassword) {
     // Saved again with the same password unless it is changed.
@@ -746,6 +959,20 @@ Ptr<word::Document> OfficeDocuments::Add() {
 }
 
 }  // namespace
+
+void RemoveOwnLockFile(const std::string& path, const std::string& profileUrl) {
+  const fs::path lock = LockFileOf(path);
+  std::error_code ec;
+  if (profileUrl.empty() || !fs::exists(lock, ec)) return;
+  std::ifstream in(lock);
+  std::string line;
+  std::getline(in, line);
+  in.close();
+  const auto f = SplitCsv(line);
+  char me[256] = {};
+  ::gethostname(me, sizeof me - 1);
+  if (f.size() > 4 && f[4] == profileUrl && (f[2].empty() || f[2] == me)) fs::remove(lock, ec);
+}
 
 Ptr<word::Documents> MakeDocuments(const std::shared_ptr<OfficeApp>& app) {
   return std::make_shared<OfficeDocuments>(app);

@@ -111,6 +111,7 @@ void OfficeEngine::Lose(const std::string&) {
   desktop_.clear();
   remoteContext_.clear();
   process_.Kill();
+  if (onLost_) onLost_();
   ++generation_;
   openNow_ = 0;
 }

@@ -96,6 +96,9 @@ class OfficeEngine {
   void Shutdown();
   // Marks the engine lost after a failure and ends our process.
   void Lose(const std::string& why);
+  // Called when the engine is lost with documents open (before the loss is marked): tidies what the dead
+  // engine left beside the user's documents.
+  void SetOnLost(std::function<void()> f) { onLost_ = std::move(f); }
 
  private:
   void Start();
@@ -120,6 +123,7 @@ class OfficeEngine {
   std::atomic<bool> fired_{false};
   std::atomic<std::chrono::steady_clock::rep> deadline_{0};
   bool quit_ = false;
+  std::function<void()> onLost_;
   std::thread watchdog_;
 };
 

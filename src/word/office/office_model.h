@@ -21,6 +21,7 @@
 #include "word/object_model.h"
 #include "word/office/office_application.h"
 #include "word/office/office_engine.h"
+#include "word/office/office_text_encoding.h"
 #include "word/wildcards.h"
 
 namespace word::office {
@@ -66,6 +67,10 @@ struct DocState {
   bool writeReserved = false;
   bool modifyAllowed = true;
   bool fieldCodesShown = false;
+  // A plain-text file: the form it was read in and is written back in.
+  std::optional<TextForm> textForm;
+  // Loaded read-only by the engine because of read-only protection: saved as a new file, never in place.
+  bool loadedReadOnly = false;
   SearchCache search;
   // The selection of the document's window: a model cursor in one story.
   Reference<css::text::XText> selText;
@@ -74,7 +79,8 @@ struct DocState {
 using DocPtr = std::shared_ptr<DocState>;
 
 // Runs one member call on a document: checks that the document still lives, runs it under the watchdog, and
-// turns every failure into word::Error (a lost engine into kEngineGoneNumber).
+// turns every failure into word::Error. An engine that ended, hung or lost its connection is word::EngineLost:
+// the document in hand is lost (not saved), and the next document opened starts a new engine.
 void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& f);
 template <class T>
 T InvokeR(const DocPtr& doc, const char* member, const std::function<T()>& f) {
@@ -89,6 +95,8 @@ css::uno::Sequence<css::beans::PropertyValue> Props(
     std::initializer_list<std::pair<const char*, css::uno::Any>> values);
 
 std::string FileUrlOf(const std::string& path);
+// Removes the lock file beside a document when our engine (the profile `profileUrl`) wrote it.
+void RemoveOwnLockFile(const std::string& path, const std::string& profileUrl);
 std::string PathOfUrl(const OUString& url);
 
 // Story text in the object model's form: paragraphs end with "\r".
@@ -139,8 +147,12 @@ class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<
 
   // word::Application
   Text Version() override { return "16.0"; }
+  // No effect on this engine, kept only to be read back: it is headless and its documents are hidden, so
+  // nothing is ever drawn.
   long ScreenUpdating() override { return screenUpdating_; }
   void ScreenUpdating(long v) override { screenUpdating_ = v; }
+  // No effect on this engine, kept only to be read back: it never shows a dialog (loads and saves pass no
+  // interaction handler, and a question it would ask fails the call instead).
   long DisplayAlerts() override { return displayAlerts_; }
   void DisplayAlerts(long v) override { displayAlerts_ = v; }
   Ptr<word::Options> Options() override;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,6 +87,10 @@ void OfficeProcess::Spawn() {
     if (slotLockFd_ < 0) throw std::runtime_error("no free engine profile under " + cacheFolder_.string());
   }
   pipeName_ = "orvanta_" + UniqueToken();
+  tempDir_ = profileDir_.string() + "-tmp";
+  fs::remove_all(tempDir_, ec);
+  fs::create_directories(tempDir_, ec);
+  fs::permissions(tempDir_, fs::perms::owner_all, fs::perm_options::replace, ec);
 
   std::string bin = (programDir_ / "soffice.bin").string();
   std::vector<std::string> args = {
@@ -108,11 +113,12 @@ void OfficeProcess::Spawn() {
   for (char** e = environ; *e; ++e) {
     std::string_view v(*e);
     if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("SAL_USE_VCLPLUGIN=") ||
-        v.starts_with("LD_PRELOAD="))
+        v.starts_with("LD_PRELOAD=") || v.starts_with("TMPDIR="))
       continue;
     envs.emplace_back(v);
   }
   envs.push_back("SAL_USE_VCLPLUGIN=svp");
+  envs.push_back("TMPDIR=" + tempDir_.string());
   std::vector<char*> envp;
   for (auto& e : envs) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -125,6 +131,8 @@ void OfficeProcess::Spawn() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
     setpgid(0, 0);
+    const struct rlimit mem = {kEngineMemoryLimit, kEngineMemoryLimit};
+    setrlimit(RLIMIT_AS, &mem);
     int devnull = ::open("/dev/null", O_RDWR);
     if (devnull >= 0) {
       dup2(devnull, 0);
@@ -147,7 +155,14 @@ bool OfficeProcess::Running() {
   if (r == pid_) exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (registry_) registry_->Unregister(pid_);
   pid_ = 0;
+  RemoveTempDir();
   return false;
+}
+
+void OfficeProcess::RemoveTempDir() {
+  if (tempDir_.empty()) return;
+  std::error_code ec;
+  fs::remove_all(tempDir_, ec);
 }
 
 void OfficeProcess::KillFromWatchdog() {
@@ -163,6 +178,7 @@ void OfficeProcess::Kill() {
   exitStatus_ = -1;
   if (registry_) registry_->Unregister(pid_);
   pid_ = 0;
+  RemoveTempDir();
 }
 
 void OfficeProcess::Stop() {

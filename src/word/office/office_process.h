@@ -14,6 +14,9 @@ namespace word::office {
 // Where the engine keeps its profiles: $XDG_CACHE_HOME/orvanta, else ~/.cache/orvanta.
 std::filesystem::path OfficeCacheFolder();
 
+// The engine's address space is limited, so that one document cannot take the machine's memory.
+inline constexpr unsigned long long kEngineMemoryLimit = 4ULL << 30;
+
 class OfficeProcess {
  public:
   // `registry` may be null (no registration); it must outlive the process object.
@@ -45,9 +48,13 @@ class OfficeProcess {
   const std::string& pipeName() const { return pipeName_; }
   // file:// URL of the profile in use.
   const std::string& profileUrl() const { return profileUrl_; }
+  // The engine's own temporary folder (its TMPDIR), beside its profile; made at each start and removed when
+  // the engine ends or dies, with whatever the engine left in it.
+  const std::filesystem::path& tempDir() const { return tempDir_; }
 
  private:
   void ReleaseSlot();
+  void RemoveTempDir();
 
   std::filesystem::path programDir_;
   std::filesystem::path cacheFolder_;
@@ -58,6 +65,7 @@ class OfficeProcess {
   std::string pipeName_;
   std::string profileUrl_;
   std::filesystem::path profileDir_;
+  std::filesystem::path tempDir_;
 };
 
 // True when a live soffice.bin of this user runs with the profile `profileUrl` (empty: the user's default one).

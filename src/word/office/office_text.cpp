@@ -1,4 +1,8 @@
 // Ranges, the selection, find and replace, paragraphs, characters, shapes and fields on Writer.
+#include <unistd.h>
+
+#include <filesystem>
+
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
@@ -19,7 +23,13 @@
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XSentenceCursor.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/text/XDependentTextField.hpp>
+#include <com/sun/star/text/XFormField.hpp>
 #include <com/sun/star/text/XTextField.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XWordCursor.hpp>
@@ -39,27 +49,83 @@ using css::text::XTextRange;
 
 namespace {
 
-long Utf16Length(const std::string& s) {
-  return static_cast<long>(icu::UnicodeString::fromUTF8(s).length());
+// Steps of a stretch of text as it is inserted: one per character (a paragraph or line break is one).
+long StepsOf(const std::string& text) {
+  const icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+  return u.countChar32();
 }
 
-// Offset of a position in its story, in the object model's count (a paragraph mark is one character).
-long OffsetOf(const Reference<XText>& story, const Reference<XTextRange>& pos) {
-  Reference<XTextCursor> c = story->createTextCursor();
-  c->gotoStart(false);
-  c->gotoRange(pos, true);
-  return Utf16Length(StoryText(Rg(c)));
+// Moves a cursor right by `steps` cursor positions; false when the story ends first.
+bool StepRight(const Reference<XTextCursor>& c, long steps) {
+  while (steps > 0) {
+    const sal_Int16 step = static_cast<sal_Int16>(std::min<long>(steps, 32000));
+    if (!c->goRight(step, false)) return false;
+    steps -= step;
+  }
+  return true;
 }
 
 Reference<XTextCursor> CursorAt(const Reference<XText>& story, long offset) {
   Reference<XTextCursor> c = story->createTextCursor();
   c->gotoStart(false);
-  while (offset > 0) {
-    const sal_Int16 step = static_cast<sal_Int16>(std::min<long>(offset, 32000));
-    if (!c->goRight(step, false)) break;
-    offset -= step;
-  }
+  StepRight(c, offset);
   return c;
+}
+
+// Offset of a position in its story, counted in the steps the cursor moves by (a paragraph mark is one), so
+// that an offset read here and one set through CursorAt or a move agree: a field, whatever it shows, is one
+// step both ways. (The shown text cannot be the measure: Writer's text of a range also shows a field that
+// merely starts where the range ends.) Found by doubling the step and halving back, a few calls each.
+long OffsetOf(const Reference<XText>& story, const Reference<XTextRange>& pos) {
+  Reference<css::text::XTextRangeCompare> cmp(story, UNO_QUERY);
+  Reference<XTextCursor> base = story->createTextCursor();
+  base->gotoStart(false);
+  if (!cmp.is()) {
+    // A drawing shape's text has no fields: its text and its steps agree.
+    base->gotoRange(pos, true);
+    return StepsOf(StoryText(Rg(base)));
+  }
+  // 1: the cursor `steps` past `from` is before pos; 0: at pos; -1: past it, or the story ended first.
+  auto probe = [&](const Reference<XTextCursor>& from, long steps, Reference<XTextCursor>* out) {
+    Reference<XTextCursor> c = story->createTextCursorByRange(from->getStart());
+    const bool moved = StepRight(c, steps);
+    const sal_Int16 r = cmp->compareRegionStarts(Rg(c), pos);
+    if (out) *out = c;
+    if (!moved) return -1;  // a cursor that ran out of story stops anywhere: counted as past pos
+    return r > 0 ? 1 : r == 0 ? 0 : -1;
+  };
+  try {
+    if (cmp->compareRegionStarts(Rg(base), pos) <= 0) return 0;
+    long offset = 0, step = 1;
+    for (;;) {
+      Reference<XTextCursor> next;
+      const int r = probe(base, step, &next);
+      if (r == 0) return offset + step;
+      if (r < 0) break;
+      base = next;
+      offset += step;
+      step *= 2;
+    }
+    // Before pos after 0 steps from base, not before it after `step`.
+    long low = 0, high = step;
+    while (high - low > 1) {
+      const long mid = (low + high) / 2;
+      const int r = probe(base, mid, nullptr);
+      if (r == 0) return offset + mid;
+      if (r > 0) {
+        low = mid;
+      } else {
+        high = mid;
+      }
+    }
+    return offset + high;
+  } catch (const css::lang::IllegalArgumentException&) {
+    // A position the story's cursor cannot compare: counted by its text.
+    Reference<XTextCursor> c = story->createTextCursor();
+    c->gotoStart(false);
+    c->gotoRange(pos, true);
+    return StepsOf(StoryText(Rg(c)));
+  }
 }
 
 bool InStory(const Reference<XText>& story, const Reference<XTextRange>& r) {
@@ -376,21 +442,17 @@ class OfficeHyperlinks : public word::Hyperlinks {
   DocPtr doc_;
 };
 
-// Field codes shown: the link targets of the main text are what Writer keeps of hyperlink field commands.
-long ReplaceInLinkTargets(const DocPtr& doc, const FindSpec& query, const std::string& replacement) {
-  if (query.text.empty()) return 0;
-  const FindRegex re = TranslateFind(query);
-  const auto pieces = TranslateReplacement(replacement, query.matchWildcards);
-  UErrorCode st = U_ZERO_ERROR;
-  icu::RegexPattern* raw = icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(re.pattern),
-                                                      re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, st);
-  std::unique_ptr<icu::RegexPattern> pattern(raw);
-  if (U_FAILURE(st)) Fail(errnum::BadPattern, "Find.Execute：查找内容无效");
-  long count = 0;
-  Reference<XText> body = doc->textDoc->getText();
-  for (const auto& span : LinkSpans(body)) {
-    const icu::UnicodeString url = icu::UnicodeString::fromUTF8(ToUtf8(span.url));
-    std::unique_ptr<icu::RegexMatcher> m(pattern->matcher(url, st));
+// One search of a field's code text: the matches replaced in `text`; the number of matches.
+struct CodeSearch {
+  FindRegex re;
+  std::vector<ReplacementPiece> pieces;
+  std::unique_ptr<icu::RegexPattern> pattern;
+
+  long Replace(std::string& text) const {
+    UErrorCode st = U_ZERO_ERROR;
+    const icu::UnicodeString in = icu::UnicodeString::fromUTF8(text);
+    std::unique_ptr<icu::RegexMatcher> m(pattern->matcher(in, st));
+    if (U_FAILURE(st)) return 0;
     std::string out;
     int32_t last = 0;
     long here = 0;
@@ -398,18 +460,160 @@ long ReplaceInLinkTargets(const DocPtr& doc, const FindSpec& query, const std::s
       const int32_t s0 = m->start(st), e0 = m->end(st);
       if (e0 == s0) continue;
       std::string before, matched;
-      url.tempSubStringBetween(last, s0).toUTF8String(before);
-      url.tempSubStringBetween(s0, e0).toUTF8String(matched);
+      in.tempSubStringBetween(last, s0).toUTF8String(before);
+      in.tempSubStringBetween(s0, e0).toUTF8String(matched);
       out += before + ReplacementFor(pieces, re, matched);
       last = e0;
       ++here;
     }
-    if (!here) continue;
+    if (!here) return 0;
     std::string rest;
-    url.tempSubStringBetween(last).toUTF8String(rest);
+    in.tempSubStringBetween(last).toUTF8String(rest);
+    text = out + rest;
+    return here;
+  }
+  // A text property of a UNO object: rewritten when the code in it holds a match.
+  long ReplaceProperty(const Reference<css::beans::XPropertySet>& p, const char* name) const {
+    if (!p.is() || !p->getPropertySetInfo()->hasPropertyByName(OUString::createFromAscii(name))) return 0;
+    OUString value;
+    if (!(p->getPropertyValue(OUString::createFromAscii(name)) >>= value)) return 0;
+    std::string text = ToUtf8(value);
+    const long n = Replace(text);
+    if (n) p->setPropertyValue(OUString::createFromAscii(name), Any(FromUtf8(text)));
+    return n;
+  }
+};
+
+// What Writer keeps of a Word field's code, by field kind: the properties the code is rebuilt from when the
+// document is written again. On the field itself, or (master) on the field master it depends on.
+struct CodeProperties {
+  const char* kind;
+  std::vector<const char*> field;
+  std::vector<const char*> master;
+};
+const CodeProperties kFieldCodes[] = {
+    {"GetReference", {"SourceName"}, {}},                           // REF, PAGEREF, NOTEREF
+    {"DocInfo.Custom", {"Name"}, {}},                               // DOCPROPERTY of a custom property
+    {"Input", {"Hint", "Content"}, {}},                             // FILLIN, ASK
+    {"Macro", {"MacroName", "Hint"}, {}},                           // MACROBUTTON
+    {"JumpEdit", {"Hint", "PlaceHolder"}, {}},                      // MACROBUTTON NoMacro placeholders
+    {"CombinedCharacters", {"Content"}, {}},                        // EQ \o combined characters
+    {"HiddenText", {"Condition", "Content"}, {}},                   // IF
+    {"ConditionalText", {"Condition", "TrueContent", "FalseContent"}, {}},  // IF
+    {"HiddenParagraph", {"Condition"}, {}},
+    {"SetExpression", {"Content"}, {}},                             // SET, SEQ
+    {"GetExpression", {"Content"}, {}},                             // = formulas
+    {"TableFormula", {"Content"}, {}},
+    {"DropDown", {"Name", "Help", "Hint"}, {}},                     // FORMDROPDOWN
+    {"URL", {"URL"}, {}},
+    {"Database", {}, {"DataColumnName"}},                           // MERGEFIELD
+    {"User", {}, {"Content"}},                                      // DOCVARIABLE
+};
+
+// A date or time field's code is its picture (the \@ switch), which Writer keeps as the field's number format.
+long ReplaceInDateFormat(const DocPtr& doc, const Reference<css::beans::XPropertySet>& p, const CodeSearch& search) {
+  sal_Int32 key = 0;
+  if (!(p->getPropertyValue("NumberFormat") >>= key)) return 0;
+  Reference<css::util::XNumberFormatsSupplier> sup(doc->component, UNO_QUERY_THROW);
+  Reference<css::util::XNumberFormats> formats = sup->getNumberFormats();
+  Reference<css::beans::XPropertySet> fmt = formats->getByKey(key);
+  OUString code;
+  css::lang::Locale locale;
+  fmt->getPropertyValue("FormatString") >>= code;
+  fmt->getPropertyValue("Locale") >>= locale;
+  // The engine escapes literal characters ("YYYY\/MM\/DD"); the picture is searched as Word shows it.
+  std::string text;
+  const std::string raw = ToUtf8(code);
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
+    text += raw[i];
+  }
+  const long n = search.Replace(text);
+  if (!n) return 0;
+  const OUString changed = FromUtf8(text);
+  sal_Int32 now = formats->queryKey(changed, locale, false);
+  if (now < 0) now = formats->addNew(changed, locale);  // a picture the engine cannot read fails the call
+  p->setPropertyValue("NumberFormat", Any(now));
+  return n;
+}
+
+// Word fields Writer keeps only as marks around their result carry their code as a parameter.
+long ReplaceInFieldmarks(const Reference<XText>& body, const CodeSearch& search) {
+  static const OUString kCode("vnd.oasis.opendocument.field.code");
+  long count = 0;
+  Reference<css::container::XEnumerationAccess> ea(body, UNO_QUERY_THROW);
+  Reference<css::container::XEnumeration> paras = ea->createEnumeration();
+  while (paras->hasMoreElements()) {
+    Reference<css::container::XEnumerationAccess> para(paras->nextElement(), UNO_QUERY);
+    Reference<css::lang::XServiceInfo> si(para, UNO_QUERY);
+    if (!para.is() || !si.is() || !si->supportsService("com.sun.star.text.Paragraph")) continue;
+    Reference<css::container::XEnumeration> portions = para->createEnumeration();
+    while (portions->hasMoreElements()) {
+      Reference<css::beans::XPropertySet> pp(portions->nextElement(), UNO_QUERY);
+      if (!pp.is()) continue;
+      OUString type;
+      pp->getPropertyValue("TextPortionType") >>= type;
+      if (type != "TextFieldStart") continue;
+      Reference<css::text::XFormField> mark(pp->getPropertyValue("Bookmark"), UNO_QUERY);
+      if (!mark.is()) continue;
+      Reference<css::container::XNameContainer> params = mark->getParameters();
+      OUString code;
+      if (!params.is() || !params->hasByName(kCode) || !(params->getByName(kCode) >>= code)) continue;
+      std::string text = ToUtf8(code);
+      const long n = search.Replace(text);
+      if (!n) continue;
+      params->replaceByName(kCode, Any(FromUtf8(text)));
+      count += n;
+    }
+  }
+  return count;
+}
+
+// Field codes shown: a replace-all over the main text also reaches the codes of its fields, as far as Writer
+// keeps them (the table above, date pictures, the codes of fields kept as marks, and link targets).
+long ReplaceInFieldCodes(const DocPtr& doc, const FindSpec& query, const std::string& replacement) {
+  if (query.text.empty()) return 0;
+  CodeSearch search{TranslateFind(query), TranslateReplacement(replacement, query.matchWildcards), nullptr};
+  UErrorCode st = U_ZERO_ERROR;
+  search.pattern.reset(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(search.re.pattern),
+                                                  search.re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, st));
+  if (U_FAILURE(st)) Fail(errnum::BadPattern, "Find.Execute：查找内容无效");
+  long count = 0;
+  Reference<XText> body = doc->textDoc->getText();
+  Reference<css::text::XTextFieldsSupplier> fs(doc->component, UNO_QUERY_THROW);
+  Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
+  std::vector<Reference<css::text::XTextField>> fields;
+  while (en->hasMoreElements()) {
+    Reference<css::text::XTextField> f(en->nextElement(), UNO_QUERY);
+    if (f.is() && InStory(body, f->getAnchor())) fields.push_back(f);
+  }
+  for (const auto& f : fields) {
+    Reference<css::lang::XServiceInfo> si(f, UNO_QUERY_THROW);
+    Reference<css::beans::XPropertySet> p(f, UNO_QUERY_THROW);
+    if (si->supportsService("com.sun.star.text.textfield.DateTime")) {
+      count += ReplaceInDateFormat(doc, p, search);
+      continue;
+    }
+    for (const auto& kind : kFieldCodes) {
+      if (!si->supportsService("com.sun.star.text.textfield." + OUString::createFromAscii(kind.kind))) continue;
+      for (const char* name : kind.field) count += search.ReplaceProperty(p, name);
+      if (!kind.master.empty()) {
+        Reference<css::text::XDependentTextField> dep(f, UNO_QUERY);
+        Reference<css::beans::XPropertySet> master = dep.is() ? dep->getTextFieldMaster() : nullptr;
+        for (const char* name : kind.master) count += search.ReplaceProperty(master, name);
+      }
+      break;
+    }
+  }
+  count += ReplaceInFieldmarks(body, search);
+  // Hyperlinks are kept as link targets on the text itself.
+  for (const auto& span : LinkSpans(body)) {
+    std::string url = ToUtf8(span.url);
+    const long n = search.Replace(url);
+    if (!n) continue;
     Reference<css::beans::XPropertySet> p(SpanCursor(body, span), UNO_QUERY_THROW);
-    p->setPropertyValue("HyperLinkURL", Any(FromUtf8(out + rest)));
-    count += here;
+    p->setPropertyValue("HyperLinkURL", Any(FromUtf8(url)));
+    count += n;
   }
   return count;
 }
@@ -452,7 +656,8 @@ class OfficeFind : public word::Find {
   void MatchCase(long v) override { matchCase_ = v ? word::True : word::False; }
   long MatchWholeWord() override { return wholeWord_; }
   void MatchWholeWord(long v) override { wholeWord_ = v ? word::True : word::False; }
-  // Full-width and half-width forms are always told apart, as with MatchByte on.
+  // No effect on this engine: full-width and half-width forms are always told apart, as with MatchByte on.
+  // Every search is a regular expression translated from the pattern, which matches each width exactly.
   long MatchByte() override { return word::True; }
   void MatchByte(long) override {}
   long MatchWildcards() override { return wildcards_; }
@@ -502,7 +707,7 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
         whole = span->isCollapsed();
       }
       long n = ReplaceAllInStory(doc, story, Rg(span), query, replacement_->text, whole);
-      if (doc->fieldCodesShown && story == doc->textDoc->getText()) n += ReplaceInLinkTargets(doc, query, replacement_->text);
+      if (doc->fieldCodesShown && story == doc->textDoc->getText()) n += ReplaceInFieldCodes(doc, query, replacement_->text);
       result = n > 0 ? word::True : word::False;
       return;
     }
@@ -738,7 +943,7 @@ class OfficeRange : public word::Range, public std::enable_shared_from_this<Offi
       cur_ = story_->createTextCursorByRange(start);
     } else {
       const long endOffset = OffsetOf(story_, end);
-      cur_ = CursorAt(story_, endOffset - Utf16Length(inserted));
+      cur_ = CursorAt(story_, endOffset - StepsOf(inserted));
     }
     if (!collapse) cur_->gotoRange(end, true);
   }
@@ -767,14 +972,15 @@ class OfficeCharacters : public word::Characters {
       : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)), final_(withFinalMark) {}
   long Count() override {
     return InvokeR<long>(doc_, "Characters.Count",
-                         [&] { return Utf16Length(StoryText(Rg(cur_))) + (final_ ? 1L : 0L); });
+                         [&] { return Steps() + (final_ ? 1L : 0L); });
   }
   Ptr<word::Range> Item(long index) override {
     Ptr<word::Range> r;
     Invoke(doc_, "Characters.Item", [&] {
-      const long n = Utf16Length(StoryText(cur_));
+      const long first = OffsetOf(story_, cur_->getStart());
+      const long n = OffsetOf(story_, cur_->getEnd()) - first;
       if (index < 1 || index > n) Fail(errnum::NoSuchItem, "Characters.Item：集合中没有此成员");
-      const long start = OffsetOf(story_, cur_->getStart()) + index - 1;
+      const long start = first + index - 1;
       Reference<XTextCursor> c = CursorAt(story_, start);
       c->goRight(1, true);
       r = std::make_shared<OfficeRange>(doc_, story_, c, false);
@@ -783,6 +989,8 @@ class OfficeCharacters : public word::Characters {
   }
 
  private:
+  // One character per cursor step, as the offsets count.
+  long Steps() { return OffsetOf(story_, cur_->getEnd()) - OffsetOf(story_, cur_->getStart()); }
   DocPtr doc_;
   Reference<XText> story_;
   Reference<XTextCursor> cur_;
@@ -869,7 +1077,7 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
       const long start = OffsetOf(doc_->selText, c->getStart());
       SetStoryText(doc_->selText, c, t);
       Reference<XTextCursor> s = CursorAt(doc_->selText, start);
-      s->goRight(static_cast<sal_Int16>(std::min<long>(Utf16Length(t), 32000)), true);
+      s->gotoRange(CursorAt(doc_->selText, start + StepsOf(t))->getStart(), true);
       doc_->selCursor = s;
     });
   }
@@ -890,6 +1098,10 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
   Ptr<word::Font> Font() override { return std::make_shared<OfficeFont>(doc_, Rg(Cur())); }
   Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
   void InsertFile(const InsertFileArgs& a) override {
+    if (a.Range && !a.Range->empty()) Fail(errnum::NotAvailable, "Selection.InsertFile：此引擎不支持按书签插入");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(a.FileName, ec) || ::access(a.FileName.c_str(), R_OK) != 0)
+      Fail(errnum::FileError, "Selection.InsertFile：找不到文件或无法读取：" + a.FileName);
     Invoke(doc_, "Selection.InsertFile", [&] {
       Reference<css::document::XDocumentInsertable> ins(Cur(), UNO_QUERY_THROW);
       ins->insertDocumentFromURL(FromUtf8(FileUrlOf(a.FileName)), Props({{"Hidden", Any(true)}}));
@@ -1036,16 +1248,16 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
     return InvokeR<long>(doc_, member, [&]() -> long {
       Reference<XTextCursor> c = Cur();
       if (unitValue == unit::Story && !extend) {
-        // Span the way to the edge once: its length is how far the selection moves.
+        // The selection collapses at the story's edge; it moved as far as its own edge was from there.
         if (end) {
+          const long from = OffsetOf(doc_->selText, c->getEnd());
           c->collapseToEnd();
-          c->gotoEnd(true);
-        } else {
-          c->collapseToStart();
-          c->gotoStart(true);
+          c->gotoEnd(false);
+          return OffsetOf(doc_->selText, c->getStart()) - from;
         }
-        const long moved = Utf16Length(StoryText(Rg(c)));
-        end ? c->collapseToEnd() : c->collapseToStart();
+        const long moved = OffsetOf(doc_->selText, c->getStart());
+        c->collapseToStart();
+        c->gotoStart(false);
         return moved;
       }
       const long before = OffsetOf(doc_->selText, end ? c->getEnd() : c->getStart());
@@ -1199,22 +1411,51 @@ class OfficeShapes : public word::Shapes {
     return result;
   }
   long Count() override {
-    return InvokeR<long>(doc_, "Shapes.Count", [&] { return static_cast<long>(Page()->getCount()); });
+    return InvokeR<long>(doc_, "Shapes.Count", [&] { return static_cast<long>(BodyShapes().size()); });
   }
   Ptr<word::Shape> Item(long index) override {
     Ptr<word::Shape> s;
     Invoke(doc_, "Shapes.Item", [&] {
-      Reference<css::container::XIndexAccess> page = Page();
-      if (index < 1 || index > page->getCount()) Fail(errnum::NoSuchItem, "Shapes.Item：集合中没有此成员");
-      s = std::make_shared<OfficeShape>(doc_, Reference<css::uno::XInterface>(page->getByIndex(index - 1), UNO_QUERY));
+      const auto shapes = BodyShapes();
+      if (index < 1 || index > static_cast<long>(shapes.size())) Fail(errnum::NoSuchItem, "Shapes.Item：集合中没有此成员");
+      s = std::make_shared<OfficeShape>(doc_, shapes[static_cast<size_t>(index - 1)]);
     });
     return s;
   }
 
  private:
-  Reference<css::container::XIndexAccess> Page() {
+  // Writer's draw page holds the shapes of the whole document; the document's own collection holds those of
+  // the main text (and of the page), as the headers' and footers' shapes belong to their own collection.
+  std::vector<Reference<css::uno::XInterface>> BodyShapes() {
     Reference<css::drawing::XDrawPageSupplier> dps(doc_->component, UNO_QUERY_THROW);
-    return Reference<css::container::XIndexAccess>(dps->getDrawPage(), UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
+    std::vector<Reference<css::uno::XInterface>> out;
+    const sal_Int32 n = page->getCount();
+    for (sal_Int32 i = 0; i < n; ++i) {
+      Reference<css::uno::XInterface> shape(page->getByIndex(i), UNO_QUERY);
+      Reference<css::text::XTextContent> content(shape, UNO_QUERY);
+      Reference<XTextRange> anchor = content.is() ? content->getAnchor() : Reference<XTextRange>();
+      if (!InHeaderOrFooter(anchor)) out.push_back(shape);
+    }
+    return out;
+  }
+  // Whether a text position lies in a header or footer: directly, or in a table or frame that one holds.
+  static bool InHeaderOrFooter(const Reference<XTextRange>& at, int depth = 0) {
+    if (!at.is() || depth > 8) return false;
+    Reference<css::lang::XServiceInfo> text(at->getText(), UNO_QUERY);
+    if (!text.is()) return false;
+    const OUString impl = text->getImplementationName();
+    if (impl == "SwXHeadFootText") return true;
+    if (impl == "SwXBodyText") return false;
+    Reference<css::beans::XPropertySet> p(at, UNO_QUERY);
+    if (!p.is()) return false;
+    Reference<css::beans::XPropertySetInfo> info = p->getPropertySetInfo();
+    for (const char* holder : {"TextTable", "TextFrame"}) {
+      if (!info->hasPropertyByName(OUString::createFromAscii(holder))) continue;
+      Reference<css::text::XTextContent> outer(p->getPropertyValue(OUString::createFromAscii(holder)), UNO_QUERY);
+      if (outer.is()) return InHeaderOrFooter(outer->getAnchor(), depth + 1);
+    }
+    return false;
   }
   DocPtr doc_;
 };

@@ -40,6 +40,8 @@ class Engine {
   std::string version = "16.0";
   std::vector<std::string> printers{"OrvantaPDF"};
   std::string defaultPrinter = "OrvantaPDF";
+  // Documents that another program holds open: Documents.Open refuses them with errnum::FileInUse.
+  std::vector<std::string> lockedByOther;
 
   // Called at the start of every member: journals, then throws a fault that matches.
   void enter(const std::string& member, std::vector<std::string> args = {});

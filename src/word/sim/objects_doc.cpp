@@ -820,8 +820,10 @@ class SimDocument : public Document, Base {
     enter("Document.EmbedLinguisticData=", {N(v)});
     d_->m.embedLinguisticData = v ? True : False;
   }
+  // As the word processor does: a document with no change since it was opened or saved is not written again.
   void Save() override {
     enter("Document.Save");
+    if (d_->saved == True && !d_->fullName.empty()) return;
     save();
   }
   void SaveAs(const SaveAsArgs& a) override {
@@ -905,6 +907,9 @@ class SimDocuments : public Documents {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(o.FileName, ec)) throw Error(errnum::FileError, "找不到文件：" + o.FileName);
     std::string name = std::filesystem::absolute(o.FileName, ec).lexically_normal().string();
+    for (const auto& held : a_->engine.lockedByOther)
+      if (std::filesystem::absolute(held, ec).lexically_normal().string() == name)
+        throw Error(errnum::FileInUse, "文档正被另一个程序使用：" + name);
     for (auto& d : a_->docs)
       if (d->fullName == name) {
         if (o.Revert.value_or(False) == False) {

@@ -397,10 +397,9 @@ TEST_F(OfficeDocuments, SharedFixturesOpenOrFailCleanly) {
     ASSERT_NE(d, nullptr);
     try {
       d->Range()->Text();
-    } catch (const word::Error& e) {
-      // The engine itself may fall over on a file: that document is lost with one error, and the loop goes on
-      // with the next file on a new engine.
-      EXPECT_EQ(e.Number(), word::office::kEngineGoneNumber) << e.what();
+    } catch (const word::EngineLost& e) {
+      // The engine itself may fall over on a file: that document is lost, and the loop goes on with the next
+      // file on a new engine.
       ::testing::Test::RecordProperty(std::string("engine_lost_on_") + name, "yes");
     }
     d->Close();
@@ -412,8 +411,7 @@ TEST_F(OfficeDocuments, SharedFixturesOpenOrFailCleanly) {
       d->Range()->Text();
       d->Close();
     }
-  } catch (const word::Error& e) {
-    EXPECT_EQ(e.Number(), word::office::kEngineGoneNumber) << e.what();
+  } catch (const word::EngineLost&) {
   }
   auto after = Open((fx / "hyperlink.doc").string());
   ASSERT_NE(after, nullptr);
@@ -440,6 +438,12 @@ TEST_F(OfficeDocuments, MembersNotMappedSayWhich) {
   } catch (const word::Error& e) {
     EXPECT_NE(std::string(e.what()).find("Document.Sections"), std::string::npos);
   }
+  // A file that is not there is an error, never a silent no-op that leaves the document as it was.
+  doc->Activate();
+  InsertFileArgs a;
+  a.FileName = "/nonexistent/插入.docx";
+  EXPECT_THROW(app->Selection()->InsertFile(a), word::Error);
+  EXPECT_EQ(MainText(doc), "x");
   doc->Close();
 }
 

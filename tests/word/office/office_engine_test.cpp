@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -66,6 +68,22 @@ TEST(OfficeEngine, StartsRegisteredPrivateEngineAndQuitEndsIt) {
   EXPECT_TRUE(registry.List().empty());
 }
 
+// The tests' engines register in the test build's own runtime folder, never in the user's registry.
+TEST(OfficeEngine, TestEnginesRegisterInTheTestsOwnRuntimeFolder) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* binary = std::getenv("ORVANTA_BINARY_DIR");
+  ASSERT_NE(runtime, nullptr);
+  ASSERT_NE(binary, nullptr);
+  EXPECT_EQ(std::filesystem::path(runtime), std::filesystem::path(binary) / "office_test_runtime");
+  auto app = OfficeApplication::Create();
+  platform::EngineRegistry registry;
+  EXPECT_EQ(registry.folder(), std::filesystem::path(runtime) / "orvanta");
+  bool listed = false;
+  for (const auto& p : registry.List()) listed |= p.pid == app->EnginePid();
+  EXPECT_TRUE(listed);
+  app->Quit();
+}
+
 TEST(OfficeEngine, EngineThatCannotStartIsEngineLost) {
   TempFolder tmp;
   OfficeConfig c;
@@ -90,8 +108,7 @@ TEST(OfficeEngine, WatchdogRecoversFromHungEngine) {
   try {
     doc->Range()->Text();
     FAIL() << "a call to a stopped engine returned";
-  } catch (const word::Error& e) {
-    EXPECT_EQ(e.Number(), word::office::kEngineGoneNumber);
+  } catch (const word::EngineLost&) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
   EXPECT_FALSE(office_test::ProcessAlive(hung));
@@ -119,8 +136,7 @@ TEST(OfficeEngine, KilledEngineIsStartedAgainForNextDocument) {
   try {
     doc->Range()->InsertAfter(" more");
     FAIL() << "a call to a killed engine succeeded";
-  } catch (const word::Error& e) {
-    EXPECT_EQ(e.Number(), word::office::kEngineGoneNumber);
+  } catch (const word::EngineLost&) {
   }
   // The document in hand was not saved: its file is as before.
   auto again = Open(app, a);
@@ -129,6 +145,32 @@ TEST(OfficeEngine, KilledEngineIsStartedAgainForNextDocument) {
   EXPECT_EQ(app->EngineStarts(), starts + 1);
   EXPECT_NE(app->EnginePid(), killed);
   again->Close();
+  app->Quit();
+}
+
+// A killed engine leaves nothing behind: no lock file beside the open document, no temporary folder.
+TEST(OfficeEngine, KilledEngineLeavesNoLockFileAndNoTemporaryFolder) {
+  TempFolder tmp;
+  OfficeConfig c;
+  c.cacheFolder = tmp.path() / "cache";
+  auto app = OfficeApplication::Create(c);
+  const std::string a = MakeDocx(app, tmp / "a.docx", "first");
+  auto doc = Open(app, a);
+  ASSERT_NE(doc, nullptr);
+  const std::filesystem::path lock = tmp.path() / ".~lock.a.docx#";
+  ASSERT_TRUE(std::filesystem::exists(lock));
+  auto tempFolders = [&] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(c.cacheFolder))
+      if (e.path().filename().string().ends_with("-tmp")) ++n;
+    return n;
+  };
+  ASSERT_EQ(tempFolders(), 1);
+  ::kill(app->EnginePid(), SIGKILL);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_THROW(doc->Range()->InsertAfter(" more"), word::Error);
+  EXPECT_FALSE(std::filesystem::exists(lock));
+  EXPECT_EQ(tempFolders(), 0);
   app->Quit();
 }
 
@@ -174,7 +216,12 @@ TEST(OfficeEngine, DocumentLockedByAnotherLiveEngineIsNotTouched) {
   const std::string lock = (tmp.path() / ".~lock.a.docx#").string();
   ASSERT_TRUE(std::filesystem::exists(lock));
 
-  EXPECT_THROW(Open(second, a), word::Error);
+  try {
+    Open(second, a);
+    FAIL() << "a document held by another engine was opened";
+  } catch (const word::Error& e) {
+    EXPECT_EQ(e.Number(), word::errnum::FileInUse) << e.what();  // told apart from a damaged file
+  }
   EXPECT_TRUE(std::filesystem::exists(lock));  // the other engine's lock stays
 
   held->Close();
