@@ -7,9 +7,9 @@
 #include <random>
 
 #include "app/document_list.h"
-#include "form/main_window.h"
-#include "form/main_form.h"
 #include "engine/folder_scan.h"
+#include "form/main_form.h"
+#include "form/main_window.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/standard_controls.h"
 

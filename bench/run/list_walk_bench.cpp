@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-#include "form/main_window.h"
 #include "engine/list_walk.h"
 #include "form/main_form.h"
+#include "form/main_window.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/standard_controls.h"
 #include "word/sim/engine.h"

@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "app/help_status.h"
-#include "run/list_files.h"
-#include "form/main_window.h"
 #include "base/number.h"
 #include "base/text.h"
 #include "controls/check_box.h"
 #include "controls/option_button.h"
 #include "controls/progress_bar.h"
+#include "form/main_window.h"
+#include "run/list_files.h"
 #include "ui/standard_controls.h"
 
 namespace fs = std::filesystem;

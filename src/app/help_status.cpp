@@ -6,9 +6,9 @@
 #include <ctime>
 #include <string>
 
+#include "base/text.h"
 #include "form/main_window.h"
 #include "form/settings.h"
-#include "base/text.h"
 #include "ui/standard_controls.h"
 
 namespace fs = std::filesystem;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "run/list_files.h"
-#include "form/main_window.h"
 #include "base/text.h"
+#include "form/main_window.h"
+#include "run/list_files.h"
 #include "ui/standard_controls.h"
 
 namespace fs = std::filesystem;

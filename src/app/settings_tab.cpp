@@ -3,11 +3,11 @@
 #include <string>
 
 #include "app/document_list.h"
-#include "form/folder_pickers.h"
-#include "form/main_window.h"
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
 #include "engine/folder_scan.h"
+#include "form/folder_pickers.h"
+#include "form/main_window.h"
 #include "ui/standard_controls.h"
 
 namespace app {

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "app/help_status.h"
-#include "form/main_window.h"
-#include "run/run_control.h"
 #include "app/navigator.h"
-#include "form/settings.h"
 #include "base/text.h"
 #include "base/text_file.h"
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
+#include "form/main_window.h"
+#include "form/settings.h"
+#include "run/run_control.h"
 #include "tasks/task_queue.h"
 #include "ui/standard_controls.h"
 

@@ -8,12 +8,12 @@
 
 #include <unistd.h>
 
-#include "form/main_window.h"
-#include "form/settings.h"
 #include "base/text.h"
 #include "controls/check_box.h"
-#include "engine/run_state.h"
 #include "engine/replace_pairs.h"
+#include "engine/run_state.h"
+#include "form/main_window.h"
+#include "form/settings.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
 

@@ -9,14 +9,14 @@
 
 #include "base/number.h"
 #include "base/text.h"
-#include "engine/folder_scan.h"
-#include "form/main_window.h"
-#include "form/settings.h"
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
+#include "engine/folder_scan.h"
+#include "engine/run_state.h"
+#include "form/main_window.h"
+#include "form/settings.h"
 #include "platform/file_times.h"
 #include "platform/zip_archive.h"
-#include "engine/run_state.h"
 #include "ui/standard_controls.h"
 
 namespace fs = std::filesystem;

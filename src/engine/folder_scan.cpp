@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "form/main_window.h"
 #include "base/text.h"
+#include "form/main_window.h"
 #include "ui/standard_controls.h"
 
 namespace fs = std::filesystem;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "form/main_window.h"
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
 #include "engine/run_state.h"
+#include "form/main_window.h"
 #include "ui/dialogs.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"

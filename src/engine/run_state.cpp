@@ -4,8 +4,8 @@
 #include <set>
 #include <system_error>
 
-#include "form/program_paths.h"
 #include "base/text_file.h"
+#include "form/program_paths.h"
 
 namespace fs = std::filesystem;
 

@@ -36,7 +36,7 @@ struct MainWindow {
     WindowHost& host;
     ProgramPaths paths;
     // The add checks of every panel, by add-button index of cmdTxtTihuan.
-    form::AddCheckTable addChecks;
+    AddCheckTable addChecks;
     // Folder branches of cmdTxtTihuan (0, 28, 30, 31), installed by their panels.
     std::map<int, std::function<void()>> folderButtons;
     // The document list differs from its list file (the run asks before rewriting the file).

@@ -9,11 +9,11 @@
 #include <QTimer>
 
 #include "app/help_status.h"
-#include "form/main_window.h"
 #include "app/program.h"
 #include "app/startup.h"
 #include "app/system_platform.h"
 #include "form/main_form.h"
+#include "form/main_window.h"
 #include "form/other_forms.h"
 #include "gui/main_window_layout.h"
 #include "gui/qt_convert.h"

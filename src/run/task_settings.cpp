@@ -7,12 +7,12 @@
 #include <optional>
 #include <stdexcept>
 
-#include "form/main_window.h"
 #include "base/number.h"
 #include "base/text.h"
 #include "base/text_file.h"
 #include "controls/check_box.h"
 #include "controls/option_button.h"
+#include "form/main_window.h"
 #include "run/run_control.h"
 #include "ui/standard_controls.h"
 

@@ -1,10 +1,10 @@
 #include "tasks/content_replace_panel.h"
 
-#include "form/main_window.h"
-#include "form/program_paths.h"
 #include "base/text.h"
 #include "base/text_file.h"
 #include "controls/check_box.h"
+#include "form/main_window.h"
+#include "form/program_paths.h"
 #include "ui/standard_controls.h"
 
 namespace tasks {

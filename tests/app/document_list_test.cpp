@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "app/help_status.h"
-#include "run/list_files.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/option_button.h"
 #include "controls/progress_bar.h"
+#include "run/list_files.h"
 #include "support/main_window_fixture.h"
 
 namespace {

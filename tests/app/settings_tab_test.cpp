@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "form/folder_pickers.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/progress_bar.h"
+#include "form/folder_pickers.h"
 #include "support/main_window_fixture.h"
 
 namespace {

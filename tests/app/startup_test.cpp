@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "app/help_status.h"
-#include "form/settings.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/progress_bar.h"
+#include "form/settings.h"
 #include "support/main_window_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "form/settings.h"
 #include "engine_fixture.h"
+#include "form/settings.h"
 #include "platform/file_times.h"
 
 namespace {

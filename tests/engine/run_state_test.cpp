@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "form/program_paths.h"
 #include "engine/run_state.h"
+#include "form/program_paths.h"
 #include "support/temp_folder.h"
 
 namespace {

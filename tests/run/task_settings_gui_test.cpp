@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "app/install.h"
-#include "form/main_window.h"
 #include "app/startup.h"
 #include "controls/check_box.h"
 #include "form/main_form.h"
+#include "form/main_window.h"
 #include "gui/app_host.h"
 #include "gui/main_window_layout.h"
 #include "gui/qt_pump.h"

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "form/program_paths.h"
 #include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
+#include "form/program_paths.h"
 #include "support/main_window_fixture.h"
 #include "tasks/catalogue.h"
 

@@ -7,8 +7,8 @@
 
 #include "app/startup.h"
 #include "controls/command_button.h"
-#include "support/main_window_fixture.h"
 #include "form/add_checks.h"
+#include "support/main_window_fixture.h"
 #include "tasks/catalogue.h"
 
 namespace {
