@@ -18,6 +18,7 @@ CommandButton::CommandButton()
     overTimer_->attach(&ownClock_);
     // A control of a window table is a stored instance with no keys; the table's rows set the rest.
     ReadProperties(PropertyBag());
+    SetSchemeColors();  // as the show that follows in a window
     addObserver([this](ui::Control&, std::string_view p) {
         if (p == "Geometry") Resize();
         else if (p == "Visible") Visible() ? Show() : Hide();

@@ -30,6 +30,7 @@ void Canvas::Clear(Colour c) { std::fill(px_.begin(), px_.end(), toArgb(c)); }
 
 void Canvas::FillRect(const Rect& r, Colour c) {
     int l = std::max(r.left, 0), t = std::max(r.top, 0), rr = std::min(r.right, w_), b = std::min(r.bottom, h_);
+    if (l >= rr || t >= b) return;  // wholly outside the surface
     std::uint32_t v = toArgb(c);
     for (int y = t; y < b; ++y) std::fill(px_.begin() + static_cast<ptrdiff_t>(y) * w_ + l,
                                           px_.begin() + static_cast<ptrdiff_t>(y) * w_ + rr, v);

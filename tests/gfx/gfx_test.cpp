@@ -36,6 +36,7 @@ TEST(Canvas, FillAndFrameLeaveRightAndBottomOut) {
     c.FillRect({2, 2, 5, 3}, K);
     EXPECT_EQ(Map(c, W, K), (Rows{".......", ".#####.", ".#####.", ".#####.", "......."}));
     c.FillRect({-3, -3, 1, 1}, K);  // clipped at the surface
+    c.FillRect({-9, 1, -4, 3}, R);  // wholly outside: nothing
     EXPECT_EQ(c.Pixel(0, 0), K);
     EXPECT_EQ(c.Pixel(1, 0), W);
 }
