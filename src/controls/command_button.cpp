@@ -151,6 +151,7 @@ void CommandButton::Refresh() {
     LayoutCaption();
     drawEnabled_ = true;
     DrawButton(drawState_, true);
+    ui::Control::Refresh();  // and the window shows it now
 }
 
 // ---------------- properties ----------------

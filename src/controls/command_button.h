@@ -35,6 +35,7 @@ public:
     void Hide();
     void DisableRefresh() { drawEnabled_ = false; }
     void Refresh();
+    void Repaint() override { Refresh(); }
 
     // --- stored properties ---
     std::int32_t ButtonType() const { return buttonType_; }

@@ -32,6 +32,8 @@ public:
     // The clock the leave timer runs on: the window's, or the control's own while it is loose.
     ui::ModelClock& leaveClock();
 
+    void Repaint() override { Paint(); }
+
     void userMouseDown(int button = ui::vbLeftButton, int shift = 0, float x = 0, float y = 0) override;
     void userMouseUp(int button = ui::vbLeftButton, int shift = 0, float x = 0, float y = 0) override;
     void userMouseMove(int button = 0, int shift = 0, float x = 0, float y = 0) override;

@@ -14,6 +14,8 @@ inline int ToPixels(int twips) { return twips >= 0 ? (twips + 7) / 15 : -((-twip
 class Painted {
 public:
     virtual ~Painted() = default;
+    // Paints the whole picture again now.
+    virtual void Repaint() = 0;
     const gfx::Canvas& canvas() const { return canvas_; }
     // The window's shape; an empty (0 x 0) region means the whole rectangle.
     const gfx::Region& shape() const { return shape_; }

@@ -53,6 +53,7 @@ public:
     void setPBSCustomeColor2(ui::Colour v);
 
     int repaintCount() const { return repaints_; }
+    void Repaint() override { RepaintBar(); }
 
     // The nine colours of a theme: track halves, bar halves, border.
     struct ThemeTable {

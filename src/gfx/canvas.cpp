@@ -1,5 +1,7 @@
 #include "gfx/canvas.h"
 
+#include "gfx/region.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -48,6 +50,11 @@ void Canvas::LineTo(int x, int y, Colour c) {
     // Steps along the major axis; the minor coordinate is rounded with halves towards the start.
     int x0 = curX_, y0 = curY_;
     int dx = x - x0, dy = y - y0;
+    if (dy == 0 && dx != 0) {  // the shaded faces draw a row at a time
+        FillRect(dx > 0 ? Rect{x0, y0, x, y0 + 1} : Rect{x + 1, y0, x0 + 1, y0 + 1}, c);
+        curX_ = x;
+        return;
+    }
     int n = std::max(std::abs(dx), std::abs(dy));
     for (int i = 0; i < n; ++i) {
         int px, py;
@@ -105,14 +112,27 @@ bool InRoundRect(int x, int y, const Rect& b, int ew, int eh) {
 
 bool RoundRectContains(int x, int y, const Rect& box, int ew, int eh) { return InRoundRect(x, y, box, ew, eh); }
 
+std::pair<int, int> RoundRectRow(int y, const Rect& box, int ew, int eh) {
+    if (y < box.top || y >= box.bottom || box.empty()) return {0, 0};
+    // The row is one run; only the corner zones need the ellipse test.
+    int zone = std::min(ew, box.width()) / 2 + 1;
+    int l = box.left;
+    while (l < box.right && l < box.left + zone && !InRoundRect(l, y, box, ew, eh)) ++l;
+    int r = box.right;
+    while (r > l && r > box.right - zone && !InRoundRect(r - 1, y, box, ew, eh)) --r;
+    return {l, r};
+}
+
 void Canvas::RoundRectOutline(const Rect& box, int ew, int eh, Colour pen) {
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x) {
-            if (!InRoundRect(x, y, box, ew, eh)) continue;
-            bool edge = !InRoundRect(x - 1, y, box, ew, eh) || !InRoundRect(x + 1, y, box, ew, eh) ||
-                        !InRoundRect(x, y - 1, box, ew, eh) || !InRoundRect(x, y + 1, box, ew, eh);
-            if (edge) put(x, y, pen);
-        }
+    auto in = [](const std::pair<int, int>& s, int x) { return x >= s.first && x < s.second; };
+    std::pair<int, int> above{0, 0}, row = RoundRectRow(box.top, box, ew, eh);
+    for (int y = box.top; y < box.bottom; ++y) {
+        std::pair<int, int> below = RoundRectRow(y + 1, box, ew, eh);
+        for (int x = row.first; x < row.second; ++x)
+            if (x == row.first || x == row.second - 1 || !in(above, x) || !in(below, x)) put(x, y, pen);
+        above = row;
+        row = below;
+    }
 }
 
 void Canvas::FocusRect(const Rect& r) {

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -61,25 +62,26 @@ public:
 
     void Draw(Canvas& c, int x, int y, const ui::Font& font, Colour colour, std::u32string_view text) override {
         if (text.empty() || c.Width() <= 0 || c.Height() <= 0) return;
-        cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(c.bits()),
-                                                                 CAIRO_FORMAT_RGB24, c.Width(), c.Height(),
-                                                                 c.Width() * 4);
+        set(layout_, font, ToUtf8(text));
+        int w = 0, h = 0;
+        pango_layout_get_pixel_size(layout_, &w, &h);
+        // Only the text's own box is handed to cairo (and made opaque again afterwards).
+        int l = std::max(x - 2, 0), t = std::max(y - 2, 0);
+        int r = std::min(x + w + 2, c.Width()), b = std::min(y + h + 2, c.Height());
+        if (l >= r || t >= b) return;
+        auto* origin = reinterpret_cast<unsigned char*>(c.bits() + static_cast<size_t>(t) * c.Width() + l);
+        cairo_surface_t* s = cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_RGB24, r - l, b - t, c.Width() * 4);
         cairo_t* cr = cairo_create(s);
-        PangoLayout* layout = pango_cairo_create_layout(cr);
-        setup(pango_layout_get_context(layout));
-        pango_layout_context_changed(layout);
-        set(layout, font, ToUtf8(text));
         cairo_set_source_rgb(cr, base::Red(colour) / 255.0, base::Green(colour) / 255.0, base::Blue(colour) / 255.0);
-        cairo_move_to(cr, x, y);
-        pango_cairo_show_layout(cr, layout);
-        g_object_unref(layout);
+        cairo_move_to(cr, x - l, y - t);
+        pango_cairo_show_layout(cr, layout_);
         cairo_destroy(cr);
         cairo_surface_flush(s);
         cairo_surface_destroy(s);
         // cairo leaves the pad byte of RGB24 undefined; the canvas keeps every pixel opaque.
-        for (int j = 0; j < c.Height(); ++j) {
+        for (int j = t; j < b; ++j) {
             std::uint32_t* row = c.bits() + static_cast<size_t>(j) * c.Width();
-            for (int i = 0; i < c.Width(); ++i) row[i] |= 0xFF000000u;
+            for (int i = l; i < r; ++i) row[i] |= 0xFF000000u;
         }
     }
 

@@ -25,9 +25,10 @@ Region Region::FromEllipse(int width, int height) {
 
 Region Region::FromRoundRect(int width, int height, int ew, int eh) {
     Region r = FromRect(width, height);
-    for (int y = 0; y < r.h_; ++y)
-        for (int x = 0; x < r.w_; ++x)
-            r.in_[static_cast<size_t>(y) * r.w_ + x] = RoundRectContains(x, y, {0, 0, width, height}, ew, eh);
+    for (int y = 0; y < r.h_; ++y) {
+        auto [l, rr] = RoundRectRow(y, {0, 0, width, height}, ew, eh);
+        for (int x = 0; x < r.w_; ++x) r.in_[static_cast<size_t>(y) * r.w_ + x] = x >= l && x < rr;
+    }
     return r;
 }
 

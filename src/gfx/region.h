@@ -3,6 +3,7 @@
 // rectangles with the pixel rules of the drawing layer (right and bottom excluded), and
 // rectangles cut away. The GUI hands it to the window as its shape; hit tests ask Contains.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "gfx/canvas.h"
@@ -10,6 +11,8 @@
 namespace gfx {
 
 bool RoundRectContains(int x, int y, const Rect& box, int ew, int eh);
+// The run [first, second) of row y inside the rounded rectangle ({0, 0} outside it).
+std::pair<int, int> RoundRectRow(int y, const Rect& box, int ew, int eh);
 
 class Region {
 public:
