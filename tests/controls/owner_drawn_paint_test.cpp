@@ -2,6 +2,7 @@
 // hand from the drawing rules; the button's event sequences; the progress bar's themes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "controls/progress_bar.h"
 #include "controls/property_pages.h"
 #include "support/fixed_text.h"
+#include "ui/scripted_dialogs.h"
 #include "ui/window.h"
 
 namespace {
@@ -356,6 +358,37 @@ TEST(TabCaptionsPage, EditsAndGuardsWithNothingSelected) {
     single.SelectionChanged();
     single.cmd_Click(3);  // the last caption is never deleted
     EXPECT_EQ(single.captions().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ButtonPicturePage, ImportsIntoTheFirstSelectedButtonAndPreviews) {
+    // A 32-bit BMP file of the program's own "help" picture.
+    auto bytes = controls::ButtonPicture("help");
+    std::string path = ::testing::TempDir() + "page_picture.bmp";
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    ui::ScriptedDialogs d;
+    controls::CommandButton first, second;
+    controls::ButtonPicturePage page(d, {&first, &second});
+    d.answerOpen(path);
+    page.cmdImportar_Click();
+    EXPECT_EQ(d.cmnDlg().Flags, 0x81000);
+    EXPECT_EQ(d.cmnDlg().Filter.substr(0, 7), "Images|");
+    EXPECT_FALSE(first.Imagen().empty());
+    EXPECT_TRUE(second.Imagen().empty());  // only the first selected button
+    // The preview shows the picture: its blue circle at the centre.
+    EXPECT_NE(page.preview().Pixel(3, 10), base::TranslateColour(base::ButtonFace));
+    // A cancelled dialog ends the import: the button keeps its picture.
+    auto before = first.Imagen();
+    page.cmdImportar_Click();
+    EXPECT_EQ(first.Imagen(), before);
+    std::remove(path.c_str());
 }
 
 }  // namespace
