@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QToolTip>
@@ -305,8 +306,18 @@ public:
                 clearMask();
             }
         }
+        auto* button = dynamic_cast<controls::CommandButton*>(&model_);
+        if (button && (p.empty() || p == "Caption")) {
+            // The caption's access key: Alt with the letter anywhere in the window.
+            delete accessKey_;
+            accessKey_ = nullptr;
+            if (char32_t k = button->AccessKey()) {
+                accessKey_ = new QShortcut(QKeySequence(Qt::ALT | static_cast<int>(QChar::toUpper(k))), this->window());
+                QObject::connect(accessKey_, &QShortcut::activated, this, [button] { Guarded([&] { button->userAccessKey(); }); });
+            }
+        }
         if (p.empty() || p == "HandPointer" || p == "MousePointer") {
-            auto* b = dynamic_cast<controls::CommandButton*>(&model_);
+            auto* b = button;
             if (b && b->UsesHandCursor()) setCursor(Qt::PointingHandCursor);
             else unsetCursor();
         }
@@ -351,6 +362,7 @@ protected:
 
 private:
     controls::Painted& painted_;
+    QShortcut* accessKey_ = nullptr;
 };
 
 // ---------------- TabStrip, StatusBar ----------------

@@ -392,3 +392,27 @@ TEST(ButtonPicturePage, ImportsIntoTheFirstSelectedButtonAndPreviews) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ButtonAccessKey, FromTheCaptionsAmpersandAndClicksOnlyWhileEnabled) {
+    struct Case {
+        const char* caption;
+        char32_t key;
+    } cases[] = {{"&Save", U's'}, {"图片(&I)", U'i'}, {"&&a&b", U'b'}, {"&&a", 0}, {"&&a&&b", 0}, {"a&", 0}, {"&", 0}};
+    for (auto& c : cases) {
+        controls::CommandButton b;
+        b.setCaption(c.caption);
+        EXPECT_EQ(b.AccessKey(), c.key) << c.caption;
+    }
+    ui::Window w;
+    auto& b = w.add<controls::CommandButton>("cmd");
+    int clicks = 0;
+    w.on("cmd", ui::Event::Click, [&](ui::EventArgs&) { ++clicks; });
+    b.userAccessKey();
+    b.setEnabled(false);
+    b.userAccessKey();
+    EXPECT_EQ(clicks, 1);
+}
+
+}  // namespace
