@@ -500,8 +500,6 @@ void CommandButton::DrawDisabled(int W, int H) {
             // the normal look with the embossed caption
             bool over = isOver_;
             isOver_ = false;
-            int keep = captionState_;
-            (void)keep;
             Fill(1, 1, W - 2, H - 2, k.Light);
             DrawCaption(3);
             Box(0, 0, W, H, k.DarkShadow);

@@ -176,14 +176,12 @@ void CommandButton::setCaption(std::string_view c) {
 }
 
 void CommandButton::setEnabled(bool v) {
-    // The look follows first, then the window's own enabled state.
-    bool was = Enabled();
+    // The window's enabled state first: the repaint reads it to choose the disabled look.
     ui::Control::setEnabled(v);
     if (!v) {
         overTimer_->setEnabled(false);
         isOver_ = false;
     }
-    (void)was;
     DrawButton(0, true);
 }
 

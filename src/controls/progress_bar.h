@@ -80,7 +80,7 @@ private:
     void repaint(std::string_view property);
     void RepaintBar();
     void LoadThemeColours();
-    void DrawBarText(const std::string& s, int a, const ThemeTable& greyed);
+    void DrawBarText(const std::string& s, int a);
     ThemeTable themeColours_;
     std::int32_t value_ = 50, max_ = 100, min_ = 0;
     std::string text_;

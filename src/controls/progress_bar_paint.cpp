@@ -130,12 +130,12 @@ void ProgressBar::RepaintBar() {
     canvas_.RoundRectOutline({0, 0, SW - 1, SH - 1}, roundedValue_, roundedValue_,
                              base::TranslateColour(t.BorderColour));
     std::string s = BarText();
-    if (textStyle_ >= 1 && textStyle_ <= 3) DrawBarText(s, textAlignment_, t);
+    if (textStyle_ >= 1 && textStyle_ <= 3) DrawBarText(s, textAlignment_);
     ++paints_;
     changed("Picture");
 }
 
-void ProgressBar::DrawBarText(const std::string& s, int a, const ThemeTable&) {
+void ProgressBar::DrawBarText(const std::string& s, int a) {
     Colour fc = base::TranslateColour(textForeColor_), ec = base::TranslateColour(textEffectColor_);
     if (!Enabled()) {
         fc = GreyOf(fc);

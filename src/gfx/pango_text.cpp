@@ -13,8 +13,27 @@ namespace gfx {
 
 namespace {
 
-std::string ToUtf8(std::u32string_view s) {
+// The captions' runs of spaces were laid out for faces whose space is half an em; the CJK faces
+// that stand in have narrower spaces, so a run of two or more becomes en spaces (half an em).
+std::u32string HalfEmRuns(std::u32string_view s) {
+    std::u32string out(s);
+    for (size_t i = 0; i < out.size();) {
+        if (out[i] != U' ') {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < out.size() && out[j] == U' ') ++j;
+        if (j - i >= 2)
+            for (size_t k = i; k < j; ++k) out[k] = U'\u2002';
+        i = j;
+    }
+    return out;
+}
+
+std::string ToUtf8(std::u32string_view in) {
     std::string out;
+    std::u32string s = HalfEmRuns(in);
     for (char32_t c : s) {
         if (c < 0x80) out += static_cast<char>(c);
         else if (c < 0x800) {

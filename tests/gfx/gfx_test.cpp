@@ -138,6 +138,9 @@ TEST(Text, PangoMeasuresUnicodeCaptions) {
     ui::Font f;
     EXPECT_GT(pango->Width(f, U"处理所有任务"), pango->Width(f, U"处理"));
     EXPECT_GT(pango->LineHeight(f), 8);
+    // A run of spaces keeps the half-em width the captions' gaps were laid out for.
+    EXPECT_EQ(pango->Width(f, U"\u4E00  \u4E00"), pango->Width(f, U"\u4E00\u2002\u2002\u4E00"));
+    EXPECT_EQ(pango->Width(f, U"\u2002\u2002"), pango->Width(f, U"\u4E00"));
     gfx::Canvas c(60, 20, W);
     pango->Draw(c, 0, 0, f, K, U"处理");
     int dark = 0;
