@@ -248,6 +248,28 @@ TEST_F(GuiWindow, OwnerDrawnWidgetsShowTheModelsPictureAndForwardInput) {
     EXPECT_EQ(&mw->control(), model->focus());
 }
 
+TEST_F(GuiWindow, ShadedButtonGlowsUnderThePointerAndLooksPressed) {
+    auto& model0 = model->get<controls::CommandButton>("cmdPatch", 0);
+    model0.setProperty("ButtonType", "3");
+    QWidget* start = widget("cmdPatch", 0);
+    QTest::mouseMove(start, QPoint(20, 10));
+    ASSERT_TRUE(model0.IsOver());
+    auto pixel = [&](int x, int y) {
+        QRgb q = start->grab().toImage().pixel(x, y);
+        return base::RGB(qRed(q), qGreen(q), qBlue(q));
+    };
+    EXPECT_EQ(pixel(1, 3), 0x0031B2FFu);  // the orange glow's frame
+    const char* bin = std::getenv("ORVANTA_BINARY_DIR");
+    std::filesystem::path dir = std::filesystem::path(bin ? bin : ".") / "screenshots";
+    std::filesystem::create_directories(dir);
+    start->grab().save(QString::fromStdString((dir / "button_hover.png").string()));
+    QTest::mousePress(start, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(model0.DrawState(), 2);
+    EXPECT_EQ(pixel(0, 5), 0x00733C00u);  // outline stays; the face is the pressed shade
+    start->grab().save(QString::fromStdString((dir / "button_pressed.png").string()));
+    QTest::mouseRelease(start, Qt::LeftButton, {}, QPoint(-20, -10));
+}
+
 TEST_F(GuiWindow, HandlerErrorIsReportedAndTheWindowGoesOn) {
     std::vector<std::string> reported;
     gui::SetErrorReporter([&](const std::string& what) { reported.push_back(what); });
