@@ -71,9 +71,15 @@ public:
 
     int Width(const ui::Font& font, std::u32string_view text) override {
         if (text.empty()) return 0;
+        // Captions are measured again at every layout: the widths are kept.
+        std::string key = fontKey(font) + ToUtf8(text);
+        auto it = widths_.find(key);
+        if (it != widths_.end()) return it->second;
+        if (widths_.size() > 20000) widths_.clear();
         set(layout_, font, ToUtf8(text));
         int w = 0, h = 0;
         pango_layout_get_pixel_size(layout_, &w, &h);
+        widths_.emplace(std::move(key), w);
         return w;
     }
     int LineHeight(const ui::Font& font) override { return metrics(font).first; }
@@ -114,8 +120,12 @@ private:
         pango_cairo_context_set_font_options(ctx, o);
         cairo_font_options_destroy(o);
     }
+    static std::string fontKey(const ui::Font& f) {
+        return f.Name + "|" + std::to_string(f.Size) + (f.Bold ? "b" : "") + (f.Italic ? "i" : "") +
+               (f.Underline ? "u" : "") + (f.Strikethrough ? "s" : "") + "|";
+    }
     PangoFontDescription* desc(const ui::Font& f) {
-        std::string key = f.Name + "|" + std::to_string(f.Size) + (f.Bold ? "b" : "") + (f.Italic ? "i" : "");
+        std::string key = fontKey(f);
         auto it = fonts_.find(key);
         if (it != fonts_.end()) return it->second;
         PangoFontDescription* d = pango_font_description_new();
@@ -137,16 +147,23 @@ private:
         pango_layout_set_text(l, text.data(), static_cast<int>(text.size()));
     }
     std::pair<int, int> metrics(const ui::Font& f) {
+        std::string key = fontKey(f);
+        auto it = metrics_.find(key);
+        if (it != metrics_.end()) return it->second;
         set(layout_, f, "中Ag");
         int w = 0, h = 0;
         pango_layout_get_pixel_size(layout_, &w, &h);
-        return {h, pango_layout_get_baseline(layout_) / PANGO_SCALE};
+        std::pair<int, int> m{h, pango_layout_get_baseline(layout_) / PANGO_SCALE};
+        metrics_.emplace(key, m);
+        return m;
     }
 
     cairo_surface_t* surface_;
     cairo_t* cr_;
     PangoLayout* layout_;
     std::map<std::string, PangoFontDescription*> fonts_;
+    std::map<std::string, int> widths_;
+    std::map<std::string, std::pair<int, int>> metrics_;
 };
 
 }  // namespace
