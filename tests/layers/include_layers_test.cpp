@@ -17,8 +17,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What each folder may include besides itself. The window logic stacks as app → run → tasks →
-// engine (with headfoot/ and pictures/ beside it) → form; "" is src/ itself (main.cpp).
+// What each folder may include besides itself, read from the layer picture: base, platform, ui,
+// imaging, then gfx and controls; the document interface word/ with its two backends beside the
+// window; form/ above the controls; the window logic stacking as app → run → tasks → engine (with
+// headfoot/ and pictures/ beside it) → form; gui/ over all but the office backend; "" is src/ itself
+// (main.cpp).
 const std::map<std::string, std::set<std::string>>& Allowed() {
     static const std::set<std::string> kWindow{"controls", "gfx", "imaging", "ui", "platform", "base"};
     static const auto with = [](std::set<std::string> a, std::initializer_list<std::string> more) {
@@ -34,10 +37,10 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
     static const std::map<std::string, std::set<std::string>> table{
         {"base", {}},
         {"platform", {"base"}},
-        {"imaging", {"base"}},
-        {"gfx", {"imaging", "base"}},
-        {"ui", {"gfx", "imaging", "base"}},
-        {"controls", {"ui", "gfx", "imaging", "base"}},
+        {"ui", {"platform", "base"}},
+        {"imaging", {"ui", "platform", "base"}},
+        {"gfx", {"imaging", "ui", "platform", "base"}},
+        {"controls", {"gfx", "imaging", "ui", "platform", "base"}},
         {"word", {"platform", "base"}},
         {"word/sim", {"word", "platform", "base"}},
         {"word/office", {"word", "platform", "base"}},
@@ -165,6 +168,8 @@ TEST(IncludeLayers, RefusesUpwardIncludesAndForeignToolkits) {
         {"app/program.cpp", "#include \"word/office/office_application.h\"\n", 0},
         {"word/sim/m.cpp", "#include \"word/office/office_model.h\"\n", 1},
         {"base/t.cpp", "  #  include \"ui/window.h\"\n", 1},
+        {"ui/w.cpp", "#include \"controls/check_box.h\"\n", 1},
+        {"gfx/c.h", "#include \"ui/types.h\"\n#include \"imaging/image32.h\"\n", 0},
         {"form/x.cpp", "#include <QWidget>\n#include <QtCore/QString>\n", 2},
         {"gui/x.cpp", "#include <QWidget>\n#include \"app/program.h\"\n", 0},
         {"engine/x.cpp", "#include <com/sun/star/uno/Any.hxx>\n", 1},
