@@ -15,10 +15,6 @@ namespace form {
 struct MainWindow;
 }
 
-namespace app {
-using form::MainWindow;
-}
-
 namespace gui {
 
 
