@@ -6,7 +6,10 @@
 #include "app/startup.h"
 #include "form/main_window.h"
 #include "run/run_control.h"
+#include "run/task_settings.h"
 #include "tasks/content_replace_panel.h"
+#include "tasks/password_panels.h"
+#include "tasks/rename_panels.h"
 
 namespace app {
 
@@ -17,6 +20,10 @@ void InstallAll(MainWindow& mw) {
     InstallSettingsTab(mw);
     tasks::InstallContentReplacePanel(mw);
     run::InstallRunControl(mw);
+    tasks::InstallPasswordPanels(mw);
+    run::SetAfterSettingsLoad(mw, "设置内容保护密码", [&mw] { tasks::ApplyProtectionEnabling(mw); });
+    tasks::InstallRenamePanels(mw);
+    run::SetAfterSettingsLoad(mw, "更名--替换文字", [&mw] { tasks::ApplyFirstLineEnabling(mw); });
 }
 
 }  // namespace app

@@ -12,6 +12,7 @@
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
 #include "engine/folder_scan.h"
+#include "engine/renames.h"
 #include "engine/run_state.h"
 #include "form/main_window.h"
 #include "form/settings.h"
@@ -52,6 +53,7 @@ void EngineServices::fillDefaults() {
             return platform::CreateZipArchive(2, archive, {"xzaeec", document}, 1, 0, 0, 0, root);
         };
     if (!access) access = [](const std::string& path, int mode) { return ::access(path.c_str(), mode) == 0; };
+    if (!firstLineRename) firstLineRename = FirstLineRename;
 }
 
 DocumentRoad::DocumentRoad(form::MainWindow& mw, EngineServices& services, const ModePolicy& mode)
@@ -140,6 +142,7 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     doc_.reset();
     readOnlyMark_ = closedMark_ = protectionCleared_ = writeTimeKept_ = leftRoad_ = false;
     renamesDone_ = 0;
+    pathBefore_.clear();
     progress.tasksDone = 0;
     mw_.state.OrigFileTime.clear();
     // A. 1-2: the file object is this entry's, never the previous document's.
@@ -151,6 +154,7 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     }
     file_.Path = fs::absolute(fs::path(entry), ec).lexically_normal().string();
     if (ec) file_.Path = entry;
+    pathBefore_ = file_.Path;
     // 3. Type.
     if (!IsWordDocumentName(file_.Name)) return false;
     const std::string upper = base::UCase(file_.Name);
@@ -211,8 +215,10 @@ bool DocumentRoad::RenamePrePass() {
             LogTask(taskWord_, kNotProvided);
             continue;
         }
+        // A rename that fails has its line and still counts: the document is not opened for it.
+        ++renamesDone_;
         TaskContext ctx{mw_, *app_, nullptr, file_, *rename, E, mode_};
-        if (E.block([&] { op->second(ctx); })) ++renamesDone_;
+        E.block([&] { op->second(ctx); });
     }
     E.set(word::ErrorMode::Ignore);
     return !(count > 0 && renamesDone_ == count);

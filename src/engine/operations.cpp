@@ -1,6 +1,8 @@
 #include "engine/operations.h"
 
 #include "engine/content_replace.h"
+#include "engine/passwords.h"
+#include "engine/renames.h"
 #include "form/main_window.h"
 #include "form/settings.h"
 #include "ui/standard_controls.h"
@@ -12,6 +14,12 @@ OperationTable BuiltOperations() {
     OperationTable table;
     // Each operation enters here as it is built.
     table[TaskKind::ContentReplace] = ContentReplace;
+    for (TaskKind k : {TaskKind::SetOpenPassword, TaskKind::SetModifyPassword, TaskKind::SetProtectionPassword,
+                       TaskKind::ClearOpenPassword, TaskKind::ClearModifyPassword, TaskKind::ClearProtectionPassword})
+        table[k] = PasswordOperation;
+    for (TaskKind k : {TaskKind::RenameReplaceText, TaskKind::RenameChangeCase, TaskKind::RenameInsertText,
+                       TaskKind::RenameDeleteText})
+        table[k] = RenameOperation;
     return table;
 }
 
