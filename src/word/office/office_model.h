@@ -2,6 +2,7 @@
 // The object model on Writer: shared state and the classes that the public header does not show. UNO inside.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,6 +67,9 @@ struct DocState {
   // A modify password is set on the file; without the right one the document may not be saved in place.
   bool writeReserved = false;
   bool modifyAllowed = true;
+  // The modify password of a Word package as its settings keep it (w:writeProtection: crypt* attributes and
+  // hash): read at the load, replaced by WritePassword, written into the package after every save.
+  std::map<std::string, std::string> writeProtection;
   bool fieldCodesShown = false;
   // A plain-text file: the form it was read in and is written back in.
   std::optional<TextForm> textForm;
