@@ -28,7 +28,10 @@ constexpr long kStory = 6;        // HomeKey Unit: start of the document
 constexpr long kReplaceAll = 2;
 constexpr long kWrapContinue = 1;
 
-bool PerPairFiles(const app::MainWindow& mw) { return mw.get<controls::CheckBox>("chkReplace", 2).Value() == 1; }
+// One copy per pair: a list-run choice; the folder run replaces in the document itself.
+bool PerPairFiles(const TaskContext& c) {
+    return c.mode.replacePerPairFiles && c.mw.get<controls::CheckBox>("chkReplace", 2).Value() == 1;
+}
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
@@ -253,7 +256,7 @@ void ContentReplace(TaskContext& c) {
     auto& list = mw.get<ui::ListBox>("lstTxtRpc");
     mw.get<ui::Label>("lblCurrentFile").setCaption(c.file.Path);
 
-    if (PerPairFiles(mw) && E.test([&] { return c.doc->Saved() == kFalse; })) E.step([&] { c.doc->Save(); });
+    if (PerPairFiles(c) && E.test([&] { return c.doc->Saved() == kFalse; })) E.step([&] { c.doc->Save(); });
 
     // Outputs of this document so far; the source may not be replaced by any of them.
     std::set<std::string> taken{Key(c.file.Path)};
@@ -271,7 +274,7 @@ void ContentReplace(TaskContext& c) {
         } else {
             pair = tasks::TypedPair(mw.get<ui::TextBox>("txtFind").Text(), mw.get<ui::TextBox>("txtReplace").Text());
         }
-        if (!PerPairFiles(mw)) {
+        if (!PerPairFiles(c)) {
             ApplyPair(c, c.doc, pair, pass);
         } else {
             const std::string output = PairOutputPath(c.file, pair.replacement);

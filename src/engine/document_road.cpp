@@ -12,7 +12,9 @@
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
 #include "platform/file_times.h"
+#include "platform/folders.h"
 #include "platform/zip_archive.h"
+#include "run/folder_scan.h"
 #include "run/run_state.h"
 #include "ui/standard_controls.h"
 
@@ -84,9 +86,19 @@ void EngineServices::fillDefaults() {
         };
     if (!minimised) minimised = [] { return false; };
     if (!access) access = [](const std::string& path, int mode) { return ::access(path.c_str(), mode) == 0; };
+    if (!listFolder)
+        listFolder = [](const std::string& folder, std::vector<std::string>& files, std::vector<std::string>& folders) {
+            run::FolderListing listing;
+            if (!run::ListFolder(folder, listing)) return false;
+            files = std::move(listing.files);
+            folders = std::move(listing.folders);
+            return true;
+        };
+    if (!restartDue) restartDue = [] { return false; };
 }
 
-DocumentRoad::DocumentRoad(app::MainWindow& mw, EngineServices& services) : mw_(mw), services_(services) {
+DocumentRoad::DocumentRoad(app::MainWindow& mw, EngineServices& services, const ModePolicy& mode)
+    : mw_(mw), services_(services), mode_(mode) {
     services_.fillDefaults();
     E.onError(word::ErrorMode::DocumentHandler, [this](const word::Error&) { LogTask(taskWord_, msg::kDocumentError); });
     E.onError(word::ErrorMode::RenameHandler, [this](const word::Error& e) {
@@ -118,7 +130,12 @@ int DocumentRoad::RunPercentage() const {
 
 void DocumentRoad::ShowProgress() {
     auto& bar = mw_.get<controls::ProgressBar>("pBar");
-    if (mw_.state.FoundWordCount != 0) bar.setValue(RunPercentage());
+    if (mw_.state.FoundWordCount == 0) {
+        // A folder run that did not count its documents: how many are done, no bar.
+        bar.setText("当前操作任务：" + taskWord_ + " 完成文件数量：" + std::to_string(mw_.state.ProcessedCount) + " ");
+        return;
+    }
+    bar.setValue(RunPercentage());
     bar.setText("当前操作：" + taskWord_ + " " + std::to_string(mw_.state.ProcessedCount) + " of " +
                 std::to_string(mw_.state.FoundWordCount));
 }
@@ -161,7 +178,7 @@ DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
         EngineLostOnDocument();
         throw;
     }
-    if (exit == Exit::Next) RestoreFileState();
+    if (exit != Exit::EndWalk) RestoreFileState();
     inHand_ = false;
     return exit;
 }
@@ -243,7 +260,7 @@ bool DocumentRoad::RenamePrePass() {
             LogTask(taskWord_, kNotProvided);
             continue;
         }
-        TaskContext ctx{mw_, *app_, nullptr, file_, *rename, E};
+        TaskContext ctx{mw_, *app_, nullptr, file_, *rename, E, mode_};
         if (E.block([&] { op->second(ctx); })) ++renamesDone_;
     }
     E.set(word::ErrorMode::Ignore);
@@ -291,13 +308,20 @@ bool DocumentRoad::OpenDocument() {
     return true;
 }
 
+void DocumentRoad::CloseUnsaved() {
+    E.set(word::ErrorMode::Ignore);
+    if (doc_ && !closedMark_) E.step([&] { doc_->Close(kDoNotSaveChanges); });
+    closedMark_ = true;
+    leftRoad_ = true;
+}
+
 bool DocumentRoad::RunOperation(const TaskEntry& entry) {
     auto op = services_.operations.find(entry.kind);
     if (op == services_.operations.end() || !op->second) {
         LogTask(taskWord_, kNotProvided);
         return false;
     }
-    TaskContext ctx{mw_, *app_, doc_, file_, entry, E};
+    TaskContext ctx{mw_, *app_, doc_, file_, entry, E, mode_};
     op->second(ctx);
     if (ctx.closed) closedMark_ = true;
     if (ctx.protectionCleared) protectionCleared_ = true;
@@ -345,6 +369,7 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
                     next = Next::LeaveDocument;
                     return;
                 }
+                if (!mode_.ignoreErrorsAfterUnprotect) E.set(word::ErrorMode::DocumentHandler);
             }
             if (E.test([&] { return doc_->EnforceStyle() == kTrue; })) E.step([&] { doc_->EnforceStyle(kFalse); });
             E.step([&] { doc_->Activate(); });
@@ -359,13 +384,25 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
             if (text.find("更名--替换文字") != std::string::npos && Ticked("chkOptFileName", -1) && qi == count - 1)
                 next = Next::EndQueue;
         });
-        if (!ran) tail = true;  // the document error line is written; the next entry follows
+        if (!ran) {
+            // The document error line is written. Either the next entry follows on the same
+            // document, or the document leaves the road unsaved.
+            if (mode_.failedTaskLeavesDocument) {
+                CloseUnsaved();
+                return Exit::Next;
+            }
+            tail = true;
+        }
         if (next == Next::LeaveDocument) {
             leftRoad_ = true;
             return Exit::Next;
         }
         if (next == Next::EndWalk) return Exit::EndWalk;
         if (tail) TaskTail();
+        if (mode_.pauseAfterEachTask && pauseAndStop && pauseAndStop()) {
+            CloseUnsaved();
+            return Exit::Stop;
+        }
         if (next == Next::EndQueue) break;
     }
     return Exit::Next;
@@ -392,7 +429,7 @@ void DocumentRoad::AfterQueue() {
         for (int i = 0; i < queue.ListCount(); ++i) {
             if (queue.List(i).find("更名--替换文字") == std::string::npos) continue;
             const TaskEntry* entry = FindTask(queue.List(i), false, false, true);
-            TaskContext ctx{mw_, *app_, doc_, file_, *entry, E};
+            TaskContext ctx{mw_, *app_, doc_, file_, *entry, E, mode_};
             E.step([&] { services_.firstLineRename(ctx); });
             if (ctx.closed) closedMark_ = true;
             break;
@@ -412,6 +449,8 @@ void DocumentRoad::AfterQueue() {
             E.step([&] { doc_->Close(kDoNotSaveChanges); });
         } else if (!E.step([&] { doc_->Close(); })) {
             Log(msg::kCloseFailed);
+        } else if (mode_.moveToFolder && Ticked("chkSet", 0)) {
+            MoveToParallelTree();
         }
         closedMark_ = true;
     }
@@ -428,6 +467,28 @@ void DocumentRoad::AfterQueue() {
         const std::string archive = folder + (EndsWith(folder, "/") ? "" : "/") + base + ".zip";
         if (services_.zip(archive, file_.Path, folder) != 0) Log(msg::kZipFailed);
     }
+}
+
+void DocumentRoad::MoveToParallelTree() {
+    // The parallel tree: the source folder's root replaced once, at the front, by the move-to root.
+    // A document outside the root (the root typed in another letter case) stays where it is.
+    auto withSlash = [](std::string s) { return s.empty() || s.back() == '/' ? s : s + "/"; };
+    const std::string root = withSlash(fs::path(mw_.get<ui::TextBox>("txtDirPath").Text()).lexically_normal().string());
+    const std::string moveRoot = withSlash(mw_.get<ui::TextBox>("txtPathDir", 0).Text());
+    const std::string folder = withSlash(fs::path(file_.Path).parent_path().string());
+    if (root.size() <= 1 || moveRoot.size() <= 1 || folder.rfind(root, 0) != 0) return;
+    const std::string target = moveRoot + folder.substr(root.size());
+    std::string moved;
+    try {
+        platform::CreateNewDirectory(target);
+        moved = platform::MoveFileIntoFolder(file_.Path, target);
+    } catch (const std::exception&) {
+        Log(msg::kMoveFailed);
+        return;
+    }
+    // The moved file is the document from here on: its time, its attribute and its archive.
+    file_.Path = moved;
+    file_.Name = fs::path(moved).filename().string();
 }
 
 void DocumentRoad::RestoreFileState() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/dispatch.h"
+#include "engine/mode_policy.h"
 #include "word/error_modes.h"
 #include "word/object_model.h"
 
@@ -29,6 +30,8 @@ struct TaskContext {
     DocumentFile& file;
     const TaskEntry& task;
     word::ErrorModes& E;
+    // List or folder run.
+    const ModePolicy& mode = kListMode;
     // Set by an operation that saved and closed the document itself.
     bool closed = false;
     // Set by the clear-protection-password operation: no protection again after the queue.

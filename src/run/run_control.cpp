@@ -1,6 +1,7 @@
 #include "run/run_control.h"
 
 #include <exception>
+#include <filesystem>
 #include <vector>
 
 #include "app/document_list.h"
@@ -14,6 +15,7 @@
 #include "controls/command_button.h"
 #include "controls/option_button.h"
 #include "controls/progress_bar.h"
+#include "engine/folder_walk.h"
 #include "engine/list_walk.h"
 #include "platform/engine_processes.h"
 #include "run/folder_scan.h"
@@ -66,6 +68,21 @@ void PickFolder(app::MainWindow& mw) {
     }
 }
 
+// `folder` is `root` or lies below it (links resolved, so another spelling of the same folder counts too).
+bool InsideFolder(const std::string& folder, const std::string& root) {
+    namespace fs = std::filesystem;
+    if (folder.empty() || root.empty()) return false;
+    std::error_code ec;
+    const fs::path f = fs::weakly_canonical(fs::absolute(fs::path(folder), ec), ec);
+    const fs::path r = fs::weakly_canonical(fs::absolute(fs::path(root), ec), ec);
+    auto fi = f.begin(), ri = r.begin();
+    for (; ri != r.end(); ++ri, ++fi) {
+        if (ri->empty()) continue;  // a trailing "/"
+        if (fi == f.end() || *fi != *ri) return false;
+    }
+    return true;
+}
+
 // The run checks; false when one failed (its box has been shown).
 bool RunChecks(app::MainWindow& mw, bool listMode) {
     if (Ticked(mw, "chkSet", 0) && mw.get<ui::TextBox>("txtPathDir", 0).Text().empty()) {
@@ -89,7 +106,20 @@ bool RunChecks(app::MainWindow& mw, bool listMode) {
         mw.MsgBox("请先添加要处理的任务！", ui::vbExclamation, "提示：");
         return false;
     }
-    if (!listMode) return true;
+    if (!listMode) {
+        const std::string source = mw.get<ui::TextBox>("txtDirPath").Text();
+        if (Ticked(mw, "chkSet", 0) && InsideFolder(mw.get<ui::TextBox>("txtPathDir", 0).Text(), source)) {
+            ShowTab(mw, 2);
+            mw.MsgBox(kMoveFolderInsideSource, ui::vbInformation, "提示：");
+            return false;
+        }
+        if (Ticked(mw, "chkOpenPWD", 3) && InsideFolder(mw.w.get("cmdTxtTihuan", 28).ToolTipText(), source)) {
+            ShowTab(mw, 2);
+            mw.MsgBox(kZipFolderInsideSource, ui::vbInformation, "提示：");
+            return false;
+        }
+        return true;
+    }
     if (mw.get<ui::ListBox>("lstFilePath").ListCount() == 0) {
         mw.MsgBox("请先添加要处理的word文档！", ui::vbExclamation, "提示：");
         ListToFront(mw);
@@ -194,10 +224,8 @@ engine::WalkEnd CallEngine(app::MainWindow& mw, RunControl& rc, bool listMode) {
             return engine::CheckListWord(mw, rc.services.engine, strPath);
         }
         std::string strPath = mw.get<ui::TextBox>("txtDirPath").Text();
-        if (rc.services.checkFolder)
-            rc.services.checkFolder(strPath);
-        else
-            LogDocError(mw.paths, ProblemLine(strPath, kFolderModeNotProvided));
+        if (rc.services.checkFolder) return rc.services.checkFolder(strPath);
+        return engine::CheckFolder(mw, rc.services.engine, strPath);
     } catch (const std::exception& e) {
         // The engines return in every case; anything that still escapes them ends the run plainly.
         LogDocError(mw.paths, ProblemLine(mw.get<ui::Label>("lblCurrentFile").Caption(),
