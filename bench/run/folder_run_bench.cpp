@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/install.h"
-#include "app/main_window.h"
+#include "form/main_window.h"
 #include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
@@ -34,10 +34,10 @@ using bench_documents::Seconds;
 namespace fs = std::filesystem;
 using word::office::OfficeApplication;
 
-struct Seams : app::PlatformSeams, app::WindowHost {
+struct Seams : form::PlatformSeams, form::WindowHost {
     bool AnotherInstanceRunning() override { return false; }
     std::vector<std::string> ScreenFontNames() override { return {}; }
-    app::PrinterCatalogue Printers() override { return {}; }
+    form::PrinterCatalogue Printers() override { return {}; }
     void ShellOpen(const std::string&) override {}
     bool MoveToTrash(const fs::path&, std::string*) override { return false; }
     void ShowSplash() override {}
@@ -54,7 +54,7 @@ double WholeRun(const fs::path& root, const std::vector<std::string>& files, con
     ui::ScriptedPump pump;
     Seams seams;
     form::MainState state;
-    app::MainWindow mw{*window, state, dialogs, pump, seams, seams, app::ProgramPaths{root / "data", root / "res"}};
+    form::MainWindow mw{*window, state, dialogs, pump, seams, seams, form::ProgramPaths{root / "data", root / "res"}};
     fs::create_directories(mw.paths.programFolder);
     app::InstallAll(mw);
     app::Form_Load(mw);

@@ -16,7 +16,7 @@
 #include "word/error_modes.h"
 #include "word/object_model.h"
 
-namespace app {
+namespace form {
 struct MainWindow;
 }
 
@@ -46,8 +46,6 @@ struct EngineServices {
     std::function<bool(const std::string& path, const timespec& time)> setWriteTime;
     // The zip library's status (0 = made).
     std::function<std::int32_t(const std::string& archive, const std::string& document, const std::string& root)> zip;
-    // The main window is minimised.
-    std::function<bool()> minimised;
     // The user's access to a path (access(2)).
     AccessCheck access;
     // One folder's files and subfolders in name order for the folder walk; false when it cannot
@@ -111,7 +109,7 @@ public:
         int tasksDone = 0;
     };
 
-    DocumentRoad(app::MainWindow& mw, EngineServices& services, const ModePolicy& mode = kListMode);
+    DocumentRoad(form::MainWindow& mw, EngineServices& services, const ModePolicy& mode = kListMode);
 
     const ModePolicy& mode() const { return mode_; }
     // The walk's pause and stop step, run after each queue entry when the mode asks for it; true
@@ -161,7 +159,7 @@ private:
     // Closes the document in hand without saving; it leaves the road unprocessed.
     void CloseUnsaved();
 
-    app::MainWindow& mw_;
+    form::MainWindow& mw_;
     EngineServices& services_;
     const ModePolicy& mode_;
     std::shared_ptr<word::Application> app_;

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/main_window.h"
-#include "controls/progress_bar.h"
-#include "run/folder_scan.h"
-#include "run/run_state.h"
+#include "engine/folder_scan.h"
+#include "engine/run_state.h"
+#include "form/main_window.h"
 #include "ui/dialogs.h"
+#include "word/constants.h"
 
 namespace fs = std::filesystem;
 
@@ -16,11 +16,9 @@ namespace engine {
 
 namespace {
 
-constexpr long kFalse = 0;
-
 bool CountedDocument(const std::string& path) {
     const std::string name = fs::path(path).filename().string();
-    return run::IsWordDocumentName(name) && !name.starts_with("~$");
+    return IsWordDocumentName(name) && !name.starts_with("~$");
 }
 
 std::shared_ptr<word::Application> TryCreate(EngineServices& services) {
@@ -34,7 +32,7 @@ std::shared_ptr<word::Application> TryCreate(EngineServices& services) {
 
 class FolderWalk {
 public:
-    FolderWalk(app::MainWindow& mw, EngineServices& services)
+    FolderWalk(form::MainWindow& mw, EngineServices& services)
         : mw_(mw), services_(services), road_(mw, services, kFolderMode) {}
 
     WalkEnd Run(const std::string& root);
@@ -54,7 +52,7 @@ private:
     bool ReplaceEngine();
     bool Over() const { return stopped_ || engineGone_; }
 
-    app::MainWindow& mw_;
+    form::MainWindow& mw_;
     EngineServices& services_;
     DocumentRoad road_;
     std::shared_ptr<word::Application> app_;
@@ -68,16 +66,16 @@ FolderWalk::LevelOptions FolderWalk::SetOptions() {
     E.set(word::ErrorMode::Ignore);
     LevelOptions kept;
     word::Application& a = *app_;
-    E.step([&] { a.ScreenUpdating(kFalse); });
+    E.step([&] { a.ScreenUpdating(word::False); });
     E.step([&] { a.DisplayAlerts(0); });
     word::Ptr<word::Options> o;
     E.step([&] { o = a.Options(); });
     if (!o) return kept;
     kept.read = true;
     E.step([&] { kept.spelling = o->CheckSpellingAsYouType() != 0; });
-    E.step([&] { o->CheckSpellingAsYouType(kFalse); });
+    E.step([&] { o->CheckSpellingAsYouType(word::False); });
     E.step([&] { kept.grammar = o->CheckGrammarAsYouType() != 0; });
-    E.step([&] { o->CheckGrammarAsYouType(kFalse); });
+    E.step([&] { o->CheckGrammarAsYouType(word::False); });
     E.step([&] {
         const long v = o->SaveInterval();
         if (v < 20) {
@@ -94,12 +92,12 @@ void FolderWalk::PutOptionsBack(const LevelOptions& kept) {
     word::ErrorModes& E = road_.E;
     E.set(word::ErrorMode::Ignore);
     try {
-        E.step([&] { app_->ScreenUpdating(-1); });
+        E.step([&] { app_->ScreenUpdating(word::True); });
         word::Ptr<word::Options> o;
         E.step([&] { o = app_->Options(); });
         if (!o) return;
-        E.step([&] { o->CheckSpellingAsYouType(kept.spelling ? -1 : 0); });
-        E.step([&] { o->CheckGrammarAsYouType(kept.grammar ? -1 : 0); });
+        E.step([&] { o->CheckSpellingAsYouType(kept.spelling ? word::True : word::False); });
+        E.step([&] { o->CheckGrammarAsYouType(kept.grammar ? word::True : word::False); });
         if (kept.raised) E.step([&] { o->SaveInterval(kept.saveInterval); });
     } catch (const word::EngineLost&) {
         // The next engine starts with its own options.
@@ -149,7 +147,7 @@ void FolderWalk::File(const std::string& path) {
                     retried = true;
                     continue;
                 }
-                run::LogDocError(mw_.paths, run::ProblemLine(path, msg::kEngineLost));
+                LogDocError(mw_.paths, ProblemLine(path, msg::kEngineLost));
             }
         }
         break;
@@ -166,10 +164,10 @@ void FolderWalk::File(const std::string& path) {
 void FolderWalk::Level(const std::string& folder) {
     const LevelOptions kept = SetOptions();
     std::vector<std::string> files, folders;
-    if (run::IsSkippedSystemFolder(folder)) {
+    if (IsSkippedSystemFolder(folder)) {
         // Neither its files nor its subfolders are visited.
     } else if (!services_.listFolder(folder, files, folders)) {
-        run::LogDocError(mw_.paths, run::ProblemLine(folder, msg::kFolderUnreadable));
+        LogDocError(mw_.paths, ProblemLine(folder, msg::kFolderUnreadable));
     } else {
         for (const std::string& file : files) {
             if (Over()) break;
@@ -201,7 +199,7 @@ WalkEnd FolderWalk::Run(const std::string& root) {
     road_.pauseAndStop = [this] { return PauseAndStop(); };
     mw_.state.MergePending = 0;
     mw_.pump.DoEvents();
-    mw_.get<controls::ProgressBar>("pBar").setText(kEngineInitStatus);
+    mw_.Status(kEngineInitStatus);
     // The bar runs over the documents the walk will meet, counted now by the walk's own rules.
     if (mw_.state.FoundWordCount != 0) mw_.state.FoundWordCount = CountFolderDocuments(services_, root);
     road_.progress = {};
@@ -225,7 +223,7 @@ WalkEnd FolderWalk::Run(const std::string& root) {
 }
 
 int Count(EngineServices& services, const std::string& folder) {
-    if (run::IsSkippedSystemFolder(folder)) return 0;
+    if (IsSkippedSystemFolder(folder)) return 0;
     std::vector<std::string> files, folders;
     if (!services.listFolder(folder, files, folders)) return 0;
     int n = static_cast<int>(std::count_if(files.begin(), files.end(), CountedDocument));
@@ -240,7 +238,7 @@ int CountFolderDocuments(EngineServices& services, const std::string& folder) {
     return Count(services, folder);
 }
 
-WalkEnd CheckFolder(app::MainWindow& mw, EngineServices& services, std::string& strPath) {
+WalkEnd CheckFolder(form::MainWindow& mw, EngineServices& services, std::string& strPath) {
     services.fillDefaults();
     FolderWalk walk(mw, services);
     return walk.Run(strPath);

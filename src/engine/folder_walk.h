@@ -9,14 +9,14 @@
 #include "engine/document_road.h"
 #include "engine/list_walk.h"
 
-namespace app {
+namespace form {
 struct MainWindow;
 }
 
 namespace engine {
 
 // strPath: the source folder (txtDirPath, ending in "/"). Returns in every case.
-WalkEnd CheckFolder(app::MainWindow& mw, EngineServices& services, std::string& strPath);
+WalkEnd CheckFolder(form::MainWindow& mw, EngineServices& services, std::string& strPath);
 
 // The documents the folder walk will hand to the road: Word documents by name, "~$" files left
 // out, skipped system folders and unreadable folders left out. The run's progress counts these.

@@ -11,7 +11,7 @@
 #include "word/error_modes.h"
 #include "word/object_model.h"
 
-namespace app {
+namespace form {
 struct MainWindow;
 }
 
@@ -24,7 +24,7 @@ struct DocumentFile {
 };
 
 struct TaskContext {
-    app::MainWindow& mw;
+    form::MainWindow& mw;
     word::Application& app;
     word::Ptr<word::Document> doc;  // null for the renames, which work on the closed file
     DocumentFile& file;
@@ -45,6 +45,10 @@ using OperationTable = std::map<TaskKind, Operation>;
 
 // The operations this program has; every kind not in it is reported as not provided.
 OperationTable BuiltOperations();
+
+// The arguments every document of a run opens with: hidden, not read-only, with the run's open and
+// modify passwords (txtOpenPwd(0) and (1)), each the dummy password when its box is empty.
+word::OpenArgs RunOpenArgs(const form::MainWindow& mw, const std::string& path);
 
 // The message of the line for an operation this program does not provide yet (the task word
 // stands before it).

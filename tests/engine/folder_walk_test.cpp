@@ -38,7 +38,7 @@ struct FolderFixture : EngineFixture {
     // Operations that record the document's path below the source folder.
     std::vector<std::string> visited;
     void RecordPaths() {
-        for (const auto& e : engine::TaskTable())
+        for (const auto& e : form::Catalogue())
             services.operations[e.kind] = [this](engine::TaskContext& c) {
                 visited.push_back(fs::path(c.file.Path).lexically_relative(src).string());
             };

@@ -54,7 +54,7 @@ OfficeMaker::~OfficeMaker() {
 
 ProgramFixture::ProgramFixture()
     : window(form::BuildMainWindow()),
-      program({*window, dialogs, pump, seams, seams, app::ProgramPaths{folder / "data", folder / "res"}}),
+      program({*window, dialogs, pump, seams, seams, form::ProgramPaths{folder / "data", folder / "res"}}),
       mw(program.mainWindow()),
       state(program.state()) {
     fs::create_directories(mw.paths.resourceFolder);

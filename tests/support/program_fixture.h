@@ -57,8 +57,8 @@ struct ProgramFixture {
     ui::ScriptedPump pump;
     FakeSeams seams;
     app::Program program;
-    app::MainWindow& mw;
-    app::MainState& state;
+    form::MainWindow& mw;
+    form::MainState& state;
 
     ProgramFixture();
 
