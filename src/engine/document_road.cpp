@@ -287,6 +287,7 @@ bool DocumentRoad::RunOperation(const TaskEntry& entry) {
     op->second(ctx);
     if (ctx.closed) closedMark_ = true;
     if (ctx.protectionCleared) protectionCleared_ = true;
+    if (ctx.failed) taskFailed_ = true;
     return ctx.endWalk;
 }
 
@@ -347,7 +348,8 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
             if (task && task->kind == TaskKind::RenameReplaceText && Ticked("chkOptFileName", -1) && qi == count - 1)
                 next = Next::EndQueue;
         });
-        if (!ran) {
+        if (!ran || taskFailed_) {
+            taskFailed_ = false;
             // The document error line is written. Either the next entry follows on the same
             // document, or the document leaves the road unsaved.
             if (mode_.failedTaskLeavesDocument) {

@@ -174,6 +174,7 @@ private:
     bool readOnlyMark_ = false;
     bool closedMark_ = false;
     bool protectionCleared_ = false;
+    bool taskFailed_ = false;  // the operation in hand had its own problem line
     bool leftRoad_ = false;  // left in the queue walk's prologue, unprocessed and unsaved
     int renamesDone_ = 0;
     long keptProtection_ = -1;

@@ -15,8 +15,10 @@ bool Ticked(const form::MainWindow& mw, const char* name, int index) {
     return mw.get<controls::CheckBox>(name, index).Value() == 1;
 }
 
+// A failure's line; the road then treats the task as failed (the folder run leaves the document unsaved).
 void Line(TaskContext& c, const char* message) {
     LogDocError(c.mw.paths, ProblemLine(c.file.Path, c.task.taskWord, message));
+    c.failed = true;
 }
 
 // One password member, step by step: a failure is one problem line that says whether the format
@@ -72,10 +74,12 @@ void PasswordOperation(TaskContext& c) {
             p.EnforceStyleLock = Ticked(mw, "chkProtect", 0) ? word::True : word::False;
             E.set(word::ErrorMode::Ignore);
             E.clearError();
-            if (!E.step([&] { c.doc->Protect(p); }))
+            if (!E.step([&] { c.doc->Protect(p); })) {
                 LogDocError(mw.paths, ProblemLine(c.file.Path, E.lastError() == word::errnum::NotAvailable
                                                                    ? msg::kPasswordNotKept
                                                                    : msg::kAlreadyProtected));
+                c.failed = true;
+            }
             break;
         }
         case TaskKind::ClearOpenPassword:

@@ -231,7 +231,9 @@ void FirstLineRename(TaskContext& c) {
     const std::string folder = fs::path(c.file.Path).parent_path().string();
     const std::string newName = FirstLineName(line, ext, platform::NameLimit(folder));
     if (newName.empty()) {
-        LogDocError(c.mw.paths, ProblemLine(c.file.Path, msg::kFirstLineEmpty));
+        LogDocError(c.mw.paths, ProblemLine(c.file.Path, c.mode.walk == ModePolicy::Walk::Folder
+                                                              ? msg::kFirstLineEmptyFolder
+                                                              : msg::kFirstLineEmpty));
         return;
     }
     if (newName == c.file.Name) return;

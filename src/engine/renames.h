@@ -20,6 +20,7 @@ inline constexpr const char* kPositionInvalid = "指定的字符位置无效";
 inline constexpr const char* kRenameFailed = "无法更改文件名";
 // The first line leaves nothing to name the file with.
 inline constexpr const char* kFirstLineEmpty = "   ×  第一行只有非法字符，无法作为文件名，未处理!";
+inline constexpr const char* kFirstLineEmptyFolder = "   ×  第一行含有非法字符，无法作为文件名，未处理!";
 }  // namespace msg
 
 // The rules on a file name, without touching the disk: the new name, or nothing when the name stays.

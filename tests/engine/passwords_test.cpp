@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "engine/folder_walk.h"
 #include "engine_fixture.h"
 #include "word/constants.h"
 
@@ -168,3 +170,100 @@ TEST(PasswordOperations, PasswordsAreNeverWrittenAnywhere) {
 }
 
 }  // namespace
+
+// ---- one table in both modes: where the two runs differ for these operations ----
+
+namespace {
+
+struct ModeRow {
+    const char* name;
+    std::vector<std::string> queue;
+    std::function<void(EngineFixture&)> arrange;
+    std::function<void(word::Document&)> setup;
+    std::string listLine, folderLine;  // after "<path>\t"; "" for none
+    std::string listText, folderText;  // the document's text after the run
+    std::string listName, folderName;  // its file name after the run
+};
+
+}  // namespace
+
+TEST(PasswordAndRenameModes, SameOperationsInTheListAndTheFolderRun) {
+    auto pageSetupAppends = [](EngineFixture& f) {
+        f.services.operations[engine::TaskKind::PageSetup] = [](engine::TaskContext& c) {
+            c.doc->Range()->InsertAfter("，页面");
+        };
+    };
+    const ModeRow rows[] = {
+        {"a password the document refuses: the list goes on and saves, the folder leaves it unsaved",
+         {"22、权限--设置打开密码", "3、页面设置"},
+         [&](EngineFixture& f) {
+             pageSetupAppends(f);
+             f.SetText("txtPwd", 0, "开");
+             f.SetText("txtOpenPwd", 2, "原");  // the page setup's prologue lifts the protection
+         },
+         [](word::Document& d) { Fixture::Protected(d, word::protection::AllowOnlyReading, "原"); },
+         "设置打开密码   × 操作此文档时出现保护性或未知错误，未处理，跳过！",
+         "设置打开密码   × 操作此文档时出现保护性或未知错误，未处理，跳过！", "原文，页面\r", "原文\r", "文.docx",
+         "文.docx"},
+        {"a protection the engine refuses", {"24、权限--设置内容保护密码", "3、页面设置"},
+         [&](EngineFixture& f) {
+             pageSetupAppends(f);
+             f.Tick("chkProtect", 1);
+             f.SetText("txtPwd", 4, "护");
+             f.SetText("txtOpenPwd", 2, "护");
+             f.onCreate = [](word::sim::SimApplication& a) {
+                 a.engine().failCall("Document.Protect", 1, word::errnum::Protected, "已有保护");
+             };
+         },
+         {}, "   ×  此文档原来已有保护！要重新设置，请先解除对它的保护",
+         "   ×  此文档原来已有保护！要重新设置，请先解除对它的保护", "原文，页面\r", "原文\r", "文.docx", "文.docx"},
+        {"insert before the third character", {"30、更名--插入文字"},
+         [](EngineFixture& f) {
+             f.SetText("txtInsert", 1, "X");
+             f.SetText("txtInsert", 0, "3");
+         },
+         {}, "", "", "原文\r", "原文\r", "文X.docx", "文X.docx"},
+        {"change case with both lists unchanged: nothing, and the walk goes on", {"29、更名--更改大小写"}, {}, {}, "",
+         "", "原文\r", "原文\r", "文.docx", "文.docx"},
+        {"a first line with nothing usable", {"28、更名--替换文字", "3、页面设置"},
+         [&](EngineFixture& f) {
+             pageSetupAppends(f);
+             f.Tick("chkOptFileName", -1);
+         },
+         {}, "   ×  第一行只有非法字符，无法作为文件名，未处理!", "   ×  第一行含有非法字符，无法作为文件名，未处理!", "",
+         "", "文.docx", "文.docx"},
+    };
+    for (const ModeRow& r : rows) {
+        for (bool folderMode : {false, true}) {
+            SCOPED_TRACE(std::string(r.name) + (folderMode ? " / folder" : " / list"));
+            Fixture f;
+            const fs::path src = f.folder / "源";
+            fs::create_directories(src / "子");
+            f.SetText("txtDirPath", -1, src.string() + "/");
+            f.Queue(r.queue);
+            if (r.arrange) r.arrange(f);
+            const bool firstLine = std::string(r.name).rfind("a first line", 0) == 0;
+            const std::string doc = f.MakeDoc("源/子/文.docx", firstLine ? "?*\r原文" : "原文", r.setup);
+            // A second document after it (in name order too): both runs go on to it.
+            const std::string next = f.MakeDoc("源/子/甲.docx", "甲");
+            if (folderMode) {
+                std::string strPath = src.string() + "/";
+                engine::CheckFolder(f.mw, f.services, strPath);
+            } else {
+                f.Documents({doc, next});
+                f.Walk();
+            }
+            const std::string& line = folderMode ? r.folderLine : r.listLine;
+            Strings want;
+            if (!line.empty()) want.push_back(doc + "\t" + line);
+            Strings got = f.ErrLines();
+            got.erase(std::remove(got.begin(), got.end(), std::string()), got.end());
+            EXPECT_EQ(got, want);
+            const std::string now = (src / "子" / (folderMode ? r.folderName : r.listName)).string();
+            ASSERT_TRUE(fs::exists(now));
+            const std::string& text = folderMode ? r.folderText : r.listText;
+            if (!text.empty()) EXPECT_EQ(f.DocText(now), text);
+            EXPECT_EQ(f.state.ProcessedCount, 2);
+        }
+    }
+}
