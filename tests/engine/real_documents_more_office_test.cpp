@@ -74,4 +74,23 @@ TEST(RealDocumentsMoreOffice, CommentsAreKeptAndOnlyTheMainTextMatchesChange) {
     }
 }
 
+// A user runs content replace twice in one session: the second run applies its own pair to every kind
+// of document, text files included.
+TEST(RealDocumentsMoreOffice, SecondRunInOneSessionAppliesItsPair) {
+    Session s;
+    OfficeMaker maker{s.folder / "maker"};
+    const std::string txt = s.folder.write("文档/文本.txt", "第一行 the 文字\r\n第二行的内容\r\n").string();
+    const std::string gbk = s.folder.write("文档/旧文本.txt", "\xB5\xDA\xD2\xBB the\r\n").string();  // "第一 the" in GBK
+    const std::string docx = HandMadeDocx(s.docs / "文档.docx", Para("第一段 the 文字的"));
+    const Strings all{txt, gbk, docx};
+    EXPECT_EQ(s.Replace({"the;THE"}, all), Strings{});
+    EXPECT_EQ(TempFolder::read(txt), "第一行 THE 文字\r\n第二行的内容\r\n");
+    EXPECT_EQ(TempFolder::read(gbk), "\xB5\xDA\xD2\xBB THE\r\n");
+    EXPECT_EQ(PartText(PackagePart(docx, "word/document.xml")), "第一段 THE 文字的");
+    EXPECT_EQ(s.Replace({"THE;an", "的;之"}, all), Strings{});
+    EXPECT_EQ(TempFolder::read(txt), "第一行 an 文字\r\n第二行之内容\r\n");
+    EXPECT_EQ(TempFolder::read(gbk), "\xB5\xDA\xD2\xBB an\r\n");
+    EXPECT_EQ(PartText(PackagePart(docx, "word/document.xml")), "第一段 an 文字之");
+}
+
 }  // namespace
