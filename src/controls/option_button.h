@@ -23,6 +23,7 @@ public:
 
 protected:
     int stateRow() const override;
+    void DrawGlyph(gfx::Canvas& c, int x, int y, int cell) const override { DrawOptionGlyph(c, x, y, cell); }
     void clickProcedure() override;
     bool clickAtSpacePress() const override { return true; }
 

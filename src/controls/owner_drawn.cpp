@@ -1,5 +1,6 @@
 #include "controls/owner_drawn.h"
 
+#include "gfx/text.h"
 #include "ui/window.h"
 
 namespace controls {
@@ -10,6 +11,64 @@ GlyphControl::GlyphControl(ui::Kind kind, int leaveIntervalMs, int lostFocusHove
     leaveTimer_->setInterval(leaveIntervalMs);
     leaveTimer_->on(ui::Event::Timer, [this](ui::EventArgs&) { leaveTick(); });
     leaveTimer_->attach(&ownClock_);
+    // Every change of what the control shows repaints it.
+    addObserver([this](ui::Control&, std::string_view p) {
+        if (p != "Picture" && p != "Refresh" && p != "ToolTipText" && p != "Visible" && p != "TabIndex") Paint();
+    });
+}
+
+void GlyphControl::Paint() {
+    const int W = ToPixels(Width()), H = ToPixels(Height());
+    canvas_.Resize(W, H, base::TranslateColour(BackColor()));
+    if (shownCell_ >= 0) DrawGlyph(canvas_, 0, ToPixels((Height() - 195) / 2), shownCell_);
+    // The caption sizes itself to its text, 240 twips from the left, centred vertically.
+    gfx::Rect box{0, 0, 1 << 20, 0};
+    gfx::DrawText(nullptr, caption_, box, gfx::kCalcRect, font(), 0);
+    int top = ToPixels((Height() - box.height() * 15) / 2);
+    gfx::Rect at = box.offset(16, top);
+    gfx::DrawText(&canvas_, caption_, at, gfx::kLeft, font(), base::TranslateColour(captionColour_));
+    ++paints_;
+    changed("Picture");
+}
+
+namespace {
+struct GlyphPalette {
+    base::Colour border, fill;
+};
+// Border and inside of the 13 x 13 glyph by look (normal, hover, pressed, disabled).
+constexpr GlyphPalette kGlyphPalette[4] = {
+    {base::RGB(28, 81, 128), base::RGB(255, 255, 255)},
+    {base::RGB(60, 127, 177), base::RGB(222, 240, 255)},
+    {base::RGB(44, 98, 139), base::RGB(188, 222, 248)},
+    {base::RGB(177, 177, 177), base::RGB(244, 244, 244)},
+};
+// The mark of each design; disabled cells draw it grey.
+constexpr base::Colour kGlyphMark[3] = {base::RGB(33, 161, 33), base::RGB(0, 0, 0), base::RGB(0, 84, 227)};
+constexpr base::Colour kGlyphMarkDisabled = base::RGB(177, 177, 177);
+}  // namespace
+
+void DrawCheckGlyph(gfx::Canvas& c, int x, int y, int cell, int design) {
+    const GlyphPalette& p = kGlyphPalette[cell % 4];
+    base::Colour mark = cell % 4 == 3 ? kGlyphMarkDisabled : kGlyphMark[design];
+    c.FillRect(gfx::XYWH(x, y, 13, 13), p.fill);
+    c.FrameRect(gfx::XYWH(x, y, 13, 13), p.border);
+    int value = cell / 4;
+    if (value == 1) {
+        static constexpr int tick[][2] = {{3, 6}, {3, 7}, {4, 7}, {4, 8}, {5, 8}, {5, 9}, {6, 7},
+                                          {6, 8}, {7, 6}, {7, 7}, {8, 5}, {8, 6}, {9, 4}, {9, 5}};
+        for (auto& t : tick) c.SetPixel(x + t[0], y + t[1], mark);
+    } else if (value == 2) {
+        c.FillRect(gfx::XYWH(x + 3, y + 3, 7, 7), mark);
+    }
+}
+
+void DrawOptionGlyph(gfx::Canvas& c, int x, int y, int cell) {
+    const GlyphPalette& p = kGlyphPalette[cell % 4];
+    c.Ellipse(gfx::XYWH(x, y, 13, 13), p.border, 1, p.fill);
+    if (cell / 4 == 1) {
+        base::Colour mark = cell % 4 == 3 ? kGlyphMarkDisabled : kGlyphMark[0];
+        c.Ellipse(gfx::XYWH(x + 4, y + 4, 5, 5), mark, 1, mark);
+    }
 }
 
 GlyphControl::~GlyphControl() { leaveTimer_->attach(nullptr); }

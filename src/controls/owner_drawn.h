@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "controls/painted.h"
 #include "ui/control.h"
 #include "ui/model_clock.h"
 #include "ui/standard_controls.h"
@@ -14,7 +15,7 @@ namespace controls {
 
 enum class Look { Normal, Hover, Pressed, Disabled };
 
-class GlyphControl : public ui::Control {
+class GlyphControl : public ui::Control, public Painted {
 public:
     // Caption: the text of the inner label (may hold a line break).
     const std::string& Caption() const { return caption_; }
@@ -30,6 +31,8 @@ public:
     bool leaveTimerRunning() const;
     // The clock the leave timer runs on: the window's, or the control's own while it is loose.
     ui::ModelClock& leaveClock();
+
+    void Repaint() override { Paint(); }
 
     void userMouseDown(int button = ui::vbLeftButton, int shift = 0, float x = 0, float y = 0) override;
     void userMouseUp(int button = ui::vbLeftButton, int shift = 0, float x = 0, float y = 0) override;
@@ -50,6 +53,10 @@ protected:
     ~GlyphControl() override;
     void attachedToWindow() override;
 
+    // Paints the whole control: background, the glyph cell shown, the caption.
+    void Paint();
+    // Draws glyph cell `cell` (0..11) of the kind's design at (x, y).
+    virtual void DrawGlyph(gfx::Canvas& c, int x, int y, int cell) const = 0;
     // The kind's state as a row of the look table: 0, 1 or 2; -1 for a value with no glyph.
     virtual int stateRow() const = 0;
     // The click procedure of a mouse click or the space key's release (raises Click where the
@@ -81,5 +88,9 @@ protected:
     std::unique_ptr<ui::Timer> leaveTimer_;
     ui::ModelClock ownClock_;  // used until the control is in a window
 };
+
+// The glyph cells (13 x 13): cell = 4 x state + look (normal, hover, pressed, disabled).
+void DrawCheckGlyph(gfx::Canvas& c, int x, int y, int cell, int design);
+void DrawOptionGlyph(gfx::Canvas& c, int x, int y, int cell);
 
 }  // namespace controls

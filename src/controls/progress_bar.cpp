@@ -4,7 +4,12 @@
 
 namespace controls {
 
-ProgressBar::ProgressBar() : ui::Control(ui::Kind::ProgressBar) {}
+ProgressBar::ProgressBar() : ui::Control(ui::Kind::ProgressBar) {
+    // A resize repaints, nothing else.
+    addObserver([this](ui::Control&, std::string_view p) {
+        if (p == "Geometry") RepaintBar();
+    });
+}
 
 void ProgressBar::InitNew() {
     setMax(100);
@@ -23,8 +28,8 @@ void ProgressBar::InitNew() {
 }
 
 void ProgressBar::repaint(std::string_view property) {
-    ++repaints_;
     changed(property);
+    RepaintBar();
 }
 
 void ProgressBar::setValue(std::int32_t v) {

@@ -717,8 +717,11 @@ void TasksTab(TableWriter& t) {
     t.button("cmdPatch", 5, "上移", rx, 124, half, 30);
     t.button("cmdPatch", 6, "下移", rx + half + 8, 124, half, 30);
     t.button("cmdPatch", 7, "待处理word文件列表", rx, 160, rw, 30);
-    t.button("cmdPatch", 8, "", rx, 196, half, 30).tip("保存当前任务设置");
-    t.button("cmdPatch", 9, "", rx + half + 8, 196, half, 30).tip("导入已有任务设置");
+    // The two picture buttons: the flat type that lights up under the pointer, no caption.
+    t.button("cmdPatch", 8, "", rx, 196, half, 30).tip("保存当前任务设置").back(0x00F0F0F0).p("ButtonType", "9")
+        .p("GradientDir", "0").p("Picture", "save");
+    t.button("cmdPatch", 9, "", rx + half + 8, 196, half, 30).tip("导入已有任务设置").back(0x00F0F0F0)
+        .p("ButtonType", "9").p("GradientDir", "0").p("Picture", "open");
     t.label("Label33", 1, "等待处理的任务：", rx, 236, rw).font("宋体", 9, true);
     t.list("lstPatchOpt", 1, rx, 260, rw, 200)
         .tip("注意：设置水印操作一定要放在页眉和页脚操作的后面；清除页眉将同时清除水印！");
@@ -728,7 +731,8 @@ void TasksTab(TableWriter& t) {
         t.text("txtOpenPwd", i, "", c.right(), 472 + 30 * i, rx + rw - c.right()).password().off().back(0xE0E0E0);
     }
     t.check("chkPWDChar", -1, "所有密码显示为明文", rx, 562);
-    t.button("cmdHelp", 0, "", rx + rw - 40, 586, 40, 32).tip("帮助");
+    t.button("cmdHelp", 0, "", rx + rw - 40, 586, 40, 32).tip("帮助").p("ButtonType", "7").p("PicturePosition", "2")
+        .p("Picture", "help");
 }
 
 void RecordTab(TableWriter& t) {
@@ -749,7 +753,8 @@ void RecordTab(TableWriter& t) {
         x = r.right() + 10;
     }
     t.button("cmdLog", 3, "返回任务", w - 150, 546, 100, 32);
-    t.button("cmdHelp", 1, "", w - 40, 546, 40, 32).tip("帮助");
+    t.button("cmdHelp", 1, "", w - 40, 546, 40, 32).tip("帮助").p("ButtonType", "7").p("PicturePosition", "2")
+        .p("Picture", "help");
 }
 
 void SettingsTab(TableWriter& t) {

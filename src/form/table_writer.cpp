@@ -187,7 +187,13 @@ TableWriter::Row TableWriter::text(std::string_view name, int index, std::string
 TableWriter::Row TableWriter::button(std::string_view name, int index, std::string_view caption,
                                      int x, int y, int w, int h) {
     if (w == 0) w = NominalTextWidth(caption) + 24;
-    return add(ui::Kind::CommandButton, name, index, x, y, w, h).caption(caption);
+    // The window's buttons are the shaded type on the system colours, the face stored as it was.
+    return add(ui::Kind::CommandButton, name, index, x, y, w, h)
+        .caption(caption)
+        .back(0x00D8E9EC)
+        .p("ButtonType", "3")
+        .p("MaskColor", "12632256")
+        .p("MousePointer", "1");
 }
 
 TableWriter::Row TableWriter::check(std::string_view name, int index, std::string_view caption,

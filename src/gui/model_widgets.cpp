@@ -9,12 +9,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLinearGradient>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QToolTip>
@@ -32,6 +32,7 @@
 #include "controls/command_button.h"
 #include "controls/option_button.h"
 #include "controls/progress_bar.h"
+#include "ui/window.h"
 #include "gui/qt_convert.h"
 #include "ui/standard_controls.h"
 
@@ -287,147 +288,83 @@ protected:
 
 // ---------------- owner-drawn kinds ----------------
 
-class GlyphWidget : public Forwarding<QWidget> {
+// The owner-drawn kinds paint themselves: the widget shows the model's finished picture, takes
+// the model's window shape and forwards input; it computes nothing of the look.
+class PaintedWidget : public Forwarding<QWidget> {
 public:
-    GlyphWidget(ui::Control& c, QWidget* parent) : Forwarding(c, parent) { setFocusPolicy(Qt::StrongFocus); }
-    void sync(std::string_view p) override { syncCommon(p); }
-
-protected:
-    bool doubleClickIsPress() const override { return true; }
-    void focusOutEvent(QFocusEvent* e) override { QWidget::focusOutEvent(e); }
-    void paintEvent(QPaintEvent*) override {
-        auto& m = static_cast<controls::GlyphControl&>(model_);
-        QPainter g(this);
-        g.fillRect(rect(), toQColor(m.BackColor()));
-        const int s = 13;
-        QRect box(0, (height() - s) / 2, s, s);
-        QColor fill = Qt::white, border(28, 81, 128);
-        switch (m.look()) {
-            case controls::Look::Hover: fill = QColor(222, 240, 255); border = QColor(60, 127, 177); break;
-            case controls::Look::Pressed: fill = QColor(188, 222, 248); border = QColor(44, 98, 139); break;
-            case controls::Look::Disabled: fill = QColor(244, 244, 244); border = QColor(177, 177, 177); break;
-            default: break;
-        }
-        QColor mark = m.look() == controls::Look::Disabled ? QColor(177, 177, 177) : QColor(33, 161, 33);
-        g.setRenderHint(QPainter::Antialiasing, true);
-        if (model_.kind() == ui::Kind::OptionButton) {
-            g.setPen(border);
-            g.setBrush(fill);
-            g.drawEllipse(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
-            if (static_cast<controls::OptionButton&>(m).Value()) {
-                g.setPen(Qt::NoPen);
-                g.setBrush(mark);
-                g.drawEllipse(QRectF(box).adjusted(3.5, 3.5, -3.5, -3.5));
-            }
-        } else {
-            g.setPen(border);
-            g.setBrush(fill);
-            g.drawRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5));
-            int v = static_cast<controls::CheckBox&>(m).Value();
-            if (v == 1) {
-                QPen pen(mark, 2);
-                g.setPen(pen);
-                g.drawPolyline(QPolygonF({QPointF(box.left() + 3, box.top() + 6.5), QPointF(box.left() + 5.5, box.top() + 9.5),
-                                          QPointF(box.left() + 10, box.top() + 3.5)}));
-            } else if (v == 2) {
-                g.fillRect(box.adjusted(3, 3, -3, -3), mark);
+    PaintedWidget(ui::Control& c, QWidget* parent) : Forwarding(c, parent), painted_(dynamic_cast<controls::Painted&>(c)) {
+        if (c.kind() != ui::Kind::ProgressBar) setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    void sync(std::string_view p) override {
+        syncCommon(p);
+        if (p.empty() || p == "Picture") {
+            const gfx::Region& shape = painted_.shape();
+            if (shape.Width() > 0) {
+                QRegion r;
+                for (auto& s : shape.Spans()) r += QRect(s.left, s.y, s.right - s.left, 1);
+                if (r != mask()) setMask(r);
+            } else if (!mask().isEmpty()) {
+                clearMask();
             }
         }
-        g.setRenderHint(QPainter::Antialiasing, false);
-        g.setBrush(Qt::NoBrush);
-        g.setPen(toQColor(m.captionColour()));
-        g.setFont(toQFont(m.font()));
-        QRect text(kGlyphCaptionLeft, 0, width() - kGlyphCaptionLeft, height());
-        g.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, toQCaption(m.Caption()));
-        if (hasFocus()) {
-            QRect r = g.boundingRect(text, Qt::AlignLeft | Qt::AlignVCenter, toQCaption(m.Caption()));
-            g.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
-            g.drawRect(r.adjusted(-1, 0, 1, -1));
+        auto* button = dynamic_cast<controls::CommandButton*>(&model_);
+        if (button && (p.empty() || p == "Caption")) {
+            // The caption's access key: Alt with the letter anywhere in the window.
+            delete accessKey_;
+            accessKey_ = nullptr;
+            if (char32_t k = button->AccessKey()) {
+                accessKey_ = new QShortcut(QKeySequence(Qt::ALT | static_cast<int>(QChar::toUpper(k))), this->window());
+                QObject::connect(accessKey_, &QShortcut::activated, this, [button] { Guarded([&] { button->userAccessKey(); }); });
+            }
+        }
+        if (p.empty() || p == "HandPointer" || p == "MousePointer") {
+            auto* b = button;
+            if (b && b->UsesHandCursor()) setCursor(Qt::PointingHandCursor);
+            else unsetCursor();
         }
     }
-};
-
-class ButtonWidget : public Forwarding<QWidget> {
-public:
-    ButtonWidget(ui::Control& c, QWidget* parent) : Forwarding(c, parent) { setFocusPolicy(Qt::StrongFocus); }
-    void sync(std::string_view p) override { syncCommon(p); }
 
 protected:
-    bool doubleClickIsPress() const override { return true; }
+    // A check box or option button takes the second press of a double click as a press; the
+    // button has its own double-click procedure.
+    bool doubleClickIsPress() const override { return model_.kind() != ui::Kind::CommandButton; }
     void paintEvent(QPaintEvent*) override {
-        auto& m = static_cast<controls::CommandButton&>(model_);
+        const gfx::Canvas& c = painted_.canvas();
+        if (c.Width() <= 0 || c.Height() <= 0) return;
+        QImage img(reinterpret_cast<const uchar*>(c.pixels().data()), c.Width(), c.Height(), c.Width() * 4,
+                   QImage::Format_RGB32);
         QPainter g(this);
-        QStyleOptionButton o;
-        o.initFrom(this);
-        o.text = toQCaption(m.Caption());
-        o.state |= QStyle::State_Raised;
-        if (m.Pressed() && m.pointerInside()) o.state = (o.state & ~QStyle::State_Raised) | QStyle::State_Sunken;
-        o.palette.setColor(QPalette::Button, toQColor(m.BackColor()));
-        o.palette.setColor(QPalette::ButtonText, toQColor(m.Enabled() ? m.ForeColor() : 0x80000011u));
-        style()->drawControl(QStyle::CE_PushButton, &o, &g, this);
+        g.drawImage(0, 0, img);
     }
-    void mouseMoveEvent(QMouseEvent* e) override {
+    void keyPressEvent(QKeyEvent* e) override {
+        Forwarding::keyPressEvent(e);
+        // A button's arrow keys move the model's focus; the widget of the new focus follows.
+        ui::Window* w = model_.window();
+        if (!w || w->focus() == &model_ || !w->focus()) return;
+        for (QWidget* q : this->window()->findChildren<QWidget*>()) {
+            auto* m = dynamic_cast<ModelWidget*>(q);
+            if (m && &m->control() == w->focus()) {
+                q->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+    }
+    void focusOutEvent(QFocusEvent* e) override {
         Guarded([&] {
-            Forwarding::mouseMoveEvent(e);
-            update();
+            // The model's focus leaves the button when Qt's does.
+            if (model_.window() && model_.window()->focus() == &model_) {
+                QWidget* next = QApplication::focusWidget();
+                auto* m = dynamic_cast<ModelWidget*>(next);
+                if (m) m->control().userFocus();
+            }
+            QWidget::focusOutEvent(e);
         });
     }
-};
 
-class ProgressWidget : public Forwarding<QWidget> {
-public:
-    using Forwarding::Forwarding;
-    void sync(std::string_view p) override { syncCommon(p); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        auto& m = static_cast<controls::ProgressBar&>(model_);
-        QPainter g(this);
-        g.setRenderHint(QPainter::Antialiasing, true);
-        QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        qreal rad = m.RoundedValue() / 2.0;
-        QPainterPath shape;
-        shape.addRoundedRect(r, rad, rad);
-        QLinearGradient track(r.topLeft(), r.bottomLeft());
-        track.setColorAt(0, QColor(235, 235, 235));
-        track.setColorAt(1, QColor(205, 205, 205));
-        g.fillPath(shape, track);
-        // The share of Max; Min takes no part in it.
-        double percent = m.Max() != 0 ? static_cast<double>(m.Value()) * 100.0 / m.Max() : 0;
-        double frac = std::clamp(percent / 100.0, 0.0, 1.0);
-        bool vertical = m.Orientations() == 2;
-        QRectF bar = vertical ? QRectF(r.left(), r.top(), r.width(), r.height() * frac)
-                              : QRectF(r.left(), r.top(), r.width() * frac, r.height());
-        QLinearGradient fill(r.topLeft(), vertical ? r.topRight() : r.bottomLeft());
-        QColor a = m.Enabled() ? QColor(126, 212, 110) : QColor(200, 200, 200);
-        QColor b = m.Enabled() ? QColor(44, 160, 44) : QColor(160, 160, 160);
-        fill.setColorAt(0, a);
-        fill.setColorAt(1, b);
-        g.save();
-        g.setClipPath(shape);
-        g.fillRect(bar, fill);
-        g.restore();
-        g.setPen(QColor(120, 120, 120));
-        g.drawPath(shape);
-        QString text;
-        if (m.TextStyle() == 1) text = QString::number(m.Value());
-        else if (m.TextStyle() == 2) text = toQ(base::FormatGeneral(percent)) + "%";
-        else if (m.TextStyle() == 3) text = toQ(m.Text());
-        if (text.isEmpty() || m.TextEffect() < 1 || m.TextEffect() > 5) return;
-        int al = m.TextAlignment();
-        Qt::Alignment h = (al - 1) % 3 == 0 ? Qt::AlignLeft : (al - 1) % 3 == 1 ? Qt::AlignHCenter : Qt::AlignRight;
-        Qt::Alignment v = al <= 3 ? Qt::AlignTop : al <= 6 ? Qt::AlignVCenter : Qt::AlignBottom;
-        if (al < 1 || al > 9) h = Qt::AlignLeft, v = Qt::AlignTop;
-        g.setRenderHint(QPainter::Antialiasing, false);
-        g.setFont(toQFont(m.font()));
-        QRect tr = rect().adjusted(3, 0, -3, 0);
-        if (m.TextEffect() > 1) {
-            g.setPen(toQColor(m.TextEffectColor()));
-            g.drawText(tr.translated(1, 1), h | v, text);
-        }
-        g.setPen(m.Enabled() ? toQColor(m.TextForeColor()) : QColor(128, 128, 128));
-        g.drawText(tr, h | v, text);
-    }
+private:
+    controls::Painted& painted_;
+    QShortcut* accessKey_ = nullptr;
 };
 
 // ---------------- TabStrip, StatusBar ----------------
@@ -977,9 +914,9 @@ ModelWidget* MakeModelWidget(ui::Control& c, QWidget* parent) {
         case ui::Kind::TabStrip: return new TabWidget(c, parent);
         case ui::Kind::StatusBar: return new StatusWidget(c, parent);
         case ui::Kind::CheckBox:
-        case ui::Kind::OptionButton: return new GlyphWidget(c, parent);
-        case ui::Kind::ProgressBar: return new ProgressWidget(c, parent);
-        case ui::Kind::CommandButton: return new ButtonWidget(c, parent);
+        case ui::Kind::OptionButton:
+        case ui::Kind::ProgressBar:
+        case ui::Kind::CommandButton: return new PaintedWidget(c, parent);
         case ui::Kind::Timer: return nullptr;
     }
     return nullptr;

@@ -46,8 +46,13 @@ bool cPngReader::LoadFile(const std::filesystem::path& filename, cImage32* dibCl
 }
 
 bool cPngReader::ParsePng(const std::filesystem::path& filename, int64_t dataLength) {
+  // Nothing of an earlier load may describe this picture.
   TransparentColor = -1;
   headerAccepted_ = false;
+  Width = Height = 0;
+  BitDepth = ColorType = Interlace = 0;
+  Palette.clear();
+  TransparencyTable.clear();
   bool result = false;
   FilePtr file;
   int64_t length = dataLength;
@@ -123,7 +128,9 @@ bool cPngReader::ParsePng(const std::filesystem::path& filename, int64_t dataLen
       if (isEnd) break;
       if (chunkLength != 0) {
         if (std::memcmp(chunk, "IHDR", 4) == 0) {
-          if (!ChunkCrcMatches(storedCrc, chunk, chunkLength) || ReadHeaderChunk(chunkLength, data, rawSize) != 0) {
+          // A second header would leave the palette and transparency read under the first one
+          // describing a picture of another kind.
+          if (headerAccepted_ || !ChunkCrcMatches(storedCrc, chunk, chunkLength) || ReadHeaderChunk(chunkLength, data, rawSize) != 0) {
             headerAccepted_ = false;
             failed = true;
             break;
@@ -136,6 +143,11 @@ bool cPngReader::ParsePng(const std::filesystem::path& filename, int64_t dataLen
             break;
           }
         } else if (std::memcmp(chunk, "tRNS", 4) == 0) {
+          // Its layout depends on the colour type, so it cannot come before the header.
+          if (!headerAccepted_) {
+            failed = true;
+            break;
+          }
           if (ColorType != 4 && ColorType != 6 && ChunkCrcMatches(storedCrc, chunk, chunkLength))
             ReadTransparencyChunk(chunkLength, data);
         } else if (std::memcmp(chunk, "IDAT", 4) == 0) {

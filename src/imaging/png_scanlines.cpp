@@ -135,7 +135,7 @@ bool cPngReader::ConvertRowsTo32bpp(const uint8_t* buffer, int p, int64_t rowCou
           red = Palette[3 * index];
           green = Palette[3 * index + 1];
           blue = Palette[3 * index + 2];
-          if (TransparentColor != -1) alpha = TransparencyTable[index];
+          if (TransparentColor != -1 && index < int64_t(TransparencyTable.size())) alpha = TransparencyTable[index];
           break;
         }
         case 2: {

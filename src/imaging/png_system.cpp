@@ -199,13 +199,14 @@ bool cPngReader::SaveTo(const std::filesystem::path& filename, ByteArray& outStr
     for (uint32_t x = 0; x < w; ++x, src += 4, dst += channels) {
       unsigned b = src[0], g = src[1], r = src[2], a = src[3];
       if (alpha && a != 255) {
-        // Back to straight colours.
+        // Back to straight colours, rounded up: the smallest straight colour that premultiplies
+        // (rounding down, as the readers do) to the same byte, so the picture loads back as it was.
         if (a == 0) {
           r = g = b = 0;
         } else {
-          r = r >= a ? 255 : (r * 255 + a / 2) / a;
-          g = g >= a ? 255 : (g * 255 + a / 2) / a;
-          b = b >= a ? 255 : (b * 255 + a / 2) / a;
+          r = r >= a ? 255 : (r * 255 + a - 1) / a;
+          g = g >= a ? 255 : (g * 255 + a - 1) / a;
+          b = b >= a ? 255 : (b * 255 + a - 1) / a;
         }
       }
       dst[0] = uint8_t(r);

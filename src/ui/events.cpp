@@ -11,6 +11,7 @@ const char* EventName(Event e) {
         case Event::MouseUp: return "MouseUp";
         case Event::MouseMove: return "MouseMove";
         case Event::MouseOut: return "MouseOut";
+        case Event::MouseOver: return "MouseOver";
         case Event::KeyDown: return "KeyDown";
         case Event::KeyPress: return "KeyPress";
         case Event::KeyUp: return "KeyUp";

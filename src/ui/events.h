@@ -17,6 +17,7 @@ enum class Event {
     MouseUp,
     MouseMove,
     MouseOut,     // owner-drawn controls: the pointer left the control
+    MouseOver,    // owner-drawn button: the pointer entered it
     KeyDown,
     KeyPress,
     KeyUp,

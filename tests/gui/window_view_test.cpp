@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -17,6 +18,7 @@
 #include <filesystem>
 
 #include "controls/check_box.h"
+#include "controls/command_button.h"
 #include "controls/option_button.h"
 #include "controls/progress_bar.h"
 #include "controls/window_builder.h"
@@ -203,6 +205,69 @@ TEST_F(GuiWindow, ButtonClickAsksThenTheTimerDrivesTheBar) {
     QTest::mousePress(start, Qt::LeftButton);
     QTest::mouseRelease(start, Qt::LeftButton, {}, QPoint(-5, -5));
     EXPECT_EQ(dialogs.messages().size(), 2u);
+}
+
+// The owner-drawn widgets show exactly the model's picture and hand input to the model.
+TEST_F(GuiWindow, OwnerDrawnWidgetsShowTheModelsPictureAndForwardInput) {
+    for (auto [name, index] : {std::pair{"cmdPatch", 0}, {"pBar", -1}, {"chkTitle", 1}}) {
+        auto* painted = dynamic_cast<controls::Painted*>(model->findByDisplayName(
+            index < 0 ? std::string(name) : std::string(name) + "(" + std::to_string(index) + ")"));
+        ASSERT_NE(painted, nullptr) << name;
+        QImage shown = widget(name, index)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const gfx::Canvas& c = painted->canvas();
+        ASSERT_EQ(shown.width(), c.Width()) << name;
+        int same = 0, total = 0;
+        for (int y = 2; y < c.Height() - 2; y += 3)
+            for (int x = 4; x < c.Width() - 4; x += 5) {
+                QRgb q = shown.pixel(x, y);
+                same += base::RGB(qRed(q), qGreen(q), qBlue(q)) == c.Pixel(x, y);
+                ++total;
+            }
+        EXPECT_EQ(same, total) << name;
+    }
+    std::vector<int> clicks;
+    model->on("cmdPatch", ui::Event::Click, [&](ui::EventArgs& e) { clicks.push_back(e.index); });
+    model->get("cmdPatch", 1).setEnabled(true);
+    QWidget* pause = widget("cmdPatch", 1);
+    // A double click as the platform delivers it: press, release, double click, release: one Click.
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QPointF mid = QRectF(pause->rect()).center();
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, mid, pause->mapToGlobal(mid), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(pause, &dbl);
+    QTest::mouseRelease(pause, Qt::LeftButton);
+    EXPECT_EQ(clicks, (std::vector<int>{1}));
+    pause->setFocus();
+    QTest::keyClick(pause, Qt::Key_Space);
+    EXPECT_EQ(clicks, (std::vector<int>{1, 1}));
+    QTest::keyClick(pause, Qt::Key_Left);  // the arrow moves the focus, Qt's widget follows
+    EXPECT_NE(model->focus(), &model->get("cmdPatch", 1));
+    QWidget* focused = QApplication::focusWidget();
+    auto* mw = dynamic_cast<gui::ModelWidget*>(focused);
+    ASSERT_NE(mw, nullptr);
+    EXPECT_EQ(&mw->control(), model->focus());
+}
+
+TEST_F(GuiWindow, ShadedButtonGlowsUnderThePointerAndLooksPressed) {
+    auto& model0 = model->get<controls::CommandButton>("cmdPatch", 0);
+    model0.setProperty("ButtonType", "3");
+    QWidget* start = widget("cmdPatch", 0);
+    QTest::mouseMove(start, QPoint(20, 10));
+    ASSERT_TRUE(model0.IsOver());
+    auto pixel = [&](int x, int y) {
+        QRgb q = start->grab().toImage().pixel(x, y);
+        return base::RGB(qRed(q), qGreen(q), qBlue(q));
+    };
+    EXPECT_EQ(pixel(1, 3), 0x0031B2FFu);  // the orange glow's frame
+    const char* bin = std::getenv("ORVANTA_BINARY_DIR");
+    std::filesystem::path dir = std::filesystem::path(bin ? bin : ".") / "screenshots";
+    std::filesystem::create_directories(dir);
+    start->grab().save(QString::fromStdString((dir / "button_hover.png").string()));
+    QTest::mousePress(start, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(model0.DrawState(), 2);
+    EXPECT_EQ(pixel(0, 5), 0x00733C00u);  // outline stays; the face is the pressed shade
+    start->grab().save(QString::fromStdString((dir / "button_pressed.png").string()));
+    QTest::mouseRelease(start, Qt::LeftButton, {}, QPoint(-20, -10));
 }
 
 TEST_F(GuiWindow, HandlerErrorIsReportedAndTheWindowGoesOn) {

@@ -25,6 +25,9 @@ TEST(BmpReader, ThirtyTwoBitAlphaClassification) {
       {"premultiplied", {10, 20, 30, 40, 0, 0, 0, 0}, true, kImageAlphaPremultiplied, {10, 20, 30, 40, 0, 0, 0, 0}},
       {"all alpha zero", {10, 20, 30, 0, 1, 2, 3, 0}, false, kImageBitmap, {10, 20, 30, 0, 1, 2, 3, 0}},
       {"unmultiplied", {200, 255, 0, 128, 9, 9, 9, 255}, true, kImageAlphaUnmultiplied, {100, 128, 0, 128, 9, 9, 9, 255}},
+      // (c × a) / 255 rounded down: 254 → 127, 1 → 0 and 3 → 1 at alpha 128; 2 → 1 at 200.
+      {"unmultiplied rounds down", {254, 1, 3, 128, 2, 200, 128, 200}, true, kImageAlphaUnmultiplied,
+       {127, 0, 1, 128, 1, 156, 100, 200}},
       {"colour under alpha 0 then opaque", {5, 6, 7, 0, 1, 2, 3, 255}, true, kImageAlphaUnmultiplied,
        {0, 0, 0, 0, 1, 2, 3, 255}},
   };

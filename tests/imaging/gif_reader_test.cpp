@@ -215,42 +215,28 @@ TEST(GifReader, FirstFrameMatchesGiflib) {
   }
 }
 
-// A 1 × 1 GIF by hand: two colours, optional transparent index 0, pixel index `pixel`.
-Bytes TinyGif(const char* signature, int pixel, bool transparency) {
-  Bytes b(signature, signature + 6);
-  b.insert(b.end(), {1, 0, 1, 0, 0x80, 0, 0});
-  b.insert(b.end(), {10, 20, 30, 40, 50, 60});
-  b.insert(b.end(), {0x00, 0x00});  // zero bytes between blocks are stepped over
-  if (transparency) b.insert(b.end(), {0x21, 0xF9, 4, 1, 0, 0, 0, 0});
-  b.insert(b.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2});
-  // Codes (3 bits each): clear 4, the pixel, end 5.
-  uint32_t bits = 4u | (uint32_t(pixel) << 3) | (5u << 6);
-  b.insert(b.end(), {2, uint8_t(bits), uint8_t(bits >> 8), 0, 0x3B});
-  return b;
-}
-
 TEST(GifReader, SignaturesTablesAndBrokenFiles) {
   cImage32 image;
   for (const char* sig : {"GIF89a", "GIF87a", "gif89a", "GiF87A"}) {
-    ASSERT_TRUE(Load(TinyGif(sig, 1, false), image)) << sig;
+    ASSERT_TRUE(Load(test::MakeTinyGif(sig, 1, false), image)) << sig;
     EXPECT_EQ(test::PixelAt(image, 0, 0), (Px{60, 50, 40, 0})) << sig;
   }
-  EXPECT_FALSE(Load(TinyGif("GIF88a", 1, false), image));
+  EXPECT_FALSE(Load(test::MakeTinyGif("GIF88a", 1, false), image));
 
   // No colour table at all.
-  Bytes noTable = TinyGif("GIF89a", 1, false);
+  Bytes noTable = test::MakeTinyGif("GIF89a", 1, false);
   noTable[10] = 0;
   noTable.erase(noTable.begin() + 13, noTable.begin() + 19);
   EXPECT_FALSE(Load(noTable, image));
   // The trailer where the first block should be.
-  Bytes tiny = TinyGif("GIF89a", 1, false);
+  Bytes tiny = test::MakeTinyGif("GIF89a", 1, false);
   Bytes trailerFirst(tiny.begin(), tiny.begin() + 19);
   trailerFirst.push_back(0x3B);
   EXPECT_FALSE(Load(trailerFirst, image));
 
   // Cut inside the image data: taken as a GIF, no picture.
-  ASSERT_TRUE(Load(TinyGif("GIF89a", 1, false), image));
-  Bytes whole = TinyGif("GIF89a", 1, false);
+  ASSERT_TRUE(Load(test::MakeTinyGif("GIF89a", 1, false), image));
+  Bytes whole = test::MakeTinyGif("GIF89a", 1, false);
   Bytes cut(whole.begin(), whole.end() - 4);
   EXPECT_TRUE(Load(cut, image));
   EXPECT_EQ(image.Handle(), 0u);
@@ -259,7 +245,7 @@ TEST(GifReader, SignaturesTablesAndBrokenFiles) {
 TEST(GifReader, ColourIndexBeyondTheTableGivesBlackInsteadOfStrayBytes) {
   for (bool transparency : {false, true}) {
     cImage32 image;
-    ASSERT_TRUE(Load(TinyGif("GIF89a", 3, transparency), image));
+    ASSERT_TRUE(Load(test::MakeTinyGif("GIF89a", 3, transparency), image));
     ASSERT_EQ(image.Width(), 1);
     auto px = test::PixelAt(image, 0, 0);
     EXPECT_EQ(px[0], 0);

@@ -116,19 +116,30 @@ TEST(IconReader, BitDepthsMasksAndAlpha) {
   ASSERT_TRUE(Load(cursor32, 0, 0, image).result);
   EXPECT_EQ(image.ImageType(), kImageCursor32);
 
-  // 1, 4, 16 and 24 bits.
-  for (int bits : {1, 4, 16, 24}) {
+  // 1, 4 and 24 bits.
+  for (int bits : {1, 4, 24}) {
     auto e = BitmapEntry(3, 5, bits);
     ASSERT_TRUE(Load(test::MakeIconFile({e}), 0, 0, image).result) << bits;
     EXPECT_EQ(image.Width(), 3) << bits;
     EXPECT_EQ(image.Height(), 5) << bits;
-    auto p = test::PixelAt(image, 2, 4);
-    if (bits == 16) {
-      EXPECT_EQ(p[3], 255);
-    } else {
-      EXPECT_EQ(p, (Px{3, 5, 1, 255})) << bits;
-    }
+    EXPECT_EQ(test::PixelAt(image, 2, 4), (Px{3, 5, 1, 255})) << bits;
   }
+
+  // 16 bits, 5-5-5: each 5-bit value v spreads over the byte as v << 3 | v >> 2.
+  Bytes px16;
+  for (uint16_t v : {0x7C00, 0x03E0, 0x001F, (16 << 10) | (8 << 5) | 1})
+    px16.insert(px16.end(), {uint8_t(v), uint8_t(v >> 8), 0, 0});
+  Bytes icon16 = test::MakeIconFile({{2, 2, 1, 16, test::MakeIconBitmapEntry(2, 2, 16, 0, {}, px16, {0, 0, 0, 1})}});
+  ASSERT_TRUE(Load(icon16, 0, 0, image).result);
+  EXPECT_EQ(image.ImageType(), kImageIconMasked);
+  EXPECT_TRUE(image.Alpha());
+  EXPECT_EQ(test::PixelAt(image, 0, 0), (Px{0, 0, 255, 255}));
+  EXPECT_EQ(test::PixelAt(image, 1, 0), (Px{0, 255, 0, 255}));
+  EXPECT_EQ(test::PixelAt(image, 0, 1), (Px{255, 0, 0, 255}));
+  EXPECT_EQ(test::PixelAt(image, 1, 1), (Px{0, 0, 0, 0}));  // masked
+  Bytes unmasked = test::MakeIconFile({{2, 2, 1, 16, test::MakeIconBitmapEntry(2, 2, 16, 0, {}, px16, {})}});
+  ASSERT_TRUE(Load(unmasked, 0, 0, image).result);
+  EXPECT_EQ(test::PixelAt(image, 1, 1), (Px{8, 66, 132, 255}));
 }
 
 TEST(IconReader, ShortPaletteColourBitsFollowThePaletteTheyHave) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "imaging/bmp_reader.h"
@@ -113,16 +115,21 @@ TEST(Image32, RenderOpacityAndStretch) {
   struct Case {
     int opacity;
     int constantAlpha;
-  } cases[] = {{100, 255}, {200, 255}, {-100, 255}, {250, 128}, {150, 128}, {30, 76}, {70, 178}, {80, 204}, {1, 3}};
+  } cases[] = {{100, 255}, {200, 255}, {-100, 255}, {250, 128}, {150, 128}, {30, 76},
+               {70, 178}, {80, 204}, {1, 3}, {10, 26}, {90, 230}};
+  // A blue of 255 over black comes out as the constant alpha itself, so halves rounded to the
+  // odd neighbour (30 % to 77) show.
+  Fill(image, 255, 100, 50, 0);
   for (const auto& c : cases) {
     Surface s(2, 2, 0xFF000000);
     ASSERT_TRUE(image.Render(&s.dc, 0, 0, 0, 0, c.opacity)) << c.opacity;
-    int expectBlue = (200 * c.constantAlpha + 127) / 255;
-    EXPECT_NEAR(s.At(1, 1)[0], expectBlue, 1) << c.opacity;
+    EXPECT_EQ(s.At(1, 1)[0], c.constantAlpha) << c.opacity;
+    EXPECT_EQ(s.At(1, 1)[3], 255) << c.opacity;
     if (c.constantAlpha == 255) {
-      EXPECT_EQ(s.At(0, 0), (std::vector<uint8_t>{200, 100, 50, 255})) << c.opacity;
+      EXPECT_EQ(s.At(0, 0), (std::vector<uint8_t>{255, 100, 50, 255})) << c.opacity;
     }
   }
+  Fill(image, 200, 100, 50, 0);
 
   // Stretch to 4 × 4 at (1, 1): the rectangle is covered, nothing outside it.
   Surface s(6, 6, 0);
@@ -239,17 +246,32 @@ TEST(Image32, SaveToFileReplacesByRenameAndAsksFirstWhenTold) {
   ASSERT_TRUE(image.SaveToStream(stream));
   EXPECT_EQ(test::ReadFile(path), stream);
 
-  // A file that cannot be written leaves the old one as it was.
-  auto dir = test::TempDir() / "locked";
+  // A write that fails half-way leaves the old file as it was and no temporary file behind. The
+  // file size limit stops the write for root too.
+  auto dir = test::TempDir() / "limited";
+  std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   test::WriteFile(dir / "old.bmp", Bytes(5, 0x55));
-  chmod(dir.c_str(), 0555);
-  bool canWrite = access(dir.c_str(), W_OK) == 0;  // root writes anyway
-  if (!canWrite) {
-    EXPECT_FALSE(image.SaveToFile(dir / "old.bmp", false));
-    EXPECT_EQ(test::ReadFile(dir / "old.bmp"), Bytes(5, 0x55));
+  ASSERT_TRUE(image.InitializeDIB(64, 64));  // 16 KiB of pixels
+  {
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool saved64 = image.SaveToFile(dir / "old.bmp", false);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved64);
   }
-  chmod(dir.c_str(), 0755);
+  EXPECT_EQ(test::ReadFile(dir / "old.bmp"), Bytes(5, 0x55));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"old.bmp"});
+  // A folder that cannot exist: its parent is a file.
+  EXPECT_FALSE(image.SaveToFile(dir / "old.bmp" / "new.bmp", false));
+  EXPECT_EQ(test::ReadFile(dir / "old.bmp"), Bytes(5, 0x55));
   EXPECT_FALSE(image.SaveToFile("", false));
 }
 

@@ -264,6 +264,19 @@ Bytes MakeIconBitmapEntry(int width, int height, int bitCount, int paletteCount,
   return b;
 }
 
+Bytes MakeTinyGif(const char* signature, int pixel, bool transparency) {
+  Bytes b(signature, signature + 6);
+  b.insert(b.end(), {1, 0, 1, 0, 0x80, 0, 0});
+  b.insert(b.end(), {10, 20, 30, 40, 50, 60});
+  b.insert(b.end(), {0x00, 0x00});  // zero bytes between blocks are stepped over
+  if (transparency) b.insert(b.end(), {0x21, 0xF9, 4, 1, 0, 0, 0, 0});
+  b.insert(b.end(), {0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2});
+  // Codes (3 bits each): clear 4, the pixel, end 5.
+  uint32_t bits = 4u | (uint32_t(pixel) << 3) | (5u << 6);
+  b.insert(b.end(), {2, uint8_t(bits), uint8_t(bits >> 8), 0, 0x3B});
+  return b;
+}
+
 Bytes EncodeJpeg(int width, int height, const Bytes& rgb) {
   jpeg_compress_struct c;
   jpeg_error_mgr err;

@@ -60,6 +60,10 @@ Bytes MakeIconFile(const std::vector<IconDirEntry>& entries, uint16_t type = 1);
 Bytes MakeIconBitmapEntry(int width, int height, int bitCount, int paletteCount, const Bytes& palette,
                           const Bytes& topDownPixels, const Bytes& topDownMask);
 
+// A 1 × 1 GIF by hand: two colours (10 20 30 and 40 50 60), optional transparent index 0, the
+// pixel's index `pixel`.
+Bytes MakeTinyGif(const char* signature, int pixel, bool transparency);
+
 // A baseline JPEG of RGB samples, written by libjpeg.
 Bytes EncodeJpeg(int width, int height, const Bytes& rgb);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "imaging/image32.h"
 #include "imaging/image_test_util.h"
 #include "imaging/png_reader.h"
@@ -84,34 +86,61 @@ TEST(Loading, SaveFormatKeepsTheWholeSource) {
   EXPECT_FALSE(image.GetOrginalFormat(original));
 }
 
-// What SaveToStream writes comes back identical through the loader, for pictures of every kind.
+// What SaveToStream writes comes back identical through the loader, for a picture of every type
+// the loader makes (all but the metafiles, which it does not read). The copy is a 32-bit BMP: a
+// bitmap when all its alpha bytes are 0, otherwise premultiplied alpha.
 TEST(Loading, SaveToStreamRoundTripsEveryImageType) {
-  std::vector<std::pair<std::string, Bytes>> sources;
-  sources.emplace_back("bmp premultiplied", Bmp32(5, 3, 128));
-  sources.emplace_back("bmp alpha zero", Bmp32(5, 3, 0));
-  sources.emplace_back("bmp opaque", Bmp32(5, 3, 255));
+  struct Source {
+    std::string name;
+    Bytes bytes;
+    int32_t type, typeOfCopy;
+  };
+  std::vector<Source> sources;
+  sources.push_back({"bmp premultiplied", Bmp32(5, 3, 128), kImageAlphaPremultiplied, kImageAlphaPremultiplied});
+  sources.push_back({"bmp alpha zero", Bmp32(5, 3, 0), kImageBitmap, kImageBitmap});
+  sources.push_back({"bmp opaque", Bmp32(5, 3, 255), kImageAlphaPremultiplied, kImageAlphaPremultiplied});
+  sources.push_back({"bmp unmultiplied", test::MakeBmp32(2, 2, {200, 100, 50, 128, 9, 8, 7, 255, 1, 2, 3, 0, 255, 255, 255, 1}, false),
+                     kImageAlphaUnmultiplied, kImageAlphaPremultiplied});
   {
     Bytes rows(8 * 2, 0);
     rows[0] = 9;
     rows[1] = 8;
     rows[2] = 7;
-    sources.emplace_back("bmp 24-bit", test::MakeBmp(2, 2, 24, 0, {}, rows));
+    sources.push_back({"bmp 24-bit", test::MakeBmp(2, 2, 24, 0, {}, rows), kImageBitmap, kImageBitmap});
   }
-  sources.emplace_back("png", SmallRgbaPng());
   {
-    Bytes pal(16 * 4, 0);
-    pal[4] = 255;
-    Bytes idx{0, 1, 1, 0}, mask{0, 0, 1, 0};
-    sources.emplace_back("icon", test::MakeIconFile({{2, 2, 1, 4, test::MakeIconBitmapEntry(2, 2, 4, 16, pal, idx, mask)}}));
+    Bytes rgb;
+    for (int i = 0; i < 8 * 8; ++i) rgb.insert(rgb.end(), {uint8_t(i * 4), 100, 50});
+    sources.push_back({"jpeg", test::EncodeJpeg(8, 8, rgb), kImageBitmap, kImageBitmap});
   }
-  for (auto& [name, bytes] : sources) {
+  sources.push_back({"gif", test::MakeTinyGif("GIF89a", 1, false), kImageGif, kImageBitmap});
+  sources.push_back({"gif transparent", test::MakeTinyGif("GIF89a", 0, true), kImageGif, kImageBitmap});
+  sources.push_back({"png", SmallRgbaPng(), kImagePng, kImageAlphaPremultiplied});
+  Bytes pal(16 * 4, 0);
+  pal[4] = 255;
+  const Bytes idx{0, 1, 1, 0}, mask{0, 0, 1, 0};
+  const Bytes entry4 = test::MakeIconBitmapEntry(2, 2, 4, 16, pal, idx, mask);
+  sources.push_back({"icon", test::MakeIconFile({{2, 2, 1, 4, entry4}}), kImageIconMasked, kImageAlphaPremultiplied});
+  sources.push_back({"cursor", test::MakeIconFile({{2, 2, 1, 4, entry4}}, 2), kImageCursorMasked, kImageAlphaPremultiplied});
+  const Bytes bgra = {255, 1, 100, 128, 9, 9, 9, 0, 50, 60, 70, 255, 1, 1, 1, 1};
+  const Bytes entry32 = test::MakeIconBitmapEntry(2, 2, 32, 0, {}, bgra, {});
+  sources.push_back({"icon 32-bit", test::MakeIconFile({{2, 2, 1, 32, entry32}}), kImageIcon32, kImageAlphaPremultiplied});
+  sources.push_back({"cursor 32-bit", test::MakeIconFile({{2, 2, 1, 32, entry32}}, 2), kImageCursor32, kImageAlphaPremultiplied});
+  sources.push_back({"icon with a PNG entry", test::MakeIconFile({{3, 2, 0, 0, SmallRgbaPng()}}), kImageIconPng,
+                     kImageAlphaPremultiplied});
+  std::set<int32_t> types;
+  for (auto& [name, bytes, type, typeOfCopy] : sources) {
     if (bytes.size() < 57) bytes.resize(57, 0);
     cImage32 first;
     ASSERT_TRUE(first.LoadPicture_Stream(bytes, 0, 0, 0, 0, false)) << name;
+    EXPECT_EQ(first.ImageType(), type) << name;
+    types.insert(first.ImageType());
     Bytes stream;
     ASSERT_TRUE(first.SaveToStream(stream)) << name;
     cImage32 second;
     ASSERT_TRUE(second.LoadPicture_Stream(stream, 0, 0, 0, 0, false)) << name;
+    EXPECT_EQ(second.ImageType(), typeOfCopy) << name;
+    EXPECT_EQ(second.Alpha(), typeOfCopy != kImageBitmap) << name;
     EXPECT_EQ(second.Width(), first.Width()) << name;
     EXPECT_EQ(second.Height(), first.Height()) << name;
     EXPECT_EQ(test::ImagePixels(second), test::ImagePixels(first)) << name;
@@ -119,6 +148,9 @@ TEST(Loading, SaveToStreamRoundTripsEveryImageType) {
     ASSERT_TRUE(second.SaveToStream(again));
     EXPECT_EQ(again, stream) << name;
   }
+  EXPECT_EQ(types, (std::set<int32_t>{kImageBitmap, kImageIconMasked, kImageCursorMasked, kImageAlphaUnmultiplied,
+                                      kImageAlphaPremultiplied, kImageIcon32, kImageGif, kImagePng, kImageIconPng,
+                                      kImageCursor32}));
 }
 
 TEST(Loading, ReaderOrderPngFirstThenGifIconBmp) {
@@ -272,6 +304,31 @@ TEST(PngWriter, SaveToWritesPngThatLoadsBack) {
   cPngReader reader;
   ASSERT_TRUE(reader.LoadStream(png, &back, 0, int64_t(png.size())));
   EXPECT_EQ(test::ImagePixels(back), test::ImagePixels(image));
+
+  // See-through pixels: every alpha, each with colours from 0 up to the alpha (premultiplied),
+  // come back as they were through libpng and through the own decoder.
+  cImage32 translucent;
+  ASSERT_TRUE(translucent.InitializeDIB(256, 4));
+  uint8_t* t = translucent.BitsPointer();
+  for (int y = 0; y < 4; ++y)
+    for (int a = 0; a < 256; ++a) {
+      uint8_t* px = t + (size_t(y) * 256 + size_t(a)) * 4;
+      px[0] = uint8_t(a * y / 3);
+      px[1] = uint8_t(a * (3 - y) / 3);
+      px[2] = uint8_t(a == 0 ? 0 : (a * 7 + y) % (a + 1));
+      px[3] = uint8_t(a);
+    }
+  translucent.SetAlpha(true);
+  Bytes translucentPng;
+  ASSERT_TRUE(writer.SaveTo("", translucentPng, &translucent));
+  for (bool system : {true, false}) {
+    cImage32 loaded;
+    cPngReader pngReader;
+    pngReader.SetSystemLibraryRoute(system);
+    ASSERT_TRUE(pngReader.LoadStream(translucentPng, &loaded, 0, int64_t(translucentPng.size())));
+    EXPECT_TRUE(loaded.Alpha()) << system;
+    EXPECT_EQ(test::ImagePixels(loaded), test::ImagePixels(translucent)) << system;
+  }
 
   // The file form replaces a read-only file without deleting it first.
   auto path = test::TempDir() / "out.png";

@@ -112,10 +112,11 @@ TEST(PngReader, MatrixMatchesLibpngThroughEveryRoute) {
             ASSERT_EQ(image.Height(), h) << name;
             EXPECT_EQ(image.ImageType(), kImagePng) << name;
             EXPECT_EQ(test::ImagePixels(image), expected) << name;
+            // libpng's route flags alpha where the picture has any; the own decoder flags every
+            // colour picture too, whatever its pixels.
             bool shouldHaveAlpha = transparency || colorType == 4 || colorType == 6;
-            if (route == Route::SystemLibrary) {
-              EXPECT_EQ(image.Alpha(), shouldHaveAlpha) << name;
-            }
+            if (route != Route::SystemLibrary && colorType == 2) shouldHaveAlpha = true;
+            EXPECT_EQ(image.Alpha(), shouldHaveAlpha) << name;
           }
           ++files;
         }
@@ -277,9 +278,13 @@ TEST(PngReader, HeadersThatAreRefused) {
       {"width x 4 x height too big", 40000, 20000, 1, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
+    // The image data has the size the header would call for, so only the header can refuse it.
+    const int channels = c.colorType == 2 ? 3 : c.colorType == 4 ? 2 : c.colorType == 6 ? 4 : 1;
+    const uint64_t rowBytes = (uint64_t(c.w) * channels * c.depth + 7) / 8 + 1;
+    const uint64_t rawSize = rowBytes * c.h <= 4096 ? rowBytes * c.h : 64;
     Bytes png = test::PngSignature();
     Bytes hdr = test::PngHeader(c.w, c.h, c.depth, c.colorType, c.interlace, c.compression, c.filter);
-    Bytes idat = test::PngChunk("IDAT", test::ZlibCompress(Bytes(64, 0)));
+    Bytes idat = test::PngChunk("IDAT", test::ZlibCompress(Bytes(size_t(rawSize), 0)));
     Bytes end = test::PngChunk("IEND", {});
     png.insert(png.end(), hdr.begin(), hdr.end());
     png.insert(png.end(), idat.begin(), idat.end());
@@ -299,6 +304,49 @@ TEST(PngReader, HeadersThatAreRefused) {
   EXPECT_EQ(image.Width(), 1);
   Bytes signature = test::PngSignature();
   EXPECT_FALSE(Load(Bytes(signature.begin(), signature.begin() + 7), image));
+}
+
+// The transparency chunk is laid out by the colour type, so it must follow the one header: a tRNS
+// before IHDR, or a second IHDR of another kind, is refused rather than read against the wrong
+// picture (that once read past the transparency table).
+TEST(PngReader, ChunksOutOfOrderAreRefused) {
+  const Bytes plte = test::PngChunk("PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255});
+  const Bytes shortTrns = test::PngChunk("tRNS", {0, 1});
+  const Bytes palette8 = test::PngHeader(3, 1, 8, 3), grey8 = test::PngHeader(3, 1, 8, 0);
+  const Bytes rows = {0, 0, 1, 2};  // 3 × 1 at 8 bits
+  auto assemble = [&](const std::vector<Bytes>& chunks) {
+    Bytes png = test::PngSignature();
+    for (const Bytes& c : chunks) png.insert(png.end(), c.begin(), c.end());
+    for (const Bytes& c : {test::PngChunk("IDAT", test::ZlibCompress(rows)), test::PngChunk("IEND", {})})
+      png.insert(png.end(), c.begin(), c.end());
+    return png;
+  };
+  struct Case {
+    const char* name;
+    Bytes png;
+  } cases[] = {
+      {"tRNS before IHDR", assemble({shortTrns, palette8, plte})},
+      {"tRNS under an earlier greyscale IHDR", assemble({grey8, shortTrns, palette8, plte})},
+      {"the same header twice", assemble({palette8, plte, palette8})},
+  };
+  for (const auto& c : cases) {
+    for (Route route : kRoutes) {
+      cImage32 image;
+      EXPECT_TRUE(Load(c.png, image, route)) << c.name;
+      EXPECT_EQ(image.Handle(), 0u) << c.name << " " << RouteName(route);
+    }
+  }
+  // In order, the same chunks make the picture: the short table covers index 0, the rest stay
+  // opaque.
+  const Bytes trns = test::PngChunk("tRNS", {0});
+  for (Route route : kRoutes) {
+    cImage32 image;
+    ASSERT_TRUE(Load(assemble({palette8, plte, trns}), image, route));
+    ASSERT_NE(image.Handle(), 0u) << RouteName(route);
+    EXPECT_EQ(test::PixelAt(image, 0, 0), (Px{0, 0, 0, 0})) << RouteName(route);
+    EXPECT_EQ(test::PixelAt(image, 1, 0), (Px{0, 255, 0, 255})) << RouteName(route);
+    EXPECT_EQ(test::PixelAt(image, 2, 0), (Px{255, 0, 0, 255})) << RouteName(route);
+  }
 }
 
 TEST(PngReader, FiltersAndBadFilterTypes) {

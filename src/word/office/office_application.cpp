@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstring>
-
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -51,21 +49,6 @@ css::uno::Sequence<css::beans::PropertyValue> Props(std::initializer_list<std::p
     ++out;
   }
   return s;
-}
-
-std::string FileUrlOf(const std::string& path) {
-  std::filesystem::path p = std::filesystem::absolute(path).lexically_normal();
-  std::string out = "file://";
-  for (unsigned char c : p.string()) {
-    if (std::isalnum(c) || std::strchr("/-._~", c)) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
-    }
-  }
-  return out;
 }
 
 std::string PathOfUrl(const OUString& url) {

@@ -94,7 +94,6 @@ T InvokeR(const DocPtr& doc, const char* member, const std::function<T()>& f) {
 css::uno::Sequence<css::beans::PropertyValue> Props(
     std::initializer_list<std::pair<const char*, css::uno::Any>> values);
 
-std::string FileUrlOf(const std::string& path);
 // Removes the lock file beside a document when our engine (the profile `profileUrl`) wrote it.
 void RemoveOwnLockFile(const std::string& path, const std::string& profileUrl);
 std::string PathOfUrl(const OUString& url);
@@ -120,9 +119,17 @@ void SetStoryText(const Reference<css::text::XText>& text, const Reference<T>& r
   SetStoryText(text, Rg(r), value);
 }
 
-// Factories of the text objects (office_text.cpp).
+// Factories of the text objects, one file per object group (office_range.cpp, office_selection.cpp, ...).
 Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<css::text::XText>& text,
                            const Reference<css::text::XTextRange>& range);
+// A range over `cur` itself; wholeStory: the range is its whole story, final paragraph mark included.
+Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<css::text::XText>& story,
+                           const Reference<css::text::XTextCursor>& cur, bool wholeStory);
+// The cursor of a range made by this engine, as the range moves it; null for a range of another engine.
+const Reference<css::text::XTextCursor>* RangeCursor(const Ptr<word::Range>& r);
+Ptr<word::Characters> MakeCharacters(const DocPtr& doc, const Reference<css::text::XText>& story,
+                                     const Reference<css::text::XTextCursor>& cur, bool withFinalMark);
+Ptr<word::Font> MakeFont(const DocPtr& doc, const Reference<css::text::XTextRange>& range);
 Ptr<word::Selection> MakeSelection(const DocPtr& doc);
 Ptr<word::Paragraphs> MakeParagraphs(const DocPtr& doc, const Reference<css::text::XText>& text,
                                      const Reference<css::text::XTextRange>& range);
@@ -131,10 +138,38 @@ Ptr<word::Fields> MakeFields(const DocPtr& doc);
 Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc);
 Ptr<word::Document> MakeDocument(const DocPtr& doc);
 
+// What a Find works on: a range or the selection.
+struct FindOwner {
+  virtual ~FindOwner() = default;
+  virtual DocPtr doc() = 0;
+  virtual Reference<css::text::XText> story() = 0;
+  virtual Reference<css::text::XTextCursor> span() = 0;  // the owner's range (a copy)
+  virtual void MoveTo(const Reference<css::text::XTextRange>& r) = 0;
+};
+Ptr<word::Find> MakeFind(std::shared_ptr<FindOwner> owner);
+
 // Replace all in one story: returns the number of replacements.
 long ReplaceAllInStory(const DocPtr& doc, const Reference<css::text::XText>& story,
                        const Reference<css::text::XTextRange>& within, const word::FindSpec& query,
                        const std::string& replacement, bool wholeStory);
+// Replace all in the codes of the main text's fields, as far as Writer keeps them (office_fields.cpp).
+long ReplaceInFieldCodes(const DocPtr& doc, const word::FindSpec& query, const std::string& replacement);
+
+// Helpers of the text objects (office_objects.cpp).
+// Offsets in a story count cursor steps: one per character, paragraph mark or field.
+long StepsOf(const std::string& text);
+Reference<css::text::XTextCursor> CursorAt(const Reference<css::text::XText>& story, long offset);
+long OffsetOf(const Reference<css::text::XText>& story, const Reference<css::text::XTextRange>& pos);
+bool InStory(const Reference<css::text::XText>& story, const Reference<css::text::XTextRange>& r);
+std::string ReplacementFor(const std::vector<word::ReplacementPiece>& pieces, const word::FindRegex& re,
+                           const std::string& matched);
+// A hyperlink of the main text: the runs from first to last carry the same link target.
+struct LinkSpan {
+  Reference<css::text::XTextRange> first, last;
+  OUString url;
+};
+std::vector<LinkSpan> LinkSpans(const Reference<css::text::XText>& body);
+Reference<css::text::XTextCursor> SpanCursor(const Reference<css::text::XText>& body, const LinkSpan& l);
 
 class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<OfficeApp> {
  public:

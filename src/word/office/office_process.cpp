@@ -29,8 +29,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Percent-encodes a path for a file:// URL.
-std::string FileUrl(const fs::path& p) {
+std::string UniqueToken() {
+  static std::atomic<unsigned> counter{0};
+  std::random_device rd;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%d_%u_%08x", static_cast<int>(getpid()), counter++, rd());
+  return buf;
+}
+
+}  // namespace
+
+std::string FileUrlOf(const std::string& path) {
+  fs::path p = fs::absolute(path).lexically_normal();
   std::string out = "file://";
   for (unsigned char c : p.string()) {
     if (std::isalnum(c) || std::strchr("/-._~", c)) {
@@ -43,16 +53,6 @@ std::string FileUrl(const fs::path& p) {
   }
   return out;
 }
-
-std::string UniqueToken() {
-  static std::atomic<unsigned> counter{0};
-  std::random_device rd;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%d_%u_%08x", static_cast<int>(getpid()), counter++, rd());
-  return buf;
-}
-
-}  // namespace
 
 fs::path OfficeCacheFolder() {
   if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/') return fs::path(x) / "orvanta";
@@ -79,7 +79,7 @@ void OfficeProcess::Spawn() {
       if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         slotLockFd_ = fd;
         profileDir_ = cacheFolder_ / ("lo-profile-" + std::to_string(slot));
-        profileUrl_ = FileUrl(profileDir_);
+        profileUrl_ = FileUrlOf(profileDir_.string());
       } else {
         ::close(fd);
       }

@@ -11,6 +11,9 @@ class EngineRegistry;
 
 namespace word::office {
 
+// The file:// URL of a path (made absolute), percent-encoded.
+std::string FileUrlOf(const std::string& path);
+
 // Where the engine keeps its profiles: $XDG_CACHE_HOME/orvanta, else ~/.cache/orvanta.
 std::filesystem::path OfficeCacheFolder();
 

@@ -1,4 +1,5 @@
-// Find and replace of the in-memory engine, matching with ICU through the shared find translator.
+// Find and replace of the in-memory engine, matching with ICU through the shared find translator; its Find and
+// Replacement objects.
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
@@ -145,6 +146,84 @@ long ExecuteFind(DocState& d, FindState& f, const std::shared_ptr<Story>& stp, S
   target.start = s;
   target.end = e;
   return True;
+}
+
+namespace {
+
+class SimReplacement : public Replacement {
+ public:
+  SimReplacement(std::shared_ptr<AppState> a, std::shared_ptr<FindState> keep, FindState* f)
+      : a_(std::move(a)), keep_(std::move(keep)), f_(f) {}
+  void ClearFormatting() override { Enter(*a_, nullptr, "Replacement.ClearFormatting"); f_->replCrit = {}; }
+  word::Text Text() override { Enter(*a_, nullptr, "Replacement.Text"); return f_->repl; }
+  void Text(const word::Text& v) override { Enter(*a_, nullptr, "Replacement.Text=", {Q(v)}); f_->repl = v; }
+  Ptr<word::Font> Font() override {
+    Enter(*a_, nullptr, "Replacement.Font");
+    return MakeCriteriaFont(a_, &f_->replCrit);
+  }
+
+ private:
+  std::shared_ptr<AppState> a_;
+  std::shared_ptr<FindState> keep_;
+  FindState* f_;
+};
+
+class SimFind : public Find {
+ public:
+  // Range find: its own state. Selection find (d null): the application's one find state.
+  SimFind(std::shared_ptr<AppState> a, std::shared_ptr<DocState> d, std::shared_ptr<Story> st,
+          std::shared_ptr<Span> sp, std::shared_ptr<FindState> own)
+      : a_(std::move(a)), d_(std::move(d)), st_(std::move(st)), sp_(std::move(sp)), own_(std::move(own)),
+        f_(own_ ? own_.get() : &a_->selectionFind) {}
+
+  void ClearFormatting() override { enter("Find.ClearFormatting"); f_->crit = {}; }
+  word::Text Text() override { enter("Find.Text"); return f_->text; }
+  void Text(const word::Text& v) override { enter("Find.Text=", {Q(v)}); f_->text = v; }
+  Ptr<word::Replacement> Replacement() override {
+    enter("Find.Replacement");
+    return std::make_shared<SimReplacement>(a_, own_, f_);
+  }
+  Ptr<word::Font> Font() override {
+    enter("Find.Font");
+    return MakeCriteriaFont(a_, &f_->crit);
+  }
+#define FIND_FLAG(Member, field)                                           \
+  long Member() override { enter("Find." #Member); return f_->field; }     \
+  void Member(long v) override { enter("Find." #Member "=", {N(v)}); f_->field = v; }
+  FIND_FLAG(Forward, forward)
+  FIND_FLAG(Wrap, wrap)
+  FIND_FLAG(Format, format)
+  FIND_FLAG(MatchCase, matchCase)
+  FIND_FLAG(MatchWholeWord, matchWholeWord)
+  FIND_FLAG(MatchByte, matchByte)
+  FIND_FLAG(MatchWildcards, matchWildcards)
+  FIND_FLAG(MatchSoundsLike, matchSoundsLike)
+  FIND_FLAG(MatchAllWordForms, matchAllWordForms)
+#undef FIND_FLAG
+
+  long Execute(const FindExecuteArgs& a) override {
+    enter("Find.Execute", {O(a.FindText), O(a.ReplaceWith), O(a.Replace)});
+    if (d_) return ExecuteFind(*d_, *f_, st_, *sp_, false, a);
+    auto d = a_->activeDoc();
+    return ExecuteFind(*d, *f_, d->selStory, *d->sel, true, a);
+  }
+
+ private:
+  void enter(const std::string& m, std::vector<std::string> args = {}) { Enter(*a_, d_.get(), m, std::move(args)); }
+
+  std::shared_ptr<AppState> a_;
+  std::shared_ptr<DocState> d_;
+  std::shared_ptr<Story> st_;
+  std::shared_ptr<Span> sp_;
+  std::shared_ptr<FindState> own_;
+  FindState* f_;
+};
+
+}  // namespace
+
+Ptr<Find> MakeFind(const std::shared_ptr<AppState>& a, const std::shared_ptr<DocState>& d, const std::shared_ptr<Story>& st,
+                   const std::shared_ptr<Span>& sp, const std::shared_ptr<FindState>& own) {
+  return std::make_shared<SimFind>(a, d, st, sp, own);
 }
 
 }  // namespace word::sim

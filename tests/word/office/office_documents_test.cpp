@@ -412,6 +412,9 @@ TEST_F(OfficeDocuments, SharedFixturesOpenOrFailCleanly) {
       d->Close();
     }
   } catch (const word::EngineLost&) {
+  } catch (const word::Error& e) {
+    // The load itself took the engine down: reported as such, never tried again.
+    EXPECT_EQ(e.Number(), word::errnum::EngineGone) << e.Description();
   }
   auto after = Open((fx / "hyperlink.doc").string());
   ASSERT_NE(after, nullptr);

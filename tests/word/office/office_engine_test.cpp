@@ -168,7 +168,7 @@ TEST(OfficeEngine, KilledEngineLeavesNoLockFileAndNoTemporaryFolder) {
   ASSERT_EQ(tempFolders(), 1);
   ::kill(app->EnginePid(), SIGKILL);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_THROW(doc->Range()->InsertAfter(" more"), word::Error);
+  EXPECT_THROW(doc->Range()->InsertAfter(" more"), word::EngineLost);
   EXPECT_FALSE(std::filesystem::exists(lock));
   EXPECT_EQ(tempFolders(), 0);
   app->Quit();
