@@ -74,6 +74,60 @@ TEST(RealDocumentsMoreOffice, CommentsAreKeptAndOnlyTheMainTextMatchesChange) {
     }
 }
 
+// A floating table's cells are main text: the engine keeps the table in a frame of its own whose text it
+// cannot read as a story, and the cells are replaced all the same, once.
+TEST(RealDocumentsMoreOffice, FloatingTableCellsAreReplacedWithTheMainText) {
+    const std::string cellProps = "<w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>";
+    const std::string body =
+        Para("正文 the 开头") +
+        "<w:tbl><w:tblPr><w:tblpPr w:leftFromText=\"180\" w:rightFromText=\"180\" w:vertAnchor=\"text\" "
+        "w:horzAnchor=\"margin\" w:tblpY=\"200\"/><w:tblW w:w=\"4000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid>"
+        "<w:gridCol w:w=\"2000\"/><w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr><w:tc>" +
+        cellProps + Para("表格 the 甲") + Para("第二段 the") + "</w:tc><w:tc>" + cellProps + Para("的 乙") +
+        "</w:tc></w:tr></w:tbl>" + Para("结尾的 the 段落");
+    for (const bool match : {false, true}) {
+        SCOPED_TRACE(match ? "matching pairs" : "pairs that match nothing");
+        Session s;
+        const std::string doc = HandMadeDocx(s.docs / "浮动表格.docx", body);
+        EXPECT_EQ(s.Replace(match ? kMatch : kNoMatch, {doc}), Strings{});
+        const std::string xml = PackagePart(doc, "word/document.xml");
+        EXPECT_EQ(PartText(xml), match ? "正文 THE 开头表格 THE 甲第二段 THE之 乙结尾之 THE 段落"
+                                       : "正文 the 开头表格 the 甲第二段 the的 乙结尾的 the 段落");
+        EXPECT_NE(xml.find("<w:tblpPr"), std::string::npos);  // still a floating table
+    }
+}
+
+// Tracked changes: the text of a tracked deletion is no part of the document's current text and keeps
+// its matches; inserted text is current text and is replaced; both stay tracked.
+TEST(RealDocumentsMoreOffice, TrackedDeletionsKeepTheirText) {
+    const std::string body =
+        Para("第一段 the 文字") +
+        "<w:p><w:r><w:t xml:space=\"preserve\">保留 the </w:t></w:r><w:ins w:id=\"1\" w:author=\"李四\" "
+        "w:date=\"2020-01-01T00:00:00Z\"><w:r><w:t xml:space=\"preserve\">插入的 the 文字</w:t></w:r></w:ins>"
+        "<w:del w:id=\"2\" w:author=\"李四\" w:date=\"2020-01-01T00:00:00Z\"><w:r><w:delText xml:space=\"preserve\">"
+        "删除的 the 文字</w:delText></w:r></w:del></w:p>";
+    auto deleted = [](const std::string& xml) {
+        std::string out;
+        for (std::size_t at = 0; (at = xml.find("<w:delText", at)) != std::string::npos;) {
+            const std::size_t open = xml.find('>', at), close = xml.find("</w:delText>", open);
+            out += xml.substr(open + 1, close - open - 1);
+            at = close;
+        }
+        return out;
+    };
+    for (const bool match : {false, true}) {
+        SCOPED_TRACE(match ? "matching pairs" : "pairs that match nothing");
+        Session s;
+        const std::string doc = HandMadeDocx(s.docs / "修订.docx", body);
+        EXPECT_EQ(s.Replace(match ? kMatch : kNoMatch, {doc}), Strings{});
+        const std::string xml = PackagePart(doc, "word/document.xml");
+        EXPECT_EQ(PartText(xml), match ? "第一段 THE 文字保留 THE 插入之 THE 文字" : "第一段 the 文字保留 the 插入的 the 文字");
+        EXPECT_EQ(deleted(xml), "删除的 the 文字");
+        EXPECT_NE(xml.find("<w:ins "), std::string::npos);
+        EXPECT_NE(xml.find("<w:del "), std::string::npos);
+    }
+}
+
 // A user runs content replace twice in one session: the second run applies its own pair to every kind
 // of document, text files included.
 TEST(RealDocumentsMoreOffice, SecondRunInOneSessionAppliesItsPair) {
