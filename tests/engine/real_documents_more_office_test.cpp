@@ -50,6 +50,38 @@ struct Session : ProgramFixture {
     }
 };
 
+// A .doc as the engine writes it, made from a hand-made package; and a .doc's main text read back through
+// a package written by the maker's engine.
+std::string DocFrom(OfficeMaker& maker, const fs::path& docx, const fs::path& doc) {
+    word::OpenArgs o;
+    o.FileName = docx.string();
+    auto d = maker->Documents()->Open(o);
+    word::SaveAsArgs a;
+    a.FileName = doc.string();
+    a.FileFormat = word::format::Document97;
+    d->SaveAs(a);
+    d->Close(word::savechanges::DoNotSave);
+    fs::remove(docx);
+    return doc.string();
+}
+std::string MainTextOf(OfficeMaker& maker, const std::string& doc, const fs::path& scratch) {
+    word::OpenArgs o;
+    o.FileName = doc;
+    o.ReadOnly = word::True;
+    auto d = maker->Documents()->Open(o);
+    word::SaveAsArgs a;
+    a.FileName = scratch.string();
+    a.FileFormat = word::format::XmlDocument;
+    d->SaveAs(a);
+    d->Close(word::savechanges::DoNotSave);
+    return PartText(PackagePart(scratch.string(), "word/document.xml"));
+}
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+    return n;
+}
+
 const Strings kNoMatch{"不存在的词;甲", "nothing;else"};
 const Strings kMatch{"the;THE", "的;之"};
 
@@ -126,6 +158,57 @@ TEST(RealDocumentsMoreOffice, TrackedDeletionsKeepTheirText) {
         EXPECT_NE(xml.find("<w:ins "), std::string::npos);
         EXPECT_NE(xml.find("<w:del "), std::string::npos);
     }
+}
+
+// Old .doc files: the main text in tables (the first paragraph already in one), in a table of contents
+// and in the headings it lists, and a long one; every match of the main text is replaced. The table of
+// contents' shown text changes with the headings it was made from, as an update would make it.
+TEST(RealDocumentsMoreOffice, DocFilesWithTablesTableOfContentsAndManyParagraphs) {
+    Session s;
+    OfficeMaker maker{s.folder / "maker"};
+    auto cell = [](const std::string& t) {
+        return "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>" + Para(t) + "</w:tc>";
+    };
+    auto table = [&](const std::string& a, const std::string& b) {
+        return "<w:tbl><w:tblPr><w:tblW w:w=\"4000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/>"
+               "<w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr>" + cell(a) + cell(b) + "</w:tr></w:tbl>";
+    };
+    auto heading = [](const std::string& t) {
+        return "<w:p><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr><w:r><w:t xml:space=\"preserve\">" + t +
+               "</w:t></w:r></w:p>";
+    };
+    const std::string toc =
+        "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> TOC \\o "
+        "\"1-3\" \\h \\z \\u </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t "
+        "xml:space=\"preserve\">第一章 the 开始</w:t></w:r></w:p><w:p><w:r><w:t xml:space=\"preserve\">第二章 the 结束"
+        "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+    const std::string tables = DocFrom(maker,
+                                       HandMadeDocx(s.docs / "t.docx", table("全表 the 1", "全表的 2") +
+                                                                           table("第二表 the", "第二表的") + Para("")),
+                                       s.docs / "表格.doc");
+    const std::string contents = DocFrom(
+        maker,
+        HandMadeDocx(s.docs / "c.docx", Para("正文 the 开头") + toc + heading("第一章 the 开始") + Para("内容的 the") +
+                                            table("表 the", "格的") + heading("第二章 the 结束") + Para("尾 the")),
+        s.docs / "目录.doc");
+    std::string many;
+    for (int i = 0; i < 3000; ++i) many += Para("第" + std::to_string(i) + "段 the 文字的内容");
+    const std::string large = DocFrom(maker, HandMadeDocx(s.docs / "l.docx", many + table("末表 the", "的")),
+                                      s.docs / "长文档.doc");
+
+    EXPECT_EQ(s.Replace(kNoMatch, {tables, contents, large}), Strings{});
+    EXPECT_EQ(MainTextOf(maker, tables, s.folder / "1.docx"), "全表 the 1全表的 2第二表 the第二表的");
+    EXPECT_EQ(s.Replace(kMatch, {tables, contents, large}), Strings{});
+    EXPECT_EQ(MainTextOf(maker, tables, s.folder / "2.docx"), "全表 THE 1全表之 2第二表 THE第二表之");
+    const std::string text = MainTextOf(maker, contents, s.folder / "3.docx");
+    EXPECT_EQ(Count(text, "the") + Count(text, "的"), 0u) << text;
+    EXPECT_EQ(Count(text, "第一章 THE 开始"), 2u) << text;  // the table of contents and the heading
+    EXPECT_EQ(Count(text, "第二章 THE 结束"), 2u) << text;
+    EXPECT_NE(PackagePart((s.folder / "3.docx").string(), "word/document.xml").find("TOC \\"), std::string::npos);
+    const std::string long_ = MainTextOf(maker, large, s.folder / "4.docx");
+    EXPECT_EQ(Count(long_, "the") + Count(long_, "的"), 0u);
+    EXPECT_EQ(Count(long_, "THE"), 3001u);
+    EXPECT_EQ(Count(long_, "之"), 3001u);
 }
 
 // A user runs content replace twice in one session: the second run applies its own pair to every kind
