@@ -86,9 +86,10 @@ const Strings kNoMatch{"不存在的词;甲", "nothing;else"};
 const Strings kMatch{"the;THE", "的;之"};
 
 TEST(RealDocumentsMoreOffice, CommentsAreKeptAndOnlyTheMainTextMatchesChange) {
-    const std::string body = Para("第一段 the 文字") +
-                             "<w:p><w:commentRangeStart w:id=\"0\"/><w:r><w:t xml:space=\"preserve\">被批注的 the 文字"
-                             "</w:t></w:r><w:commentRangeEnd w:id=\"0\"/><w:r><w:commentReference w:id=\"0\"/></w:r></w:p>";
+    const std::string body =
+        Para("第一段 the 文字") +
+        "<w:p><w:commentRangeStart w:id=\"0\"/><w:r><w:t xml:space=\"preserve\">被批注的 the 文字</w:t></w:r>"
+        "<w:commentRangeEnd w:id=\"0\"/><w:r><w:commentReference w:id=\"0\"/></w:r></w:p>";
     const std::string comment =
         "<w:comment w:id=\"0\" w:author=\"张三\" w:date=\"2020-01-01T00:00:00Z\" w:initials=\"ZS\"><w:p><w:r>"
         "<w:t xml:space=\"preserve\">这是一条 the 批注</w:t></w:r></w:p></w:comment>";

@@ -6,15 +6,14 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/document/XRedlinesSupplier.hpp>
-#include <com/sun/star/table/XCell.hpp>
-#include <com/sun/star/text/XTextTable.hpp>
-#include <com/sun/star/text/XTextContent.hpp>
-#include <com/sun/star/text/XTextFramesSupplier.hpp>
-#include <com/sun/star/uno/RuntimeException.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextFramesSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
 #include <com/sun/star/util/XSearchable.hpp>
 
 #include "word/office/office_model.h"
@@ -183,9 +182,10 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
     std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> deletions;
     for (const auto& d : TrackedDeletions(doc))
       if (inStory(d.first)) deletions.push_back(d);
-    auto deleted = [&](const Reference<XTextRange>& r) {
+    auto deleted = [&](const Reference<XTextRange>& r) {  // overlaps a deletion
       for (const auto& d : deletions)
-        if (cmp->compareRegionStarts(r, d.second) > 0 && cmp->compareRegionStarts(d.first, r->getEnd()) > 0) return true;
+        if (cmp->compareRegionStarts(r, d.second) > 0 && cmp->compareRegionStarts(d.first, r->getEnd()) > 0)
+          return true;
       return false;
     };
     std::string literal;
