@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "../office/bench_documents.h"
 #include "app/install.h"
-#include "engine/dispatch.h"
-#include "app/main_window.h"
 #include "app/startup.h"
 #include "controls/command_button.h"
+#include "engine/dispatch.h"
 #include "form/main_form.h"
+#include "form/main_window.h"
+#include "office/office_raw_loop.h"
 #include "run/run_control.h"
 #include "tasks/catalogue.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
 #include "word/office/office_application.h"
-#include "word/office/office_raw_loop.h"
-#include "../office/bench_documents.h"
 
 namespace {
 
@@ -36,10 +36,10 @@ using bench_documents::Seconds;
 namespace fs = std::filesystem;
 using word::office::OfficeApplication;
 
-struct Seams : app::PlatformSeams, app::WindowHost {
+struct Seams : form::PlatformSeams, form::WindowHost {
     bool AnotherInstanceRunning() override { return false; }
     std::vector<std::string> ScreenFontNames() override { return {}; }
-    app::PrinterCatalogue Printers() override { return {}; }
+    form::PrinterCatalogue Printers() override { return {}; }
     void ShellOpen(const std::string&) override {}
     bool MoveToTrash(const fs::path&, std::string*) override { return false; }
     void ShowSplash() override {}
@@ -55,7 +55,7 @@ double WholeRun(const fs::path& root, const std::vector<std::string>& files, boo
     ui::ScriptedPump pump;
     Seams seams;
     form::MainState state;
-    app::MainWindow mw{*window, state, dialogs, pump, seams, seams, app::ProgramPaths{root / "data", root / "res"}};
+    form::MainWindow mw{*window, state, dialogs, pump, seams, seams, form::ProgramPaths{root / "data", root / "res"}};
     fs::create_directories(mw.paths.programFolder);
     app::InstallAll(mw);
     app::Form_Load(mw);
