@@ -1,7 +1,7 @@
 // Printing on the in-memory word processor over a scripted print service: the panel's settings as
 // job options, the exported file handed over, and the wait for each job with a printed, stalled,
 // failed and unreadable printer, the time limit, stop and pause. The user's printer setting is
-// never touched.
+// never touched. The two runs print alike: every case runs in the list run and in the folder run.
 #include "engine/print_document.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "controls/option_button.h"
+#include "engine/folder_walk.h"
 #include "engine_fixture.h"
 #include "support/fake_print_service.h"
 
@@ -26,7 +27,13 @@ constexpr const char* kPrinter = "Office-Laser";
 struct Fixture : EngineFixture {
     std::shared_ptr<FakePrintService> printer = std::make_shared<FakePrintService>();
 
-    explicit Fixture(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    bool folderMode;
+    std::filesystem::path src = folder / "源";
+
+    explicit Fixture(bool folderMode, std::chrono::milliseconds limit = std::chrono::seconds(5))
+        : folderMode(folderMode) {
+        std::filesystem::create_directories(src);
+        SetText("txtDirPath", -1, src.string() + "/");
         Queue({"17、打印"});
         auto& printers = get<ui::ComboBox>("cmbPrint", 2);
         printers.AddItem("Other-Printer");
@@ -40,7 +47,21 @@ struct Fixture : EngineFixture {
         SetText("txtPrintCopies", 1, text);
     }
     std::string Line(const std::string& path, const std::string& message) { return path + "\t打印" + message; }
+    // A document in the source folder (the folder run walks it in name order).
+    std::string Doc(const std::string& name, const std::string& text = "正文") { return MakeDoc("源/" + name, text); }
+    void Run(const Strings& docs) {
+        if (folderMode) {
+            std::string strPath = src.string() + "/";
+            engine::CheckFolder(mw, services, strPath);
+        } else {
+            Documents(docs);
+            Walk();
+        }
+    }
 };
+
+#define BOTH_MODES for (bool folderMode : {false, true})
+#define MODE_TRACE SCOPED_TRACE(folderMode ? "folder run" : "list run")
 
 TEST(Print, PanelSettingsBecomeTheJobOptions) {
     struct Row {
@@ -61,16 +82,16 @@ TEST(Print, PanelSettingsBecomeTheJobOptions) {
         {"abc", nullptr, -1, 1, 1, "", PageSet::All, true, "1"},
         {"99", nullptr, 0, 1, 99, "", PageSet::All, true, "99"},
     };
-    for (const Row& r : rows) {
-        Fixture f;
-        const std::string doc = f.MakeDoc("报告.docx", "第一页的文字");
-        f.Documents({doc});
+    BOTH_MODES for (const Row& r : rows) {
+        MODE_TRACE;
+        Fixture f(folderMode);
+        const std::string doc = f.Doc("报告.docx", "第一页的文字");
         f.SetText("txtPrintCopies", 0, r.copies);
         if (r.range) f.Range(r.range);
         else f.SetText("txtPrintCopies", 1, "7-8");  // typed, but "全部" prints every page
         f.get<ui::ComboBox>("cmbPrint", 1).setListIndex(r.pageType);
         f.Tick("chkPrintOpt", -1, r.collate);
-        f.Walk();
+        f.Run({doc});
         SCOPED_TRACE(std::string(r.copies) + " / " + (r.range ? r.range : "全部"));
         EXPECT_EQ(f.ErrLines(), Strings{});
         ASSERT_EQ(f.printer->submitted.size(), 1u);
@@ -110,10 +131,10 @@ TEST(Print, SettingsThatCannotBePrintedCostOneLineAndNothingIsSent) {
         {kPrinter, "1", "0-2", engine::msg::kBadPageRange},
         {kPrinter, "1", "2-", engine::msg::kBadPageRange},
     };
-    for (const Row& r : rows) {
-        Fixture f;
-        const std::string a = f.MakeDoc("a.docx"), b = f.MakeDoc("b.docx");
-        f.Documents({a, b});
+    BOTH_MODES for (const Row& r : rows) {
+        MODE_TRACE;
+        Fixture f(folderMode);
+        const std::string a = f.Doc("a.docx"), b = f.Doc("b.docx");
         auto& printers = f.get<ui::ComboBox>("cmbPrint", 2);
         if (std::string(r.printer).empty()) printers.setListIndex(-1);
         else if (r.printer != std::string(kPrinter)) {
@@ -123,7 +144,7 @@ TEST(Print, SettingsThatCannotBePrintedCostOneLineAndNothingIsSent) {
         }
         f.SetText("txtPrintCopies", 0, r.copies);
         if (r.range) f.Range(r.range);
-        f.Walk();
+        f.Run({a, b});
         SCOPED_TRACE(std::string(r.printer) + " / " + r.copies + " / " + (r.range ? r.range : "全部"));
         EXPECT_EQ(f.ErrLines(), (Strings{f.Line(a, r.message), f.Line(b, r.message)}));
         EXPECT_TRUE(f.printer->log.empty());
@@ -157,13 +178,13 @@ TEST(Print, TheWaitFollowsEachJobToItsEnd) {
         {"never ends", {R::Say(State::Printing)}, {}, engine::msg::kPrintTimedOut, 4, 0},
         {"stalled until the limit", {R::Say(State::Stalled, "缺纸")}, {ui::vbYes}, engine::msg::kPrintTimedOut, 4, 1},
     };
-    for (const Row& r : rows) {
-        Fixture f(std::chrono::seconds(r.limitSeconds));
-        const std::string a = f.MakeDoc("a.docx"), b = f.MakeDoc("b.docx");
-        f.Documents({a, b});
+    BOTH_MODES for (const Row& r : rows) {
+        MODE_TRACE;
+        Fixture f(folderMode, std::chrono::seconds(r.limitSeconds));
+        const std::string a = f.Doc("a.docx"), b = f.Doc("b.docx");
         f.printer->scripts[1] = r.script;
         for (int answer : r.answers) f.dialogs.answerMsgBox(answer);
-        f.Walk();
+        f.Run({a, b});
         SCOPED_TRACE(r.name);
         Strings expected;
         if (r.message) expected.push_back(f.Line(a, r.message));
@@ -186,10 +207,10 @@ TEST(Print, TheWaitFollowsEachJobToItsEnd) {
 
 TEST(Print, StoppingDuringTheWaitEndsItAndTheRun) {
     // By the stop button while the job prints, or by "否" in a stall's box.
-    for (bool byBox : {false, true}) {
-        Fixture f;
-        const std::string a = f.MakeDoc("a.docx"), b = f.MakeDoc("b.docx");
-        f.Documents({a, b});
+    BOTH_MODES for (bool byBox : {false, true}) {
+        MODE_TRACE;
+        Fixture f(folderMode);
+        const std::string a = f.Doc("a.docx"), b = f.Doc("b.docx");
         f.printer->scripts[1] = {FakePrintService::Say(byBox ? State::Stalled : State::Printing)};
         if (byBox) {
             f.dialogs.answerMsgBox(ui::vbNo);
@@ -198,7 +219,7 @@ TEST(Print, StoppingDuringTheWaitEndsItAndTheRun) {
                 if (f.printer->log.size() == 3) f.state.StopFlag = -1;  // during the second pass
             });
         }
-        f.Walk();
+        f.Run({a, b});
         SCOPED_TRACE(byBox ? "box" : "button");
         EXPECT_EQ(f.ErrLines(), Strings{f.Line(a, engine::msg::kPrintWaitStopped)});
         EXPECT_EQ(f.printer->log, (byBox ? Strings{"Submit a.docx", "Watch 1"}
@@ -208,38 +229,48 @@ TEST(Print, StoppingDuringTheWaitEndsItAndTheRun) {
 }
 
 TEST(Print, PauseHoldsTheWaitWithoutUsingUpItsTime) {
-    Fixture f(std::chrono::seconds(2));
-    const std::string a = f.MakeDoc("a.docx");
-    f.Documents({a});
-    f.printer->scripts[1] = {FakePrintService::Say(State::Printing), FakePrintService::Say(State::Printing),
-                             FakePrintService::Say(State::Completed)};
-    int pausedPumps = 0;
-    f.pump.each([&](int) {
-        if (f.printer->log.size() == 2 && f.state.PauseFlag == 0 && pausedPumps == 0) f.state.PauseFlag = -1;
-        if (f.state.PauseFlag == -1 && ++pausedPumps == 200) f.state.PauseFlag = 0;  // 20 s paused
-    });
-    f.Walk();
-    EXPECT_EQ(f.ErrLines(), Strings{});
-    EXPECT_EQ(f.printer->log, (Strings{"Submit a.docx", "Watch 1", "Watch 1", "Watch 1"}));
-    EXPECT_EQ(pausedPumps, 200);
+    BOTH_MODES {
+        MODE_TRACE;
+        Fixture f(folderMode, std::chrono::seconds(2));
+        const std::string a = f.Doc("a.docx");
+        f.printer->scripts[1] = {FakePrintService::Say(State::Printing), FakePrintService::Say(State::Printing),
+                                 FakePrintService::Say(State::Completed)};
+        int pausedPumps = 0;
+        std::size_t logAtPause = 0, logAtContinue = 0;
+        f.pump.each([&](int) {
+            if (f.printer->log.size() == 2 && f.state.PauseFlag == 0 && pausedPumps == 0) {
+                f.state.PauseFlag = -1;
+                logAtPause = f.printer->log.size();
+            }
+            if (f.state.PauseFlag == -1 && ++pausedPumps == 200) {  // 20 s paused
+                f.state.PauseFlag = 0;
+                logAtContinue = f.printer->log.size();
+            }
+        });
+        f.Run({a});
+        EXPECT_EQ(f.ErrLines(), Strings{});
+        EXPECT_EQ(f.printer->log, (Strings{"Submit a.docx", "Watch 1", "Watch 1", "Watch 1"}));
+        EXPECT_EQ(pausedPumps, 200);
+        EXPECT_EQ(logAtContinue, logAtPause);  // no watching while paused
+    }
 }
 
 TEST(Print, ARefusedJobOrAFailedExportCostsOneLine) {
-    {
-        Fixture f;
-        const std::string a = f.MakeDoc("a.docx");
-        f.Documents({a});
+    BOTH_MODES {
+        MODE_TRACE;
+        Fixture f(folderMode);
+        const std::string a = f.Doc("a.docx");
         f.printer->refusal = "The printer is not accepting jobs.";
-        f.Walk();
+        f.Run({a});
         EXPECT_EQ(f.ErrLines(),
                   Strings{f.Line(a, "   × 打印机未接受此文档的打印任务：The printer is not accepting jobs.！")});
     }
-    {
-        Fixture f;
-        const std::string a = f.MakeDoc("a.docx");
-        f.Documents({a});
+    BOTH_MODES {
+        MODE_TRACE;
+        Fixture f(folderMode);
+        const std::string a = f.Doc("a.docx");
         f.onCreate = [](word::sim::SimApplication& app) { app.engine().failCall("Document.ExportAsFixedFormat"); };
-        f.Walk();
+        f.Run({a});
         EXPECT_EQ(f.ErrLines(), Strings{f.Line(a, "   × 操作此文档时出现保护性或未知错误，未处理，跳过！")});
         EXPECT_TRUE(f.printer->log.empty());
     }
