@@ -5,16 +5,12 @@
 // document's problem line within the wait's time limit.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <regex>
 
 #include "app/startup.h"
 #include "controls/command_button.h"
@@ -22,6 +18,7 @@
 #include "engine/print_document.h"
 #include "platform/printers.h"
 #include "run/run_control.h"
+#include "support/cups_pdf.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
@@ -30,55 +27,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::OfficeMaker;
+using testing_support::PdfOutputFolder;
+using testing_support::PdfPages;
+using testing_support::PdfsFor;
 using testing_support::ProgramFixture;
 using Strings = std::vector<std::string>;
 
 constexpr const char* kQueue = "OrvantaPDF";
 
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 // Administration of the scheduler: as root directly, otherwise through sudo without a prompt.
 int Admin(const std::string& command) {
     return std::system(((geteuid() == 0 ? "" : "sudo -n ") + command + " >/dev/null 2>&1").c_str());
-}
-
-// Where the PDF queue writes a user's files: the "Out" line of its configuration, ${HOME} being the
-// home of the user the jobs are printed as.
-fs::path PdfOutputFolder() {
-    std::string out = "/var/spool/cups-pdf/${USER}";
-    std::ifstream conf("/etc/cups/cups-pdf.conf");
-    for (std::string line; std::getline(conf, line);)
-        if (line.rfind("Out ", 0) == 0) out = line.substr(4);
-    const passwd* pw = getpwnam(cupsUser());
-    const std::string home = pw ? pw->pw_dir : "";
-    for (const auto& [name, value] : std::map<std::string, std::string>{{"${HOME}", home}, {"${USER}", cupsUser()}})
-        for (std::size_t at; (at = out.find(name)) != std::string::npos;) out.replace(at, name.size(), value);
-    return out;
-}
-
-int PdfPages(const fs::path& pdf) {
-    std::smatch m;
-    const std::string info = Capture("pdfinfo '" + pdf.string() + "' 2>/dev/null");
-    return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
-}
-
-// The PDF the queue wrote for a job whose title holds `token` (the queue names its files after the title).
-std::vector<fs::path> PdfsFor(const fs::path& folder, const std::string& token) {
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.path().filename().string().find(token) != std::string::npos && e.path().extension() == ".pdf")
-            found.push_back(e.path());
-    return found;
 }
 
 struct JobSeen {
