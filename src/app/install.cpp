@@ -7,6 +7,7 @@
 #include "form/main_window.h"
 #include "run/run_control.h"
 #include "tasks/content_replace_panel.h"
+#include "tasks/print_panel.h"
 
 namespace app {
 
@@ -16,6 +17,7 @@ void InstallAll(MainWindow& mw) {
     InstallProcessingRecord(mw);
     InstallSettingsTab(mw);
     tasks::InstallContentReplacePanel(mw);
+    tasks::InstallPrintPanel(mw);
     run::InstallRunControl(mw);
 }
 
