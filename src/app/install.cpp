@@ -9,6 +9,7 @@
 #include "run/task_settings.h"
 #include "tasks/content_replace_panel.h"
 #include "tasks/password_panels.h"
+#include "tasks/print_panel.h"
 #include "tasks/rename_panels.h"
 
 namespace app {
@@ -19,6 +20,7 @@ void InstallAll(MainWindow& mw) {
     InstallProcessingRecord(mw);
     InstallSettingsTab(mw);
     tasks::InstallContentReplacePanel(mw);
+    tasks::InstallPrintPanel(mw);
     run::InstallRunControl(mw);
     tasks::InstallPasswordPanels(mw);
     run::SetAfterSettingsLoad(mw, "设置内容保护密码", [&mw] { tasks::ApplyProtectionEnabling(mw); });

@@ -2,6 +2,7 @@
 
 #include "engine/content_replace.h"
 #include "engine/passwords.h"
+#include "engine/print_document.h"
 #include "engine/renames.h"
 #include "form/main_window.h"
 #include "form/settings.h"
@@ -20,6 +21,7 @@ OperationTable BuiltOperations() {
     for (TaskKind k : {TaskKind::RenameReplaceText, TaskKind::RenameChangeCase, TaskKind::RenameInsertText,
                        TaskKind::RenameDeleteText})
         table[k] = RenameOperation;
+    table[TaskKind::Print] = PrintOperation();
     return table;
 }
 

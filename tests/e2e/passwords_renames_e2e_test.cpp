@@ -6,7 +6,6 @@
 #include <string>
 #include <thread>
 
-#include <QImage>
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_driver.h"
@@ -19,34 +18,7 @@ namespace {
 using namespace e2e;
 using testing_support::Screenshot;
 
-class PasswordsRenamesE2e : public ProgramE2e {
-protected:
-    // Catalogue item n (1-based) by a click on its row; the row height is read from the screen as
-    // the band of the first row's highlight.
-    void chooseItem(int n) {
-        click(layout.FirstRow("lstPatchOpt", 0));
-        const Point first = layout.FirstRow("lstPatchOpt", 0);
-        const fs::path probe = folder / "probe.png";
-        ASSERT_TRUE(Screenshot(x->display(), probe));
-        QImage screen(QString::fromStdString(probe.string()));
-        ASSERT_FALSE(screen.isNull());
-        const int probeX = main.x + first.x + 120, firstY = main.y + first.y;
-        auto highlighted = [&](int y) {
-            const QRgb q = screen.pixel(probeX, y);
-            return qBlue(q) > qRed(q) + 80;
-        };
-        int top = firstY, bottom = firstY;
-        while (top > 0 && highlighted(top - 1)) --top;
-        while (bottom + 1 < screen.height() && highlighted(bottom + 1)) ++bottom;
-        const int rowHeight = bottom - top + 1;
-        ASSERT_TRUE(rowHeight >= 12 && rowHeight <= 40) << failure("no selected first row in the catalogue");
-        const Point item{first.x + 10, top - main.y + (n - 1) * rowHeight + rowHeight / 2};
-        click(item);
-        ASSERT_TRUE(Screenshot(x->display(), probe));
-        screen.load(QString::fromStdString(probe.string()));
-        ASSERT_TRUE(highlighted(main.y + item.y)) << failure("catalogue item " + std::to_string(n) + " was not selected");
-    }
-};
+using PasswordsRenamesE2e = ProgramE2e;
 
 TEST_F(PasswordsRenamesE2e, OpenPasswordAndInsertTextRename) {
     failureShot = "passwords-failure.png";
@@ -86,7 +58,7 @@ TEST_F(PasswordsRenamesE2e, OpenPasswordAndInsertTextRename) {
     ASSERT_TRUE(WaitFor([&] { return fs::exists(listFile); }, 30s)) << failure("the list was not saved");
 
     // 22: the open password, typed twice.
-    chooseItem(22);
+    selectCatalogueItem(22);
     if (HasFatalFailure()) return;
     click(layout.Centre("txtPwd", 0));
     user->Type(password);
@@ -95,7 +67,7 @@ TEST_F(PasswordsRenamesE2e, OpenPasswordAndInsertTextRename) {
     ASSERT_TRUE(Screenshot(x->display(), shots / "passwords-panel.png"));
     click(layout.Centre("cmdTxtTihuan", 17));
     // 30: "新" before the first character.
-    chooseItem(30);
+    selectCatalogueItem(30);
     if (HasFatalFailure()) return;
     click(layout.Centre("txtInsert", 1));
     user->Type("新");
