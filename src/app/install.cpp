@@ -6,7 +6,10 @@
 #include "app/startup.h"
 #include "form/main_window.h"
 #include "run/run_control.h"
+#include "run/task_settings.h"
 #include "tasks/content_replace_panel.h"
+#include "tasks/page_setup_panel.h"
+#include "tasks/properties_panel.h"
 
 namespace app {
 
@@ -16,7 +19,11 @@ void InstallAll(MainWindow& mw) {
     InstallProcessingRecord(mw);
     InstallSettingsTab(mw);
     tasks::InstallContentReplacePanel(mw);
+    tasks::InstallPageSetupPanel(mw);
+    tasks::InstallPropertiesPanel(mw);
     run::InstallRunControl(mw);
+    run::SetAfterSettingsLoad(mw, "页面", [&mw] { tasks::SettlePageSetupPanel(mw); });
+    run::SetAfterSettingsLoad(mw, "属性", [&mw] { tasks::SettlePropertiesPanel(mw); });
 }
 
 }  // namespace app

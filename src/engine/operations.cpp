@@ -1,6 +1,8 @@
 #include "engine/operations.h"
 
 #include "engine/content_replace.h"
+#include "engine/page_setup.h"
+#include "engine/properties.h"
 #include "form/main_window.h"
 #include "form/settings.h"
 #include "ui/standard_controls.h"
@@ -12,6 +14,8 @@ OperationTable BuiltOperations() {
     OperationTable table;
     // Each operation enters here as it is built.
     table[TaskKind::ContentReplace] = ContentReplace;
+    table[TaskKind::PageSetup] = PageSetupTask;
+    table[TaskKind::Properties] = PropertiesTask;
     return table;
 }
 
