@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "controls/option_button.h"
+#include "engine/folder_walk.h"
 #include "engine_fixture.h"
 #include "word/constants.h"
 
@@ -25,13 +26,16 @@ struct Page {
     long texture = 0, visible = 0, colour = 0;
 };
 
+// Both runs: the list run over the document list, the folder run over the folder the document is in.
 struct Fixture : EngineFixture {
     std::string doc;
-    Fixture() {
+    bool folderRun;
+    explicit Fixture(bool folderMode) : folderRun(folderMode) {
         Queue({"3、页面设置"});
         get("cmdPatch", 0).setEnabled(false);  // as during a run: a queue click shows no panel
         // A page that differs from every panel start value.
-        doc = MakeDoc("页面.docx", "正文", [](word::Document& d) {
+        std::filesystem::create_directories(this->folder / "源");
+        doc = MakeDoc("源/页面.docx", "正文", [](word::Document& d) {
             auto ps = d.PageSetup();
             ps->TopMargin(Pt(1));
             ps->BottomMargin(Pt(1));
@@ -45,6 +49,12 @@ struct Fixture : EngineFixture {
             ps->GutterPos(word::gutter::Right);
         });
         Documents({doc});
+        SetText("txtDirPath", -1, (this->folder / "源").string() + "/");
+    }
+    void Walk() {
+        if (!folderRun) return EngineFixture::Walk();
+        std::string strPath = (folder / "源").string() + "/";
+        engine::CheckFolder(mw, services, strPath);
     }
     Page Read() {
         auto reader = word::sim::CreateApplication();
@@ -67,8 +77,12 @@ struct Fixture : EngineFixture {
     void Combo(int index, int item) { get<ui::ComboBox>("cmbPage", index).setListIndex(item); }
 };
 
-TEST(PageSetup, StartValuesSetTheMarginsAndGutterOnly) {
-    Fixture f;
+class PageSetupBothRuns : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Runs, PageSetupBothRuns, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Folder" : "List"; });
+
+TEST_P(PageSetupBothRuns, StartValuesSetTheMarginsAndGutterOnly) {
+    Fixture f(GetParam());
     const Page before = f.Read();
     f.Walk();
     const Page p = f.Read();
@@ -89,8 +103,8 @@ TEST(PageSetup, StartValuesSetTheMarginsAndGutterOnly) {
     EXPECT_TRUE(f.ErrLines().empty());
 }
 
-TEST(PageSetup, EveryGroupWritesItsValues) {
-    Fixture f;
+TEST_P(PageSetupBothRuns, EveryGroupWritesItsValues) {
+    Fixture f(GetParam());
     f.Combo(0, 2);  // landscape
     f.Combo(1, 3);  // gutter on top
     f.Tick("chkPage", 0, 0);
@@ -115,7 +129,7 @@ TEST(PageSetup, EveryGroupWritesItsValues) {
 }
 
 // A value that is not a length leaves its setting alone; it is never written as 0 cm.
-TEST(PageSetup, BlankOrNonNumericLengthsLeaveTheirSettingAlone) {
+TEST_P(PageSetupBothRuns, BlankOrNonNumericLengthsLeaveTheirSettingAlone) {
     struct Case {
         int box;
         const char* text;
@@ -127,7 +141,7 @@ TEST(PageSetup, BlankOrNonNumericLengthsLeaveTheirSettingAlone) {
         {15, "   ", &Page::header},   {16, "x", &Page::footer},
     };
     for (const Case& c : cases) {
-        Fixture f;
+        Fixture f(GetParam());
         const Page before = f.Read();
         f.Box(c.box, c.text);
         f.Walk();
@@ -136,7 +150,7 @@ TEST(PageSetup, BlankOrNonNumericLengthsLeaveTheirSettingAlone) {
         EXPECT_TRUE(f.ErrLines().empty()) << c.text;
     }
     // " 2.5" and "2." are lengths.
-    Fixture f;
+    Fixture f(GetParam());
     f.Box(8, " 2.5");
     f.Box(9, "2.");
     f.Walk();
@@ -146,7 +160,7 @@ TEST(PageSetup, BlankOrNonNumericLengthsLeaveTheirSettingAlone) {
 
 // The margins are checked against the width the page will have (after turning it and setting the
 // paper), and a refusal leaves every value as it was.
-TEST(PageSetup, MarginsAgainstThePageWidthBeforeAnythingIsWritten) {
+TEST_P(PageSetupBothRuns, MarginsAgainstThePageWidthBeforeAnythingIsWritten) {
     struct Case {
         const char* name;
         int orientation;                 // cmbPage(0)
@@ -165,7 +179,7 @@ TEST(PageSetup, MarginsAgainstThePageWidthBeforeAnythingIsWritten) {
         {"turned landscape paper narrowed", 2, "20", "9", "9", true},
     };
     for (const Case& c : cases) {
-        Fixture f;
+        Fixture f(GetParam());
         const Page before = f.Read();
         f.Combo(0, c.orientation);
         if (c.paper) {
@@ -193,9 +207,9 @@ TEST(PageSetup, MarginsAgainstThePageWidthBeforeAnythingIsWritten) {
     }
 }
 
-TEST(PageSetup, LengthsThePageCannotTakeAreRefusedWhole) {
+TEST_P(PageSetupBothRuns, LengthsThePageCannotTakeAreRefusedWhole) {
     for (auto [box, text] : {std::pair{13, "0"}, {14, "60"}, {8, "56"}, {16, "99"}}) {
-        Fixture f;
+        Fixture f(GetParam());
         const Page before = f.Read();
         f.Tick("chkPage", 0, 0);
         f.Box(box, text);
@@ -206,8 +220,8 @@ TEST(PageSetup, LengthsThePageCannotTakeAreRefusedWhole) {
     }
 }
 
-TEST(PageSetup, UntickedMarginGroupOnlyCarriesTheGutterPosition) {
-    Fixture f;
+TEST_P(PageSetupBothRuns, UntickedMarginGroupOnlyCarriesTheGutterPosition) {
+    Fixture f(GetParam());
     f.Tick("chkPage", 5);
     f.Combo(1, 3);
     f.Walk();
@@ -215,7 +229,7 @@ TEST(PageSetup, UntickedMarginGroupOnlyCarriesTheGutterPosition) {
     EXPECT_EQ(f.Read().top, Pt(1));
 }
 
-TEST(PageSetup, BackgroundTextureColourAndNoFill) {
+TEST_P(PageSetupBothRuns, BackgroundTextureColourAndNoFill) {
     struct Case {
         const char* name;
         bool texture;
@@ -236,7 +250,7 @@ TEST(PageSetup, BackgroundTextureColourAndNoFill) {
         {"no fill hides a texture", true, "5、绿色大理石", 1, 0, word::texture::GreenMarble, word::False, 0xFFFFFF},
     };
     for (const Case& c : cases) {
-        Fixture f;
+        Fixture f(GetParam());
         if (c.texture) {
             f.Tick("chkPage", 6, 0);
             auto& list = f.get<ui::ComboBox>("cmbPage", 2);
@@ -260,17 +274,18 @@ TEST(PageSetup, BackgroundTextureColourAndNoFill) {
     }
 }
 
-TEST(PageSetup, AFailingStepUnderTheDocumentHandlerGivesTheDocumentLine) {
-    Fixture f;
+TEST_P(PageSetupBothRuns, AFailingStepUnderTheDocumentHandlerGivesTheDocumentLine) {
+    Fixture f(GetParam());
     f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("PageSetup.BottomMargin="); };
     f.Walk();
     EXPECT_EQ(f.ErrLines(), (std::vector<std::string>{f.doc + "\t页面设置" + engine::msg::kDocumentError}));
-    EXPECT_NEAR(f.Read().top, Pt(2.0), 0.01);
+    // The list run saves what was done before the failure; the folder run leaves the document unsaved.
+    EXPECT_NEAR(f.Read().top, GetParam() ? Pt(1) : Pt(2.0), 0.01);
     EXPECT_EQ(f.Read().left, Pt(1));
 }
 
 TEST(PageSetupTextures, EveryItemOfTheListNamesItsPreset) {
-    Fixture f;
+    Fixture f(false);
     auto& list = f.get<ui::ComboBox>("cmbPage", 2);
     const long expected[] = {13, 14, 15, 16, 9, 10, 11, 12, 17, 18, 19, 20, 1, 2, 3, 4, 5, 6, 7, 8, 21, 22, 23, 24};
     ASSERT_EQ(list.ListCount(), 24);

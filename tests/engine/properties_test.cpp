@@ -8,6 +8,7 @@
 
 #include <map>
 
+#include "engine/folder_walk.h"
 #include "engine_fixture.h"
 #include "word/constants.h"
 
@@ -21,13 +22,16 @@ const char* const kNames[] = {"Title", "Subject", "Author", "Manager", "Company"
 // The box of each property, in kNames order.
 const int kBoxes[] = {0, 1, 2, 6, 9, 8, 3, 4, 7};
 
+// Both runs: the list run over the document list, the folder run over the folder the document is in.
 struct Fixture : EngineFixture {
     std::string doc, templ;
-    explicit Fixture(const std::string& name = "年度报告.docx", int customCount = 3) {
+    bool folderRun;
+    explicit Fixture(bool folderMode, const std::string& name = "年度报告.docx", int customCount = 3) : folderRun(folderMode) {
         Queue({"4、属性设置"});
         get("cmdPatch", 0).setEnabled(false);  // as during a run: a queue click shows no panel
         templ = folder.write("报告模板.dotx", "模板").string();
-        doc = MakeDoc(name, "正文不变", [&](word::Document& d) {
+        std::filesystem::create_directories(this->folder / "源");
+        doc = MakeDoc("源/" + name, "正文不变", [&](word::Document& d) {
             auto b = d.BuiltInDocumentProperties();
             for (const char* n : kNames) b->Item(n)->Value(std::string("旧") + n);
             for (int i = 1; i <= customCount; ++i)
@@ -35,6 +39,12 @@ struct Fixture : EngineFixture {
             d.AttachedTemplate(templ);
         });
         Documents({doc});
+        SetText("txtDirPath", -1, (this->folder / "源").string() + "/");
+    }
+    void Walk() {
+        if (!folderRun) return EngineFixture::Walk();
+        std::string strPath = (folder / "源").string() + "/";
+        engine::CheckFolder(mw, services, strPath);
     }
     struct Read {
         Props builtIn;
@@ -59,8 +69,12 @@ struct Fixture : EngineFixture {
     }
 };
 
-TEST(Properties, FromTheBoxesAllNineAndTheCustomOnesClearedAndTheTemplateReset) {
-    Fixture f;
+class PropertiesBothRuns : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(Runs, PropertiesBothRuns, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Folder" : "List"; });
+
+TEST_P(PropertiesBothRuns, FromTheBoxesAllNineAndTheCustomOnesClearedAndTheTemplateReset) {
+    Fixture f(GetParam());
     f.Boxes("新");
     f.Walk();
     const auto r = f.ReadBack();
@@ -83,8 +97,8 @@ TEST(Properties, FromTheBoxesAllNineAndTheCustomOnesClearedAndTheTemplateReset) 
     EXPECT_TRUE(f.ErrLines().empty());
 }
 
-TEST(Properties, BlankBoxesLeaveTheirPropertiesAlone) {
-    Fixture f;
+TEST_P(PropertiesBothRuns, BlankBoxesLeaveTheirPropertiesAlone) {
+    Fixture f(GetParam());
     f.SetText("txtProperty", 2, "   ");
     f.SetText("txtProperty", 1, "新主题");
     f.Tick("chk", 1, 0);
@@ -98,14 +112,14 @@ TEST(Properties, BlankBoxesLeaveTheirPropertiesAlone) {
     EXPECT_EQ(r.templ, f.templ);
 }
 
-TEST(Properties, FileNameValuesStripOnlyTheLastExtension) {
+TEST_P(PropertiesBothRuns, FileNameValuesStripOnlyTheLastExtension) {
     struct Case {
         const char* file;
         const char* base;
     };
     for (const Case& c : {Case{"报告.doc", "报告"}, Case{"a.doc.doc", "a.doc"}, Case{"x.docs.doc", "x.docs"},
                           Case{"年度报告.docx", "年度报告"}}) {
-        Fixture f(c.file);
+        Fixture f(GetParam(), c.file);
         f.Boxes("框");
         f.Tick("chk", 3);
         f.Walk();
@@ -119,7 +133,7 @@ TEST(Properties, FileNameValuesStripOnlyTheLastExtension) {
     EXPECT_EQ(engine::BaseName("无扩展名"), "无扩展名");
 }
 
-TEST(Properties, TitleReplace) {
+TEST_P(PropertiesBothRuns, TitleReplace) {
     struct Case {
         const char* name;
         bool fileName;
@@ -134,7 +148,7 @@ TEST(Properties, TitleReplace) {
         {"not found leaves it", false, "无", "x", "旧Title"},
     };
     for (const Case& c : cases) {
-        Fixture f;
+        Fixture f(GetParam());
         f.Tick("chk", 0);
         if (c.fileName) f.Tick("chk", 3);
         f.SetText("txtProperty", 0, c.find);
@@ -142,13 +156,15 @@ TEST(Properties, TitleReplace) {
         f.Walk();
         const auto r = f.ReadBack();
         EXPECT_EQ(r.builtIn.at("Title"), c.title) << c.name;
-        if (c.fileName) EXPECT_EQ(r.builtIn.at("Subject"), "年度报告") << c.name;
+        if (c.fileName) {
+            EXPECT_EQ(r.builtIn.at("Subject"), "年度报告") << c.name;
+        }
     }
     EXPECT_EQ(engine::ReplaceInTitle("aXbXc", "X", "XX"), "aXXbXXc");
 }
 
-TEST(Properties, CustomPropertiesDeletedLastToFirstAndOnlyThose) {
-    Fixture f("五个.docx", 5);
+TEST_P(PropertiesBothRuns, CustomPropertiesDeletedLastToFirstAndOnlyThose) {
+    Fixture f(GetParam(), "五个.docx", 5);
     f.Walk();
     EXPECT_EQ(f.ReadBack().custom, 0);
     std::vector<std::string> byIndex;
@@ -162,14 +178,14 @@ TEST(Properties, CustomPropertiesDeletedLastToFirstAndOnlyThose) {
 }
 
 // A delete passed over (errors ignored after an unprotect) leaves a property: the clearing is not done.
-TEST(Properties, CustomPropertiesLeftGiveTheirLine) {
-    Fixture f;
+TEST_P(PropertiesBothRuns, CustomPropertiesLeftGiveTheirLine) {
+    Fixture f(GetParam());
     f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("DocumentProperty.Delete", 2); };
     f.Walk();
     // Under the document handler the failing delete is the document's error.
     EXPECT_EQ(f.ErrLines(), (std::vector<std::string>{f.doc + "\t属性设置" + engine::msg::kDocumentError}));
 
-    Fixture g("保护.docx");
+    Fixture g(GetParam(), "保护.docx");
     {
         auto a = word::sim::CreateApplication();
         word::OpenArgs o;
@@ -185,8 +201,14 @@ TEST(Properties, CustomPropertiesLeftGiveTheirLine) {
     g.SetText("txtOpenPwd", 2, "pw");
     g.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("DocumentProperty.Delete", 2); };
     g.Walk();
-    EXPECT_EQ(g.ErrLines(), (std::vector<std::string>{g.doc + "\t属性设置" + engine::msg::kCustomPropertiesLeft}));
-    EXPECT_EQ(g.ReadBack().custom, 1);
+    if (GetParam()) {
+        // The folder run ignores no failure after an unprotect: the document's line, and it stays unsaved.
+        EXPECT_EQ(g.ErrLines(), (std::vector<std::string>{g.doc + "\t属性设置" + engine::msg::kDocumentError}));
+        EXPECT_EQ(g.ReadBack().custom, 3);
+    } else {
+        EXPECT_EQ(g.ErrLines(), (std::vector<std::string>{g.doc + "\t属性设置" + engine::msg::kCustomPropertiesLeft}));
+        EXPECT_EQ(g.ReadBack().custom, 1);
+    }
 }
 
 }  // namespace
