@@ -9,6 +9,7 @@
 #include "run/task_settings.h"
 #include "tasks/content_replace_panel.h"
 #include "tasks/page_setup_panel.h"
+#include "tasks/print_panel.h"
 #include "tasks/properties_panel.h"
 
 namespace app {
@@ -21,6 +22,7 @@ void InstallAll(MainWindow& mw) {
     tasks::InstallContentReplacePanel(mw);
     tasks::InstallPageSetupPanel(mw);
     tasks::InstallPropertiesPanel(mw);
+    tasks::InstallPrintPanel(mw);
     run::InstallRunControl(mw);
     run::SetAfterSettingsLoad(mw, "页面", [&mw] { tasks::SettlePageSetupPanel(mw); });
     run::SetAfterSettingsLoad(mw, "属性", [&mw] { tasks::SettlePropertiesPanel(mw); });

@@ -3,6 +3,7 @@
 #include "engine/content_replace.h"
 #include "engine/page_setup.h"
 #include "engine/properties.h"
+#include "engine/print_document.h"
 #include "form/main_window.h"
 #include "form/settings.h"
 #include "ui/standard_controls.h"
@@ -16,6 +17,7 @@ OperationTable BuiltOperations() {
     table[TaskKind::ContentReplace] = ContentReplace;
     table[TaskKind::PageSetup] = PageSetupTask;
     table[TaskKind::Properties] = PropertiesTask;
+    table[TaskKind::Print] = PrintOperation();
     return table;
 }
 

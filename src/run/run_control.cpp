@@ -385,6 +385,7 @@ void Move(form::MainWindow& mw, int step) {
 void InstallRunControl(form::MainWindow& mw, RunServices services) {
     if (!services.unloadWord) services.unloadWord = [] { platform::UnloadWord(); };
     mw.runControl = std::make_shared<RunControl>(std::move(services));
+    InstallAfterLoadHooks(mw);
     mw.on("cmdPatch", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdPatch_Click(mw, e.index); });
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <thread>
 
-#include <QImage>
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_driver.h"
@@ -34,28 +33,6 @@ constexpr float Pt(double cm) { return static_cast<float>(cm * 72.0 / 2.54); }
 
 class PageSetupE2e : public ProgramE2e {
 protected:
-    // Catalogue item n (1-based) by a click on its row. The row height is read from the screen: the
-    // selected first row is one band of the style's blue highlight.
-    void selectCatalogueItem(int n) {
-        const Point first = layout.FirstRow("lstPatchOpt", 0);
-        click(first);
-        const fs::path probe = folder / "probe.png";
-        ASSERT_TRUE(Screenshot(x->display(), probe));
-        const QImage screen(QString::fromStdString(probe.string()));
-        ASSERT_FALSE(screen.isNull());
-        const int probeX = main.x + first.x + 120, firstY = main.y + first.y;
-        auto highlighted = [&](int y) {
-            const QRgb q = screen.pixel(probeX, y);
-            return qBlue(q) > qRed(q) + 80;
-        };
-        int top = firstY, bottom = firstY;
-        while (top > 0 && highlighted(top - 1)) --top;
-        while (bottom + 1 < screen.height() && highlighted(bottom + 1)) ++bottom;
-        const int rowHeight = bottom - top + 1;
-        ASSERT_TRUE(rowHeight >= 12 && rowHeight <= 40)
-            << failure("no selected row at the top of the catalogue (band " + std::to_string(rowHeight) + " pixels)");
-        click({first.x + 10, top - main.y + (n - 1) * rowHeight + rowHeight / 2});
-    }
     // A box's whole text replaced by typing.
     void retype(const char* name, int index, const std::string& text) {
         click(layout.Centre(name, index));
