@@ -1,7 +1,9 @@
 #include "engine/operations.h"
 
 #include "engine/content_replace.h"
+#include "engine/page_setup.h"
 #include "engine/passwords.h"
+#include "engine/properties.h"
 #include "engine/print_document.h"
 #include "engine/renames.h"
 #include "form/main_window.h"
@@ -21,6 +23,8 @@ OperationTable BuiltOperations() {
     for (TaskKind k : {TaskKind::RenameReplaceText, TaskKind::RenameChangeCase, TaskKind::RenameInsertText,
                        TaskKind::RenameDeleteText})
         table[k] = RenameOperation;
+    table[TaskKind::PageSetup] = PageSetupTask;
+    table[TaskKind::Properties] = PropertiesTask;
     table[TaskKind::Print] = PrintOperation();
     return table;
 }

@@ -321,6 +321,28 @@ class OfficeDocument : public word::Document {
     Alive("Document.Hyperlinks");
     return MakeHyperlinks(d_);
   }
+  Ptr<word::PageSetup> PageSetup() override {
+    Alive("Document.PageSetup");
+    return MakePageSetup(d_);
+  }
+  Ptr<word::Shape> Background() override {
+    Alive("Document.Background");
+    return MakeBackground(d_);
+  }
+  Ptr<word::Window> ActiveWindow() override {
+    Alive("Document.ActiveWindow");
+    return MakeWindow(d_);
+  }
+  Ptr<word::DocumentProperties> BuiltInDocumentProperties() override {
+    Alive("Document.BuiltInDocumentProperties");
+    return MakeDocumentProperties(d_, false);
+  }
+  Ptr<word::DocumentProperties> CustomDocumentProperties() override {
+    Alive("Document.CustomDocumentProperties");
+    return MakeDocumentProperties(d_, true);
+  }
+  Text AttachedTemplate() override { return AttachedTemplateOf(d_); }
+  void AttachedTemplate(const Text& path) override { AttachTemplate(d_, path); }
 
   long ReadOnlyRecommended() override {
     return InvokeR<long>(d_, "Document.ReadOnlyRecommended", [&] {

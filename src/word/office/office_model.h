@@ -76,6 +76,9 @@ struct DocState {
   // Loaded read-only by the engine because of read-only protection: saved as a new file, never in place.
   bool loadedReadOnly = false;
   SearchCache search;
+  // Header and footer distances set while the page has no header (footer): Writer keeps them nowhere.
+  std::optional<float> headerDistance, footerDistance;
+  long displayBackgrounds = word::False;
   // The selection of the document's window: a model cursor in one story.
   Reference<css::text::XText> selText;
   Reference<css::text::XTextCursor> selCursor;
@@ -141,6 +144,15 @@ Ptr<word::Shapes> MakeShapes(const DocPtr& doc);
 Ptr<word::Fields> MakeFields(const DocPtr& doc);
 Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc);
 Ptr<word::Document> MakeDocument(const DocPtr& doc);
+Ptr<word::ParagraphFormat> MakeParagraphFormat(const DocPtr& doc, const Reference<css::text::XTextRange>& range);
+// Page setup, page background and window (office_page_setup.cpp).
+Ptr<word::PageSetup> MakePageSetup(const DocPtr& doc);
+Ptr<word::Shape> MakeBackground(const DocPtr& doc);
+Ptr<word::Window> MakeWindow(const DocPtr& doc);
+// Document properties and the template (office_properties.cpp).
+Ptr<word::DocumentProperties> MakeDocumentProperties(const DocPtr& doc, bool custom);
+std::string AttachedTemplateOf(const DocPtr& doc);
+void AttachTemplate(const DocPtr& doc, const std::string& path);
 
 // What a Find works on: a range or the selection.
 struct FindOwner {
