@@ -57,6 +57,7 @@ TEST(TaskQueue, EveryAddButtonQueuesItsOwnOperation) {
     Queue f;
     // Panels whose add checks need input get it.
     f.list("lstTxtRpc").AddItem("甲;乙");
+    for (int i : {0, 1, 2, 3}) f.get<ui::TextBox>("txtPage", i).setText("页眉页脚");
     Strings expected;
     for (const tasks::CatalogueItem& item : tasks::Catalogue()) {
         if (tasks::IsClear(item)) continue;

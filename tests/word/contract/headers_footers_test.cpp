@@ -86,9 +86,12 @@ TEST_P(WordContract, FirstPageAndEvenPageHeadersFollowPageSetup) {
 
 TEST_P(WordContract, HeaderStyleHasBordersThatCanBeRemoved) {
   auto doc = NewDocument({"x"});
-  auto borders = doc->Styles()->Item("页眉")->ParagraphFormat()->Borders();
+  // By its built-in identity: its name depends on the language of the document and the engine.
+  auto borders = doc->Styles()->Item(style::Header)->ParagraphFormat()->Borders();
+  borders->Item(border::Bottom)->LineStyle(linestyle::Single);
+  EXPECT_EQ(borders->Item(border::Bottom)->LineStyle(), linestyle::Single);
   for (long i : {border::Left, border::Right, border::Top, border::Bottom})
-    doc->Styles()->Item("页眉")->ParagraphFormat()->Borders()->Item(i)->LineStyle(linestyle::None);
+    doc->Styles()->Item(style::Header)->ParagraphFormat()->Borders()->Item(i)->LineStyle(linestyle::None);
   for (long i : {border::Left, border::Right, border::Top, border::Bottom})
     EXPECT_EQ(borders->Item(i)->LineStyle(), linestyle::None) << i;
   EXPECT_THROW(doc->Styles()->Item("没有这个样式"), Error);
