@@ -75,6 +75,10 @@ struct DocState {
   // The selection of the document's window: a model cursor in one story.
   Reference<css::text::XText> selText;
   Reference<css::text::XTextCursor> selCursor;
+  // The window's view: its type and where the pane was sought (no window is drawn).
+  long viewType = 3;
+  long seekView = 0;
+  long displayBackgrounds = 0;
 };
 using DocPtr = std::shared_ptr<DocState>;
 

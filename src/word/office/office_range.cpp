@@ -2,6 +2,7 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 
 #include "word/office/office_model.h"
+#include "word/office/office_sections.h"
 
 namespace word::office {
 
@@ -67,6 +68,11 @@ class OfficeRange : public word::Range, public std::enable_shared_from_this<Offi
   }
   Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
   Ptr<word::Paragraphs> Paragraphs() override { return MakeParagraphs(doc_, story_, Rg(cur_)); }
+  Ptr<word::ParagraphFormat> ParagraphFormat() override {
+    return MakeParagraphFormat(doc_, Rg(story_->createTextCursorByRange(Rg(cur_))));
+  }
+  Ptr<word::Sections> Sections() override { return MakeSections(doc_, story_, Rg(cur_)); }
+  Ptr<word::InlineShapes> InlineShapes() override { return MakeInlineShapes(doc_, story_, cur_); }
   Ptr<word::Characters> Characters() override;
   long Bold() override {
     return InvokeR<long>(doc_, "Range.Bold", [&] {
