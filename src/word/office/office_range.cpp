@@ -32,6 +32,14 @@ class OfficeRange : public word::Range, public std::enable_shared_from_this<Offi
     Invoke(doc_, "Range.Text", [&] {
       std::string v = t;
       if (whole_ && !v.empty() && v.back() == '\r') v.pop_back();
+      if (whole_) {
+        // The story's old start goes with its old text: the range is the whole story again.
+        SetStoryText(story_, story_->createTextCursorByRange(Rg(cur_)), v);
+        cur_ = story_->createTextCursor();
+        cur_->gotoStart(false);
+        if (!v.empty()) cur_->gotoEnd(true);
+        return;
+      }
       Reference<XTextRange> start = cur_->getStart();
       Reference<XTextCursor> at = story_->createTextCursorByRange(Rg(cur_));
       SetStoryText(story_, at, v);

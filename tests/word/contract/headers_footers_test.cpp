@@ -14,8 +14,8 @@ std::string HfText(const Ptr<Document>& doc, long section, bool header, long ite
   return t;
 }
 
-TEST_P(WordContract, HeadersFootersAndLinkToPreviousAcrossSections) {
-  auto doc = NewDocument({"第一节"});
+// Three sections; the first has its own header and footer, the later ones follow it.
+Ptr<Document> ThreeSections(const std::shared_ptr<Application>& app, const Ptr<Document>& doc) {
   doc->Activate();
   auto sel = app->Selection();
   sel->EndKey(unit::Story);
@@ -23,12 +23,16 @@ TEST_P(WordContract, HeadersFootersAndLinkToPreviousAcrossSections) {
   sel->TypeText("第二节");
   sel->InsertBreak(brk::SectionNextPage);
   sel->TypeText("第三节");
-  ASSERT_EQ(doc->Sections()->Count(), 3);
-
   auto s1 = doc->Sections()->Item(1);
-  EXPECT_EQ(s1->Headers()->Item(headerfooter::Primary)->LinkToPrevious(), False);
   s1->Headers()->Item(headerfooter::Primary)->Range()->Text("页眉一");
   s1->Footers()->Item(headerfooter::Primary)->Range()->Text("页脚一");
+  return doc;
+}
+
+TEST_P(WordContract, HeadersFootersAndLinkToPreviousAcrossSections) {
+  auto doc = ThreeSections(app, NewDocument({"第一节"}));
+  ASSERT_EQ(doc->Sections()->Count(), 3);
+  EXPECT_EQ(doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->LinkToPrevious(), False);
 
   // New sections follow the previous one until unlinked.
   auto h2 = doc->Sections()->Item(2)->Headers()->Item(headerfooter::Primary);
@@ -42,11 +46,19 @@ TEST_P(WordContract, HeadersFootersAndLinkToPreviousAcrossSections) {
   h3->Range()->Text("页眉三");
   EXPECT_EQ(HfText(doc, 1, true, 1), "页眉一");
   EXPECT_EQ(HfText(doc, 2, true, 1), "页眉一");
+  EXPECT_EQ(HfText(doc, 3, true, 1), "页眉三");
 
   // Writing through a linked header changes the one it links to.
   doc->Sections()->Item(2)->Footers()->Item(headerfooter::Primary)->Range()->Text("页脚改");
   EXPECT_EQ(HfText(doc, 1, false, 1), "页脚改");
 
+  // Relinking drops the section's own text.
+  h3->LinkToPrevious(True);
+  EXPECT_EQ(HfText(doc, 3, true, 1), "页眉一");
+
+  // The texts come back from the saved file.
+  h3->LinkToPrevious(False);
+  h3->Range()->Text("页眉三");
   const std::string path = SaveAndClose(doc, "sections");
   auto d = Open(path);
   ASSERT_NE(d, nullptr);
@@ -54,14 +66,21 @@ TEST_P(WordContract, HeadersFootersAndLinkToPreviousAcrossSections) {
   EXPECT_EQ(HfText(d, 1, true, 1), "页眉一");
   EXPECT_EQ(HfText(d, 2, true, 1), "页眉一");
   EXPECT_EQ(HfText(d, 3, true, 1), "页眉三");
+  EXPECT_EQ(HfText(d, 2, false, 1), "页脚改");
+}
+
+// The links themselves, and a footer that stays linked while the header of its section is unlinked.
+TEST_P(WordContract, HeaderLinksKeptApartFromFooterLinksThroughASave) {
+  auto doc = ThreeSections(app, NewDocument({"第一节"}));
+  doc->Sections()->Item(3)->Headers()->Item(headerfooter::Primary)->LinkToPrevious(False);
+  doc->Sections()->Item(3)->Headers()->Item(headerfooter::Primary)->Range()->Text("页眉三");
+  doc->Sections()->Item(2)->Footers()->Item(headerfooter::Primary)->Range()->Text("页脚改");
+  const std::string path = SaveAndClose(doc, "links");
+  auto d = Open(path);
+  ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->Sections()->Item(2)->Headers()->Item(1)->LinkToPrevious(), True);
   EXPECT_EQ(d->Sections()->Item(3)->Headers()->Item(1)->LinkToPrevious(), False);
   EXPECT_EQ(HfText(d, 3, false, 1), "页脚改");
-
-  // Relinking drops the section's own text.
-  auto r3 = d->Sections()->Item(3)->Headers()->Item(1);
-  r3->LinkToPrevious(True);
-  EXPECT_EQ(HfText(d, 3, true, 1), "页眉一");
 }
 
 TEST_P(WordContract, FirstPageAndEvenPageHeadersFollowPageSetup) {
