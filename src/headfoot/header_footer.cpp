@@ -1,5 +1,6 @@
 #include "headfoot/header_footer.h"
 
+#include <functional>
 #include <string_view>
 
 #include "controls/check_box.h"
@@ -36,6 +37,9 @@ struct Walk {
     bool FirstPageFooterDone = false;
     // A page number went into this section already (or its target had one).
     bool sectionNumbered = false;
+    // The header or footer the walk worked on last: the link goes on it when the walk leaves the
+    // selection empty (a last section that follows the one before it).
+    Ptr<word::HeaderFooter> lastWorked;
 
     word::ErrorModes& E() { return c.E; }
     form::MainWindow& mw() { return c.mw; }
@@ -242,12 +246,15 @@ void RunBranch(Walk& w, const Ptr<word::Section>& sec, Part part, Branch branch)
         if (gate == Gate::Flag) go = unlinked(n) || !flag;
         if (!go) return;
         E.step([&] { Hf(sec, part, n)->Range()->Select(); });
+        E.step([&] { w.lastWorked = Hf(sec, part, n); });
         block(Block{false, n});
         if (gate == Gate::Flag) flag = true;
     };
     auto current = [&] {
-        if (E.test([&] { return w.app().Selection()->HeaderFooter()->LinkToPrevious() == word::False; }))
+        if (E.test([&] { return w.app().Selection()->HeaderFooter()->LinkToPrevious() == word::False; })) {
+            E.step([&] { w.lastWorked = w.app().Selection()->HeaderFooter(); });
             block(Block{true, word::headerfooter::Primary});
+        }
     };
     auto oddEven = [&] {
         return E.test([&] { return sec->PageSetup()->OddAndEvenPagesHeaderFooter() == word::True; });
@@ -308,15 +315,25 @@ void RulesAndLinks(Walk& w) {
         }
         const std::string address = LinkAddress(BoxText(mw, "txtPage", row.linkBox));
         if (address.empty()) return;
+        // The selection as the walk left it; when it holds nothing (the last section showed the previous
+        // section's header and was passed over), the header worked on last, so the address is not typed
+        // into the header as text of its own.
         if (!row.pictures) {
-            E.step([&] { w.doc->Hyperlinks()->Add(app.Selection()->Range(), address, std::string()); });
+            Ptr<word::Range> anchor;
+            E.step([&] { anchor = app.Selection()->Range(); });
+            if (w.lastWorked && E.value(false, [&] { return anchor->Start() == anchor->End(); }))
+                E.step([&] { anchor = w.lastWorked->Range(); });
+            E.step([&] { w.doc->Hyperlinks()->Add(anchor, address, std::string()); });
             return;
         }
-        const long count = E.value(0L, [&] { return app.Selection()->InlineShapes()->Count(); });
+        std::function<Ptr<word::InlineShapes>()> pictures = [&] { return app.Selection()->InlineShapes(); };
+        long count = E.value(0L, [&] { return pictures()->Count(); });
+        if (count == 0 && w.lastWorked) {
+            pictures = [&] { return w.lastWorked->Range()->InlineShapes(); };
+            count = E.value(0L, [&] { return pictures()->Count(); });
+        }
         for (long i = 1; i <= count; ++i)
-            E.step([&] {
-                w.doc->Hyperlinks()->Add(app.Selection()->InlineShapes()->Item(i)->Range(), address, std::string());
-            });
+            E.step([&] { w.doc->Hyperlinks()->Add(pictures()->Item(i)->Range(), address, std::string()); });
         return;
     }
 }

@@ -217,6 +217,24 @@ TEST(HeaderFooterOperations, TextHeaderWritesTextFontColourAlignmentAndLink) {
     EXPECT_NE(links[0].find("\"http://www.example.com\""), std::string::npos) << links[0];
 }
 
+TEST(HeaderFooterOperations, LinkGoesOnTheHeaderWorkedOnWhenTheLastSectionFollowsTheOneBefore) {
+    for (const char* entry : {kTextHeader, kPictureHeader}) {
+        SCOPED_TRACE(entry);
+        Fixture f;
+        f.SetText("txtPage", 0, "页眉文字");
+        f.SetText("txtPage", 1, f.picture);
+        f.SetText("txtPage", 4, "a.com");
+        f.SetText("txtPage", 5, "a.com");
+        const std::string path = f.Doc("l.docx", {L4(), L4(true, true)});
+        f.Run(path, entry);
+        EXPECT_EQ(f.journal().calls("Hyperlinks.Add").size(), 1u);
+        auto d = f.Reopen(path);
+        const std::string shown = Fixture::Shown(d, 1, true, 1);
+        EXPECT_EQ(shown.find("http://a.com"), std::string::npos) << shown;
+        ASSERT_EQ(d->Hyperlinks()->Count(), 0);  // the main text holds none
+    }
+}
+
 TEST(HeaderFooterOperations, SystemColourIsSkippedAndTheRestApplied) {
     Fixture f;
     f.SetText("txtPage", 0, "甲");  // the box keeps the window-text colour it starts with
