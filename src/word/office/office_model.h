@@ -158,6 +158,9 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<css::text::XText>& sto
                        const std::string& replacement, bool wholeStory);
 // Replace all in the codes of the main text's fields, as far as Writer keeps them (office_fields.cpp).
 long ReplaceInFieldCodes(const DocPtr& doc, const word::FindSpec& query, const std::string& replacement);
+// Replace all in the cells of floating tables: Writer holds each in a text frame with no paragraph of its own,
+// which neither the main text's search nor the frame as a shape reaches; in the document they are main text.
+long ReplaceInFloatingTables(const DocPtr& doc, const word::FindSpec& query, const std::string& replacement);
 
 // Helpers of the text objects (office_objects.cpp).
 // Offsets in a story count cursor steps: one per character, paragraph mark or field.
