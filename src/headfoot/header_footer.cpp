@@ -398,6 +398,7 @@ void YMAndYJAndSY(engine::TaskContext& c, const word::Ptr<word::Document>& doc, 
 }
 
 void HeaderFooterTask(engine::TaskContext& c) {
+    c.mw.get<ui::Label>("lblCurrentFile").setCaption(c.file.Path);
     YMAndYJAndSY(c, c.doc, c.file.Path, std::string(c.task.taskWord));
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "../engine/engine_fixture.h"
+#include "engine/folder_walk.h"
 #include "controls/option_button.h"
 #include "test_png.h"
 #include "word/constants.h"
@@ -36,12 +37,19 @@ Sec L2(bool linked = false) { return {true, false, linked, linked}; }
 Sec L3(bool linked = false, bool firstLinked = false) { return {false, true, linked, firstLinked}; }
 Sec L4(bool linked = false, bool firstLinked = false) { return {false, false, linked, firstLinked}; }
 
+namespace fs = std::filesystem;
+
+// Both runs carry the operations out alike; `folderMode` picks the folder run over the source folder.
 struct Fixture : EngineFixture {
     std::string picture;
-    Fixture() {
+    bool folderMode = false;
+    fs::path src = folder / "源";
+    explicit Fixture(bool folder = false) : folderMode(folder) {
         headfoot::AddOperations(services.operations);
-        picture = (folder / "pic.png").string();
+        picture = (this->folder / "pic.png").string();
         testing_support::WritePng(picture, 40, 20);
+        fs::create_directories(src);
+        SetText("txtDirPath", -1, src.string() + "/");
     }
 
     // Every header and footer a section owns holds "旧"; a linked one shows the previous section's.
@@ -72,7 +80,7 @@ struct Fixture : EngineFixture {
         }
         if (setup) setup(*doc);
         SaveAsArgs a;
-        a.FileName = (folder / name).string();
+        a.FileName = (src / name).string();
         doc->SaveAs(a);
         doc->Close();
         return a.FileName.value();
@@ -80,6 +88,11 @@ struct Fixture : EngineFixture {
 
     void Run(const std::string& path, const std::string& entry) {
         Queue({entry});
+        if (folderMode) {
+            std::string strPath = src.string() + "/";
+            engine::CheckFolder(mw, services, strPath);
+            return;
+        }
         Documents({path});
         Walk();
     }
@@ -156,9 +169,10 @@ TEST(HeaderFooterWalk, HeaderSetRuleOverLayoutsAndLinks) {
          kClearHeader,
          {{1, true, 1, ""}, {2, true, 3, "旧"}, {1, true, 3, "旧"}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fixture f;
+    for (const auto& c : cases)
+        for (bool folderMode : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (folderMode ? " / folder" : " / list"));
+        Fixture f(folderMode);
         f.Tick("chkPage", 2, 0);
         f.Tick("chkPage", 4, 0);
         f.SetText("txtPage", 0, "新");
@@ -171,7 +185,8 @@ TEST(HeaderFooterWalk, HeaderSetRuleOverLayoutsAndLinks) {
         for (const auto& e : c.expected)
             EXPECT_EQ(Fixture::Shown(d, e.section, e.header, e.item), e.text)
                 << "section " << e.section << (e.header ? " header " : " footer ") << e.item;
-    }
+        EXPECT_EQ(f.get<ui::Label>("lblCurrentFile").Caption(), path);
+        }
 }
 
 TEST(HeaderFooterWalk, WatermarkEntryOnlySelectsEachSectionAndSetsTheViewBack) {
@@ -186,7 +201,9 @@ TEST(HeaderFooterWalk, WatermarkEntryOnlySelectsEachSectionAndSetsTheViewBack) {
 }
 
 TEST(HeaderFooterOperations, TextHeaderWritesTextFontColourAlignmentAndLink) {
-    Fixture f;
+    for (bool folderMode : {false, true}) {
+    SCOPED_TRACE(folderMode ? "folder" : "list");
+    Fixture f(folderMode);
     auto& box = f.get<ui::TextBox>("txtPage", 0);
     box.setText("页眉文字");
     ui::Font font = box.font();
@@ -215,6 +232,7 @@ TEST(HeaderFooterOperations, TextHeaderWritesTextFontColourAlignmentAndLink) {
     auto links = f.journal().calls("Hyperlinks.Add");
     ASSERT_EQ(links.size(), 1u);
     EXPECT_NE(links[0].find("\"http://www.example.com\""), std::string::npos) << links[0];
+    }
 }
 
 TEST(HeaderFooterOperations, LinkGoesOnTheHeaderWorkedOnWhenTheLastSectionFollowsTheOneBefore) {
@@ -264,9 +282,10 @@ TEST(HeaderFooterOperations, InsertDocumentIntoFootersIgnoresTheText) {
 }
 
 TEST(HeaderFooterOperations, PictureHeaderAndFooterAddOnePictureToEachBlock) {
-    for (bool footer : {false, true}) {
-        SCOPED_TRACE(footer ? "footer" : "header");
-        Fixture f;
+    for (bool folderMode : {false, true})
+        for (bool footer : {false, true}) {
+        SCOPED_TRACE(std::string(footer ? "footer" : "header") + (folderMode ? " / folder" : " / list"));
+        Fixture f(folderMode);
         f.SetText("txtPage", footer ? 3 : 1, f.picture);
         const std::string path = f.Doc("p.docx", {L1(), L4()});
         f.Run(path, footer ? kPictureFooter : kPictureHeader);
@@ -310,9 +329,10 @@ TEST(HeaderFooterOperations, PageNumbersOncePerSectionAndNeverThroughALink) {
         {"sections whose footers continue the first: the first numbered once", {L4(), L4(true, true), L4(true, true)}, 1, {1, 1, 1}, 1},
         {"position header: into the primary header", {L4(), L4()}, 0, {1, 1}, 2},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fixture f;
+    for (const auto& c : cases)
+        for (bool folderMode : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (folderMode ? " / folder" : " / list"));
+        Fixture f(folderMode);
         f.Tick("chkTitle", 9);
         f.get<ui::ComboBox>("cmbSet", 4).setListIndex(c.position);
         f.get<ui::ComboBox>("cmbSet", 5).setListIndex(2);
