@@ -10,6 +10,7 @@
 #include "run/task_settings.h"
 #include "tasks/content_replace_panel.h"
 #include "tasks/headfoot_panel.h"
+#include "tasks/print_panel.h"
 
 namespace app {
 
@@ -20,6 +21,7 @@ void InstallAll(MainWindow& mw) {
     InstallSettingsTab(mw);
     tasks::InstallContentReplacePanel(mw);
     tasks::InstallHeaderFooterPanels(mw);
+    tasks::InstallPrintPanel(mw);
     run::InstallRunControl(mw);
     for (form::TaskKind kind : {form::TaskKind::TextHeader, form::TaskKind::PictureHeader, form::TaskKind::TextFooter,
                                 form::TaskKind::PictureFooter}) {

@@ -1,6 +1,7 @@
 #include "engine/operations.h"
 
 #include "engine/content_replace.h"
+#include "engine/print_document.h"
 #include "form/main_window.h"
 #include "form/settings.h"
 #include "ui/standard_controls.h"
@@ -12,6 +13,7 @@ OperationTable BuiltOperations() {
     OperationTable table;
     // Each operation enters here as it is built.
     table[TaskKind::ContentReplace] = ContentReplace;
+    table[TaskKind::Print] = PrintOperation();
     return table;
 }
 

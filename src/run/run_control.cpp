@@ -387,6 +387,7 @@ void InstallRunControl(form::MainWindow& mw, RunServices services) {
     headfoot::AddOperations(services.engine.operations);
     if (!services.unloadWord) services.unloadWord = [] { platform::UnloadWord(); };
     mw.runControl = std::make_shared<RunControl>(std::move(services));
+    InstallAfterLoadHooks(mw);
     mw.on("cmdPatch", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdPatch_Click(mw, e.index); });
 }
 

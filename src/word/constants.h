@@ -145,6 +145,10 @@ constexpr long XmlDocumentMacroEnabled = 13;  // .docm
 constexpr long DocumentDefault = 16;
 }  // namespace format
 
+namespace exportformat {    // Document.ExportAsFixedFormat ExportFormat
+constexpr long Pdf = 17;
+}  // namespace exportformat
+
 namespace savechanges {     // Close / Quit SaveChanges
 constexpr long DoNotSave = 0;
 constexpr long Save = -1;

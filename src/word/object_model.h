@@ -264,6 +264,10 @@ class Document : public Object {
 
   virtual void Save() { NotAvailable("Document.Save"); }
   virtual void SaveAs(const SaveAsArgs&) { NotAvailable("Document.SaveAs"); }
+  // The whole document as a fixed-layout file (exportformat::Pdf); the document keeps its own name.
+  virtual void ExportAsFixedFormat(const Text& OutputFileName, long ExportFormat) {
+    NotAvailable("Document.ExportAsFixedFormat");
+  }
   virtual void Close(OptLong SaveChanges = {}, OptLong OriginalFormat = {}, OptLong RouteDocument = {}) {
     NotAvailable("Document.Close");
   }

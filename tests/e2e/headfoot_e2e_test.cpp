@@ -7,7 +7,6 @@
 #include <thread>
 #include <utility>
 
-#include <QImage>
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_driver.h"
@@ -70,28 +69,8 @@ TEST_F(ProgramE2e, TextHeaderSetOnTwoRealDocuments) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitFor([&] { return fs::exists(listFile); }, 30s)) << failure("the list was not saved");
 
-    // Catalogue item 8 by a click on its row; the row height read from the selected first row's band.
-    click(layout.FirstRow("lstPatchOpt", 0));
-    const Point first = layout.FirstRow("lstPatchOpt", 0);
-    const fs::path probe = folder / "probe.png";
-    ASSERT_TRUE(Screenshot(x->display(), probe));
-    QImage screen(QString::fromStdString(probe.string()));
-    ASSERT_FALSE(screen.isNull());
-    const int probeX = main.x + first.x + 120, firstY = main.y + first.y;
-    auto highlighted = [&](int y) {
-        const QRgb q = screen.pixel(probeX, y);
-        return qBlue(q) > qRed(q) + 80;
-    };
-    int top = firstY, bottom = firstY;
-    while (top > 0 && highlighted(top - 1)) --top;
-    while (bottom + 1 < screen.height() && highlighted(bottom + 1)) ++bottom;
-    const int rowHeight = bottom - top + 1;
-    ASSERT_TRUE(rowHeight >= 12 && rowHeight <= 40) << failure("no selected row at the top of the catalogue");
-    const Point item8{first.x + 10, top - main.y + 7 * rowHeight + rowHeight / 2};
-    click(item8);
-    ASSERT_TRUE(Screenshot(x->display(), probe));
-    screen.load(QString::fromStdString(probe.string()));
-    ASSERT_TRUE(highlighted(main.y + item8.y) && !highlighted(firstY)) << failure("catalogue item 8 was not selected");
+    selectCatalogueItem(8);
+    if (HasFatalFailure()) return;
 
     click(layout.Centre("txtPage", 0));
     user->Type("奥凡达页眉");

@@ -19,6 +19,8 @@ using Strings = std::vector<std::string>;
 struct Queue : MainWindowFixture {
     Strings queueClicks;
     Queue() {
+        // The print panel queues only with a printer installed.
+        seams.printers = {{"Office-Laser"}, "Office-Laser"};
         app::Form_Load(mw);
         mw.on("lstPatchOpt", ui::Event::Click, [this](ui::EventArgs& e) {
             queueClicks.push_back(std::to_string(e.index));

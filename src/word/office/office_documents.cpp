@@ -394,6 +394,7 @@ class OfficeDocument : public word::Document {
 
   void Save() override;
   void SaveAs(const SaveAsArgs& a) override;
+  void ExportAsFixedFormat(const Text& OutputFileName, long ExportFormat) override;
   void Close(OptLong SaveChanges, OptLong, OptLong) override;
 
  private:
@@ -558,6 +559,15 @@ void OfficeDocument::SaveAs(const SaveAsArgs& a) {
     }
   });
   if (!fmt.exportOnly) WriteProtection(d_->path, kept);
+}
+
+// Written through the engine's PDF export; the document keeps its own file and filter.
+void OfficeDocument::ExportAsFixedFormat(const Text& OutputFileName, long ExportFormat) {
+  Alive("Document.ExportAsFixedFormat");
+  if (ExportFormat != exportformat::Pdf)
+    Fail(errnum::InvalidArgument, "Document.ExportAsFixedFormat：不支持的导出格式 " + std::to_string(ExportFormat));
+  if (OutputFileName.empty()) Fail(errnum::FileError, "Document.ExportAsFixedFormat：没有文件名");
+  Invoke(d_, "Document.ExportAsFixedFormat", [&] { Store(OutputFileName, SaveFormat("writer_pdf_Export", "", true), false); });
 }
 
 void OfficeDocument::Close(OptLong SaveChanges, OptLong, OptLong) {
