@@ -29,6 +29,7 @@ class Application;
 class Border;
 class Borders;
 class Characters;
+class ColorFormat;
 class Dialog;
 class Document;
 class DocumentProperties;
@@ -583,7 +584,20 @@ class TextFrame : public Object {
 class FillFormat : public Object {
  public:
   virtual void PresetTextured(long PresetTexture) { NotAvailable("FillFormat.PresetTextured"); }
+  // The preset texture shown (texture::), 0 when the fill is no preset texture.
   virtual long PresetTexture() { NotAvailable("FillFormat.PresetTexture"); }
+  virtual Ptr<word::ColorFormat> ForeColor() { NotAvailable("FillFormat.ForeColor"); }
+  // True when the fill is shown; False leaves the area unfilled.
+  virtual long Visible() { NotAvailable("FillFormat.Visible"); }
+  virtual void Visible(long) { NotAvailable("FillFormat.Visible"); }
+  // A plain fill in the foreground colour.
+  virtual void Solid() { NotAvailable("FillFormat.Solid"); }
+};
+
+class ColorFormat : public Object {
+ public:
+  virtual long RGB() { NotAvailable("ColorFormat.RGB"); }
+  virtual void RGB(long) { NotAvailable("ColorFormat.RGB"); }
 };
 
 class WrapFormat : public Object {

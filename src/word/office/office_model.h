@@ -2,6 +2,7 @@
 // The object model on Writer: shared state and the classes that the public header does not show. UNO inside.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -66,19 +67,24 @@ struct DocState {
   // A modify password is set on the file; without the right one the document may not be saved in place.
   bool writeReserved = false;
   bool modifyAllowed = true;
+  // The modify password of a Word package as its settings keep it (w:writeProtection: crypt* attributes and
+  // hash): read at the load, replaced by WritePassword, written into the package after every save.
+  std::map<std::string, std::string> writeProtection;
   bool fieldCodesShown = false;
   // A plain-text file: the form it was read in and is written back in.
   std::optional<TextForm> textForm;
   // Loaded read-only by the engine because of read-only protection: saved as a new file, never in place.
   bool loadedReadOnly = false;
   SearchCache search;
+  // Header and footer distances set while the page has no header (footer): Writer keeps them nowhere.
+  std::optional<float> headerDistance, footerDistance;
   // The selection of the document's window: a model cursor in one story.
   Reference<css::text::XText> selText;
   Reference<css::text::XTextCursor> selCursor;
-  // The window's view: its type and where the pane was sought (no window is drawn).
+  // The window's view: its type, where the pane was sought and whether backgrounds show (no window is drawn).
   long viewType = 3;
   long seekView = 0;
-  long displayBackgrounds = 0;
+  long displayBackgrounds = word::False;
 };
 using DocPtr = std::shared_ptr<DocState>;
 
@@ -141,6 +147,20 @@ Ptr<word::Shapes> MakeShapes(const DocPtr& doc);
 Ptr<word::Fields> MakeFields(const DocPtr& doc);
 Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc);
 Ptr<word::Document> MakeDocument(const DocPtr& doc);
+// A range's or a paragraph style's paragraph format (office_sections.cpp).
+Ptr<word::ParagraphFormat> MakeParagraphFormat(const DocPtr& doc, const Reference<css::text::XTextRange>& range);
+// Page setup and page background (office_page_setup.cpp). The document's page setup covers every page style
+// the document uses; a page setup over other styles (a section's) reads and writes just those.
+Ptr<word::PageSetup> MakePageSetup(const DocPtr& doc);
+Ptr<word::PageSetup> MakePageSetup(const DocPtr& doc,
+                                   std::function<std::vector<Reference<css::beans::XPropertySet>>()> styles);
+Ptr<word::Shape> MakeBackground(const DocPtr& doc);
+// The document's window and its view (office_sections.cpp).
+Ptr<word::Window> MakeWindow(const DocPtr& doc);
+// Document properties and the template (office_properties.cpp).
+Ptr<word::DocumentProperties> MakeDocumentProperties(const DocPtr& doc, bool custom);
+std::string AttachedTemplateOf(const DocPtr& doc);
+void AttachTemplate(const DocPtr& doc, const std::string& path);
 
 // What a Find works on: a range or the selection.
 struct FindOwner {
@@ -177,6 +197,10 @@ struct LinkSpan {
 };
 std::vector<LinkSpan> LinkSpans(const Reference<css::text::XText>& body);
 Reference<css::text::XTextCursor> SpanCursor(const Reference<css::text::XText>& body, const LinkSpan& l);
+// The main-text range a link span covers; a link span's target set (empty: the link removed). For the members
+// of hyperlinks and hyperlink fields, which see one span alike.
+Ptr<word::Range> SpanRange(const DocPtr& doc, const LinkSpan& span, const char* member);
+void SetSpanTarget(const DocPtr& doc, const LinkSpan& span, const OUString& url, const char* member);
 
 class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<OfficeApp> {
  public:

@@ -1,4 +1,5 @@
 // Paragraphs on Writer: the paragraphs that a range touches.
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 

@@ -623,56 +623,6 @@ class OfficeHeadersFooters : public word::HeadersFooters {
   bool header_;
 };
 
-// The two header settings of a section's page style. The other page settings are not mapped here.
-class OfficeSectionPageSetup : public word::PageSetup {
- public:
-  OfficeSectionPageSetup(DocPtr d, long k) : d_(std::move(d)), k_(k) {}
-  long OddAndEvenPagesHeaderFooter() override {
-    return InvokeR<long>(d_, "PageSetup.OddAndEvenPagesHeaderFooter", [&] {
-      Reference<XPropertySet> ps = Style();
-      bool apart = false;
-      if (Flag(ps, "HeaderIsOn")) apart = !Flag(ps, "HeaderIsShared");
-      if (!apart && Flag(ps, "FooterIsOn")) apart = !Flag(ps, "FooterIsShared");
-      return apart ? word::True : word::False;
-    });
-  }
-  void OddAndEvenPagesHeaderFooter(long v) override {
-    Invoke(d_, "PageSetup.OddAndEvenPagesHeaderFooter", [&] {
-      Reference<XPropertySet> ps = Style();
-      for (const char* on : {"HeaderIsOn", "FooterIsOn"})
-        if (v != word::False && !Flag(ps, on)) ps->setPropertyValue(OUString::createFromAscii(on), Any(true));
-      if (Flag(ps, "HeaderIsOn")) ps->setPropertyValue("HeaderIsShared", Any(v == word::False));
-      if (Flag(ps, "FooterIsOn")) ps->setPropertyValue("FooterIsShared", Any(v == word::False));
-    });
-  }
-  long DifferentFirstPageHeaderFooter() override {
-    return InvokeR<long>(d_, "PageSetup.DifferentFirstPageHeaderFooter", [&] {
-      auto secs = SectionList(d_);
-      if (k_ < static_cast<long>(secs.size()) && !secs[k_].firstStyle.isEmpty()) return word::True;
-      Reference<XPropertySet> ps = Style();
-      if (!Flag(ps, "HeaderIsOn") && !Flag(ps, "FooterIsOn")) return word::False;
-      return Flag(ps, "FirstIsShared") ? word::False : word::True;
-    });
-  }
-  void DifferentFirstPageHeaderFooter(long v) override {
-    Invoke(d_, "PageSetup.DifferentFirstPageHeaderFooter", [&] {
-      Reference<XPropertySet> ps = Style();
-      for (const char* on : {"HeaderIsOn", "FooterIsOn"})
-        if (v != word::False && !Flag(ps, on)) ps->setPropertyValue(OUString::createFromAscii(on), Any(true));
-      ps->setPropertyValue("FirstIsShared", Any(v == word::False));
-    });
-  }
-
- private:
-  Reference<XPropertySet> Style() {
-    auto secs = SectionList(d_);
-    if (k_ >= static_cast<long>(secs.size())) Fail(5825, "PageSetup：该节已被删除");
-    return PageStyle(d_, secs[k_].style);
-  }
-  DocPtr d_;
-  long k_;
-};
-
 class OfficeSection : public word::Section {
  public:
   OfficeSection(DocPtr d, long k) : d_(std::move(d)), k_(k) {}
@@ -693,7 +643,17 @@ class OfficeSection : public word::Section {
     });
     return r;
   }
-  Ptr<word::PageSetup> PageSetup() override { return std::make_shared<OfficeSectionPageSetup>(d_, k_); }
+  // The section's page style, and the style of its first page where that has one of its own.
+  Ptr<word::PageSetup> PageSetup() override {
+    return MakePageSetup(d_, [d = d_, k = k_] {
+      auto secs = SectionList(d);
+      if (k >= static_cast<long>(secs.size())) Fail(5825, "PageSetup：该节已被删除");
+      std::vector<Reference<XPropertySet>> styles;
+      if (!secs[k].firstStyle.isEmpty()) styles.push_back(PageStyle(d, secs[k].firstStyle));
+      styles.push_back(PageStyle(d, secs[k].style));
+      return styles;
+    });
+  }
   Ptr<word::HeadersFooters> Headers() override { return std::make_shared<OfficeHeadersFooters>(d_, k_, true); }
   Ptr<word::HeadersFooters> Footers() override { return std::make_shared<OfficeHeadersFooters>(d_, k_, false); }
 
@@ -800,7 +760,7 @@ class OfficeView : public word::View {
     });
   }
   long DisplayBackgrounds() override { return d_->displayBackgrounds; }
-  void DisplayBackgrounds(long v) override { d_->displayBackgrounds = v ? word::True : word::False; }
+  void DisplayBackgrounds(long v) override { d_->displayBackgrounds = v == word::False ? word::False : word::True; }
 
  private:
   DocPtr d_;
@@ -838,10 +798,6 @@ Ptr<word::Sections> MakeSections(const DocPtr& doc, const Reference<XText>& stor
     last = SectionOfBodyPosition(doc, secs, range->getEnd());
   });
   return std::make_shared<OfficeSections>(doc, first, last);
-}
-
-Ptr<word::PageSetup> MakeFirstSectionPageSetup(const DocPtr& doc) {
-  return std::make_shared<OfficeSectionPageSetup>(doc, 0);
 }
 
 Ptr<word::HeaderFooter> MakeSelectionHeaderFooter(const DocPtr& doc) {

@@ -1,6 +1,6 @@
 #pragma once
 // Factories of the section objects on Writer (office_sections.cpp): sections and their headers and footers
-// over the page styles, paragraph formats, styles, inline pictures and the window's view.
+// over the page styles, paragraph formats, styles, inline pictures and the document's window.
 #include "word/office/office_model.h"
 
 namespace word::office {
@@ -8,15 +8,11 @@ namespace word::office {
 // The sections a range of `story` lies in (every section for a range outside the main text).
 Ptr<word::Sections> MakeSections(const DocPtr& doc, const Reference<css::text::XText>& story,
                                  const Reference<css::text::XTextRange>& range);
-// The header settings of the first section, as the document's page setup offers them.
-Ptr<word::PageSetup> MakeFirstSectionPageSetup(const DocPtr& doc);
 // The header or footer the selection is in; word::Error 4605 when it is in none.
 Ptr<word::HeaderFooter> MakeSelectionHeaderFooter(const DocPtr& doc);
-Ptr<word::ParagraphFormat> MakeParagraphFormat(const DocPtr& doc, const Reference<css::text::XTextRange>& range);
 Ptr<word::InlineShapes> MakeInlineShapes(const DocPtr& doc, const Reference<css::text::XText>& story,
                                          const Reference<css::text::XTextCursor>& span);
 Ptr<word::Styles> MakeStyles(const DocPtr& doc);
-Ptr<word::Window> MakeWindow(const DocPtr& doc);
 // A new section at the cursor: a paragraph break whose new paragraph starts the same page style again.
 void InsertSectionBreak(const DocPtr& doc, const Reference<css::text::XText>& text,
                         const Reference<css::text::XTextCursor>& at);

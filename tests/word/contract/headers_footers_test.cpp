@@ -86,10 +86,18 @@ TEST_P(WordContract, HeaderLinksKeptApartFromFooterLinksThroughASave) {
 TEST_P(WordContract, FirstPageAndEvenPageHeadersFollowPageSetup) {
   auto doc = NewDocument({"正文"});
   auto ps = doc->Sections()->Item(1)->PageSetup();
+  ps->TopMargin(72);
+  ps->BottomMargin(60);
+  ps->HeaderDistance(30);
   ps->DifferentFirstPageHeaderFooter(True);
   ps->OddAndEvenPagesHeaderFooter(True);
   EXPECT_EQ(ps->DifferentFirstPageHeaderFooter(), True);
   EXPECT_EQ(ps->OddAndEvenPagesHeaderFooter(), True);
+  // The page around the body stays as it was set, whatever the engine needs to keep the two choices.
+  EXPECT_NEAR(ps->TopMargin(), 72, 0.2);
+  EXPECT_NEAR(ps->BottomMargin(), 60, 0.2);
+  EXPECT_NEAR(ps->HeaderDistance(), 30, 0.2);
+  EXPECT_NEAR(doc->PageSetup()->TopMargin(), 72, 0.2);
   auto headers = doc->Sections()->Item(1)->Headers();
   headers->Item(headerfooter::Primary)->Range()->Text("奇数页");
   headers->Item(headerfooter::FirstPage)->Range()->Text("首页");
