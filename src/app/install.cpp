@@ -4,10 +4,12 @@
 #include "app/processing_record.h"
 #include "app/settings_tab.h"
 #include "app/startup.h"
+#include "form/catalogue.h"
 #include "form/main_window.h"
 #include "run/run_control.h"
 #include "run/task_settings.h"
 #include "tasks/content_replace_panel.h"
+#include "tasks/headfoot_panel.h"
 #include "tasks/page_setup_panel.h"
 #include "tasks/password_panels.h"
 #include "tasks/print_panel.h"
@@ -24,6 +26,7 @@ void InstallAll(MainWindow& mw) {
     tasks::InstallContentReplacePanel(mw);
     tasks::InstallPageSetupPanel(mw);
     tasks::InstallPropertiesPanel(mw);
+    tasks::InstallHeaderFooterPanels(mw);
     tasks::InstallPrintPanel(mw);
     run::InstallRunControl(mw);
     tasks::InstallPasswordPanels(mw);
@@ -32,6 +35,12 @@ void InstallAll(MainWindow& mw) {
     run::SetAfterSettingsLoad(mw, "更名--替换文字", [&mw] { tasks::ApplyFirstLineEnabling(mw); });
     run::SetAfterSettingsLoad(mw, "页面", [&mw] { tasks::SettlePageSetupPanel(mw); });
     run::SetAfterSettingsLoad(mw, "属性", [&mw] { tasks::SettlePropertiesPanel(mw); });
+    for (form::TaskKind kind : {form::TaskKind::TextHeader, form::TaskKind::PictureHeader, form::TaskKind::TextFooter,
+                                form::TaskKind::PictureFooter}) {
+        const form::CatalogueItem& item = form::ItemFor(kind);
+        run::SetAfterSettingsLoad(mw, item.settingsSection,
+                                  [&mw, panel = item.panel] { tasks::SettleHeaderFooterPanel(mw, panel); });
+    }
 }
 
 }  // namespace app

@@ -16,6 +16,7 @@
 #include "form/list_widths.h"
 #include "form/main_window.h"
 #include "form/settings.h"
+#include "headfoot/header_footer.h"
 #include "platform/engine_processes.h"
 #include "run/list_files.h"
 #include "run/task_settings.h"
@@ -383,6 +384,7 @@ void Move(form::MainWindow& mw, int step) {
 }  // namespace
 
 void InstallRunControl(form::MainWindow& mw, RunServices services) {
+    headfoot::AddOperations(services.engine.operations);
     if (!services.unloadWord) services.unloadWord = [] { platform::UnloadWord(); };
     mw.runControl = std::make_shared<RunControl>(std::move(services));
     InstallAfterLoadHooks(mw);

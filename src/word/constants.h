@@ -115,6 +115,12 @@ constexpr long None = 0;
 constexpr long Single = 1;
 }  // namespace linestyle
 
+namespace style {           // Styles.Item by built-in identity, whatever the style is called locally
+constexpr long Normal = -1;
+constexpr long Header = -32;
+constexpr long Footer = -33;
+}  // namespace style
+
 namespace orientation {     // PageSetup.Orientation
 constexpr long Portrait = 0;
 constexpr long Landscape = 1;

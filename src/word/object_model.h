@@ -678,6 +678,8 @@ class Styles : public Object {
  public:
   // By the style's local name, e.g. "页眉".
   virtual Ptr<word::Style> Item(const Text& name) { NotAvailable("Styles.Item"); }
+  // By built-in identity (style::), which holds in a document of any language.
+  virtual Ptr<word::Style> Item(long builtin) { NotAvailable("Styles.Item"); }
 };
 
 class Style : public Object {

@@ -20,6 +20,7 @@
 #include "word/office/office_model.h"
 #include "word/office/office_package.h"
 #include "word/office/office_protection.h"
+#include "word/office/office_sections.h"
 
 namespace word::office {
 
@@ -317,6 +318,8 @@ class OfficeDocument : public word::Document {
     Alive("Document.Fields");
     return MakeFields(d_);
   }
+  Ptr<word::Sections> Sections() override { return MakeSections(d_, d_->textDoc->getText(), nullptr); }
+  Ptr<word::Styles> Styles() override { return MakeStyles(d_); }
   Ptr<word::Hyperlinks> Hyperlinks() override {
     Alive("Document.Hyperlinks");
     return MakeHyperlinks(d_);

@@ -78,10 +78,13 @@ struct DocState {
   SearchCache search;
   // Header and footer distances set while the page has no header (footer): Writer keeps them nowhere.
   std::optional<float> headerDistance, footerDistance;
-  long displayBackgrounds = word::False;
   // The selection of the document's window: a model cursor in one story.
   Reference<css::text::XText> selText;
   Reference<css::text::XTextCursor> selCursor;
+  // The window's view: its type, where the pane was sought and whether backgrounds show (no window is drawn).
+  long viewType = 3;
+  long seekView = 0;
+  long displayBackgrounds = word::False;
 };
 using DocPtr = std::shared_ptr<DocState>;
 
@@ -144,10 +147,15 @@ Ptr<word::Shapes> MakeShapes(const DocPtr& doc);
 Ptr<word::Fields> MakeFields(const DocPtr& doc);
 Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc);
 Ptr<word::Document> MakeDocument(const DocPtr& doc);
+// A range's or a paragraph style's paragraph format (office_sections.cpp).
 Ptr<word::ParagraphFormat> MakeParagraphFormat(const DocPtr& doc, const Reference<css::text::XTextRange>& range);
-// Page setup, page background and window (office_page_setup.cpp).
+// Page setup and page background (office_page_setup.cpp). The document's page setup covers every page style
+// the document uses; a page setup over other styles (a section's) reads and writes just those.
 Ptr<word::PageSetup> MakePageSetup(const DocPtr& doc);
+Ptr<word::PageSetup> MakePageSetup(const DocPtr& doc,
+                                   std::function<std::vector<Reference<css::beans::XPropertySet>>()> styles);
 Ptr<word::Shape> MakeBackground(const DocPtr& doc);
+// The document's window and its view (office_sections.cpp).
 Ptr<word::Window> MakeWindow(const DocPtr& doc);
 // Document properties and the template (office_properties.cpp).
 Ptr<word::DocumentProperties> MakeDocumentProperties(const DocPtr& doc, bool custom);

@@ -1,5 +1,6 @@
 // Page setup and page background on Writer. The document's page setup is the page style of every page the
-// document uses: a value is read when they all agree (otherwise Undefined) and written to each of them.
+// document uses, a section's the styles of its pages: a value is read when they all agree (otherwise
+// Undefined) and written to each of them.
 // Word measures the top margin from the page edge to the body and the header distance from the page edge to
 // the header; Writer puts its top margin above the header, so with a header on, the Word top margin is
 // Writer's top margin plus the header's height (its spacing to the body included). The same holds below.
@@ -112,9 +113,24 @@ void SetEdges(const Reference<XPropertySet>& p, const Side& s, std::optional<sal
   p->setPropertyValue(OUString::createFromAscii(s.margin), Any(std::min(h, b)));
 }
 
+using StyleList = std::function<std::vector<Reference<XPropertySet>>()>;
+
+// Writer keeps a page's odd/even and first-page choices only while its header or footer is on: turning them on
+// turns on both, the header taking the top of the margin (the distance set before, else Word's usual 36 pt) so
+// the body stays where it was. A first page's own style is left as it is: it is the distinct first page.
+void ShowSides(const Reference<XPropertySet>& p, const std::optional<float>& header, const std::optional<float>& footer) {
+  if (FirstPageStyle(p)) return;
+  for (const auto& [s, kept] : {std::pair{kTop, header}, std::pair{kBottom, footer}}) {
+    if (Get<bool>(p, s.on)) continue;
+    const sal_Int32 body = Get<sal_Int32>(p, s.margin);
+    p->setPropertyValue(OUString::createFromAscii(s.on), Any(true));
+    SetEdges(p, s, body, std::min(Hmm(kept.value_or(36.0f)), std::max<sal_Int32>(body - kLeastHeaderHeight, 0)));
+  }
+}
+
 class OfficePageSetup : public word::PageSetup {
  public:
-  explicit OfficePageSetup(DocPtr d) : d_(std::move(d)) {}
+  OfficePageSetup(DocPtr d, StyleList styles) : d_(std::move(d)), styles_(std::move(styles)) {}
 
   long Orientation() override {
     return Read<long>("PageSetup.Orientation", [](const Reference<XPropertySet>& p) {
@@ -162,7 +178,7 @@ class OfficePageSetup : public word::PageSetup {
     // Read from the styles of the following pages: a first page's own style shares its sides.
     return InvokeR<long>(d_, "PageSetup.OddAndEvenPagesHeaderFooter", [&] {
       std::optional<long> value;
-      for (auto& p : UsedPageStyles(d_)) {
+      for (auto& p : styles_()) {
         if (FirstPageStyle(p)) continue;
         const long v = Get<bool>(p, "HeaderIsShared") ? word::False : word::True;
         if (value && *value != v) return static_cast<long>(word::Undefined);
@@ -173,6 +189,7 @@ class OfficePageSetup : public word::PageSetup {
   }
   void OddAndEvenPagesHeaderFooter(long v) override {
     Write("PageSetup.OddAndEvenPagesHeaderFooter", [&](auto& p) {
+      if (v != word::False) ShowSides(p, d_->headerDistance, d_->footerDistance);
       p->setPropertyValue("HeaderIsShared", Any(v == word::False));
       p->setPropertyValue("FooterIsShared", Any(v == word::False));
     });
@@ -180,13 +197,16 @@ class OfficePageSetup : public word::PageSetup {
   long DifferentFirstPageHeaderFooter() override {
     // A first page differs when its style keeps a first page of its own, or when it has a style of its own.
     return InvokeR<long>(d_, "PageSetup.DifferentFirstPageHeaderFooter", [&] {
-      for (auto& p : UsedPageStyles(d_))
+      for (auto& p : styles_())
         if (!Get<bool>(p, "FirstIsShared") || FirstPageStyle(p)) return word::True;
       return word::False;
     });
   }
   void DifferentFirstPageHeaderFooter(long v) override {
-    Write("PageSetup.DifferentFirstPageHeaderFooter", [&](auto& p) { p->setPropertyValue("FirstIsShared", Any(v == word::False)); });
+    Write("PageSetup.DifferentFirstPageHeaderFooter", [&](auto& p) {
+      if (v != word::False) ShowSides(p, d_->headerDistance, d_->footerDistance);
+      p->setPropertyValue("FirstIsShared", Any(v == word::False));
+    });
   }
   // Left and right are the page styles' own; a gutter at the top is a setting of the whole document.
   long GutterPos() override {
@@ -201,7 +221,7 @@ class OfficePageSetup : public word::PageSetup {
     if (v < gutter::Left || v > gutter::Right) Fail(errnum::InvalidArgument, "PageSetup.GutterPos：数值超出范围");
     Invoke(d_, "PageSetup.GutterPos", [&] {
       DocumentSettings(d_)->setPropertyValue("GutterAtTop", Any(v == gutter::Top));
-      for (auto& p : UsedPageStyles(d_)) p->setPropertyValue("RtlGutter", Any(v == gutter::Right));
+      for (auto& p : styles_()) p->setPropertyValue("RtlGutter", Any(v == gutter::Right));
     });
   }
 
@@ -209,7 +229,7 @@ class OfficePageSetup : public word::PageSetup {
   template <class T>
   T Common(const std::function<T(const Reference<XPropertySet>&)>& read) {
     std::optional<T> value;
-    for (auto& p : UsedPageStyles(d_)) {
+    for (auto& p : styles_()) {
       const T v = read(p);
       if (value && *value != v) return static_cast<T>(word::Undefined);
       value = v;
@@ -228,7 +248,7 @@ class OfficePageSetup : public word::PageSetup {
   }
   void Write(const char* member, const std::function<void(const Reference<XPropertySet>&)>& write) {
     Invoke(d_, member, [&] {
-      for (auto& p : UsedPageStyles(d_)) write(p);
+      for (auto& p : styles_()) write(p);
     });
   }
   static void Check(const char* member, float v) {
@@ -257,6 +277,7 @@ class OfficePageSetup : public word::PageSetup {
   }
 
   DocPtr d_;
+  StyleList styles_;
 };
 
 // ---- the page background ----
@@ -454,30 +475,14 @@ class OfficeBackground : public word::Shape {
   DocPtr d_;
 };
 
-// The document's window: the engine shows nothing, so the view's settings are only kept to be read back.
-class OfficeView : public word::View {
- public:
-  explicit OfficeView(DocPtr d) : d_(std::move(d)) {}
-  long DisplayBackgrounds() override { return d_->displayBackgrounds; }
-  void DisplayBackgrounds(long v) override { d_->displayBackgrounds = v == word::False ? word::False : word::True; }
-
- private:
-  DocPtr d_;
-};
-
-class OfficeWindow : public word::Window {
- public:
-  explicit OfficeWindow(DocPtr d) : d_(std::move(d)) {}
-  Ptr<word::View> View() override { return std::make_shared<OfficeView>(d_); }
-
- private:
-  DocPtr d_;
-};
-
 }  // namespace
 
-Ptr<word::PageSetup> MakePageSetup(const DocPtr& doc) { return std::make_shared<OfficePageSetup>(doc); }
+Ptr<word::PageSetup> MakePageSetup(const DocPtr& doc) {
+  return std::make_shared<OfficePageSetup>(doc, [doc] { return UsedPageStyles(doc); });
+}
+Ptr<word::PageSetup> MakePageSetup(const DocPtr& doc, StyleList styles) {
+  return std::make_shared<OfficePageSetup>(doc, std::move(styles));
+}
 Ptr<word::Shape> MakeBackground(const DocPtr& doc) { return std::make_shared<OfficeBackground>(doc); }
-Ptr<word::Window> MakeWindow(const DocPtr& doc) { return std::make_shared<OfficeWindow>(doc); }
 
 }  // namespace word::office

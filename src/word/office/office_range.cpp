@@ -2,6 +2,7 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 
 #include "word/office/office_model.h"
+#include "word/office/office_sections.h"
 
 namespace word::office {
 
@@ -31,6 +32,14 @@ class OfficeRange : public word::Range, public std::enable_shared_from_this<Offi
     Invoke(doc_, "Range.Text", [&] {
       std::string v = t;
       if (whole_ && !v.empty() && v.back() == '\r') v.pop_back();
+      if (whole_) {
+        // The story's old start goes with its old text: the range is the whole story again.
+        SetStoryText(story_, story_->createTextCursorByRange(Rg(cur_)), v);
+        cur_ = story_->createTextCursor();
+        cur_->gotoStart(false);
+        if (!v.empty()) cur_->gotoEnd(true);
+        return;
+      }
       Reference<XTextRange> start = cur_->getStart();
       Reference<XTextCursor> at = story_->createTextCursorByRange(Rg(cur_));
       SetStoryText(story_, at, v);
@@ -75,6 +84,8 @@ class OfficeRange : public word::Range, public std::enable_shared_from_this<Offi
   }
   Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
   Ptr<word::Paragraphs> Paragraphs() override { return MakeParagraphs(doc_, story_, Rg(cur_)); }
+  Ptr<word::Sections> Sections() override { return MakeSections(doc_, story_, Rg(cur_)); }
+  Ptr<word::InlineShapes> InlineShapes() override { return MakeInlineShapes(doc_, story_, cur_); }
   Ptr<word::Characters> Characters() override;
   long Bold() override {
     return InvokeR<long>(doc_, "Range.Bold", [&] {

@@ -12,6 +12,7 @@
 #include <com/sun/star/text/XWordCursor.hpp>
 
 #include "word/office/office_model.h"
+#include "word/office/office_sections.h"
 
 namespace word::office {
 
@@ -57,6 +58,15 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
   Ptr<word::Find> Find() override;
   Ptr<word::Font> Font() override { return MakeFont(doc_, Rg(Cur())); }
   Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
+  Ptr<word::ParagraphFormat> ParagraphFormat() override {
+    Reference<XTextCursor> c = Cur();
+    return MakeParagraphFormat(doc_, Rg(doc_->selText->createTextCursorByRange(Rg(c))));
+  }
+  Ptr<word::HeaderFooter> HeaderFooter() override { Cur(); return MakeSelectionHeaderFooter(doc_); }
+  Ptr<word::InlineShapes> InlineShapes() override {
+    Reference<XTextCursor> c = Cur();
+    return MakeInlineShapes(doc_, doc_->selText, c);
+  }
   void InsertFile(const InsertFileArgs& a) override {
     if (a.Range && !a.Range->empty()) Fail(errnum::NotAvailable, "Selection.InsertFile：此引擎不支持按书签插入");
     std::error_code ec;
@@ -78,6 +88,8 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
         doc_->selText->insertControlCharacter(Rg(c), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
         Reference<css::beans::XPropertySet> p(c, UNO_QUERY_THROW);
         p->setPropertyValue("BreakType", Any(css::style::BreakType_PAGE_BEFORE));
+      } else if (type == brk::SectionNextPage && doc_->selText == doc_->textDoc->getText()) {
+        InsertSectionBreak(doc_, doc_->selText, c);
       } else {
         Fail(errnum::NotAvailable, "Selection.InsertBreak：此引擎不支持分节符");
       }

@@ -32,6 +32,15 @@ class SimStyles : public Styles, Base {
     enter("Styles.Item", {Q(name)});
     return std::make_shared<SimStyle>(d_, StyleKey(d_->m, name));
   }
+  Ptr<Style> Item(long builtin) override {
+    enter("Styles.Item", {N(builtin)});
+    switch (builtin) {
+      case style::Normal: return std::make_shared<SimStyle>(d_, StyleKey(d_->m, "Normal"));
+      case style::Header: return std::make_shared<SimStyle>(d_, StyleKey(d_->m, "Header"));
+      case style::Footer: return std::make_shared<SimStyle>(d_, StyleKey(d_->m, "Footer"));
+      default: NoItem();
+    }
+  }
 };
 
 }  // namespace

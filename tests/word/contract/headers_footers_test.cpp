@@ -14,8 +14,8 @@ std::string HfText(const Ptr<Document>& doc, long section, bool header, long ite
   return t;
 }
 
-TEST_P(WordContract, HeadersFootersAndLinkToPreviousAcrossSections) {
-  auto doc = NewDocument({"第一节"});
+// Three sections; the first has its own header and footer, the later ones follow it.
+Ptr<Document> ThreeSections(const std::shared_ptr<Application>& app, const Ptr<Document>& doc) {
   doc->Activate();
   auto sel = app->Selection();
   sel->EndKey(unit::Story);
@@ -23,12 +23,16 @@ TEST_P(WordContract, HeadersFootersAndLinkToPreviousAcrossSections) {
   sel->TypeText("第二节");
   sel->InsertBreak(brk::SectionNextPage);
   sel->TypeText("第三节");
-  ASSERT_EQ(doc->Sections()->Count(), 3);
-
   auto s1 = doc->Sections()->Item(1);
-  EXPECT_EQ(s1->Headers()->Item(headerfooter::Primary)->LinkToPrevious(), False);
   s1->Headers()->Item(headerfooter::Primary)->Range()->Text("页眉一");
   s1->Footers()->Item(headerfooter::Primary)->Range()->Text("页脚一");
+  return doc;
+}
+
+TEST_P(WordContract, HeadersFootersAndLinkToPreviousAcrossSections) {
+  auto doc = ThreeSections(app, NewDocument({"第一节"}));
+  ASSERT_EQ(doc->Sections()->Count(), 3);
+  EXPECT_EQ(doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->LinkToPrevious(), False);
 
   // New sections follow the previous one until unlinked.
   auto h2 = doc->Sections()->Item(2)->Headers()->Item(headerfooter::Primary);
@@ -42,11 +46,19 @@ TEST_P(WordContract, HeadersFootersAndLinkToPreviousAcrossSections) {
   h3->Range()->Text("页眉三");
   EXPECT_EQ(HfText(doc, 1, true, 1), "页眉一");
   EXPECT_EQ(HfText(doc, 2, true, 1), "页眉一");
+  EXPECT_EQ(HfText(doc, 3, true, 1), "页眉三");
 
   // Writing through a linked header changes the one it links to.
   doc->Sections()->Item(2)->Footers()->Item(headerfooter::Primary)->Range()->Text("页脚改");
   EXPECT_EQ(HfText(doc, 1, false, 1), "页脚改");
 
+  // Relinking drops the section's own text.
+  h3->LinkToPrevious(True);
+  EXPECT_EQ(HfText(doc, 3, true, 1), "页眉一");
+
+  // The texts come back from the saved file.
+  h3->LinkToPrevious(False);
+  h3->Range()->Text("页眉三");
   const std::string path = SaveAndClose(doc, "sections");
   auto d = Open(path);
   ASSERT_NE(d, nullptr);
@@ -54,23 +66,38 @@ TEST_P(WordContract, HeadersFootersAndLinkToPreviousAcrossSections) {
   EXPECT_EQ(HfText(d, 1, true, 1), "页眉一");
   EXPECT_EQ(HfText(d, 2, true, 1), "页眉一");
   EXPECT_EQ(HfText(d, 3, true, 1), "页眉三");
+  EXPECT_EQ(HfText(d, 2, false, 1), "页脚改");
+}
+
+// The links themselves, and a footer that stays linked while the header of its section is unlinked.
+TEST_P(WordContract, HeaderLinksKeptApartFromFooterLinksThroughASave) {
+  auto doc = ThreeSections(app, NewDocument({"第一节"}));
+  doc->Sections()->Item(3)->Headers()->Item(headerfooter::Primary)->LinkToPrevious(False);
+  doc->Sections()->Item(3)->Headers()->Item(headerfooter::Primary)->Range()->Text("页眉三");
+  doc->Sections()->Item(2)->Footers()->Item(headerfooter::Primary)->Range()->Text("页脚改");
+  const std::string path = SaveAndClose(doc, "links");
+  auto d = Open(path);
+  ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->Sections()->Item(2)->Headers()->Item(1)->LinkToPrevious(), True);
   EXPECT_EQ(d->Sections()->Item(3)->Headers()->Item(1)->LinkToPrevious(), False);
   EXPECT_EQ(HfText(d, 3, false, 1), "页脚改");
-
-  // Relinking drops the section's own text.
-  auto r3 = d->Sections()->Item(3)->Headers()->Item(1);
-  r3->LinkToPrevious(True);
-  EXPECT_EQ(HfText(d, 3, true, 1), "页眉一");
 }
 
 TEST_P(WordContract, FirstPageAndEvenPageHeadersFollowPageSetup) {
   auto doc = NewDocument({"正文"});
   auto ps = doc->Sections()->Item(1)->PageSetup();
+  ps->TopMargin(72);
+  ps->BottomMargin(60);
+  ps->HeaderDistance(30);
   ps->DifferentFirstPageHeaderFooter(True);
   ps->OddAndEvenPagesHeaderFooter(True);
   EXPECT_EQ(ps->DifferentFirstPageHeaderFooter(), True);
   EXPECT_EQ(ps->OddAndEvenPagesHeaderFooter(), True);
+  // The page around the body stays as it was set, whatever the engine needs to keep the two choices.
+  EXPECT_NEAR(ps->TopMargin(), 72, 0.2);
+  EXPECT_NEAR(ps->BottomMargin(), 60, 0.2);
+  EXPECT_NEAR(ps->HeaderDistance(), 30, 0.2);
+  EXPECT_NEAR(doc->PageSetup()->TopMargin(), 72, 0.2);
   auto headers = doc->Sections()->Item(1)->Headers();
   headers->Item(headerfooter::Primary)->Range()->Text("奇数页");
   headers->Item(headerfooter::FirstPage)->Range()->Text("首页");
@@ -86,9 +113,12 @@ TEST_P(WordContract, FirstPageAndEvenPageHeadersFollowPageSetup) {
 
 TEST_P(WordContract, HeaderStyleHasBordersThatCanBeRemoved) {
   auto doc = NewDocument({"x"});
-  auto borders = doc->Styles()->Item("页眉")->ParagraphFormat()->Borders();
+  // By its built-in identity: its name depends on the language of the document and the engine.
+  auto borders = doc->Styles()->Item(style::Header)->ParagraphFormat()->Borders();
+  borders->Item(border::Bottom)->LineStyle(linestyle::Single);
+  EXPECT_EQ(borders->Item(border::Bottom)->LineStyle(), linestyle::Single);
   for (long i : {border::Left, border::Right, border::Top, border::Bottom})
-    doc->Styles()->Item("页眉")->ParagraphFormat()->Borders()->Item(i)->LineStyle(linestyle::None);
+    doc->Styles()->Item(style::Header)->ParagraphFormat()->Borders()->Item(i)->LineStyle(linestyle::None);
   for (long i : {border::Left, border::Right, border::Top, border::Bottom})
     EXPECT_EQ(borders->Item(i)->LineStyle(), linestyle::None) << i;
   EXPECT_THROW(doc->Styles()->Item("没有这个样式"), Error);

@@ -1,0 +1,411 @@
+#include "headfoot/header_footer.h"
+
+#include <functional>
+#include <string_view>
+
+#include "controls/check_box.h"
+#include "form/main_window.h"
+#include "ui/standard_controls.h"
+#include "word/color_split.h"
+#include "word/constants.h"
+
+namespace headfoot {
+
+namespace {
+
+using word::Ptr;
+
+enum class Part { Header, Footer };
+enum class Branch { Text, Picture, Clear };
+// When an indexed block is worked on: its link is off; its link is off or the call's first-page
+// flag of its kind is still clear; always.
+enum class Gate { Unlinked, Flag, Always };
+
+// One header or footer of the section: indexed (Headers(n) / Footers(n)), or the current one that
+// the selection reaches after the seek.
+struct Block {
+    bool current;
+    long n;
+};
+
+struct Walk {
+    engine::TaskContext& c;
+    Ptr<word::Document> doc;
+    std::string sStr;
+    std::string optTask;
+    bool FirstPageHeaderDone = false;
+    bool FirstPageFooterDone = false;
+    // A page number went into this section already (or its target had one).
+    bool sectionNumbered = false;
+    // The header or footer the walk worked on last: the link goes on it when the walk leaves the
+    // selection empty (a last section that follows the one before it).
+    Ptr<word::HeaderFooter> lastWorked;
+
+    word::ErrorModes& E() { return c.E; }
+    form::MainWindow& mw() { return c.mw; }
+    word::Application& app() { return c.app; }
+};
+
+int Check(const form::MainWindow& mw, const char* name, int index) {
+    return mw.get<controls::CheckBox>(name, index).Value();
+}
+const std::string& BoxText(const form::MainWindow& mw, const char* name, int index) {
+    return mw.get<ui::TextBox>(name, index).Text();
+}
+int ListIndexOf(const form::MainWindow& mw, const char* name, int index) {
+    return mw.get<ui::ComboBox>(name, index).ListIndex();
+}
+
+std::string SelectedEntry(const form::MainWindow& mw) {
+    const auto& queue = mw.get<ui::ListBox>("lstPatchOpt", 1);
+    return queue.List(queue.ListIndex());
+}
+bool Holds(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+
+Ptr<word::HeaderFooter> Hf(const Ptr<word::Section>& sec, Part part, long n) {
+    return (part == Part::Header ? sec->Headers() : sec->Footers())->Item(n);
+}
+
+void Seek(Walk& w, long view) {
+    w.E().step([&] { w.doc->ActiveWindow()->ActivePane()->View()->SeekView(view); });
+}
+long SeekOf(Part part) { return part == Part::Header ? word::seek::CurrentPageHeader : word::seek::CurrentPageFooter; }
+
+// Name, size, bold, italic and colour of a text box onto a font; the colour is one step, skipped
+// whole when the box holds a colour that cannot be split (a system colour).
+template <class GetFont>
+void ApplyFont(word::ErrorModes& E, GetFont font, const ui::TextBox& box) {
+    const ui::Font& f = box.font();
+    E.step([&] { font()->Name(f.Name); });
+    E.step([&] { font()->Size(static_cast<float>(f.Size)); });
+    E.step([&] { font()->Bold(f.Bold ? word::True : word::False); });
+    E.step([&] { font()->Italic(f.Italic ? word::True : word::False); });
+    E.step([&] {
+        const int32_t colour = static_cast<int32_t>(box.ForeColor());
+        const int16_t r = 1, g = 2, b = 3;
+        font()->Color(word::RGB(static_cast<int16_t>(word::ColorRGB(colour, r)),
+                                static_cast<int16_t>(word::ColorRGB(colour, g)),
+                                static_cast<int16_t>(word::ColorRGB(colour, b))));
+    });
+}
+
+// Page numbers at the end of a footer block: into the section's primary header or primary footer,
+// as the panel's position list says. One per section, and none into a header or footer that shows
+// the previous section's (that would number it twice there).
+void PageNumberStep(Walk& w, const Ptr<word::Section>& sec, bool picture) {
+    auto& E = w.E();
+    auto& mw = w.mw();
+    if (Check(mw, "chkTitle", picture ? 11 : 9) != 1) return;
+    const int position = ListIndexOf(mw, "cmbSet", picture ? 6 : 4);
+    if (position != 0 && position != 1) return;
+    if (w.sectionNumbered) return;
+    Ptr<word::HeaderFooter> target;
+    if (!E.step([&] { target = Hf(sec, position == 0 ? Part::Header : Part::Footer, 1); }) || !target) return;
+    if (E.value(word::False, [&] { return target->LinkToPrevious(); }) == word::True) return;
+    if (E.value(0L, [&] { return target->PageNumbers()->Count(); }) > 0) {
+        w.sectionNumbered = true;
+        return;
+    }
+    const long alignment = ListIndexOf(mw, "cmbSet", picture ? 7 : 5);
+    if (E.step([&] { target->PageNumbers()->Add(alignment, word::True); })) w.sectionNumbered = true;
+}
+
+void TextBlock(Walk& w, const Ptr<word::Section>& sec, Part part, Block b) {
+    auto& E = w.E();
+    auto& mw = w.mw();
+    auto& app = w.app();
+    const bool footer = part == Part::Footer;
+    auto range = [&] { return Hf(sec, part, b.n)->Range(); };
+    const int clearValue = Check(mw, "chkPage", footer ? 4 : 2);
+    if (footer ? clearValue != 0 : clearValue == 1) {
+        if (!b.current) {
+            E.step([&] { range()->Text(""); });
+        } else {
+            Seek(w, SeekOf(part));
+            E.step([&] { app.Selection()->WholeStory(); });
+            E.step([&] { app.Selection()->Text(""); });
+        }
+    }
+    if (Check(mw, "chkInsertHeaderOrFooter", footer ? 1 : 0) == 1) {
+        word::InsertFileArgs a;
+        a.FileName = BoxText(mw, "txtInsertHeaderOrFooter", footer ? 1 : 0);
+        a.Range = "";
+        a.ConfirmConversions = word::False;
+        a.Link = word::False;
+        a.Attachment = word::False;
+        E.step([&] { app.Selection()->InsertFile(a); });
+    } else {
+        const auto& box = mw.get<ui::TextBox>("txtPage", footer ? 2 : 0);
+        if (!b.current) {
+            E.step([&] { range()->InsertAfter(box.Text()); });
+            ApplyFont(E, [&] { return range()->Font(); }, box);
+        } else {
+            E.step([&] { app.Selection()->HeaderFooter()->Range()->Select(); });
+            E.step([&] { app.Selection()->MoveRight(); });
+            E.step([&] { app.Selection()->TypeText(box.Text()); });
+            E.step([&] { app.Selection()->WholeStory(); });
+            ApplyFont(E, [&] { return app.Selection()->Font(); }, box);
+        }
+    }
+    const long alignment = ListIndexOf(mw, "cmbAlign", footer ? 1 : 0);
+    if (alignment >= 0 && alignment <= 4) {
+        if (!b.current)
+            E.step([&] { range()->ParagraphFormat()->Alignment(alignment); });
+        else
+            E.step([&] { app.Selection()->ParagraphFormat()->Alignment(alignment); });
+    }
+    if (footer) PageNumberStep(w, sec, false);
+}
+
+void PictureHeaderBlock(Walk& w, const Ptr<word::Section>& sec, Block b) {
+    auto& E = w.E();
+    auto& mw = w.mw();
+    auto& app = w.app();
+    // The current block empties the header the selection is in, but its picture goes to the primary one.
+    const long n = b.current ? word::headerfooter::Primary : b.n;
+    if (Check(mw, "chkPage", 1) == 1) {
+        if (!b.current) {
+            E.step([&] { Hf(sec, Part::Header, n)->Range()->Text(""); });
+        } else {
+            Seek(w, word::seek::CurrentPageHeader);
+            E.step([&] { app.Selection()->WholeStory(); });
+            E.step([&] { app.Selection()->Text(""); });
+        }
+    }
+    if (Check(mw, "chkTitle", 23) == 1) {
+        PictureOwner header, range;
+        E.step([&] { header.header = Hf(sec, Part::Header, n); });
+        E.step([&] { YMPicReplace(w.c, w.doc, header); });
+        E.step([&] { range.range = Hf(sec, Part::Header, n)->Range(); });
+        E.step([&] { YMPicReplace(w.c, w.doc, range); });
+        return;
+    }
+    const std::string file = BoxText(mw, "txtPage", 1);
+    E.step([&] { Hf(sec, Part::Header, n)->Range()->InlineShapes()->AddPicture(file, word::False, word::True); });
+}
+
+void PictureFooterBlock(Walk& w, const Ptr<word::Section>& sec, Block b) {
+    auto& E = w.E();
+    auto& mw = w.mw();
+    auto& app = w.app();
+    auto range = [&] { return Hf(sec, Part::Footer, b.n)->Range(); };
+    if (Check(mw, "chkPage", 3) == 1) {
+        if (!b.current) {
+            E.step([&] { range()->Text(""); });
+        } else {
+            Seek(w, word::seek::CurrentPageFooter);
+            E.step([&] { app.Selection()->WholeStory(); });
+            E.step([&] { app.Selection()->Text(""); });
+        }
+    }
+    const std::string file = BoxText(mw, "txtPage", 3);
+    if (!b.current) {
+        E.step([&] { range()->InlineShapes()->AddPicture(file, word::False, word::True); });
+        E.step([&] { range()->ParagraphFormat()->Alignment(word::align::Center); });
+    } else {
+        E.step([&] { app.Selection()->InlineShapes()->AddPicture(file, word::False, word::True); });
+        E.step([&] { app.Selection()->ParagraphFormat()->Alignment(word::align::Center); });
+    }
+    PageNumberStep(w, sec, true);
+}
+
+void ClearBlock(Walk& w, const Ptr<word::Section>& sec, Part part, Block b) {
+    auto& E = w.E();
+    auto& app = w.app();
+    if (!b.current) {
+        // The block's range was selected before the block.
+        E.step([&] { Hf(sec, part, b.n)->Range()->Delete(); });
+        return;
+    }
+    Seek(w, SeekOf(part));
+    E.step([&] { app.Selection()->WholeStory(); });
+    E.step([&] { app.Selection()->Delete(); });
+}
+
+// One branch on one section: the seek, then the blocks of the section's layout.
+void RunBranch(Walk& w, const Ptr<word::Section>& sec, Part part, Branch branch) {
+    auto& E = w.E();
+    Seek(w, SeekOf(part));
+    auto block = [&](Block b) {
+        switch (branch) {
+            case Branch::Text: TextBlock(w, sec, part, b); break;
+            case Branch::Picture:
+                if (part == Part::Header)
+                    PictureHeaderBlock(w, sec, b);
+                else
+                    PictureFooterBlock(w, sec, b);
+                break;
+            case Branch::Clear: ClearBlock(w, sec, part, b); break;
+        }
+    };
+    auto unlinked = [&](long n) { return E.test([&] { return Hf(sec, part, n)->LinkToPrevious() == word::False; }); };
+    auto indexed = [&](long n, Gate gate) {
+        bool& flag = part == Part::Header ? w.FirstPageHeaderDone : w.FirstPageFooterDone;
+        bool go = true;
+        if (gate == Gate::Unlinked) go = unlinked(n);
+        if (gate == Gate::Flag) go = unlinked(n) || !flag;
+        if (!go) return;
+        E.step([&] { Hf(sec, part, n)->Range()->Select(); });
+        E.step([&] { w.lastWorked = Hf(sec, part, n); });
+        block(Block{false, n});
+        if (gate == Gate::Flag) flag = true;
+    };
+    auto current = [&] {
+        if (E.test([&] { return w.app().Selection()->HeaderFooter()->LinkToPrevious() == word::False; })) {
+            E.step([&] { w.lastWorked = w.app().Selection()->HeaderFooter(); });
+            block(Block{true, word::headerfooter::Primary});
+        }
+    };
+    auto oddEven = [&] {
+        return E.test([&] { return sec->PageSetup()->OddAndEvenPagesHeaderFooter() == word::True; });
+    };
+    auto firstPage = [&] {
+        return E.test([&] { return sec->PageSetup()->DifferentFirstPageHeaderFooter() == word::True; });
+    };
+    const bool clear = branch == Branch::Clear;
+    // The clear branches pass over the first-page flags; the header clears the first-page header of
+    // both layouts unlike the footer in the one and like it in the other.
+    const Gate firstOfBoth = clear ? (part == Part::Header ? Gate::Always : Gate::Unlinked) : Gate::Flag;
+    const Gate firstOnly = clear ? (part == Part::Header ? Gate::Unlinked : Gate::Always) : Gate::Flag;
+    using word::headerfooter::EvenPages;
+    using word::headerfooter::FirstPage;
+    using word::headerfooter::Primary;
+    if (oddEven() && firstPage()) {
+        indexed(Primary, Gate::Unlinked);
+        indexed(EvenPages, Gate::Unlinked);
+        indexed(FirstPage, firstOfBoth);
+    } else if (oddEven()) {
+        indexed(Primary, Gate::Unlinked);
+        indexed(EvenPages, Gate::Unlinked);
+    } else if (firstPage()) {
+        current();
+        indexed(FirstPage, firstOnly);
+    } else {
+        current();
+    }
+}
+
+struct FinishRow {
+    std::string_view taskWord;
+    int ruleBox;  // chkTitle
+    int linkBox;  // txtPage
+    bool pictures;
+};
+constexpr FinishRow kFinishRows[] = {
+    {"文字页眉", 22, 4, false},
+    {"图片页眉", 21, 5, true},
+    {"文字页脚", 10, 6, false},
+    {"图片页脚", 12, 7, true},
+};
+
+// After the walk: the rule lines of the header style, then the panel's link on the selection.
+void RulesAndLinks(Walk& w) {
+    auto& E = w.E();
+    auto& mw = w.mw();
+    auto& app = w.app();
+    for (const FinishRow& row : kFinishRows) {
+        if (w.optTask != row.taskWord) continue;
+        if (Check(mw, "chkTitle", row.ruleBox) == 1) {
+            // By its built-in identity: the style is called "页眉" only in a Chinese document.
+            for (long border : {word::border::Left, word::border::Right, word::border::Top, word::border::Bottom})
+                E.step([&] {
+                    w.doc->Styles()->Item(word::style::Header)->ParagraphFormat()->Borders()->Item(border)->LineStyle(
+                        word::linestyle::None);
+                });
+        }
+        const std::string address = LinkAddress(BoxText(mw, "txtPage", row.linkBox));
+        if (address.empty()) return;
+        // The selection as the walk left it; when it holds nothing (the last section showed the previous
+        // section's header and was passed over), the header worked on last, so the address is not typed
+        // into the header as text of its own.
+        if (!row.pictures) {
+            Ptr<word::Range> anchor;
+            E.step([&] { anchor = app.Selection()->Range(); });
+            if (w.lastWorked && E.value(false, [&] { return anchor->Start() == anchor->End(); }))
+                E.step([&] { anchor = w.lastWorked->Range(); });
+            E.step([&] { w.doc->Hyperlinks()->Add(anchor, address, std::string()); });
+            return;
+        }
+        std::function<Ptr<word::InlineShapes>()> pictures = [&] { return app.Selection()->InlineShapes(); };
+        long count = E.value(0L, [&] { return pictures()->Count(); });
+        if (count == 0 && w.lastWorked) {
+            pictures = [&] { return w.lastWorked->Range()->InlineShapes(); };
+            count = E.value(0L, [&] { return pictures()->Count(); });
+        }
+        for (long i = 1; i <= count; ++i)
+            E.step([&] { w.doc->Hyperlinks()->Add(pictures()->Item(i)->Range(), address, std::string()); });
+        return;
+    }
+}
+
+std::string TrimSpaces(const std::string& s) {
+    const auto a = s.find_first_not_of(' ');
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+
+}  // namespace
+
+std::string LinkAddress(const std::string& boxText) {
+    const std::string trimmed = TrimSpaces(boxText);
+    if (trimmed.empty()) return {};
+    if (Holds(boxText, "http://")) return boxText;
+    return "http://" + trimmed;
+}
+
+void tSY(engine::TaskContext&, const word::Ptr<word::Document>&, const std::string&, const std::string&,
+         const word::Ptr<word::Section>&) {}
+
+void YMAndYJAndSY(engine::TaskContext& c, const word::Ptr<word::Document>& doc, const std::string& sStr,
+                  const std::string& optTask) {
+    word::ErrorModes& E = c.E;
+    const word::ErrorMode kept = E.mode();
+    E.set(word::ErrorMode::Ignore);
+    Walk w{c, doc, sStr, optTask};
+    E.step([&] { doc->Activate(); });
+    if (E.test([&] { return doc->ActiveWindow()->View()->Type() != word::view::Print; }))
+        E.step([&] { doc->ActiveWindow()->View()->Type(word::view::Print); });
+    Ptr<word::Sections> sections;
+    E.step([&] { sections = doc->Range()->Sections(); });
+    const long count = sections ? E.value(0L, [&] { return sections->Count(); }) : 0;
+    for (long i = 1; i <= count; ++i) {
+        Ptr<word::Section> sec;
+        if (!E.step([&] { sec = sections->Item(i); }) || !sec) continue;
+        w.sectionNumbered = false;
+        E.step([&] { sec->Range()->Select(); });
+        if (Holds(SelectedEntry(c.mw), "页眉")) {
+            if (optTask == "文字页眉")
+                RunBranch(w, sec, Part::Header, Branch::Text);
+            else if (optTask == "图片页眉")
+                RunBranch(w, sec, Part::Header, Branch::Picture);
+            else if (optTask == "清除页眉")
+                RunBranch(w, sec, Part::Header, Branch::Clear);
+        }
+        if (Holds(SelectedEntry(c.mw), "页脚")) {
+            if (optTask == "文字页脚")
+                RunBranch(w, sec, Part::Footer, Branch::Text);
+            else if (optTask == "图片页脚")
+                RunBranch(w, sec, Part::Footer, Branch::Picture);
+            else if (optTask == "清除页脚")
+                RunBranch(w, sec, Part::Footer, Branch::Clear);
+        }
+        E.step([&] { tSY(c, doc, sStr, optTask, sec); });
+    }
+    RulesAndLinks(w);
+    E.step([&] { doc->ActiveWindow()->ActivePane()->View()->SeekView(word::seek::MainDocument); });
+    E.step([&] { doc->ActiveWindow()->View()->Type(word::view::Print); });
+    E.set(kept);
+}
+
+void HeaderFooterTask(engine::TaskContext& c) {
+    c.mw.get<ui::Label>("lblCurrentFile").setCaption(c.file.Path);
+    YMAndYJAndSY(c, c.doc, c.file.Path, std::string(c.task.taskWord));
+}
+
+void AddOperations(engine::OperationTable& table) {
+    for (form::TaskKind kind : {form::TaskKind::TextHeader, form::TaskKind::PictureHeader, form::TaskKind::ClearHeader,
+                                form::TaskKind::TextFooter, form::TaskKind::PictureFooter, form::TaskKind::ClearFooter})
+        table[kind] = HeaderFooterTask;
+}
+
+}  // namespace headfoot

@@ -1,0 +1,20 @@
+#pragma once
+// Factories of the section objects on Writer (office_sections.cpp): sections and their headers and footers
+// over the page styles, paragraph formats, styles, inline pictures and the document's window.
+#include "word/office/office_model.h"
+
+namespace word::office {
+
+// The sections a range of `story` lies in (every section for a range outside the main text).
+Ptr<word::Sections> MakeSections(const DocPtr& doc, const Reference<css::text::XText>& story,
+                                 const Reference<css::text::XTextRange>& range);
+// The header or footer the selection is in; word::Error 4605 when it is in none.
+Ptr<word::HeaderFooter> MakeSelectionHeaderFooter(const DocPtr& doc);
+Ptr<word::InlineShapes> MakeInlineShapes(const DocPtr& doc, const Reference<css::text::XText>& story,
+                                         const Reference<css::text::XTextCursor>& span);
+Ptr<word::Styles> MakeStyles(const DocPtr& doc);
+// A new section at the cursor: a paragraph break whose new paragraph starts the same page style again.
+void InsertSectionBreak(const DocPtr& doc, const Reference<css::text::XText>& text,
+                        const Reference<css::text::XTextCursor>& at);
+
+}  // namespace word::office

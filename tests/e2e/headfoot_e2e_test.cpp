@@ -1,0 +1,151 @@
+// A text header set by the built executable, driven from outside (e2e/e2e_driver.h): two real
+// documents (a .docx of two sections, the second with a header of its own, and a .doc) added through
+// the add-files dialog, catalogue item 8 chosen by a click on its row, the header text typed, the task
+// queued and the run started. Afterwards both documents are reopened and every section's header read.
+#include <regex>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "e2e/e2e_driver.h"
+#include "e2e/x_screen.h"
+#include "support/program_fixture.h"
+#include "word/constants.h"
+
+namespace {
+
+using namespace e2e;
+using testing_support::Screenshot;
+
+TEST_F(ProgramE2e, TextHeaderSetOnTwoRealDocuments) {
+    failureShot = "header-failure.png";
+    for (const char* old : {"header-panel.png", "header-finished.png", "header-failure.png"}) fs::remove(shots / old);
+
+    const fs::path docs = folder / "docs";
+    fs::create_directories(docs);
+    {
+        testing_support::OfficeMaker maker(folder / "maker-engines");
+        for (auto [name, format] : {std::pair<const char*, long>{"两节.docx", word::format::XmlDocument},
+                                    std::pair<const char*, long>{"b.doc", word::format::Document97}}) {
+            auto d = maker->Documents()->Add();
+            d->Range()->InsertAfter("正文第一节");
+            d->Sections()->Item(1)->Headers()->Item(1)->Range()->Text("旧页眉");
+            if (std::string(name) == "两节.docx") {
+                d->Activate();
+                auto sel = maker->Selection();
+                sel->EndKey(word::unit::Story);
+                sel->InsertBreak(word::brk::SectionNextPage);
+                sel->TypeText("正文第二节");
+                auto h2 = d->Sections()->Item(2)->Headers()->Item(1);
+                h2->LinkToPrevious(word::False);
+                h2->Range()->Text("第二节旧页眉");
+            }
+            word::SaveAsArgs a;
+            a.FileName = (docs / name).string();
+            a.FileFormat = format;
+            d->SaveAs(a);
+            d->Close(word::savechanges::DoNotSave);
+        }
+    }
+
+    Start();
+    if (HasFatalFailure()) return;
+
+    click(layout.Centre("cmdImportlist", 3));
+    WindowInfo dialog = waitForWindow("请选择要添加的word文档：");
+    ASSERT_FALSE(dialog.id.empty()) << failure("the add-files dialog did not open");
+    user->Focus(dialog.id);
+    user->Type(docs.string() + "/");
+    user->Key("Return");
+    std::this_thread::sleep_for(1s);
+    user->Type("\"两节.docx\" \"b.doc\"");
+    user->Key("Return");
+    ASSERT_TRUE(waitGone(dialog.id)) << failure("the add-files dialog stayed open");
+    const std::string listFile = (docs / "list.wordLst").string();
+    click(layout.Centre("cmdImportlist", 1));
+    answerFileDialog("请保存word文档列表：", listFile);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(listFile); }, 30s)) << failure("the list was not saved");
+
+    selectCatalogueItem(8);
+    if (HasFatalFailure()) return;
+
+    click(layout.Centre("txtPage", 0));
+    user->Type("奥凡达页眉");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(Screenshot(x->display(), shots / "header-panel.png"));
+    click(layout.Centre("cmdTxtTihuan", 12));
+    EXPECT_TRUE(waitForWindow("提示：", 1s).id.empty()) << failure("the add button refused the panel");
+
+    click(layout.Centre("cmdPatch", 0));
+    const WindowInfo notice = waitForWindow("提示：");
+    ASSERT_FALSE(notice.id.empty()) << failure("no notice before the run");
+    user->Focus(notice.id);
+    user->Key("Return");
+    ASSERT_TRUE(waitGone(notice.id));
+    const WindowInfo question = waitForWindow("Orvanta");
+    ASSERT_FALSE(question.id.empty()) << failure("no question before the run");
+    user->Focus(question.id);
+    user->Key("Return");
+
+    WindowInfo summary;
+    std::string unexpected;
+    WaitFor(
+        [&] {
+            for (const WindowInfo& w : user->VisibleWindows()) {
+                if (w.id == main.id || w.id == question.id) continue;
+                if (w.name == "提示") summary = w;
+                else if (w.name == "请按要求处理：" || w.name == "提示：") unexpected = w.name;
+            }
+            return !summary.id.empty() || !unexpected.empty() || Exited(program);
+        },
+        300s);
+    ASSERT_TRUE(unexpected.empty()) << failure("the run stopped at the box \"" + unexpected + "\"");
+    ASSERT_FALSE(summary.id.empty()) << failure("the run did not end with its summary");
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Screenshot(x->display(), shots / "header-finished.png"));
+    user->Focus(summary.id);
+    user->Key("Return");
+    ASSERT_TRUE(waitGone(summary.id));
+    EXPECT_EQ(TempFolder::read(programFolder / "CurFile.log"), "运行正常，无异常文件！\r\n");
+    EXPECT_EQ(TempFolder::read(programFolder / "ErrDoc.log"), "");
+    Close();
+
+    testing_support::OfficeMaker reader(folder / "reader-engines");
+    for (auto [name, sections] : {std::pair<const char*, long>{"两节.docx", 2}, std::pair<const char*, long>{"b.doc", 1}}) {
+        SCOPED_TRACE(name);
+        word::OpenArgs o;
+        o.FileName = (docs / name).string();
+        o.Visible = word::False;
+        auto d = reader->Documents()->Open(o);
+        ASSERT_TRUE(d);
+        ASSERT_EQ(d->Sections()->Count(), sections);
+        for (long s = 1; s <= sections; ++s)
+            EXPECT_EQ(Trim(d->Sections()->Item(s)->Headers()->Item(1)->Range()->Text()), "奥凡达页眉") << s;
+        EXPECT_EQ(Trim(d->Range()->Text()).find("奥凡达页眉"), std::string::npos);
+        d->Close(word::savechanges::DoNotSave);
+    }
+    // The headers each section shows in the package: its default header part.
+    const std::string package = (docs / "两节.docx").string();
+    std::string document, rels;
+    RunCommand({"unzip", "-p", package, "word/document.xml"}, CurrentEnv(), &document);
+    RunCommand({"unzip", "-p", package, "word/_rels/document.xml.rels"}, CurrentEnv(), &rels);
+    const std::regex reference(R"re(<w:headerReference w:type="default" r:id="([^"]+)")re");
+    int shown = 0;
+    for (std::sregex_iterator it(document.begin(), document.end(), reference), end; it != end; ++it) {
+        std::smatch m;
+        const std::regex rel("Id=\"" + (*it)[1].str() + "\"[^>]*Target=\"([^\"]+)\"");
+        std::regex_search(rels, m, rel);
+        ASSERT_FALSE(m.empty()) << (*it)[1].str();
+        std::string part;
+        RunCommand({"unzip", "-p", package, "word/" + m[1].str()}, CurrentEnv(), &part);
+        EXPECT_NE(part.find("奥凡达页眉"), std::string::npos) << m[1].str();
+        EXPECT_EQ(part.find("旧页眉"), std::string::npos) << m[1].str();
+        ++shown;
+    }
+    EXPECT_GE(shown, 1);
+}
+
+}  // namespace

@@ -1,0 +1,476 @@
+// The header and footer engine on the in-memory word processor, through the list run: the section
+// walk over the four section layouts and the links to the previous section, the six operations, page
+// numbers, the header style's rules and the links, and header picture replacement.
+#include "headfoot/header_footer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "../engine/engine_fixture.h"
+#include "engine/folder_walk.h"
+#include "controls/option_button.h"
+#include "test_png.h"
+#include "word/constants.h"
+
+namespace {
+
+using testing_support::EngineFixture;
+using namespace word;
+
+constexpr const char* kTextHeader = "8、页眉--设置文字页眉";
+constexpr const char* kPictureHeader = "9、页眉--设置图片页眉";
+constexpr const char* kClearHeader = "10、页眉--清除页眉";
+constexpr const char* kTextFooter = "11、页脚--设置文字页脚";
+constexpr const char* kPictureFooter = "12、页脚--设置图片页脚";
+constexpr const char* kClearFooter = "13、页脚--清除页脚";
+
+// A section: its layout, and which of its headers and footers show the previous section's.
+struct Sec {
+    bool oddEven = false;
+    bool firstPage = false;
+    bool linked = false;       // primary and even pages
+    bool firstLinked = false;  // first page
+};
+Sec L1(bool linked = false, bool firstLinked = false) { return {true, true, linked, firstLinked}; }
+Sec L2(bool linked = false) { return {true, false, linked, linked}; }
+Sec L3(bool linked = false, bool firstLinked = false) { return {false, true, linked, firstLinked}; }
+Sec L4(bool linked = false, bool firstLinked = false) { return {false, false, linked, firstLinked}; }
+
+namespace fs = std::filesystem;
+
+// Both runs carry the operations out alike; `folderMode` picks the folder run over the source folder.
+struct Fixture : EngineFixture {
+    std::string picture;
+    bool folderMode = false;
+    fs::path src = folder / "源";
+    explicit Fixture(bool folder = false) : folderMode(folder) {
+        headfoot::AddOperations(services.operations);
+        picture = (this->folder / "pic.png").string();
+        testing_support::WritePng(picture, 40, 20);
+        fs::create_directories(src);
+        SetText("txtDirPath", -1, src.string() + "/");
+    }
+
+    // Every header and footer a section owns holds "旧"; a linked one shows the previous section's.
+    std::string Doc(const std::string& name, const std::vector<Sec>& secs,
+                    const std::function<void(Document&)>& setup = {}) {
+        auto maker = sim::CreateApplication();
+        auto doc = maker->Documents()->Add();
+        doc->Range()->Text("第1节");
+        doc->Activate();
+        auto sel = maker->Selection();
+        for (std::size_t i = 1; i < secs.size(); ++i) {
+            sel->EndKey(unit::Story);
+            sel->InsertBreak(brk::SectionNextPage);
+            sel->TypeText("第" + std::to_string(i + 1) + "节");
+        }
+        for (std::size_t i = 0; i < secs.size(); ++i) {
+            auto s = doc->Sections()->Item(static_cast<long>(i + 1));
+            s->PageSetup()->OddAndEvenPagesHeaderFooter(secs[i].oddEven ? True : False);
+            s->PageSetup()->DifferentFirstPageHeaderFooter(secs[i].firstPage ? True : False);
+            for (auto set : {s->Headers(), s->Footers()})
+                for (long item : {1L, 2L, 3L}) {
+                    const bool linked = item == headerfooter::FirstPage ? secs[i].firstLinked : secs[i].linked;
+                    if (i == 0 || !linked) {
+                        set->Item(item)->LinkToPrevious(False);
+                        set->Item(item)->Range()->Text("旧");
+                    }
+                }
+        }
+        if (setup) setup(*doc);
+        SaveAsArgs a;
+        a.FileName = (src / name).string();
+        doc->SaveAs(a);
+        doc->Close();
+        return a.FileName.value();
+    }
+
+    void Run(const std::string& path, const std::string& entry) {
+        Queue({entry});
+        if (folderMode) {
+            std::string strPath = src.string() + "/";
+            engine::CheckFolder(mw, services, strPath);
+            return;
+        }
+        Documents({path});
+        Walk();
+    }
+
+    Ptr<Document> Reopen(const std::string& path) {
+        reader = sim::CreateApplication();
+        OpenArgs o;
+        o.FileName = path;
+        return reader->Documents()->Open(o);
+    }
+    static Ptr<HeaderFooter> Hf(const Ptr<Document>& d, long section, bool header, long item) {
+        auto s = d->Sections()->Item(section);
+        return (header ? s->Headers() : s->Footers())->Item(item);
+    }
+    static std::string Shown(const Ptr<Document>& d, long section, bool header, long item) {
+        std::string t = Hf(d, section, header, item)->Range()->Text();
+        while (!t.empty() && t.back() == '\r') t.pop_back();
+        return t;
+    }
+    std::shared_ptr<sim::SimApplication> reader;
+};
+
+struct Expect {
+    long section;
+    bool header;
+    long item;
+    std::string text;
+};
+
+struct WalkCase {
+    const char* name;
+    std::vector<Sec> secs;
+    const char* entry;
+    std::vector<Expect> expected;
+};
+
+// The text tasks run with their clear box unticked, so a header worked on twice shows its text twice.
+TEST(HeaderFooterWalk, HeaderSetRuleOverLayoutsAndLinks) {
+    const std::vector<WalkCase> cases = {
+        {"layout 4, later sections linked: only the first section's header",
+         {L4(), L4(true, true), L4(true, true)},
+         kTextHeader,
+         {{1, true, 1, "旧新"}, {2, true, 1, "旧新"}, {3, true, 1, "旧新"}, {1, false, 1, "旧"}, {1, true, 2, "旧"}}},
+        {"layout 2, later sections linked: primary and even pages of the first only",
+         {L2(), L2(true), L2(true)},
+         kTextHeader,
+         {{1, true, 1, "旧新"}, {1, true, 3, "旧新"}, {3, true, 3, "旧新"}, {1, true, 2, "旧"}}},
+        {"layout 1, linked first pages later: the first first-page header once",
+         {L1(), L1(false, true), L1(false, true)},
+         kTextHeader,
+         {{1, true, 2, "旧新"}, {2, true, 2, "旧新"}, {3, true, 2, "旧新"}, {2, true, 1, "旧新"}, {3, true, 3, "旧新"}}},
+        {"the first first-page block of the call runs even when linked, a later linked one not",
+         {L4(), L3(false, true), L3(false, true)},
+         kTextFooter,
+         {{1, false, 2, "旧新"}, {2, false, 2, "旧新"}, {3, false, 2, "旧新"}, {2, false, 1, "旧新"}, {3, false, 1, "旧新"}}},
+        {"clear header, layout 3: a linked first-page header is left",
+         {L4(), L3(false, true)},
+         kClearHeader,
+         {{2, true, 2, "旧"}, {2, true, 1, ""}, {1, true, 1, ""}, {2, false, 1, "旧"}}},
+        {"clear footer, layout 3: a linked first-page footer is deleted",
+         {L4(), L3(false, true)},
+         kClearFooter,
+         {{2, false, 2, ""}, {1, false, 2, ""}, {2, false, 1, ""}, {2, true, 1, "旧"}}},
+        {"clear header, layout 1: a linked first-page header is deleted",
+         {L4(), L1(false, true)},
+         kClearHeader,
+         {{2, true, 2, ""}, {2, true, 3, ""}, {2, true, 1, ""}}},
+        {"clear footer, layout 1: a linked first-page footer is left",
+         {L4(), L1(false, true)},
+         kClearFooter,
+         {{2, false, 2, "旧"}, {2, false, 3, ""}, {2, false, 1, ""}}},
+        {"clear, layout 2 all linked: nothing in that section",
+         {L4(), L2(true)},
+         kClearHeader,
+         {{1, true, 1, ""}, {2, true, 3, "旧"}, {1, true, 3, "旧"}}},
+    };
+    for (const auto& c : cases)
+        for (bool folderMode : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (folderMode ? " / folder" : " / list"));
+        Fixture f(folderMode);
+        f.Tick("chkPage", 2, 0);
+        f.Tick("chkPage", 4, 0);
+        f.SetText("txtPage", 0, "新");
+        f.SetText("txtPage", 2, "新");
+        const std::string path = f.Doc("walk.docx", c.secs);
+        f.Run(path, c.entry);
+        EXPECT_TRUE(f.ErrLines().empty() || f.ErrLines() == std::vector<std::string>{""});
+        auto d = f.Reopen(path);
+        ASSERT_NE(d, nullptr);
+        for (const auto& e : c.expected)
+            EXPECT_EQ(Fixture::Shown(d, e.section, e.header, e.item), e.text)
+                << "section " << e.section << (e.header ? " header " : " footer ") << e.item;
+        EXPECT_EQ(f.get<ui::Label>("lblCurrentFile").Caption(), path);
+        }
+}
+
+TEST(HeaderFooterWalk, WatermarkEntryOnlySelectsEachSectionAndSetsTheViewBack) {
+    Fixture f;
+    const std::string path = f.Doc("w.docx", {L1(), L4()});
+    f.services.operations[form::TaskKind::TextWatermark] = headfoot::HeaderFooterTask;
+    f.Run(path, "14、水印--设置文字水印");
+    EXPECT_TRUE(f.journal().calls("HeaderFooter.").empty());
+    EXPECT_EQ(f.journal().calls("View.SeekView=").back(), "View.SeekView=0");
+    auto d = f.Reopen(path);
+    EXPECT_EQ(Fixture::Shown(d, 1, true, 1), "旧");
+}
+
+TEST(HeaderFooterOperations, TextHeaderWritesTextFontColourAlignmentAndLink) {
+    for (bool folderMode : {false, true}) {
+    SCOPED_TRACE(folderMode ? "folder" : "list");
+    Fixture f(folderMode);
+    auto& box = f.get<ui::TextBox>("txtPage", 0);
+    box.setText("页眉文字");
+    ui::Font font = box.font();
+    font.Name = "黑体";
+    font.Size = 10.5;
+    font.Bold = true;
+    box.setFont(font);
+    box.setForeColor(0x0000FF);
+    f.get<ui::ComboBox>("cmbAlign", 0).setListIndex(2);
+    f.SetText("txtPage", 4, "  www.example.com ");
+    const std::string path = f.Doc("t.docx", {L1()});
+    f.Run(path, kTextHeader);
+    auto d = f.Reopen(path);
+    for (long item : {1L, 2L, 3L}) {
+        SCOPED_TRACE(item);
+        auto r = Fixture::Hf(d, 1, true, item)->Range();
+        EXPECT_EQ(Fixture::Shown(d, 1, true, item).substr(0, 12), "页眉文字");
+        EXPECT_EQ(r->Font()->Name(), "黑体");
+        EXPECT_FLOAT_EQ(r->Font()->Size(), 10.5f);
+        EXPECT_EQ(r->Font()->Bold(), True);
+        EXPECT_EQ(r->Font()->Italic(), False);
+        EXPECT_EQ(r->Font()->Color(), 0x0000FF);
+        EXPECT_EQ(r->ParagraphFormat()->Alignment(), align::Right);
+    }
+    // One link, after the walk, on the selection the last block left.
+    auto links = f.journal().calls("Hyperlinks.Add");
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_NE(links[0].find("\"http://www.example.com\""), std::string::npos) << links[0];
+    }
+}
+
+TEST(HeaderFooterOperations, LinkGoesOnTheHeaderWorkedOnWhenTheLastSectionFollowsTheOneBefore) {
+    for (const char* entry : {kTextHeader, kPictureHeader}) {
+        SCOPED_TRACE(entry);
+        Fixture f;
+        f.SetText("txtPage", 0, "页眉文字");
+        f.SetText("txtPage", 1, f.picture);
+        f.SetText("txtPage", 4, "a.com");
+        f.SetText("txtPage", 5, "a.com");
+        const std::string path = f.Doc("l.docx", {L4(), L4(true, true)});
+        f.Run(path, entry);
+        EXPECT_EQ(f.journal().calls("Hyperlinks.Add").size(), 1u);
+        auto d = f.Reopen(path);
+        const std::string shown = Fixture::Shown(d, 1, true, 1);
+        EXPECT_EQ(shown.find("http://a.com"), std::string::npos) << shown;
+        ASSERT_EQ(d->Hyperlinks()->Count(), 0);  // the main text holds none
+    }
+}
+
+TEST(HeaderFooterOperations, SystemColourIsSkippedAndTheRestApplied) {
+    Fixture f;
+    f.SetText("txtPage", 0, "甲");  // the box keeps the window-text colour it starts with
+    const std::string path = f.Doc("c.docx", {L4()});
+    f.Run(path, kTextHeader);
+    EXPECT_TRUE(f.journal().calls("Font.Color=").empty());
+    EXPECT_FALSE(f.journal().calls("Font.Name=").empty());
+    auto d = f.Reopen(path);
+    EXPECT_EQ(Fixture::Shown(d, 1, true, 1), "甲");
+}
+
+TEST(HeaderFooterOperations, InsertDocumentIntoFootersIgnoresTheText) {
+    Fixture f;
+    const std::string source = f.MakeDoc("source.docx", "插入的内容");
+    f.Tick("chkInsertHeaderOrFooter", 1);
+    f.SetText("txtInsertHeaderOrFooter", 1, source);
+    f.SetText("txtPage", 2, "不用的文字");
+    const std::string path = f.Doc("i.docx", {L2()});
+    f.Run(path, kTextFooter);
+    auto d = f.Reopen(path);
+    for (long item : {1L, 3L}) {
+        const std::string shown = Fixture::Shown(d, 1, false, item);
+        EXPECT_NE(shown.find("插入的内容"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("不用的文字"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("旧"), std::string::npos) << shown;
+    }
+}
+
+TEST(HeaderFooterOperations, PictureHeaderAndFooterAddOnePictureToEachBlock) {
+    for (bool folderMode : {false, true})
+        for (bool footer : {false, true}) {
+        SCOPED_TRACE(std::string(footer ? "footer" : "header") + (folderMode ? " / folder" : " / list"));
+        Fixture f(folderMode);
+        f.SetText("txtPage", footer ? 3 : 1, f.picture);
+        const std::string path = f.Doc("p.docx", {L1(), L4()});
+        f.Run(path, footer ? kPictureFooter : kPictureHeader);
+        auto d = f.Reopen(path);
+        for (long item : {1L, 2L, 3L}) {
+            auto hf = Fixture::Hf(d, 1, !footer, item);
+            EXPECT_EQ(hf->Range()->InlineShapes()->Count(), 1) << item;
+            EXPECT_EQ(Fixture::Shown(d, 1, !footer, item).find("旧"), std::string::npos) << item;
+            if (footer) EXPECT_EQ(hf->Range()->ParagraphFormat()->Alignment(), align::Center) << item;
+        }
+        // Section 2 (layout 4, unlinked): its current block.
+        EXPECT_EQ(Fixture::Hf(d, 2, !footer, 1)->Range()->InlineShapes()->Count(), 1);
+        // The other side is untouched.
+        EXPECT_EQ(Fixture::Shown(d, 1, footer, 1), "旧");
+    }
+}
+
+TEST(HeaderFooterOperations, MissingPictureEmptiesAndReportsNothing) {
+    Fixture f;
+    f.SetText("txtPage", 1, (f.folder / "gone.png").string());
+    const std::string path = f.Doc("m.docx", {L4()});
+    f.Run(path, kPictureHeader);
+    auto d = f.Reopen(path);
+    EXPECT_EQ(Fixture::Shown(d, 1, true, 1), "");
+    EXPECT_EQ(Fixture::Hf(d, 1, true, 1)->Range()->InlineShapes()->Count(), 0);
+}
+
+// At most one page number per section, however many footer blocks the layout has, and none through a
+// footer that shows the previous section's.
+TEST(HeaderFooterOperations, PageNumbersOncePerSectionAndNeverThroughALink) {
+    struct Case {
+        const char* name;
+        std::vector<Sec> secs;
+        int position;  // cmbSet(4)
+        std::vector<long> counts;  // page numbers each section's primary footer (or header) shows
+        std::size_t adds;          // PageNumbers.Add calls
+    };
+    const std::vector<Case> cases = {
+        {"layout 1, three blocks: one number", {L1()}, 1, {1}, 1},
+        {"layout 2, primary linked, even unlinked: none through the link", {L4(), {true, false, true, false}}, 1, {1, 1}, 1},
+        {"sections whose footers continue the first: the first numbered once", {L4(), L4(true, true), L4(true, true)}, 1, {1, 1, 1}, 1},
+        {"position header: into the primary header", {L4(), L4()}, 0, {1, 1}, 2},
+    };
+    for (const auto& c : cases)
+        for (bool folderMode : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + (folderMode ? " / folder" : " / list"));
+        Fixture f(folderMode);
+        f.Tick("chkTitle", 9);
+        f.get<ui::ComboBox>("cmbSet", 4).setListIndex(c.position);
+        f.get<ui::ComboBox>("cmbSet", 5).setListIndex(2);
+        f.SetText("txtPage", 2, "页脚");
+        const std::string path = f.Doc("n.docx", c.secs);
+        f.Run(path, kTextFooter);
+        auto d = f.Reopen(path);
+        for (std::size_t i = 0; i < c.counts.size(); ++i) {
+            auto hf = Fixture::Hf(d, static_cast<long>(i + 1), c.position == 0, 1);
+            EXPECT_EQ(hf->PageNumbers()->Count(), c.counts[i]) << "section " << i + 1;
+            if (c.counts[i] > 0) EXPECT_EQ(hf->PageNumbers()->Item(1)->Alignment(), 2);
+        }
+        EXPECT_EQ(f.journal().calls("PageNumbers.Add").size(), c.adds);
+        for (const auto& call : f.journal().calls("PageNumbers.Add"))
+            EXPECT_EQ(call, "PageNumbers.Add(2, -1)");
+    }
+}
+
+TEST(HeaderFooterOperations, PageNumbersOnlyWhenTicked) {
+    Fixture f;
+    f.SetText("txtPage", 3, f.picture);
+    const std::string path = f.Doc("u.docx", {L1()});
+    f.Run(path, kPictureFooter);
+    EXPECT_TRUE(f.journal().calls("PageNumbers.Add").empty());
+    f.Tick("chkTitle", 11);
+    f.Run(path, kPictureFooter);
+    auto d = f.Reopen(path);
+    EXPECT_EQ(Fixture::Hf(d, 1, false, 1)->PageNumbers()->Count(), 1);
+}
+
+TEST(HeaderFooterOperations, HeaderRuleRemovedThroughTheBuiltInStyle) {
+    Fixture f;
+    f.Tick("chkTitle", 10);
+    f.SetText("txtPage", 2, "页脚");
+    const std::string path = f.Doc("r.docx", {L4(), L4()});
+    f.Run(path, kTextFooter);
+    auto styles = f.journal().calls("Styles.Item");
+    ASSERT_EQ(styles.size(), 4u);
+    for (const auto& s : styles) EXPECT_EQ(s, "Styles.Item(-32)");
+    auto d = f.Reopen(path);
+    for (long b : {border::Left, border::Right, border::Top, border::Bottom})
+        EXPECT_EQ(d->Styles()->Item(style::Header)->ParagraphFormat()->Borders()->Item(b)->LineStyle(), linestyle::None);
+    // The rule box of another panel does nothing.
+    Fixture g;
+    g.Tick("chkTitle", 22);
+    g.SetText("txtPage", 2, "页脚");
+    g.Run(g.Doc("r2.docx", {L4()}), kTextFooter);
+    EXPECT_TRUE(g.journal().calls("Styles.Item").empty());
+}
+
+TEST(HeaderFooterOperations, ClearTasksDoNoRulesNoLinks) {
+    Fixture f;
+    f.Tick("chkTitle", 22);
+    f.SetText("txtPage", 4, "a.com");
+    f.Run(f.Doc("k.docx", {L4()}), kClearHeader);
+    EXPECT_TRUE(f.journal().calls("Styles.Item").empty());
+    EXPECT_TRUE(f.journal().calls("Hyperlinks.Add").empty());
+}
+
+TEST(HeaderFooterOperations, FailingStepsAreSkippedAndTheRoadKeepsItsMode) {
+    Fixture f;
+    f.SetText("txtPage", 0, "新");
+    f.onCreate = [](sim::SimApplication& a) {
+        a.engine().failCall("HeaderFooter.LinkToPrevious", 1);  // a failing link test lets its block run
+        a.engine().failCall("Font.Name=");
+    };
+    const std::string a = f.Doc("a.docx", {L4(), L4(true, true)});
+    const std::string b = f.Doc("b.docx", {L4()});
+    f.Queue({kTextHeader});
+    f.Documents({a, b});
+    f.Walk();
+    EXPECT_TRUE(f.ErrLines().empty() || f.ErrLines() == std::vector<std::string>{""});
+    auto da = f.Reopen(a);
+    EXPECT_EQ(Fixture::Shown(da, 1, true, 1), "新");
+    auto db = f.Reopen(b);
+    EXPECT_EQ(Fixture::Shown(db, 1, true, 1), "新");
+}
+
+TEST(HeaderFooterPictures, ReplaceOnlyPicturesOfTheGivenSizeKeepingTheirSize) {
+    Fixture f;
+    const std::string small = (f.folder / "small.png").string();
+    testing_support::WritePng(small, 40, 40);  // 30 pt = 1.06 cm
+    const std::string path = f.Doc("r.docx", {L4()}, [&](Document& d) {
+        auto r = d.Sections()->Item(1)->Headers()->Item(1)->Range();
+        r->Text("");
+        auto a = d.Sections()->Item(1)->Headers()->Item(1)->Range()->InlineShapes()->AddPicture(small, False, True);
+        auto b = d.Sections()->Item(1)->Headers()->Item(1)->Range()->InlineShapes()->AddPicture(small, False, True);
+        b->LockAspectRatio(False);
+        b->Width(72);   // 2.54 cm
+        b->Height(72);
+    });
+    f.Tick("chkPage", 1, 0);
+    f.Tick("chkTitle", 23);
+    f.get<controls::OptionButton>("optPicReplace", 0).setValue(false);
+    f.get<controls::OptionButton>("optPicReplace", 1).setValue(true);
+    f.SetText("txtMatch", 12, "2.5");
+    f.SetText("txtMatch", 11, "2.5");
+    f.Tick("chkTitle", 24);
+    f.SetText("txtPage", 1, f.picture);
+    f.Run(path, kPictureHeader);
+    EXPECT_EQ(f.journal().calls("InlineShapes.AddPicture").size(), 1u);
+    EXPECT_EQ(f.journal().calls("InlineShape.Delete").size(), 1u);
+    auto d = f.Reopen(path);
+    auto shapes = Fixture::Hf(d, 1, true, 1)->Range()->InlineShapes();
+    ASSERT_EQ(shapes->Count(), 2);
+    std::vector<float> widths{shapes->Item(1)->Width(), shapes->Item(2)->Width()};
+    std::sort(widths.begin(), widths.end());
+    EXPECT_FLOAT_EQ(widths[0], 30);
+    EXPECT_FLOAT_EQ(widths[1], 72);
+}
+
+TEST(HeaderFooterPictures, SizeTestRoundsToTheTypedPlaces) {
+    struct Case {
+        const char* typed;
+        int places;
+        double cm;
+        bool match;
+    };
+    const Case cases[] = {
+        {"2.5", 1, 2.54, true}, {"2.5", 1, 2.56, false}, {"2.50", 1, 2.54, true}, {"3", 1, 3.04, true},
+        {"12", 2, 12.01, true}, {"12", 2, 12.02, false}, {"0.125", 3, 0.125, true}, {"", 1, 0.04, true},
+        {"abc", 1, 0.2, false}, {"2.5", 1, 2.51 - 0.0, true},
+    };
+    auto app = word::sim::CreateApplication();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(headfoot::SizePlaces(c.typed), c.places);
+        EXPECT_EQ(headfoot::SizeMatches(*app, static_cast<float>(c.cm * 72.0 / 2.54), c.typed), c.match) << c.cm;
+    }
+}
+
+TEST(HeaderFooterLinks, AddressFromTheLinkBox) {
+    EXPECT_EQ(headfoot::LinkAddress("   "), "");
+    EXPECT_EQ(headfoot::LinkAddress(""), "");
+    EXPECT_EQ(headfoot::LinkAddress(" a.com "), "http://a.com");
+    EXPECT_EQ(headfoot::LinkAddress(" http://a.com "), " http://a.com ");
+    EXPECT_EQ(headfoot::LinkAddress("HTTP://a.com"), "http://HTTP://a.com");
+    EXPECT_EQ(headfoot::LinkAddress("https://a.com"), "http://https://a.com");
+}
+
+}  // namespace
