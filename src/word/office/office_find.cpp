@@ -10,6 +10,7 @@
 #include <com/sun/star/util/XSearchable.hpp>
 
 #include "word/office/office_model.h"
+#include "word/office/office_package.h"
 
 namespace word::office {
 
@@ -61,6 +62,22 @@ bool Anchored(const std::string& pattern) {
 
 }  // namespace
 
+bool TextOutsideBody(const DocPtr& doc) {
+  if (doc->outside == DocState::Outside::Unknown) {
+    // Until a member that may add such text runs, the file as loaded shows what the document holds.
+    const std::string& f = doc->filterName;
+    const bool package = f.rfind("MS Word 2007 XML", 0) == 0 || f == "Office Open XML Text";
+    bool may = true;
+    if (doc->textForm) {
+      may = false;  // plain text has nothing but its main text
+    } else if (package && !doc->path.empty()) {
+      may = PackageMayHoldTextOutsideBody(doc->path);
+    }
+    doc->outside = may ? DocState::Outside::Present : DocState::Outside::Absent;
+  }
+  return doc->outside != DocState::Outside::Absent;
+}
+
 long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextRange>& within,
                        const FindSpec& query, const std::string& replacement, bool wholeStory) {
   if (query.text.empty()) return 0;
@@ -75,7 +92,7 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
   // Whether the story is one Writer searches is asked once per story (each question is a round trip).
   if (sc.story.get() != story.get()) {
     sc.story = story;
-    sc.storyIsWriter = WriterStory(story);
+    sc.storyIsWriter = story.get() == Body(doc).get() || WriterStory(story);
     sc.cmp.clear();
     sc.storyStart.clear();
   }
@@ -86,8 +103,10 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
       sc.searchable.set(sc.replaceable.get());
       sc.rdesc = sc.replaceable->createReplaceDescriptor();
       sc.desc.set(sc.rdesc.get());
-      sc.props.set(sc.desc, UNO_QUERY_THROW);
+      // A search descriptor is a property set: no need to ask the engine for one.
+      sc.props.set(sc.desc.get());
       sc.props->setPropertyValue("SearchRegularExpression", Any(true));
+      sc.caseSensitive = 0;  // a new descriptor ignores case
     }
     const OUString pattern = FromUtf8(WriterPattern(re.pattern));
     if (pattern != sc.pattern) {
@@ -98,6 +117,25 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
       sc.props->setPropertyValue("SearchCaseSensitive", Any(!re.caseInsensitive));
       sc.caseSensitive = !re.caseInsensitive;
     }
+    std::string literal;
+    for (const auto& p : pieces) literal += p.text;
+    const bool plain = !needMatch && literal.find_first_of("\r\v\f") == std::string::npos;
+    const OUString plainText = FromUtf8(literal);
+    // Over the whole main text with a replacement that is plain text to Writer's own replacement too (nothing
+    // it would read as a back reference, an escape or a paragraph break), Writer replaces every match in one
+    // call. Its replace-all reaches the same matches as its search, which may include headers, footers,
+    // notes and frames: with none of those holding text, every match is in the main text.
+    const bool oneCall = plain && wholeStory && literal.find_first_of("\\&$\n") == std::string::npos &&
+                         !Anchored(re.pattern) && story.get() == Body(doc).get();
+    auto replaceAll = [&] {
+      if (!sc.replacementSet || sc.replacement != plainText) {
+        sc.rdesc->setReplaceString(plainText);
+        sc.replacement = plainText;
+        sc.replacementSet = true;
+      }
+      return static_cast<long>(sc.replaceable->replaceAll(sc.desc));
+    };
+    if (oneCall && !TextOutsideBody(doc)) return replaceAll();
     Reference<css::container::XIndexAccess> found = sc.searchable->findAll(sc.desc);
     if (!found.is()) return 0;
     const sal_Int32 n = found->getCount();
@@ -122,38 +160,21 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
       found->getByIndex(i) >>= r;
       return r;
     };
-    std::string literal;
-    for (const auto& p : pieces) literal += p.text;
-    const bool plain = !needMatch && literal.find_first_of("\r\v\f") == std::string::npos;
-    const OUString plainText = FromUtf8(literal);
-    // Over the whole main text with a replacement that is plain text to Writer's own replacement too (nothing
-    // it would read as a back reference, an escape or a paragraph break), Writer replaces every match in one
-    // call. Its replace-all reaches the same matches as the search above, which may include headers, footers,
-    // notes and frames: Writer keeps those apart from the main text and lists the matches in text order, so
-    // when the first and the last match are in the main text, all are.
-    if (plain && wholeStory && literal.find_first_of("\\&$\n") == std::string::npos && !Anchored(re.pattern)) {
-      if (!sc.body.is()) sc.body = doc->textDoc->getText();
-      if (story.get() == sc.body.get()) {
-        // One comparison asks for both: it throws unless both ranges are in this story.
-        const Reference<XTextRange> first = hitAt(0);
-        const Reference<XTextRange> last = n > 1 ? hitAt(n - 1) : first;
-        bool bothInStory = false;
-        if (first.is() && last.is()) {
-          try {
-            cmp->compareRegionStarts(n > 1 ? first : storyStart, last);
-            bothInStory = true;
-          } catch (const css::lang::IllegalArgumentException&) {
-          }
-        }
-        if (bothInStory) {
-          if (!sc.replacementSet || sc.replacement != plainText) {
-            sc.rdesc->setReplaceString(plainText);
-            sc.replacement = plainText;
-            sc.replacementSet = true;
-          }
-          return static_cast<long>(sc.replaceable->replaceAll(sc.desc));
+    // Otherwise when the first and the last match are in the main text, all are: Writer keeps the other
+    // stories apart from the main text and lists the matches in text order.
+    if (oneCall) {
+      // One comparison asks for both: it throws unless both ranges are in this story.
+      const Reference<XTextRange> first = hitAt(0);
+      const Reference<XTextRange> last = n > 1 ? hitAt(n - 1) : first;
+      bool bothInStory = false;
+      if (first.is() && last.is()) {
+        try {
+          cmp->compareRegionStarts(n > 1 ? first : storyStart, last);
+          bothInStory = true;
+        } catch (const css::lang::IllegalArgumentException&) {
         }
       }
+      if (bothInStory) return replaceAll();
     }
     std::vector<Reference<XTextRange>> hits;
     for (sal_Int32 i = 0; i < n; ++i) {
@@ -280,7 +301,7 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
         whole = span->isCollapsed();
       }
       long n = ReplaceAllInStory(doc, story, Rg(span), query, replacement_->text, whole);
-      if (doc->fieldCodesShown && story == doc->textDoc->getText()) n += ReplaceInFieldCodes(doc, query, replacement_->text);
+      if (doc->fieldCodesShown && story.get() == Body(doc).get()) n += ReplaceInFieldCodes(doc, query, replacement_->text);
       result = n > 0 ? word::True : word::False;
       return;
     }

@@ -2,6 +2,7 @@
 // The object model on Writer: shared state and the classes that the public header does not show. UNO inside.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +47,6 @@ struct SearchCache {
   bool storyIsWriter = false;
   OUString replacement;
   bool replacementSet = false;
-  Reference<css::text::XText> body;  // the main text, as the selection and ranges of the document hold it
 };
 
 // One open document: its model and what the engine keeps about it.
@@ -72,9 +72,28 @@ struct DocState {
   // Loaded read-only by the engine because of read-only protection: saved as a new file, never in place.
   bool loadedReadOnly = false;
   SearchCache search;
-  // The selection of the document's window: a model cursor in one story.
+  // The selection of the document's window: a model cursor in one story. Until a member needs the cursor the
+  // selection is collapsed at the start of the main text, and none is made.
   Reference<css::text::XText> selText;
   Reference<css::text::XTextCursor> selCursor;
+  // The main text, asked for once.
+  Reference<css::text::XText> body;
+  // What the protection members read, read together when one of them is first asked and kept until a member
+  // of this engine changes one of them.
+  struct ProtectionSnapshot {
+    long type = 0;               // Document.ProtectionType
+    bool loadReadonly = false;   // Document.ReadOnlyRecommended
+  };
+  std::optional<ProtectionSnapshot> protection;
+  Reference<css::beans::XPropertySet> settings;  // the document's settings object
+  // Marked changed by Saved(False) and not saved since: a save in place always writes on this engine, so the
+  // mark needs no call to it.
+  bool markedChanged = false;
+  // Whether text may stand outside the main text where a document-wide search reaches it (headers, footers,
+  // notes, frames, text boxes): Unknown until asked; Absent only while every member called since the load
+  // leaves such text as it was.
+  enum class Outside { Unknown, Absent, Present };
+  Outside outside = Outside::Unknown;
 };
 using DocPtr = std::shared_ptr<DocState>;
 
@@ -90,6 +109,12 @@ T InvokeR(const DocPtr& doc, const char* member, const std::function<T()>& f) {
 }
 
 [[noreturn]] void Fail(long number, const std::string& text);
+
+// The main text of a document, asked for once.
+Reference<css::text::XText> Body(const DocPtr& doc);
+// Whether a document-wide search may find text outside the main text (decided from the saved package while
+// nothing since the load can have added such text; else assumed).
+bool TextOutsideBody(const DocPtr& doc);
 
 css::uno::Sequence<css::beans::PropertyValue> Props(
     std::initializer_list<std::pair<const char*, css::uno::Any>> values);
@@ -201,6 +226,22 @@ class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<
 
   pid_t EnginePid() override { return engine_->process().pid(); }
   int EngineStarts() override { return engine_->starts(); }
+  std::uint64_t EngineRoundTrips() override { return engine_->roundTrips(); }
+  std::vector<MemberCost> MemberCosts() override;
+  // Counts one member's cost from its start to the end of the scope, when no other member is being counted.
+  class CostScope {
+   public:
+    CostScope(OfficeApp* app, const char* member);
+    ~CostScope();
+    CostScope(const CostScope&) = delete;
+    CostScope& operator=(const CostScope&) = delete;
+
+   private:
+    OfficeApp* app_;
+    const char* member_;
+    std::uint64_t trips_ = 0;
+    std::chrono::steady_clock::time_point start_;
+  };
   void SetCallTimeout(std::chrono::milliseconds t) override { engine_->SetCallTimeout(t); }
 
   // Open documents, oldest first; closed and lost ones are dropped.
@@ -216,6 +257,8 @@ class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<
   std::unique_ptr<OfficeEngine> engine_;
   std::vector<DocPtr> docs_;
   std::weak_ptr<DocState> active_;
+  std::map<std::string, MemberCost> costs_;
+  int costDepth_ = 0;
   long screenUpdating_ = word::True;
   long displayAlerts_ = word::True;
 };

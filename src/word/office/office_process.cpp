@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -157,6 +160,25 @@ bool OfficeProcess::Running() {
   pid_ = 0;
   RemoveTempDir();
   return false;
+}
+
+bool OfficeProcess::WaitExit(std::chrono::milliseconds timeout) {
+  if (!Running()) return true;
+  // Woken by the process's end itself where the kernel offers a descriptor for it; else short naps.
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (Running()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (fd >= 0) {
+      pollfd p{fd, POLLIN, 0};
+      ::poll(&p, 1, static_cast<int>(left.count()));
+    } else {
+      std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(5)));
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  return !Running();
 }
 
 void OfficeProcess::RemoveTempDir() {
