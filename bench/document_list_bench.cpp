@@ -7,9 +7,9 @@
 #include <random>
 
 #include "app/document_list.h"
-#include "app/main_window.h"
+#include "engine/folder_scan.h"
 #include "form/main_form.h"
-#include "run/folder_scan.h"
+#include "form/main_window.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/standard_controls.h"
 
@@ -18,10 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Seams that do nothing: the benchmarks never reach the platform.
-struct NoSeams : app::PlatformSeams, app::WindowHost {
+struct NoSeams : form::PlatformSeams, form::WindowHost {
     bool AnotherInstanceRunning() override { return false; }
     std::vector<std::string> ScreenFontNames() override { return {}; }
-    app::PrinterCatalogue Printers() override { return {}; }
+    form::PrinterCatalogue Printers() override { return {}; }
     void ShellOpen(const std::string&) override {}
     bool MoveToTrash(const fs::path&, std::string*) override { return false; }
     void ShowSplash() override {}
@@ -58,7 +58,7 @@ struct Window {
     ui::ScriptedDialogs dialogs;
     ui::ScriptedPump pump;
     NoSeams seams;
-    app::MainWindow mw{*form.window, form.state, dialogs, pump, seams, seams, app::ProgramPaths{}};
+    form::MainWindow mw{*form.window, form.state, dialogs, pump, seams, seams, form::ProgramPaths{}};
 };
 
 void BM_FolderScanWalk(benchmark::State& state) {
@@ -66,11 +66,11 @@ void BM_FolderScanWalk(benchmark::State& state) {
     for (auto _ : state) {
         std::int32_t words = 0, files = 0;
         std::size_t n = 0;
-        run::FolderScan scan;
+        engine::FolderScan scan;
         scan.append = [&](const std::string&) { ++n; };
         scan.FoundWordCount = &words;
         scan.FoundFileCount = &files;
-        run::SearchFolderFiles(root.string(), scan);
+        engine::SearchFolderFiles(root.string(), scan);
         benchmark::DoNotOptimize(n);
     }
     state.SetItemsProcessed(state.iterations() * 10000);
@@ -81,7 +81,7 @@ void BM_FolderScanIntoTheList(benchmark::State& state) {
     const fs::path& root = Tree();
     for (auto _ : state) {
         Window w;
-        run::SearchFolderFiles(w.mw, root.string());
+        engine::SearchFolderFiles(w.mw, root.string());
         benchmark::DoNotOptimize(w.mw.state.FoundWordCount);
     }
     state.SetItemsProcessed(state.iterations() * 10000);

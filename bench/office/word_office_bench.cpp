@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "word/office/office_application.h"
-#include "word/office/office_raw_loop.h"
 #include "bench_documents.h"
+#include "office/office_raw_loop.h"
+#include "word/office/office_application.h"
 
 namespace fs = std::filesystem;
 using namespace word;

@@ -21,12 +21,13 @@
 #include <thread>
 #include <vector>
 
+#include "../office/bench_documents.h"
 #include "app/install.h"
-#include "engine/dispatch.h"
-#include "app/main_window.h"
 #include "app/startup.h"
 #include "controls/command_button.h"
+#include "engine/dispatch.h"
 #include "form/main_form.h"
+#include "form/main_window.h"
 #include "gui/main_window_layout.h"
 #include "gui/qt_pump.h"
 #include "gui/window_view.h"
@@ -36,8 +37,7 @@
 #include "ui/standard_controls.h"
 #include "word/constants.h"
 #include "word/office/office_application.h"
-#include "word/office/office_raw_loop.h"
-#include "../office/bench_documents.h"
+#include "office/office_raw_loop.h"
 
 namespace {
 
@@ -51,10 +51,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kReadingMs = 1500;  // how long a user takes over each question before the run
 
-struct Seams : app::PlatformSeams, app::WindowHost {
+struct Seams : form::PlatformSeams, form::WindowHost {
     bool AnotherInstanceRunning() override { return false; }
     std::vector<std::string> ScreenFontNames() override { return {}; }
-    app::PrinterCatalogue Printers() override { return {}; }
+    form::PrinterCatalogue Printers() override { return {}; }
     void ShellOpen(const std::string&) override {}
     bool MoveToTrash(const fs::path&, std::string*) override { return false; }
     void ShowSplash() override {}
@@ -98,7 +98,7 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
     }
     Seams seams;
     form::MainState state;
-    app::MainWindow mw{*window, state, dialogs, pump, seams, seams, app::ProgramPaths{root / "data", root / "res"}};
+    form::MainWindow mw{*window, state, dialogs, pump, seams, seams, form::ProgramPaths{root / "data", root / "res"}};
     fs::create_directories(mw.paths.programFolder);
     app::InstallAll(mw);
     app::Form_Load(mw);

@@ -7,19 +7,19 @@
 #include <random>
 #include <string>
 
-#include "app/main_window.h"
 #include "engine/list_walk.h"
 #include "form/main_form.h"
+#include "form/main_window.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/standard_controls.h"
 #include "word/sim/engine.h"
 
 namespace {
 
-struct Seams : app::PlatformSeams, app::WindowHost {
+struct Seams : form::PlatformSeams, form::WindowHost {
     bool AnotherInstanceRunning() override { return false; }
     std::vector<std::string> ScreenFontNames() override { return {}; }
-    app::PrinterCatalogue Printers() override { return {}; }
+    form::PrinterCatalogue Printers() override { return {}; }
     void ShellOpen(const std::string&) override {}
     bool MoveToTrash(const std::filesystem::path&, std::string*) override { return false; }
     void ShowSplash() override {}
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     ui::ScriptedPump pump;
     Seams seams;
     form::MainState state;
-    app::MainWindow mw{*window, state, dialogs, pump, seams, seams, app::ProgramPaths{dir / "data", dir}};
+    form::MainWindow mw{*window, state, dialogs, pump, seams, seams, form::ProgramPaths{dir / "data", dir}};
 
     auto maker = word::sim::CreateApplication();
     auto& list = window->get<ui::ListBox>("lstFilePath");

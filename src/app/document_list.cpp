@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "app/help_status.h"
-#include "app/list_files.h"
-#include "app/main_window.h"
 #include "base/number.h"
 #include "base/text.h"
 #include "controls/check_box.h"
 #include "controls/option_button.h"
 #include "controls/progress_bar.h"
+#include "form/main_window.h"
+#include "run/list_files.h"
 #include "ui/standard_controls.h"
 
 namespace fs = std::filesystem;
@@ -31,7 +31,6 @@ constexpr std::string_view kPausedNoMove = "对不起，暂停状态不允许移
 
 ui::ListBox& List(const MainWindow& mw) { return mw.get<ui::ListBox>("lstFilePath"); }
 ui::Label& Status(const MainWindow& mw) { return mw.get<ui::Label>("lblListStatus"); }
-void StatusLine(MainWindow& mw, const std::string& text) { mw.get<controls::ProgressBar>("pBar").setText(text); }
 bool Paused(const MainWindow& mw) { return mw.state.PauseFlag == -1; }
 
 std::string Total(const MainWindow& mw) {
@@ -57,9 +56,9 @@ void Import(MainWindow& mw) {
     auto& d = mw.dialogs.cmnDlg();
     d.CancelError = true;
     d.Flags = cdlOFNHideReadOnly;
-    d.Filter = std::string(kListFileFilter);
+    d.Filter = std::string(run::kListFileFilter);
     const std::string tag = Status(mw).Tag();
-    d.InitDir = tag.empty() ? FolderText(mw.paths.logFolder()) : fs::path(tag).parent_path().string();
+    d.InitDir = tag.empty() ? form::FolderText(mw.paths.logFolder()) : fs::path(tag).parent_path().string();
     d.DialogTitle = "请选择要导入的word文档列表：";
     d.FileName = "";
     if (!mw.dialogs.ShowOpen()) return;
@@ -68,12 +67,12 @@ void Import(MainWindow& mw) {
     const bool wasEmpty = list.ListCount() == 0;
     std::vector<std::string> entries;
     try {
-        entries = ReadEntryFile(path);
+        entries = run::ReadEntryFile(path);
     } catch (const std::exception&) {
         return;
     }
     for (const std::string& e : entries) list.AddItem(e);
-    StatusLine(mw, "新添加" + std::to_string(entries.size()) + Total(mw));
+    mw.Status("新添加" + std::to_string(entries.size()) + Total(mw));
     if (wasEmpty) {
         SetSaved(mw, path);
         return;
@@ -96,14 +95,14 @@ void Save(MainWindow& mw) {
     auto& d = mw.dialogs.cmnDlg();
     d.CancelError = true;
     d.Flags = cdlOFNHideReadOnly;
-    d.Filter = std::string(kListFileFilter);
-    d.InitDir = FolderText(mw.paths.logFolder());
+    d.Filter = std::string(run::kListFileFilter);
+    d.InitDir = form::FolderText(mw.paths.logFolder());
     d.DialogTitle = "请保存word文档列表：";
     d.FileName = "";
     if (!mw.dialogs.ShowSave()) return;
     const std::string path = d.FileName;
     try {
-        WriteEntryFile(path, list.items());
+        run::WriteEntryFile(path, list.items());
     } catch (const std::exception&) {
         return;
     }
@@ -131,16 +130,16 @@ void RemoveSelected(MainWindow& mw) {
         SetUnsaved(mw);
         mw.ListChanged = true;
     }
-    StatusLine(mw, "删除" + std::to_string(removed) + Total(mw));
+    mw.Status("删除" + std::to_string(removed) + Total(mw));
 }
 
 void AddFiles(MainWindow& mw) {
     auto& d = mw.dialogs.cmnDlg();
     d.CancelError = true;
     d.Flags = cdlOFNExplorer | cdlOFNAllowMultiselect;
-    d.Filter = std::string(kWordDocumentFilter);
+    d.Filter = std::string(run::kWordDocumentFilter);
     d.FilterIndex = 1;
-    d.InitDir = FolderText(mw.paths.programFolder);
+    d.InitDir = form::FolderText(mw.paths.programFolder);
     d.DialogTitle = "请选择要添加的word文档：";
     d.FileName = "";
     std::vector<std::string> parts;
@@ -154,10 +153,10 @@ void AddFiles(MainWindow& mw) {
         list.AddItem(parts[0]);
         added = 1;
     } else if (parts.size() > 1) {
-        const std::string folder = FolderText(parts[0]);
+        const std::string folder = form::FolderText(parts[0]);
         for (std::size_t i = 1; i < parts.size(); ++i, ++added) list.AddItem(folder + parts[i]);
     }
-    StatusLine(mw, "新添加" + std::to_string(added) + Total(mw));
+    mw.Status("新添加" + std::to_string(added) + Total(mw));
     SetUnsaved(mw);
     if (added > 0) mw.ListChanged = true;
 }
@@ -169,7 +168,7 @@ void ClearList(MainWindow& mw) {
     }
     auto& list = List(mw);
     const int before = list.ListCount();
-    StatusLine(mw, "删除" + std::to_string(before) + "，总计0个待处理word文档");
+    mw.Status("删除" + std::to_string(before) + "，总计0个待处理word文档");
     list.Clear();
     SetUnsaved(mw);
     if (before > 0) mw.ListChanged = true;
@@ -257,7 +256,7 @@ void RemoveDuplicates(MainWindow& mw) {
     }
     for (int j = static_cast<int>(entries.size()) - 1; j >= 0; --j)
         if (gone[j]) list.RemoveItem(j);
-    StatusLine(mw, "清除重复条目" + std::to_string(removals.size()) + Total(mw));
+    mw.Status("清除重复条目" + std::to_string(removals.size()) + Total(mw));
     if (!removals.empty()) mw.ListChanged = true;
 }
 
@@ -311,7 +310,7 @@ void lstFilePath_DblClick(MainWindow& mw) {
         return;
     }
     const std::string path = list.List(list.ListIndex());
-    if (!IsOpenableDocument(path)) {
+    if (!run::IsOpenableDocument(path)) {
         mw.MsgBox("“" + path + "”不是word文档，不能打开！", ui::vbInformation, "提示：");
         return;
     }
@@ -326,7 +325,7 @@ void lstFilePath_OLEDragDrop(MainWindow& mw, const std::vector<std::string>& fil
             List(mw).AddItem(f);
             ++added;
         }
-    StatusLine(mw, "新添加" + std::to_string(added) + Total(mw));
+    mw.Status("新添加" + std::to_string(added) + Total(mw));
     if (added > 0) mw.ListChanged = true;
 }
 

@@ -6,11 +6,17 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
-struct MainWindow;
+#include "run/list_files.h"
 
-inline constexpr std::string_view kListUnsaved = "待处理文件列表状态：未保存";
-inline constexpr std::string_view kListSavedTo = "已保存到：";
+namespace form {
+struct MainWindow;
+}
+
+namespace app {
+using form::MainWindow;
+
+using run::kListSavedTo;
+using run::kListUnsaved;
 
 // The paused position from the tag of lstFilePath; nullopt when it holds no number.
 std::optional<int> PausedPosition(const MainWindow& mw);

@@ -6,9 +6,9 @@
 #include <ctime>
 #include <string>
 
-#include "app/main_window.h"
-#include "app/settings.h"
 #include "base/text.h"
+#include "form/main_window.h"
+#include "form/settings.h"
 #include "ui/standard_controls.h"
 
 namespace fs = std::filesystem;
@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 namespace app {
 
 std::string VersionText() {
-    return std::to_string(settings::kVersionMajor) + "." + std::to_string(settings::kVersionMinor) + "." +
-           std::to_string(settings::kVersionRevision);
+    return std::to_string(form::settings::kVersionMajor) + "." + std::to_string(form::settings::kVersionMinor) + "." +
+           std::to_string(form::settings::kVersionRevision);
 }
 
 namespace {
@@ -28,21 +28,21 @@ void SetCaptionIfPresent(ui::Window& w, std::string_view name, std::string_view 
 
 void frmSplash_Load(ui::Window& splash) {
     SetCaptionIfPresent(splash, "lblVersion", VersionText());
-    SetCaptionIfPresent(splash, "lblProductName", settings::kProgramTitle);
-    SetCaptionIfPresent(splash, "lblCompanyProduct", settings::kCompanyName);
-    if (auto* l = dynamic_cast<ui::Label*>(splash.find("lblNotice", 0))) l->setCaption(settings::kSplashNotice);
-    if (auto* l = dynamic_cast<ui::Label*>(splash.find("lblNotice", 1))) l->setCaption(settings::kSplashNotice2);
-    SetCaptionIfPresent(splash, "Label1", settings::kWebSiteAddress);
-    SetCaptionIfPresent(splash, "Label2", settings::kContactMail);
-    SetCaptionIfPresent(splash, "lblLogo", settings::kCompanyName);
+    SetCaptionIfPresent(splash, "lblProductName", form::settings::kProgramTitle);
+    SetCaptionIfPresent(splash, "lblCompanyProduct", form::settings::kCompanyName);
+    if (auto* l = dynamic_cast<ui::Label*>(splash.find("lblNotice", 0))) l->setCaption(form::settings::kSplashNotice);
+    if (auto* l = dynamic_cast<ui::Label*>(splash.find("lblNotice", 1))) l->setCaption(form::settings::kSplashNotice2);
+    SetCaptionIfPresent(splash, "Label1", form::settings::kWebSiteAddress);
+    SetCaptionIfPresent(splash, "Label2", form::settings::kContactMail);
+    SetCaptionIfPresent(splash, "lblLogo", form::settings::kCompanyName);
 }
 
 void frmAbout_Load(ui::Window& about) {
-    about.Caption = "关于 " + std::string(settings::kProgramTitle);
+    about.Caption = "关于 " + std::string(form::settings::kProgramTitle);
     SetCaptionIfPresent(about, "lblVersion", "     " + VersionText());
-    SetCaptionIfPresent(about, "lblTitle", settings::kProgramTitle);
-    if (auto* l = dynamic_cast<ui::Label*>(about.find("lbl", 0))) l->setCaption(settings::kWebSiteAddress);
-    SetCaptionIfPresent(about, "Label1", settings::kContactMail);
+    SetCaptionIfPresent(about, "lblTitle", form::settings::kProgramTitle);
+    if (auto* l = dynamic_cast<ui::Label*>(about.find("lbl", 0))) l->setCaption(form::settings::kWebSiteAddress);
+    SetCaptionIfPresent(about, "Label1", form::settings::kContactMail);
 }
 
 Point SplashPosition(int screenWidth, int screenHeight, int windowWidth, int windowHeight) {
@@ -60,9 +60,9 @@ void cmdHelp_Click(MainWindow& mw, int index) { OpenHelpFile(mw, mw.paths.mhtMan
 
 void StatusBar1_PanelClick(MainWindow& mw, int panel) {
     switch (panel) {
-    case 1: mw.platform.ShellOpen(std::string(settings::kWebSiteAddress)); break;
+    case 1: mw.platform.ShellOpen(std::string(form::settings::kWebSiteAddress)); break;
     case 3: OpenHelpFile(mw, mw.paths.chmManual()); break;
-    case 4: mw.platform.ShellOpen(std::string(settings::kNewsPageAddress)); break;
+    case 4: mw.platform.ShellOpen(std::string(form::settings::kNewsPageAddress)); break;
     case 5: mw.host.ShowAboutModal(); break;
     default: break;
     }
@@ -86,35 +86,13 @@ void InstallHelpAndStatusBar(MainWindow& mw) {
     mw.on("StatusBar1", ui::Event::PanelClick,
             [&mw](ui::EventArgs& e) { StatusBar1_PanelClick(mw, e.item); });
     if (auto* bar = dynamic_cast<ui::StatusBar*>(mw.w.find("StatusBar1")); bar && bar->Panels().size() >= 2) {
-        bar->setPanelText(1, settings::kWebSiteAddress);
-        bar->setPanelText(2, settings::kContactText);
+        bar->setPanelText(1, form::settings::kWebSiteAddress);
+        bar->setPanelText(2, form::settings::kContactText);
     }
     UpdateStatusClock(mw);
     // The format panel's option lists open wide enough for their longest entry.
     mw.on("cmbSet", ui::Event::DropDown,
           [&mw](ui::EventArgs& e) { FitComboDropWidth(mw, mw.get<ui::ComboBox>("cmbSet", e.index)); });
-}
-
-int SetListHScroll(MainWindow& mw, ui::ListBox& list) {
-    // Measured by the front end in the list's own font; the view scrolls across this extent.
-    int widest = 0;
-    for (const std::string& entry : list.items()) widest = std::max(widest, mw.host.TextWidth(entry, list.font()));
-    const int extent = widest + 10;
-    list.setHorizontalExtent(extent);
-    return extent;
-}
-
-bool SetComboDropWidth(ui::ComboBox& combo, int widthPixels) {
-    if (widthPixels < 0) return false;
-    combo.setDropDownWidth(widthPixels);
-    return true;
-}
-
-int FitComboDropWidth(MainWindow& mw, ui::ComboBox& combo) {
-    int widest = 0;
-    for (const std::string& entry : combo.items()) widest = std::max(widest, mw.host.TextWidth(entry, mw.w.font));
-    SetComboDropWidth(combo, widest + 40);
-    return widest + 40;
 }
 
 }  // namespace app

@@ -1,7 +1,9 @@
 #pragma once
-// Splash window, about box, help buttons, the status bar, and the list-width helpers.
+// Splash window, about box, help buttons and the status bar.
 #include <filesystem>
 #include <string>
+
+#include "form/list_widths.h"
 
 namespace ui {
 class Window;
@@ -9,8 +11,12 @@ class ListBox;
 class ComboBox;
 }  // namespace ui
 
-namespace app {
+namespace form {
 struct MainWindow;
+}
+
+namespace app {
+using form::MainWindow;
 
 // "1.0.5"
 std::string VersionText();
@@ -30,12 +36,9 @@ void StatusBar1_PanelClick(MainWindow& mw, int panel);
 void UpdateStatusClock(MainWindow& mw);
 void InstallHelpAndStatusBar(MainWindow& mw);
 
-// Gives a list box a horizontal extent for its widest entry, measured in the list's font by the
-// window host (pixels + 10); returns it.
-int SetListHScroll(MainWindow& mw, ui::ListBox& list);
-// Sets the least width of a combo box's opened list; false for a negative width.
-bool SetComboDropWidth(ui::ComboBox& combo, int widthPixels);
-// The opened list as wide as its widest entry in the main window's font, plus 40 pixels; returns it.
-int FitComboDropWidth(MainWindow& mw, ui::ComboBox& combo);
+// The list-width helpers live with the window (form/list_widths.h).
+using form::FitComboDropWidth;
+using form::SetComboDropWidth;
+using form::SetListHScroll;
 
 }  // namespace app

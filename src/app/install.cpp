@@ -1,10 +1,10 @@
 #include "app/install.h"
 
 #include "app/document_list.h"
-#include "app/main_window.h"
 #include "app/processing_record.h"
 #include "app/settings_tab.h"
 #include "app/startup.h"
+#include "form/main_window.h"
 #include "run/run_control.h"
 #include "tasks/content_replace_panel.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/main_window.h"
+#include "form/main_window.h"
 #include "tasks/catalogue.h"
 #include "tasks/task_queue.h"
 #include "ui/standard_controls.h"

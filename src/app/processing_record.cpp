@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/list_files.h"
-#include "app/main_window.h"
 #include "base/text.h"
+#include "form/main_window.h"
+#include "run/list_files.h"
 #include "ui/standard_controls.h"
 
 namespace fs = std::filesystem;
@@ -43,14 +43,14 @@ void SaveRecord(MainWindow& mw) {
         auto& d = mw.dialogs.cmnDlg();
         d.CancelError = true;
         d.Flags = cdlOFNHideReadOnly;
-        d.Filter = std::string(kRecordFilter);
-        d.InitDir = FolderText(mw.paths.logFolder());
-        d.FileName = (mw.paths.logFolder() / ProposedRecordName(mw.recordClock ? mw.recordClock() : Now())).string();
+        d.Filter = std::string(run::kRecordFilter);
+        d.InitDir = form::FolderText(mw.paths.logFolder());
+        d.FileName = (mw.paths.logFolder() / run::ProposedRecordName(mw.recordClock ? mw.recordClock() : Now())).string();
         d.DialogTitle = "保存";
         if (!mw.dialogs.ShowSave()) return;
         const fs::path chosen = d.FileName;
         fs::create_directories(mw.paths.logFolder());
-        WriteEntryFile(chosen, log.items());
+        run::WriteEntryFile(chosen, log.items());
     } catch (const std::exception&) {
     }
 }
@@ -60,18 +60,18 @@ void LoadRecord(MainWindow& mw) {
         auto& d = mw.dialogs.cmnDlg();
         d.CancelError = true;
         d.Flags = cdlOFNHideReadOnly;
-        d.Filter = std::string(kRecordFilter);
-        d.InitDir = FolderText(mw.paths.logFolder());
+        d.Filter = std::string(run::kRecordFilter);
+        d.InitDir = form::FolderText(mw.paths.logFolder());
         d.FileName = "";
         if (!mw.dialogs.ShowOpen()) return;
-        for (const std::string& line : ReadEntryFile(d.FileName)) Log(mw).AddItem(line);
+        for (const std::string& line : run::ReadEntryFile(d.FileName)) Log(mw).AddItem(line);
     } catch (const std::exception&) {
     }
 }
 
 // Shell-opens a document named by the record, only when it is one.
 void OpenDocument(MainWindow& mw, const std::string& path) {
-    if (!IsOpenableDocument(path)) {
+    if (!run::IsOpenableDocument(path)) {
         mw.MsgBox("“" + path + "”不是word文档，不能打开！", ui::vbInformation, "提示：");
         return;
     }
@@ -93,12 +93,12 @@ void OpenSelected(MainWindow& mw) {
         mw.MsgBox("请选择要打开的文件！", ui::vbInformation, "提示：");
         return;
     }
-    OpenDocument(mw, RecordPathForOpen(log.List(log.ListIndex())));
+    OpenDocument(mw, run::RecordPathForOpen(log.List(log.ListIndex())));
 }
 
 // Moves one named document to the trash, telling the user what went wrong.
 void HandleDocumentPath(MainWindow& mw, const std::string& p) {
-    if (!IsOpenableDocument(p)) {
+    if (!run::IsOpenableDocument(p)) {
         mw.MsgBox("对不起，“" + p + "”不是word文档的完整路径，不会删除！", ui::vbExclamation, "提示");
         return;
     }
@@ -133,7 +133,7 @@ void DeleteSelected(MainWindow& mw) {
         mw.MsgBox("请选择要删除的文件！", ui::vbInformation, "提示：");
         return;
     }
-    const std::string p = RecordPathForDelete(log.List(i));
+    const std::string p = run::RecordPathForDelete(log.List(i));
     if (mw.MsgBox("将把下面的文件移到回收站：\r\n" + p + "\r\n确定要删除吗？", ui::vbYesNo, "提示：") != ui::vbYes)
         return;
     HandleDocumentPath(mw, p);
@@ -145,8 +145,8 @@ void DeleteAll(MainWindow& mw) {
     auto& log = Log(mw);
     std::vector<std::string> named;
     for (const std::string& entry : log.items()) {
-        const std::string p = RecordPathForDelete(entry);
-        if (IsOpenableDocument(p)) named.push_back(p);
+        const std::string p = run::RecordPathForDelete(entry);
+        if (run::IsOpenableDocument(p)) named.push_back(p);
     }
     std::string question = "将把上述列表中的" + std::to_string(named.size()) + "个word文档移到回收站：\r\n";
     for (std::size_t k = 0; k < named.size() && k < kListedInQuestion; ++k) question += named[k] + "\r\n";
@@ -157,7 +157,7 @@ void DeleteAll(MainWindow& mw) {
     while (log.ListCount() > 0) {
         const int last = log.ListCount() - 1;
         log.setListIndex(last);
-        HandleDocumentPath(mw, RecordPathForDelete(log.List(last)));
+        HandleDocumentPath(mw, run::RecordPathForDelete(log.List(last)));
         log.RemoveItem(last);
     }
 }
@@ -191,7 +191,7 @@ void txtErr_DblClick(MainWindow& mw) {
     std::string text = mw.get<ui::TextBox>("txtErr").Text();
     text = base::Replace(base::Replace(text, "\r", ""), "\n", "");
     // The note of a normal end, or any other text that is no document, opens nothing.
-    if (IsOpenableDocument(text)) mw.platform.ShellOpen(text);
+    if (run::IsOpenableDocument(text)) mw.platform.ShellOpen(text);
 }
 
 void InstallProcessingRecord(MainWindow& mw) {

@@ -5,8 +5,12 @@
 #include <ctime>
 #include <functional>
 
-namespace app {
+namespace form {
 struct MainWindow;
+}
+
+namespace app {
+using form::MainWindow;
 
 void cmdLog_Click(MainWindow& mw, int index);
 void lstLog_DblClick(MainWindow& mw);

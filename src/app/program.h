@@ -6,9 +6,9 @@
 // pass on a program the user does not get. Without LibreOffice the run says so plainly.
 #include <memory>
 
-#include "app/main_window.h"
-#include "app/platform_seams.h"
-#include "app/program_paths.h"
+#include "form/main_window.h"
+#include "form/platform_seams.h"
+#include "form/program_paths.h"
 #include "ui/dialogs.h"
 #include "ui/pump.h"
 #include "ui/window.h"
@@ -24,9 +24,9 @@ struct ProgramParts {
     ui::Window& window;       // the main window's model (form::BuildMainWindow())
     ui::Dialogs& dialogs;
     ui::Pump& pump;
-    PlatformSeams& platform;
-    WindowHost& host;
-    ProgramPaths paths;       // the program folder is made when missing
+    form::PlatformSeams& platform;
+    form::WindowHost& host;
+    form::ProgramPaths paths;       // the program folder is made when missing
 };
 
 class Program {
@@ -35,12 +35,12 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    MainWindow& mainWindow() { return mw_; }
-    MainState& state() { return state_; }
+    form::MainWindow& mainWindow() { return mw_; }
+    form::MainState& state() { return state_; }
 
 private:
-    MainState state_;
-    MainWindow mw_;
+    form::MainState state_;
+    form::MainWindow mw_;
 };
 
 // The engine a run starts: a private headless LibreOffice. Throws word::EngineLost when it cannot

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "app/document_list.h"
-#include "app/folder_pickers.h"
-#include "app/main_window.h"
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
-#include "run/folder_scan.h"
+#include "engine/folder_scan.h"
+#include "form/folder_pickers.h"
+#include "form/main_window.h"
 #include "ui/standard_controls.h"
 
 namespace app {
@@ -17,7 +17,6 @@ namespace {
 constexpr ui::Colour kWhite = 0xFFFFFF;
 constexpr ui::Colour kGrey = 0xE0E0E0;
 
-void StatusLine(MainWindow& mw, const std::string& text) { mw.get<controls::ProgressBar>("pBar").setText(text); }
 bool Ticking(MainWindow& mw, const char* name, int index) {
     // The click arrives before the value changes: 1 means the box is being unticked.
     return mw.get<controls::CheckBox>(name, index).Value() != 1;
@@ -39,29 +38,29 @@ constexpr Governed kPathBoxes[] = {
 
 void SourceFolderButton(MainWindow& mw) {
     auto& dir = mw.get<ui::TextBox>("txtDirPath");
-    const std::string chosen = BrowseForFolder(mw.dialogs, "请选择一个文件夹", dir.Text());
+    const std::string chosen = form::BrowseForFolder(mw.dialogs, "请选择一个文件夹", dir.Text());
     if (chosen.empty()) return;
     dir.setText(chosen);
     if (mw.get<controls::CheckBox>("chkPreSearch").Value() != 1) {
         mw.state.FoundWordCount = 1;
-        StatusLine(mw, "文件夹选择完毕");
+        mw.Status("文件夹选择完毕");
         return;
     }
     mw.state.FoundWordCount = 0;
-    StatusLine(mw, "正在检查文件夹的内容，请稍候...");
+    mw.Status("正在检查文件夹的内容，请稍候...");
     mw.w.get("picOLE", 29).ZOrder(0);
-    const std::size_t unreadable = run::SearchFolderFiles(mw, dir.Text());
+    const std::size_t unreadable = engine::SearchFolderFiles(mw, dir.Text());
     auto& list = mw.get<ui::ListBox>("lstFilePath");
-    StatusLine(mw, "新添加" + std::to_string(mw.state.FoundWordCount) + "，总计" + std::to_string(list.ListCount()) +
+    mw.Status("新添加" + std::to_string(mw.state.FoundWordCount) + "，总计" + std::to_string(list.ListCount()) +
                        "个待处理word文档");
     mw.get<ui::Label>("lblCurrentFile").setCaption("");
     mw.get<ui::Label>("lblListStatus").setCaption("未保存");
-    if (unreadable > 0) mw.MsgBox(run::UnreadableFoldersMessage(unreadable), ui::vbExclamation, "提示");
+    if (unreadable > 0) mw.MsgBox(engine::UnreadableFoldersMessage(unreadable), ui::vbExclamation, "提示");
 }
 
 void ZipFolderButton(MainWindow& mw) {
     auto& box = mw.get<ui::TextBox>("txtPathDir", 1);
-    const std::string chosen = BrowseForFolder(mw.dialogs, "请选择存放压缩文件的文件夹", box.Text());
+    const std::string chosen = form::BrowseForFolder(mw.dialogs, "请选择存放压缩文件的文件夹", box.Text());
     if (chosen.empty()) return;
     mw.w.get("cmdTxtTihuan", 28).setToolTipText(chosen);
     box.setText(chosen);
@@ -71,7 +70,7 @@ void ZipFolderButton(MainWindow& mw) {
 
 void MoveToFolderButton(MainWindow& mw) {
     auto& box = mw.get<ui::TextBox>("txtPathDir", 0);
-    const std::string chosen = BrowseForFolder(mw.dialogs, "请选择用于存放处理后的文件的文件夹", box.Text());
+    const std::string chosen = form::BrowseForFolder(mw.dialogs, "请选择用于存放处理后的文件的文件夹", box.Text());
     if (chosen.empty()) return;
     box.setText(chosen);
     mw.state.FoundWordCount = 0;

@@ -1,8 +1,12 @@
 #pragma once
 // The run options: the three folder buttons of cmdTxtTihuan (0 source folder, 28 zip folder,
 // 31 move-to folder), the password boxes, the size box, the save options and the path-box lock.
-namespace app {
+namespace form {
 struct MainWindow;
+}
+
+namespace app {
+using form::MainWindow;
 
 void SourceFolderButton(MainWindow& mw);
 void ZipFolderButton(MainWindow& mw);

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "app/help_status.h"
-#include "app/main_window.h"
-#include "run/run_control.h"
 #include "app/navigator.h"
-#include "app/settings.h"
 #include "base/text.h"
 #include "base/text_file.h"
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
+#include "form/main_window.h"
+#include "form/settings.h"
+#include "run/run_control.h"
 #include "tasks/task_queue.h"
 #include "ui/standard_controls.h"
 
@@ -60,7 +60,7 @@ void FillFontLists(MainWindow& mw) {
 
 void FillPrinterList(MainWindow& mw) {
     auto& list = mw.get<ui::ComboBox>("cmbPrint", 2);
-    const PrinterCatalogue printers = mw.platform.Printers();
+    const form::PrinterCatalogue printers = mw.platform.Printers();
     if (printers.names.empty()) {
         list.AddItem(kNoPrinter);
         return;
@@ -79,7 +79,7 @@ void ShowTab(MainWindow& mw, int tab) { mw.get<ui::TabStrip>("sTab").setSelected
 
 StartResult Main(MainWindow& mw) {
     if (mw.platform.AnotherInstanceRunning()) {
-        mw.MsgBox(kAlreadyRunning, ui::vbOKOnly, settings::kProgramTitle);
+        mw.MsgBox(kAlreadyRunning, ui::vbOKOnly, form::settings::kProgramTitle);
         return StartResult::AlreadyRunning;
     }
     mw.host.ShowSplash();
@@ -178,15 +178,6 @@ void AbnormalEndReport(MainWindow& mw) {
             mw.get<ui::Label>("Label33", 57).setCaption("重要提示：上次处理总计有" + std::to_string(n) + "条问题记录");
         });
     }
-}
-
-void Form_QueryUnload(MainWindow& mw, bool& cancel) {
-    if (mw.MsgBox("你真的要退出吗？", ui::vbYesNo | ui::vbQuestion, "请确认：") == ui::vbNo) {
-        cancel = true;
-        return;
-    }
-    // During a run the run stops first; the window closes once the engine has returned.
-    run::CloseRequested(mw, cancel);
 }
 
 void Form_KeyDown(MainWindow& mw, int keyCode, int shift) {

@@ -4,12 +4,19 @@
 // question and the F1 key.
 #include <string_view>
 
-namespace app {
+#include "form/main_form.h"
+#include "run/run_control.h"
+
+namespace form {
 struct MainWindow;
+}
+
+namespace app {
+using form::MainWindow;
 
 inline constexpr std::string_view kAlreadyRunning = "Orvanta已经运行！";
 inline constexpr std::string_view kLeaveUnchanged = "<不设置，保持原样>";
-inline constexpr std::string_view kNoPrinter = "没有可用的打印机";
+using form::kNoPrinter;
 
 enum class StartResult { Started, AlreadyRunning };
 
@@ -19,8 +26,8 @@ StartResult Main(MainWindow& mw);
 void Form_Load(MainWindow& mw);
 // Step 16: the report of an abnormal end of the last run (when "stadus.log" exists).
 void AbnormalEndReport(MainWindow& mw);
-// The closing question; cancel is set when the user answers No.
-void Form_QueryUnload(MainWindow& mw, bool& cancel);
+// The closing question (run/run_control.h: a run stops first).
+using run::Form_QueryUnload;
 // F1 opens the CHM manual.
 void Form_KeyDown(MainWindow& mw, int keyCode, int shift);
 

@@ -18,7 +18,7 @@ bool SystemPlatform::AnotherInstanceRunning() {
 
 std::vector<std::string> SystemPlatform::ScreenFontNames() { return platform::ScreenFontNames(); }
 
-PrinterCatalogue SystemPlatform::Printers() {
+form::PrinterCatalogue SystemPlatform::Printers() {
     platform::PrinterCatalogue c = platform::ListPrinters();
     return {std::move(c.names), std::move(c.defaultName)};
 }

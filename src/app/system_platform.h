@@ -2,7 +2,7 @@
 // The platform seams on the real system (platform/).
 #include <memory>
 
-#include "app/platform_seams.h"
+#include "form/platform_seams.h"
 
 namespace platform {
 class SingleInstanceLock;
@@ -10,14 +10,14 @@ class SingleInstanceLock;
 
 namespace app {
 
-class SystemPlatform : public PlatformSeams {
+class SystemPlatform : public form::PlatformSeams {
 public:
     SystemPlatform();
     ~SystemPlatform() override;
     // Keeps the lock until the program ends.
     bool AnotherInstanceRunning() override;
     std::vector<std::string> ScreenFontNames() override;
-    PrinterCatalogue Printers() override;
+    form::PrinterCatalogue Printers() override;
     void ShellOpen(const std::string& target) override;
     bool MoveToTrash(const std::filesystem::path& file, std::string* error) override;
 

@@ -41,8 +41,7 @@ std::size_t InStrRev(std::string_view haystack, std::string_view needle, Compare
 std::string Replace(std::string_view s, std::string_view find, std::string_view with,
                     Compare cmp = Compare::Binary);
 
-// Splits at every occurrence of sep (an empty text gives one empty element, like the classic Split
-// gives none: use SplitNonEmpty when empty parts are unwanted).
+// Splits at every occurrence of sep; an empty text gives one empty element.
 std::vector<std::string> Split(std::string_view s, std::string_view sep);
 
 // Whole-text comparison by characters.

@@ -8,12 +8,12 @@
 
 #include <unistd.h>
 
-#include "app/main_window.h"
-#include "app/settings.h"
 #include "base/text.h"
 #include "controls/check_box.h"
-#include "run/run_state.h"
-#include "tasks/content_replace_panel.h"
+#include "engine/replace_pairs.h"
+#include "engine/run_state.h"
+#include "form/main_window.h"
+#include "form/settings.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
 
@@ -22,13 +22,7 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr long kTrue = -1;
-constexpr long kFalse = 0;
-constexpr long kStory = 6;        // HomeKey Unit: start of the document
-constexpr long kReplaceAll = 2;
-constexpr long kWrapContinue = 1;
-
-bool PerPairFiles(const app::MainWindow& mw) { return mw.get<controls::CheckBox>("chkReplace", 2).Value() == 1; }
+bool PerPairFiles(const form::MainWindow& mw) { return mw.get<controls::CheckBox>("chkReplace", 2).Value() == 1; }
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
@@ -36,7 +30,7 @@ std::string Lower(std::string s) {
 }
 
 // The find setup and a replace-all on the selection's Find, statement by statement.
-void ReplaceOnSelection(word::ErrorModes& E, word::Application& app, const tasks::ReplacePair& p) {
+void ReplaceOnSelection(word::ErrorModes& E, word::Application& app, const engine::ReplacePair& p) {
     word::Ptr<word::Find> f;
     E.step([&] { f = app.Selection()->Find(); });
     if (!f) return;
@@ -44,17 +38,17 @@ void ReplaceOnSelection(word::ErrorModes& E, word::Application& app, const tasks
     E.step([&] { f->Replacement()->ClearFormatting(); });
     E.step([&] { f->Text(p.find); });
     E.step([&] { f->Replacement()->Text(p.replacement); });
-    E.step([&] { f->Forward(kTrue); });
-    E.step([&] { f->Wrap(kWrapContinue); });
-    E.step([&] { f->Format(kFalse); });
-    E.step([&] { f->MatchCase(kFalse); });
-    E.step([&] { f->MatchWholeWord(kFalse); });
-    E.step([&] { f->MatchByte(kTrue); });
-    E.step([&] { f->MatchWildcards(p.wildcards ? kTrue : kFalse); });
-    E.step([&] { f->MatchSoundsLike(kFalse); });
-    E.step([&] { f->MatchAllWordForms(kFalse); });
+    E.step([&] { f->Forward(word::True); });
+    E.step([&] { f->Wrap(word::wrap::Continue); });
+    E.step([&] { f->Format(word::False); });
+    E.step([&] { f->MatchCase(word::False); });
+    E.step([&] { f->MatchWholeWord(word::False); });
+    E.step([&] { f->MatchByte(word::True); });
+    E.step([&] { f->MatchWildcards(p.wildcards ? word::True : word::False); });
+    E.step([&] { f->MatchSoundsLike(word::False); });
+    E.step([&] { f->MatchAllWordForms(word::False); });
     word::FindExecuteArgs a;
-    a.Replace = kReplaceAll;
+    a.Replace = word::replace::All;
     E.step([&] { f->Execute(a); });
 }
 
@@ -96,7 +90,7 @@ void FindTextShapes(word::ErrorModes& E, const word::Ptr<word::Document>& doc, D
 }
 
 // One pair over the main text and the text-bearing shapes of the document's own Shapes.
-void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const tasks::ReplacePair& p, DocumentPass& pass) {
+void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const engine::ReplacePair& p, DocumentPass& pass) {
     word::ErrorModes& E = c.E;
     E.step([&] { doc->Activate(); });
     // A selected shape leaves the selection in its text on these engines (the word processor the
@@ -106,7 +100,7 @@ void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const tasks
         pass.selectionInShape = false;
     }
     if (p.fieldCodes) ToggleFieldCodes(E, c.app);
-    E.step([&] { c.app.Selection()->HomeKey(kStory); });
+    E.step([&] { c.app.Selection()->HomeKey(word::unit::Story); });
     ReplaceOnSelection(E, c.app, p);
     c.mw.pump.DoEvents();
     if (!pass.shapesFound) FindTextShapes(E, doc, pass);
@@ -126,8 +120,8 @@ void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const tasks
 
 void Caption(TaskContext& c, const ui::ListBox& list) {
     c.mw.pump.DoEvents();
-    const std::string title(app::settings::kProgramTitle);
-    if (c.mw.w.WindowState == 1 || c.mw.host.MainWindowMinimised()) {
+    const std::string title(form::settings::kProgramTitle);
+    if (c.mw.Minimised()) {
         const auto& st = c.mw.state;
         const long long run = st.FoundWordCount == 0
                                   ? 0
@@ -142,7 +136,7 @@ void Caption(TaskContext& c, const ui::ListBox& list) {
 }
 
 void LogPair(TaskContext& c, const char* message, std::string_view replacement) {
-    run::LogDocError(c.mw.paths, run::ProblemLine(c.file.Path, c.task.taskWord, message + std::string(replacement)));
+    engine::LogDocError(c.mw.paths, engine::ProblemLine(c.file.Path, c.task.taskWord, message + std::string(replacement)));
 }
 
 std::string Key(const std::string& path) {
@@ -181,7 +175,7 @@ namespace {
 // The copy of one pair: the template on disk (the document as saved before the pairs) opened
 // apart, the pair replaced in it, saved as the output and closed. The open document is not
 // touched, so no copy can end up with another pair's text or with the template.
-bool WritePairCopy(TaskContext& c, const tasks::ReplacePair& p, const std::string& output) {
+bool WritePairCopy(TaskContext& c, const engine::ReplacePair& p, const std::string& output) {
     static int serial = 0;
     const fs::path temp = fs::temp_directory_path() /
                           ("orvanta-pair-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) +
@@ -197,17 +191,7 @@ bool WritePairCopy(TaskContext& c, const tasks::ReplacePair& p, const std::strin
     std::error_code ec;
     fs::copy_file(c.file.Path, temp, fs::copy_options::overwrite_existing, ec);
     if (ec) return false;
-    auto password = [&](int index) {
-        const std::string& t = c.mw.get<ui::TextBox>("txtOpenPwd", index).Text();
-        return t.empty() ? std::string(app::settings::kDummyOpenPassword) : t;
-    };
-    word::OpenArgs o;
-    o.FileName = temp.string();
-    o.ReadOnly = kFalse;
-    o.PasswordDocument = password(0);
-    o.Revert = kTrue;
-    o.WritePasswordDocument = password(1);
-    o.Visible = kFalse;
+    const word::OpenArgs o = RunOpenArgs(c.mw, temp.string());
     word::Ptr<word::Document> copy;
     bool saved = false;
     try {
@@ -220,15 +204,15 @@ bool WritePairCopy(TaskContext& c, const tasks::ReplacePair& p, const std::strin
             word::SaveAsArgs a;
             a.FileName = output;
             a.FileFormat = FormatForExtension(output);
-            a.LockComments = kFalse;
+            a.LockComments = word::False;
             a.Password = "";
-            a.AddToRecentFiles = kFalse;
+            a.AddToRecentFiles = word::False;
             a.WritePassword = "";
-            a.ReadOnlyRecommended = kFalse;
-            a.EmbedTrueTypeFonts = kFalse;
-            a.SaveNativePictureFormat = kFalse;
-            a.SaveFormsData = kFalse;
-            a.SaveAsAOCELetter = kFalse;
+            a.ReadOnlyRecommended = word::False;
+            a.EmbedTrueTypeFonts = word::False;
+            a.SaveNativePictureFormat = word::False;
+            a.SaveFormsData = word::False;
+            a.SaveAsAOCELetter = word::False;
             copy->SaveAs(a);
             saved = true;
         }
@@ -248,16 +232,16 @@ bool WritePairCopy(TaskContext& c, const tasks::ReplacePair& p, const std::strin
 }  // namespace
 
 void ContentReplace(TaskContext& c) {
-    app::MainWindow& mw = c.mw;
+    form::MainWindow& mw = c.mw;
     word::ErrorModes& E = c.E;
     auto& list = mw.get<ui::ListBox>("lstTxtRpc");
     mw.get<ui::Label>("lblCurrentFile").setCaption(c.file.Path);
 
-    if (PerPairFiles(mw) && E.test([&] { return c.doc->Saved() == kFalse; })) E.step([&] { c.doc->Save(); });
+    if (PerPairFiles(mw) && E.test([&] { return c.doc->Saved() == word::False; })) E.step([&] { c.doc->Save(); });
 
     // Outputs of this document so far; the source may not be replaced by any of them.
     std::set<std::string> taken{Key(c.file.Path)};
-    tasks::ReplacePair pair;
+    engine::ReplacePair pair;
     DocumentPass pass;
     for (;;) {
         if (list.ListCount() != 0) Caption(c, list);
@@ -266,10 +250,10 @@ void ContentReplace(TaskContext& c) {
             const std::string entry = list.Text();
             // An entry without ";" fails as a step; ignoring it keeps the pair before it.
             E.step([&] {
-                if (!tasks::SplitReplacePair(entry, pair)) throw word::Error(5, "无效的过程调用或参数");
+                if (!engine::SplitReplacePair(entry, pair)) throw word::Error(word::errnum::InvalidArgument, "无效的过程调用或参数");
             });
         } else {
-            pair = tasks::TypedPair(mw.get<ui::TextBox>("txtFind").Text(), mw.get<ui::TextBox>("txtReplace").Text());
+            pair = engine::TypedPair(mw.get<ui::TextBox>("txtFind").Text(), mw.get<ui::TextBox>("txtReplace").Text());
         }
         if (!PerPairFiles(mw)) {
             ApplyPair(c, c.doc, pair, pass);

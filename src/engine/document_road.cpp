@@ -7,13 +7,16 @@
 
 #include <unistd.h>
 
-#include "app/main_window.h"
-#include "app/settings.h"
+#include "base/number.h"
+#include "base/text.h"
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
+#include "engine/folder_scan.h"
+#include "engine/run_state.h"
+#include "form/main_window.h"
+#include "form/settings.h"
 #include "platform/file_times.h"
 #include "platform/zip_archive.h"
-#include "run/run_state.h"
 #include "ui/standard_controls.h"
 
 namespace fs = std::filesystem;
@@ -21,40 +24,6 @@ namespace fs = std::filesystem;
 namespace engine {
 
 namespace {
-
-constexpr long kTrue = -1;
-constexpr long kFalse = 0;
-constexpr long kNoProtection = -1;
-constexpr long kDoNotSaveChanges = 0;
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-bool EndsWith(const std::string& s, std::string_view tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// The leading decimal number of a text, 0 when there is none.
-double LeadingNumber(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    std::size_t j = i;
-    if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-    bool digits = false, dot = false;
-    while (j < text.size() && ((text[j] >= '0' && text[j] <= '9') || (text[j] == '.' && !dot))) {
-        if (text[j] == '.') dot = true; else digits = true;
-        ++j;
-    }
-    if (!digits) return 0;
-    try {
-        return std::stod(std::string(text.substr(i, j - i)));
-    } catch (...) {
-        return 0;
-    }
-}
 
 bool OwnerCanWrite(const fs::path& p, std::error_code& ec) {
     const fs::file_status st = fs::status(p, ec);
@@ -82,11 +51,11 @@ void EngineServices::fillDefaults() {
         zip = [](const std::string& archive, const std::string& document, const std::string& root) {
             return platform::CreateZipArchive(2, archive, {"xzaeec", document}, 1, 0, 0, 0, root);
         };
-    if (!minimised) minimised = [] { return false; };
     if (!access) access = [](const std::string& path, int mode) { return ::access(path.c_str(), mode) == 0; };
 }
 
-DocumentRoad::DocumentRoad(app::MainWindow& mw, EngineServices& services) : mw_(mw), services_(services) {
+DocumentRoad::DocumentRoad(form::MainWindow& mw, EngineServices& services, const ModePolicy& mode)
+    : mw_(mw), services_(services), mode_(mode) {
     services_.fillDefaults();
     E.onError(word::ErrorMode::DocumentHandler, [this](const word::Error&) { LogTask(taskWord_, msg::kDocumentError); });
     E.onError(word::ErrorMode::RenameHandler, [this](const word::Error& e) {
@@ -99,11 +68,11 @@ bool DocumentRoad::Ticked(const char* name, int index) const {
 }
 
 void DocumentRoad::Log(const std::string& message) {
-    run::LogDocError(mw_.paths, run::ProblemLine(file_.Path, message));
+    engine::LogDocError(mw_.paths, engine::ProblemLine(file_.Path, message));
 }
 
 void DocumentRoad::LogTask(const std::string& taskWord, const std::string& message) {
-    run::LogDocError(mw_.paths, run::ProblemLine(file_.Path, taskWord, message));
+    engine::LogDocError(mw_.paths, engine::ProblemLine(file_.Path, taskWord, message));
 }
 
 // ---- progress ----
@@ -124,13 +93,13 @@ void DocumentRoad::ShowProgress() {
 }
 
 void DocumentRoad::MinimisedCaption() {
-    if (services_.minimised()) {
+    if (mw_.Minimised()) {
         mw_.pump.DoEvents();
         if (mw_.state.FoundWordCount != 0)
-            mw_.w.Caption = "(" + std::to_string(RunPercentage()) + "%)" + std::string(app::settings::kProgramTitle);
+            mw_.w.Caption = "(" + std::to_string(RunPercentage()) + "%)" + std::string(form::settings::kProgramTitle);
     } else {
         mw_.pump.DoEvents();
-        mw_.w.Caption = std::string(app::settings::kProgramTitle);
+        mw_.w.Caption = std::string(form::settings::kProgramTitle);
     }
 }
 
@@ -183,12 +152,11 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     file_.Path = fs::absolute(fs::path(entry), ec).lexically_normal().string();
     if (ec) file_.Path = entry;
     // 3. Type.
-    const std::string upper = Upper(file_.Name);
-    const bool docx = EndsWith(upper, ".DOCX"), docm = EndsWith(upper, ".DOCM");
-    if (!(EndsWith(upper, ".DOC") || EndsWith(upper, ".RTF") || EndsWith(upper, ".TXT") || docx || docm))
-        return false;
+    if (!IsWordDocumentName(file_.Name)) return false;
+    const std::string upper = base::UCase(file_.Name);
+    const bool docx = base::Right(upper, 5) == ".DOCX", docm = base::Right(upper, 5) == ".DOCM";
     // 4. Version (a lost engine leaves the road here, not as a version line).
-    auto tooOld = [&] { return E.test([&] { return LeadingNumber(app_->Version()) < 12; }); };
+    auto tooOld = [&] { return E.test([&] { return base::Val(app_->Version()) < 12; }); };
     if (docx && tooOld()) {
         Log(msg::kDocxVersion);
         return false;
@@ -209,7 +177,7 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     inHand_ = true;
     // 6. Size limit.
     if (Ticked("chkOpenPWD", 5)) {
-        const double limit = LeadingNumber(mw_.get<ui::TextBox>("txtFileSize").Text()) * 1024 * 1024;
+        const double limit = base::Val(mw_.get<ui::TextBox>("txtFileSize").Text()) * 1024 * 1024;
         const auto size = fs::file_size(file_.Path, ec);
         if (!ec && static_cast<double>(size) > limit) {
             Log(msg::kTooLarge);
@@ -220,7 +188,7 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     if (upper.rfind("~$", 0) == 0) return false;
     // 8-9.
     mw_.get<ui::Label>("lblCurrentFile").setCaption(file_.Path);
-    run::WriteCurrentFile(mw_.paths, file_.Path);
+    engine::WriteCurrentFile(mw_.paths, file_.Path);
     ++mw_.state.ProcessedCount;
     return true;
 }
@@ -232,8 +200,8 @@ bool DocumentRoad::RenamePrePass() {
     const int count = queue.ListCount();
     for (int i = 0; i < count && i < queue.ListCount(); ++i) {
         const std::string text = queue.List(i);
-        const TaskEntry* rename = FindTask(text, false, false, true);
-        if (!rename || FindTask(text, true, true, false)) continue;
+        const TaskEntry* rename = FindTask(text);
+        if (!rename || rename->family() != TaskFamily::Rename) continue;
         // The first-line rename works on the open document, after the queue.
         if (rename->kind == TaskKind::RenameReplaceText && Ticked("chkOptFileName", -1) && services_.firstLineRename)
             continue;
@@ -243,7 +211,7 @@ bool DocumentRoad::RenamePrePass() {
             LogTask(taskWord_, kNotProvided);
             continue;
         }
-        TaskContext ctx{mw_, *app_, nullptr, file_, *rename, E};
+        TaskContext ctx{mw_, *app_, nullptr, file_, *rename, E, mode_};
         if (E.block([&] { op->second(ctx); })) ++renamesDone_;
     }
     E.set(word::ErrorMode::Ignore);
@@ -253,17 +221,7 @@ bool DocumentRoad::RenamePrePass() {
 bool DocumentRoad::OpenDocument() {
     E.set(word::ErrorMode::Ignore);
     doc_.reset();
-    auto password = [&](int index) {
-        const std::string& t = mw_.get<ui::TextBox>("txtOpenPwd", index).Text();
-        return t.empty() ? std::string(app::settings::kDummyOpenPassword) : t;
-    };
-    word::OpenArgs args;
-    args.FileName = file_.Path;
-    args.ReadOnly = kFalse;
-    args.PasswordDocument = password(0);
-    args.Revert = kTrue;
-    args.WritePasswordDocument = password(1);
-    args.Visible = kFalse;
+    const word::OpenArgs args = RunOpenArgs(mw_, file_.Path);
     if (!CanSaveInPlace(file_.Path, services_.access)) {
         Log(msg::kNoWriteAccess);
         return false;
@@ -281,8 +239,8 @@ bool DocumentRoad::OpenDocument() {
         return false;
     }
     closedMark_ = false;
-    keptProtection_ = E.value(kNoProtection, [&] { return doc_->ProtectionType(); });
-    keptEnforceStyle_ = E.value(kFalse, [&] { return doc_->EnforceStyle(); });
+    keptProtection_ = E.value(word::protection::None, [&] { return doc_->ProtectionType(); });
+    keptEnforceStyle_ = E.value(word::False, [&] { return doc_->EnforceStyle(); });
     E.set(word::ErrorMode::DocumentHandler);
     mw_.pump.DoEvents();
     std::string time;
@@ -297,7 +255,7 @@ bool DocumentRoad::RunOperation(const TaskEntry& entry) {
         LogTask(taskWord_, kNotProvided);
         return false;
     }
-    TaskContext ctx{mw_, *app_, doc_, file_, entry, E};
+    TaskContext ctx{mw_, *app_, doc_, file_, entry, E, mode_};
     op->second(ctx);
     if (ctx.closed) closedMark_ = true;
     if (ctx.protectionCleared) protectionCleared_ = true;
@@ -318,35 +276,36 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
         bool tail = false;
         const bool ran = E.block([&] {
             E.step([&] { doc_->Activate(); });
-            if (const TaskEntry* pw = FindTask(text, true, false, false)) {
-                taskWord_ = std::string(pw->taskWord);
+            const TaskEntry* task = FindTask(text);
+            if (task && task->family() == TaskFamily::Password) {
+                taskWord_ = std::string(task->taskWord);
                 TaskStart();
                 tail = true;
-                if (RunOperation(*pw)) next = Next::EndWalk;
+                if (RunOperation(*task)) next = Next::EndWalk;
                 return;
             }
-            const TaskEntry* regular = FindTask(text, false, true, false);
+            const TaskEntry* regular = task && task->family() == TaskFamily::Regular ? task : nullptr;
             // Per-task prologue.
-            if (E.test([&] { return doc_->ReadOnlyRecommended() == kTrue; })) {
+            if (E.test([&] { return doc_->ReadOnlyRecommended() == word::True; })) {
                 LogTask(regular ? std::string(regular->taskWord) : taskWord_, msg::kReadOnlyRecommended);
                 E.set(word::ErrorMode::Ignore);
-                E.step([&] { doc_->Close(kDoNotSaveChanges); });
+                E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
                 closedMark_ = true;
                 next = Next::LeaveDocument;
                 return;
             }
-            if (E.test([&] { return doc_->ProtectionType() != kNoProtection; })) {
+            if (E.test([&] { return doc_->ProtectionType() != word::protection::None; })) {
                 E.set(word::ErrorMode::Ignore);
                 const std::string pwd = mw_.get<ui::TextBox>("txtOpenPwd", 2).Text();
                 if (!E.step([&] { doc_->Unprotect(pwd); })) {
                     Log(pwd.empty() ? msg::kProtectedNoPassword : msg::kProtectedWrongPassword);
-                    E.step([&] { doc_->Close(kDoNotSaveChanges); });
+                    E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
                     closedMark_ = true;
                     next = Next::LeaveDocument;
                     return;
                 }
             }
-            if (E.test([&] { return doc_->EnforceStyle() == kTrue; })) E.step([&] { doc_->EnforceStyle(kFalse); });
+            if (E.test([&] { return doc_->EnforceStyle() == word::True; })) E.step([&] { doc_->EnforceStyle(word::False); });
             E.step([&] { doc_->Activate(); });
             E.step([&] { app_->Selection()->MoveLeft(); });
             if (regular) {
@@ -356,7 +315,7 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
                 if (RunOperation(*regular)) next = Next::EndWalk;
                 return;
             }
-            if (text.find("更名--替换文字") != std::string::npos && Ticked("chkOptFileName", -1) && qi == count - 1)
+            if (task && task->kind == TaskKind::RenameReplaceText && Ticked("chkOptFileName", -1) && qi == count - 1)
                 next = Next::EndQueue;
         });
         if (!ran) tail = true;  // the document error line is written; the next entry follows
@@ -375,12 +334,12 @@ void DocumentRoad::AfterQueue() {
     E.set(word::ErrorMode::Ignore);
     // 1. Protection again.
     if (Ticked("chkOpenPWD", 2)) {
-        if (!protectionCleared_ && E.test([&] { return doc_->ProtectionType() == kNoProtection; })) {
+        if (!protectionCleared_ && E.test([&] { return doc_->ProtectionType() == word::protection::None; })) {
             word::ProtectArgs p;
             p.Type = keptProtection_;
-            p.NoReset = kFalse;
+            p.NoReset = word::False;
             p.Password = mw_.get<ui::TextBox>("txtOpenPwd", 2).Text();
-            p.UseIRM = kFalse;
+            p.UseIRM = word::False;
             p.EnforceStyleLock = keptEnforceStyle_;
             E.step([&] { doc_->Protect(p); });
         }
@@ -390,9 +349,9 @@ void DocumentRoad::AfterQueue() {
     if (services_.firstLineRename && Ticked("chkOptFileName", -1)) {
         auto& queue = mw_.get<ui::ListBox>("lstPatchOpt", 1);
         for (int i = 0; i < queue.ListCount(); ++i) {
-            if (queue.List(i).find("更名--替换文字") == std::string::npos) continue;
-            const TaskEntry* entry = FindTask(queue.List(i), false, false, true);
-            TaskContext ctx{mw_, *app_, doc_, file_, *entry, E};
+            const TaskEntry* entry = FindTask(queue.List(i));
+            if (!entry || entry->kind != TaskKind::RenameReplaceText) continue;
+            TaskContext ctx{mw_, *app_, doc_, file_, *entry, E, mode_};
             E.step([&] { services_.firstLineRename(ctx); });
             if (ctx.closed) closedMark_ = true;
             break;
@@ -401,15 +360,15 @@ void DocumentRoad::AfterQueue() {
     // 3. Closing save. The save option is set directly: nothing is typed into any window.
     if (!closedMark_) {
         if (Ticked("chkOpenPWD", 4) &&
-            E.test([&] { return LeadingNumber(doc_->Application()->Version()) < 12; }))
-            E.step([&] { doc_->EmbedLinguisticData(kFalse); });
+            E.test([&] { return base::Val(doc_->Application()->Version()) < 12; }))
+            E.step([&] { doc_->EmbedLinguisticData(word::False); });
         E.step([&] { doc_->Activate(); });
         // Marked changed so that the save writes, without an edit: an edit at the cursor can take a field,
         // a content control or a shape anchored there with it.
-        E.step([&] { doc_->Saved(kFalse); });
+        E.step([&] { doc_->Saved(word::False); });
         if (!E.step([&] { doc_->Save(); })) {
             Log(E.lastError() == word::errnum::ProtectionNotKept ? msg::kProtectionNotKept : msg::kSaveFailed);
-            E.step([&] { doc_->Close(kDoNotSaveChanges); });
+            E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
         } else if (!E.step([&] { doc_->Close(); })) {
             Log(msg::kCloseFailed);
         }
@@ -425,7 +384,7 @@ void DocumentRoad::AfterQueue() {
         if (!ext.empty())
             for (std::size_t at; (at = base.find(ext)) != std::string::npos;) base.erase(at, ext.size());
         const std::string folder = mw_.w.get("cmdTxtTihuan", 28).ToolTipText();
-        const std::string archive = folder + (EndsWith(folder, "/") ? "" : "/") + base + ".zip";
+        const std::string archive = folder + (base::Right(folder, 1) == "/" ? "" : "/") + base + ".zip";
         if (services_.zip(archive, file_.Path, folder) != 0) Log(msg::kZipFailed);
     }
 }

@@ -14,7 +14,7 @@
 #include "word/error_modes.h"
 #include "word/object_model.h"
 
-namespace app {
+namespace form {
 struct MainWindow;
 }
 
@@ -44,8 +44,6 @@ struct EngineServices {
     std::function<bool(const std::string& path, const timespec& time)> setWriteTime;
     // The zip library's status (0 = made).
     std::function<std::int32_t(const std::string& archive, const std::string& document, const std::string& root)> zip;
-    // The main window is minimised.
-    std::function<bool()> minimised;
     // The user's access to a path (access(2)).
     AccessCheck access;
 
@@ -92,7 +90,9 @@ public:
         int tasksDone = 0;
     };
 
-    DocumentRoad(app::MainWindow& mw, EngineServices& services);
+    DocumentRoad(form::MainWindow& mw, EngineServices& services, const ModePolicy& mode = kListMode);
+
+    const ModePolicy& mode() const { return mode_; }
 
     void setApplication(std::shared_ptr<word::Application> app) { app_ = std::move(app); }
     word::Application* application() const { return app_.get(); }
@@ -133,8 +133,9 @@ private:
     bool RunOperation(const TaskEntry& entry);
     bool Ticked(const char* name, int index) const;
 
-    app::MainWindow& mw_;
+    form::MainWindow& mw_;
     EngineServices& services_;
+    const ModePolicy& mode_;
     std::shared_ptr<word::Application> app_;
     word::Ptr<word::Document> doc_;
     DocumentFile file_;

@@ -2,18 +2,17 @@
 
 #include <algorithm>
 
-#include "app/main_window.h"
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
-#include "run/run_state.h"
+#include "engine/run_state.h"
+#include "form/main_window.h"
 #include "ui/dialogs.h"
 #include "ui/standard_controls.h"
+#include "word/constants.h"
 
 namespace engine {
 
 namespace {
-
-constexpr long kFalse = 0;
 
 std::shared_ptr<word::Application> TryCreate(EngineServices& services) {
     if (!services.createWord) return nullptr;
@@ -24,11 +23,9 @@ std::shared_ptr<word::Application> TryCreate(EngineServices& services) {
     }
 }
 
-void Status(app::MainWindow& mw, const std::string& text) { mw.get<controls::ProgressBar>("pBar").setText(text); }
-
 }  // namespace
 
-void PauseCheck(app::MainWindow& mw, DocumentRoad& road, int documentIndex) {
+void PauseCheck(form::MainWindow& mw, DocumentRoad& road, int documentIndex) {
     if (mw.state.PauseFlag != -1) return;
     auto& list = mw.get<ui::ListBox>("lstFilePath");
     if (documentIndex >= 0 && documentIndex < list.ListCount()) list.setSelected(documentIndex, true);
@@ -39,7 +36,7 @@ void PauseCheck(app::MainWindow& mw, DocumentRoad& road, int documentIndex) {
         for (int i = 0; i < 3; ++i) mw.pump.DoEvents();
         mw.pump.Sleep(100);
         for (int i = 0; i < 3; ++i) mw.pump.DoEvents();
-        Status(mw, "任务暂停中！  当前操作：" + road.taskWord() + " " + std::to_string(mw.state.ProcessedCount) +
+        mw.Status("任务暂停中！  当前操作：" + road.taskWord() + " " + std::to_string(mw.state.ProcessedCount) +
                        " of " + std::to_string(mw.state.FoundWordCount));
         road.MinimisedCaption();
         if (mw.state.PauseFlag == 0) {
@@ -50,7 +47,7 @@ void PauseCheck(app::MainWindow& mw, DocumentRoad& road, int documentIndex) {
     mw.pump.DoEvents();
 }
 
-WalkEnd CheckListWord(app::MainWindow& mw, EngineServices& services, std::string& strPath) {
+WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::string& strPath) {
     auto& list = mw.get<ui::ListBox>("lstFilePath");
     // Start.
     mw.state.FoundWordCount = list.ListCount();
@@ -65,7 +62,7 @@ WalkEnd CheckListWord(app::MainWindow& mw, EngineServices& services, std::string
         mw.MsgBox(kNoEngineMessage, ui::vbOKOnly | ui::vbExclamation, "提示");
         return WalkEnd::NoEngine;
     }
-    DocumentRoad road(mw, services);
+    DocumentRoad road(mw, services, kListMode);
     road.setApplication(app);
     word::ErrorModes& E = road.E;
     E.set(word::ErrorMode::Ignore);
@@ -73,7 +70,7 @@ WalkEnd CheckListWord(app::MainWindow& mw, EngineServices& services, std::string
     bool spelling = false, grammar = false, raised = false;
     long saveInterval = 0;
     auto setOptions = [&](word::Application& a, bool keep) {
-        E.step([&] { a.ScreenUpdating(kFalse); });
+        E.step([&] { a.ScreenUpdating(word::False); });
         E.step([&] { a.DisplayAlerts(0); });
         word::Ptr<word::Options> o;
         E.step([&] { o = a.Options(); });
@@ -82,12 +79,12 @@ WalkEnd CheckListWord(app::MainWindow& mw, EngineServices& services, std::string
             const long v = o->CheckSpellingAsYouType();
             if (keep) spelling = v != 0;
         });
-        E.step([&] { o->CheckSpellingAsYouType(kFalse); });
+        E.step([&] { o->CheckSpellingAsYouType(word::False); });
         E.step([&] {
             const long v = o->CheckGrammarAsYouType();
             if (keep) grammar = v != 0;
         });
-        E.step([&] { o->CheckGrammarAsYouType(kFalse); });
+        E.step([&] { o->CheckGrammarAsYouType(word::False); });
         E.step([&] {
             const long v = o->SaveInterval();
             if (v < 20) {
@@ -122,7 +119,7 @@ WalkEnd CheckListWord(app::MainWindow& mw, EngineServices& services, std::string
 
     try {
         mw.pump.DoEvents();
-        Status(mw, kEngineInitStatus);
+        mw.Status(kEngineInitStatus);
         setOptions(*app, true);
     } catch (const word::EngineLost&) {
         if (!replaceEngine()) return WalkEnd::EngineGone;
@@ -153,7 +150,7 @@ WalkEnd CheckListWord(app::MainWindow& mw, EngineServices& services, std::string
                     --index;
                     continue;
                 }
-                run::LogDocError(mw.paths, run::ProblemLine(list.List(index), msg::kEngineLost));
+                engine::LogDocError(mw.paths, engine::ProblemLine(list.List(index), msg::kEngineLost));
             }
             retried = false;
         }

@@ -7,7 +7,7 @@
 
 #include "engine/document_road.h"
 
-namespace app {
+namespace form {
 struct MainWindow;
 }
 
@@ -27,10 +27,10 @@ inline constexpr const char* kEngineInitStatus = "正在初始化任务处理引
 enum class WalkEnd { Walked, NoEngine, EngineGone };
 
 // strPath is set to "" (the run passes an empty text).
-WalkEnd CheckListWord(app::MainWindow& mw, EngineServices& services, std::string& strPath);
+WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::string& strPath);
 
 // The pause check of the walks: while PauseFlag is -1 it pumps, sleeps and shows the pause text.
 // documentIndex is the paused position the list handlers read from lstFilePath's tag.
-void PauseCheck(app::MainWindow& mw, DocumentRoad& road, int documentIndex);
+void PauseCheck(form::MainWindow& mw, DocumentRoad& road, int documentIndex);
 
 }  // namespace engine

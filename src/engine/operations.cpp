@@ -1,6 +1,10 @@
 #include "engine/operations.h"
 
 #include "engine/content_replace.h"
+#include "form/main_window.h"
+#include "form/settings.h"
+#include "ui/standard_controls.h"
+#include "word/constants.h"
 
 namespace engine {
 
@@ -9,6 +13,21 @@ OperationTable BuiltOperations() {
     // Each operation enters here as it is built.
     table[TaskKind::ContentReplace] = ContentReplace;
     return table;
+}
+
+word::OpenArgs RunOpenArgs(const form::MainWindow& mw, const std::string& path) {
+    auto password = [&](int index) {
+        const std::string& t = mw.get<ui::TextBox>("txtOpenPwd", index).Text();
+        return t.empty() ? std::string(form::settings::kDummyOpenPassword) : t;
+    };
+    word::OpenArgs args;
+    args.FileName = path;
+    args.ReadOnly = word::False;
+    args.PasswordDocument = password(0);
+    args.Revert = word::True;
+    args.WritePasswordDocument = password(1);
+    args.Visible = word::False;
+    return args;
 }
 
 }  // namespace engine

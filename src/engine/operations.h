@@ -7,10 +7,11 @@
 #include <string>
 
 #include "engine/dispatch.h"
+#include "engine/mode_policy.h"
 #include "word/error_modes.h"
 #include "word/object_model.h"
 
-namespace app {
+namespace form {
 struct MainWindow;
 }
 
@@ -23,12 +24,14 @@ struct DocumentFile {
 };
 
 struct TaskContext {
-    app::MainWindow& mw;
+    form::MainWindow& mw;
     word::Application& app;
     word::Ptr<word::Document> doc;  // null for the renames, which work on the closed file
     DocumentFile& file;
     const TaskEntry& task;
     word::ErrorModes& E;
+    // List or folder run.
+    const ModePolicy& mode = kListMode;
     // Set by an operation that saved and closed the document itself.
     bool closed = false;
     // Set by the clear-protection-password operation: no protection again after the queue.
@@ -42,6 +45,10 @@ using OperationTable = std::map<TaskKind, Operation>;
 
 // The operations this program has; every kind not in it is reported as not provided.
 OperationTable BuiltOperations();
+
+// The arguments every document of a run opens with: hidden, not read-only, with the run's open and
+// modify passwords (txtOpenPwd(0) and (1)), each the dummy password when its box is empty.
+word::OpenArgs RunOpenArgs(const form::MainWindow& mw, const std::string& path);
 
 // The message of the line for an operation this program does not provide yet (the task word
 // stands before it).

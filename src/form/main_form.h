@@ -64,5 +64,7 @@ MainForm MakeMainForm();
 
 // The leave-unchanged entry of the option lists.
 inline constexpr const char* kKeepUnchanged = "<不设置，保持原样>";
+// The one entry of the printer lists when the system has no printer.
+inline constexpr const char* kNoPrinter = "没有可用的打印机";
 
 }  // namespace form

@@ -9,11 +9,11 @@
 #include <QTimer>
 
 #include "app/help_status.h"
-#include "app/main_window.h"
 #include "app/program.h"
 #include "app/startup.h"
 #include "app/system_platform.h"
 #include "form/main_form.h"
+#include "form/main_window.h"
 #include "form/other_forms.h"
 #include "gui/main_window_layout.h"
 #include "gui/qt_convert.h"
@@ -27,7 +27,7 @@ AppHost::AppHost(WindowView& mainView) : mainView_(mainView) {}
 
 AppHost::~AppHost() { delete splashView_.data(); }
 
-void AppHost::attach(app::MainWindow& mw) {
+void AppHost::attach(form::MainWindow& mw) {
     mw_ = &mw;
     mainView_.installEventFilter(this);
     // The window sees F1 before its controls do, whichever has the focus.
@@ -138,8 +138,8 @@ int AppHost::TextWidth(const std::string& text, const ui::Font& font) {
 }
 
 int RunOrvanta(QApplication& qapp) {
-    const app::ProgramPaths paths =
-        app::ProgramPaths::FromEnvironment(QCoreApplication::applicationDirPath().toStdString());
+    const form::ProgramPaths paths =
+        form::ProgramPaths::FromEnvironment(QCoreApplication::applicationDirPath().toStdString());
 
     auto model = form::BuildMainWindow();
     WindowView view(*model);
@@ -152,7 +152,7 @@ int RunOrvanta(QApplication& qapp) {
     app::SystemPlatform platform;
     AppHost host(view);
     app::Program program({*model, dialogs, pump, platform, host, paths});
-    app::MainWindow& mw = program.mainWindow();
+    form::MainWindow& mw = program.mainWindow();
     host.attach(mw);
     if (app::Main(mw) == app::StartResult::AlreadyRunning) return 0;
     return qapp.exec();

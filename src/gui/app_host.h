@@ -5,13 +5,13 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/platform_seams.h"
+#include "form/platform_seams.h"
 #include "gui/window_view.h"
 #include "ui/window.h"
 
 class QApplication;
 
-namespace app {
+namespace form {
 struct MainWindow;
 }
 
@@ -19,13 +19,13 @@ namespace gui {
 
 
 
-class AppHost : public QObject, public app::WindowHost {
+class AppHost : public QObject, public form::WindowHost {
 public:
     // The main window's view; the splash and the about box are built from their tables on demand.
     explicit AppHost(WindowView& mainView);
     ~AppHost() override;
     // The handlers of the main window that Qt raises (closing, F1).
-    void attach(app::MainWindow& mw);
+    void attach(form::MainWindow& mw);
 
     void ShowSplash() override;
     void CloseSplash() override;
@@ -43,7 +43,7 @@ protected:
 
 private:
     WindowView& mainView_;
-    app::MainWindow* mw_ = nullptr;
+    form::MainWindow* mw_ = nullptr;
     bool closing_ = false;
     QPointer<WindowView> splashView_;
 };

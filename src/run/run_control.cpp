@@ -3,21 +3,19 @@
 #include <exception>
 #include <vector>
 
-#include "app/document_list.h"
-#include "app/folder_pickers.h"
-#include "app/help_status.h"
-#include "app/list_files.h"
-#include "app/main_window.h"
-#include "app/settings.h"
-#include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/option_button.h"
 #include "controls/progress_bar.h"
+#include "engine/folder_scan.h"
 #include "engine/list_walk.h"
+#include "engine/run_state.h"
+#include "form/folder_pickers.h"
+#include "form/list_widths.h"
+#include "form/main_window.h"
+#include "form/settings.h"
 #include "platform/engine_processes.h"
-#include "run/folder_scan.h"
-#include "run/run_state.h"
+#include "run/list_files.h"
 #include "run/task_settings.h"
 #include "tasks/task_queue.h"
 #include "ui/standard_controls.h"
@@ -28,46 +26,45 @@ namespace {
 
 constexpr const char* kInitStatus = "正在初始化任务处理引擎，请稍候...";
 
-controls::CommandButton& Bar(app::MainWindow& mw, int i) { return mw.get<controls::CommandButton>("cmdPatch", i); }
-bool Ticked(app::MainWindow& mw, const char* name, int i = -1) {
+controls::CommandButton& Bar(form::MainWindow& mw, int i) { return mw.get<controls::CommandButton>("cmdPatch", i); }
+bool Ticked(form::MainWindow& mw, const char* name, int i = -1) {
     return mw.get<controls::CheckBox>(name, i).Value() == 1;
 }
-bool Selected(app::MainWindow& mw, const char* name, int i) { return mw.get<controls::OptionButton>(name, i).Value(); }
-void Enable(app::MainWindow& mw, const char* name, int i, bool on) { mw.w.get(name, i).setEnabled(on); }
-void Status(app::MainWindow& mw, const std::string& text) { mw.get<controls::ProgressBar>("pBar").setText(text); }
-void ShowTab(app::MainWindow& mw, int tab) { mw.get<ui::TabStrip>("sTab").setSelectedItem(tab + 1); }
-void ListToFront(app::MainWindow& mw) { mw.w.get("picOLE", 29).ZOrder(0); }
-ui::ListBox& Queue(app::MainWindow& mw) { return mw.get<ui::ListBox>("lstPatchOpt", 1); }
+bool Selected(form::MainWindow& mw, const char* name, int i) { return mw.get<controls::OptionButton>(name, i).Value(); }
+void Enable(form::MainWindow& mw, const char* name, int i, bool on) { mw.w.get(name, i).setEnabled(on); }
+void ShowTab(form::MainWindow& mw, int tab) { mw.get<ui::TabStrip>("sTab").setSelectedItem(tab + 1); }
+void ListToFront(form::MainWindow& mw) { mw.w.get("picOLE", 29).ZOrder(0); }
+ui::ListBox& Queue(form::MainWindow& mw) { return mw.get<ui::ListBox>("lstPatchOpt", 1); }
 
-void PasswordBoxesFollowTicks(app::MainWindow& mw) {
+void PasswordBoxesFollowTicks(form::MainWindow& mw) {
     for (int i = 0; i <= 2; ++i) Enable(mw, "txtOpenPwd", i, Ticked(mw, "chkOpenPWD", i));
 }
 
 // The folder pick of the folder-mode check.
-void PickFolder(app::MainWindow& mw) {
+void PickFolder(form::MainWindow& mw) {
     auto& dirPath = mw.get<ui::TextBox>("txtDirPath");
-    const std::string folder = app::BrowseForFolder(mw.dialogs, "请选择一个文件夹", dirPath.Text());
+    const std::string folder = form::BrowseForFolder(mw.dialogs, "请选择一个文件夹", dirPath.Text());
     if (folder.empty()) return;
     dirPath.setText(folder);
     if (Ticked(mw, "chkPreSearch")) {
-        Status(mw, "正在检查文件夹的内容，请稍候...");
+        mw.Status("正在检查文件夹的内容，请稍候...");
         ListToFront(mw);
-        const std::size_t unreadable = SearchFolderFiles(mw, dirPath.Text());
-        Status(mw, "总共" + std::to_string(mw.state.FoundFileCount) + "个文件，其中有" +
-                       std::to_string(mw.state.FoundWordCount) + "个word文档");
+        const std::size_t unreadable = engine::SearchFolderFiles(mw, dirPath.Text());
+        mw.Status("总共" + std::to_string(mw.state.FoundFileCount) + "个文件，其中有" +
+                  std::to_string(mw.state.FoundWordCount) + "个word文档");
         mw.get<ui::Label>("lblCurrentFile").setCaption("");
         mw.get<ui::Label>("lblListStatus").setCaption("未保存");
-        app::MarkListChanged(mw);
+        mw.ListChanged = true;
         // The same notice as the document list's scan: skipped folders are never silent.
-        if (unreadable > 0) mw.MsgBox(UnreadableFoldersMessage(unreadable), ui::vbExclamation, "提示");
+        if (unreadable > 0) mw.MsgBox(engine::UnreadableFoldersMessage(unreadable), ui::vbExclamation, "提示");
     } else {
         mw.state.FoundWordCount = 1;
-        Status(mw, "文件夹选择完毕");
+        mw.Status("文件夹选择完毕");
     }
 }
 
 // The run checks; false when one failed (its box has been shown).
-bool RunChecks(app::MainWindow& mw, bool listMode) {
+bool RunChecks(form::MainWindow& mw, bool listMode) {
     if (Ticked(mw, "chkSet", 0) && mw.get<ui::TextBox>("txtPathDir", 0).Text().empty()) {
         ShowTab(mw, 2);
         mw.MsgBox("请选择处理完毕后的文件要保存的目录！", ui::vbInformation, "提示：");
@@ -108,23 +105,23 @@ bool RunChecks(app::MainWindow& mw, bool listMode) {
 }
 
 // Writes the document list into its list file; false (after a box) when it cannot be written.
-bool SaveListFile(app::MainWindow& mw) {
+bool SaveListFile(form::MainWindow& mw) {
     auto& status = mw.get<ui::Label>("lblListStatus");
     const std::string path = status.Tag();
     try {
-        app::WriteEntryFile(path, mw.get<ui::ListBox>("lstFilePath").items());
+        run::WriteEntryFile(path, mw.get<ui::ListBox>("lstFilePath").items());
     } catch (const std::exception&) {
         mw.MsgBox("待处理word列表无法保存到“" + path + "”！请检查该文件夹是否可以写入，或者把列表另存到其他位置。",
                   ui::vbExclamation, "提示：");
         return false;
     }
-    status.setCaption(std::string(app::kListSavedTo) + path);
+    status.setCaption(std::string(kListSavedTo) + path);
     mw.ListChanged = false;
     ListToFront(mw);
     return true;
 }
 
-void EndFolderFields(app::MainWindow& mw) {
+void EndFolderFields(form::MainWindow& mw) {
     auto end = [&](ui::TextBox& box) {
         const std::string& t = box.Text();
         if (t.find_first_not_of(' ') != std::string::npos && t.back() != '/') box.setText(t + "/");
@@ -135,7 +132,7 @@ void EndFolderFields(app::MainWindow& mw) {
     end(mw.get<ui::TextBox>("txtDirPathSave"));
 }
 
-void RunLock(app::MainWindow& mw) {
+void RunLock(form::MainWindow& mw) {
     for (int i : {0, 1, 5, 6, 7}) Bar(mw, i).setEnabled(false);
     Bar(mw, 2).setEnabled(true);
     Bar(mw, 3).setEnabled(true);
@@ -152,7 +149,7 @@ void RunLock(app::MainWindow& mw) {
     Enable(mw, "cmdTxtTihuan", 28, false);
 }
 
-void Unlock(app::MainWindow& mw) {
+void Unlock(form::MainWindow& mw) {
     // Idle again: a run ended from a pause (exit, window closed) must not leave "继续" behind.
     Bar(mw, 0).setCaption(kStartCaption);
     for (int i : {0, 1, 5, 6}) Bar(mw, i).setEnabled(true);
@@ -174,7 +171,7 @@ void Unlock(app::MainWindow& mw) {
     if (Ticked(mw, "chkOpenPWD", 3)) Enable(mw, "cmdTxtTihuan", 28, true);
 }
 
-void Continue(app::MainWindow& mw) {
+void Continue(form::MainWindow& mw) {
     mw.state.PauseFlag = 0;
     Bar(mw, 0).setCaption(kStartCaption);
     Bar(mw, 0).setEnabled(false);
@@ -187,7 +184,7 @@ void Continue(app::MainWindow& mw) {
     for (int i = 0; i <= 2; ++i) Enable(mw, "cmdLog", i, false);
 }
 
-engine::WalkEnd CallEngine(app::MainWindow& mw, RunControl& rc, bool listMode) {
+engine::WalkEnd CallEngine(form::MainWindow& mw, RunControl& rc, bool listMode) {
     try {
         if (listMode) {
             std::string strPath;
@@ -197,16 +194,16 @@ engine::WalkEnd CallEngine(app::MainWindow& mw, RunControl& rc, bool listMode) {
         if (rc.services.checkFolder)
             rc.services.checkFolder(strPath);
         else
-            LogDocError(mw.paths, ProblemLine(strPath, kFolderModeNotProvided));
+            engine::LogDocError(mw.paths, engine::ProblemLine(strPath, kFolderModeNotProvided));
     } catch (const std::exception& e) {
         // The engines return in every case; anything that still escapes them ends the run plainly.
-        LogDocError(mw.paths, ProblemLine(mw.get<ui::Label>("lblCurrentFile").Caption(),
+        engine::LogDocError(mw.paths, engine::ProblemLine(mw.get<ui::Label>("lblCurrentFile").Caption(),
                                           std::string("   × 处理时出现意外错误，任务已中止：") + e.what()));
     }
     return engine::WalkEnd::Walked;
 }
 
-void Run(app::MainWindow& mw, RunControl& rc) {
+void Run(form::MainWindow& mw, RunControl& rc) {
     // 1.
     mw.state.ProcessedCount = 0;
     auto& lstLog = mw.get<ui::ListBox>("lstLog");
@@ -218,30 +215,30 @@ void Run(app::MainWindow& mw, RunControl& rc) {
     // 4-6.
     EndFolderFields(mw);
     mw.MsgBox(kBackupNotice, ui::vbExclamation, "提示：");
-    if (mw.MsgBox(kCloseQuestion, ui::vbYesNo | ui::vbQuestion, app::settings::kProgramTitle) != ui::vbYes) return;
+    if (mw.MsgBox(kCloseQuestion, ui::vbYesNo | ui::vbQuestion, form::settings::kProgramTitle) != ui::vbYes) return;
     // 7-8.
     mw.pump.DoEvents();
-    Status(mw, kInitStatus);
+    mw.Status(kInitStatus);
     rc.going = true;
     RunLock(mw);
     // 9-11.
     mw.pump.DoEvents();
-    Status(mw, std::string(kInitStatus) + "关闭word文档");
+    mw.Status(std::string(kInitStatus) + "关闭word文档");
     try {
         if (rc.services.unloadWord) rc.services.unloadWord();
     } catch (const std::exception&) {
         // Only our own engine processes are ended; one that cannot be ended is left to its watchdog.
     }
-    BeginRunFiles(mw.paths);
+    engine::BeginRunFiles(mw.paths);
     mw.pump.DoEvents();
-    Status(mw, std::string(kInitStatus) + "加载word文档");
+    mw.Status(std::string(kInitStatus) + "加载word文档");
     // 12-13.
     if (!Ticked(mw, "chkPreSearch")) mw.state.FoundWordCount = 0;
     const engine::WalkEnd walkEnd = CallEngine(mw, rc, listMode);
     const bool noEngine = walkEnd != engine::WalkEnd::Walked;
     // 14.
-    const std::vector<std::string> lines = EndRunFiles(mw.paths);
-    mw.get<ui::TextBox>("txtErr").setText(kNormalEndText);
+    const std::vector<std::string> lines = engine::EndRunFiles(mw.paths);
+    mw.get<ui::TextBox>("txtErr").setText(engine::kNormalEndText);
     for (const std::string& l : lines) lstLog.AddItem(l);
     // 15.
     const int problems = lstLog.ListCount();
@@ -251,12 +248,12 @@ void Run(app::MainWindow& mw, RunControl& rc) {
                                  : "所有文件和任务都正常处理完毕，不存在有问题的文件！");
     // 16-18.
     mw.pump.DoEvents();
-    Status(mw, "正在退出任务处理引擎，请稍候...");
+    mw.Status("正在退出任务处理引擎，请稍候...");
     Unlock(mw);
     rc.going = false;
-    mw.w.Caption = std::string(app::settings::kProgramTitle);
-    app::SetListHScroll(mw, lstLog);
-    Status(mw, "任务完成！");
+    mw.w.Caption = std::string(form::settings::kProgramTitle);
+    form::SetListHScroll(mw, lstLog);
+    mw.Status("任务完成！");
     mw.get<controls::ProgressBar>("pBar").setValue(0);
     mw.state.StopFlag = 0;
     // 19-20.
@@ -273,7 +270,7 @@ void Run(app::MainWindow& mw, RunControl& rc) {
         mw.MsgBox(done + "所有文件都成功进行了处理。", ui::vbExclamation, "提示");
     } else {
         // Counted by document: one document may have given several lines.
-        mw.MsgBox(done + "其中有" + std::to_string(ProblemDocumentCount(lstLog.items())) +
+        mw.MsgBox(done + "其中有" + std::to_string(engine::ProblemDocumentCount(lstLog.items())) +
                       "个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联系寻求帮助。",
                   ui::vbExclamation, "提示");
         ShowTab(mw, 1);
@@ -286,7 +283,7 @@ void Run(app::MainWindow& mw, RunControl& rc) {
     }
 }
 
-void Pause(app::MainWindow& mw) {
+void Pause(form::MainWindow& mw) {
     Bar(mw, 0).setCaption(kContinueCaption);
     Bar(mw, 0).setEnabled(true);
     Bar(mw, 1).setEnabled(true);
@@ -304,7 +301,7 @@ void Pause(app::MainWindow& mw) {
     }
 }
 
-void Stop(app::MainWindow& mw, RunControl& rc) {
+void Stop(form::MainWindow& mw, RunControl& rc) {
     Bar(mw, 0).setCaption(kStartCaption);
     // The start button waits for the engine to return: a run never starts inside another.
     Bar(mw, 0).setEnabled(!rc.going);
@@ -316,10 +313,10 @@ void Stop(app::MainWindow& mw, RunControl& rc) {
     mw.state.PauseFlag = 0;
 }
 
-void Exit(app::MainWindow& mw, RunControl& rc) {
+void Exit(form::MainWindow& mw, RunControl& rc) {
     mw.state.StopFlag = -1;
     bool cancel = false;
-    app::Form_QueryUnload(mw, cancel);
+    Form_QueryUnload(mw, cancel);
     if (cancel) {
         // Declined while no run is going: the flag must not stop the next run at its first check.
         if (!rc.going) mw.state.StopFlag = 0;
@@ -328,7 +325,7 @@ void Exit(app::MainWindow& mw, RunControl& rc) {
     if (!rc.going) mw.host.CloseMainWindow();
 }
 
-void Delete(app::MainWindow& mw) {
+void Delete(form::MainWindow& mw) {
     auto& q = Queue(mw);
     if (q.ListCount() == 0) return;
     if (q.ListIndex() < 0) {
@@ -339,7 +336,7 @@ void Delete(app::MainWindow& mw) {
     q.setListIndex(-1);
 }
 
-void Move(app::MainWindow& mw, int step) {
+void Move(form::MainWindow& mw, int step) {
     auto& q = Queue(mw);
     const int i = q.ListIndex();
     if (i < 0) {
@@ -357,36 +354,43 @@ void Move(app::MainWindow& mw, int step) {
 
 }  // namespace
 
-void InstallRunControl(app::MainWindow& mw, RunServices services) {
+void InstallRunControl(form::MainWindow& mw, RunServices services) {
     if (!services.unloadWord) services.unloadWord = [] { platform::UnloadWord(); };
-    if (!services.engine.minimised) {
-        app::WindowHost* host = &mw.host;
-        services.engine.minimised = [host] { return host->MainWindowMinimised(); };
-    }
     mw.runControl = std::make_shared<RunControl>(std::move(services));
     mw.on("cmdPatch", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdPatch_Click(mw, e.index); });
 }
 
-RunControl& Control(app::MainWindow& mw) {
+RunControl& Control(form::MainWindow& mw) {
     if (!mw.runControl) InstallRunControl(mw);
-    return *mw.runControl;
+    return static_cast<RunControl&>(*mw.runControl);
 }
 
-void SetWordBackend(app::MainWindow& mw, engine::WordFactory factory) {
+void SetWordBackend(form::MainWindow& mw, engine::WordFactory factory) {
     Control(mw).services.engine.createWord = std::move(factory);
 }
 
-bool RunGoing(const app::MainWindow& mw) { return mw.runControl && mw.runControl->going; }
+bool RunGoing(const form::MainWindow& mw) {
+    return mw.runControl && static_cast<const RunControl&>(*mw.runControl).going;
+}
 
-void CloseRequested(app::MainWindow& mw, bool& cancel) {
+void CloseRequested(form::MainWindow& mw, bool& cancel) {
     if (!RunGoing(mw)) return;
     mw.state.StopFlag = -1;
     mw.state.PauseFlag = 0;
-    mw.runControl->closeAfterRun = true;
+    Control(mw).closeAfterRun = true;
     cancel = true;
 }
 
-void cmdPatch_Click(app::MainWindow& mw, int index) {
+void Form_QueryUnload(form::MainWindow& mw, bool& cancel) {
+    if (mw.MsgBox("你真的要退出吗？", ui::vbYesNo | ui::vbQuestion, "请确认：") == ui::vbNo) {
+        cancel = true;
+        return;
+    }
+    // During a run the run stops first; the window closes once the engine has returned.
+    CloseRequested(mw, cancel);
+}
+
+void cmdPatch_Click(form::MainWindow& mw, int index) {
     RunControl& rc = Control(mw);
     if (rc.services.startedBesideAnother && rc.services.startedBesideAnother()) {
         mw.MsgBox("另一个Orvanta正在运行！请先关闭它，然后再执行本操作。", ui::vbExclamation, "不允许同时使用两个实例：");

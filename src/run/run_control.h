@@ -9,10 +9,7 @@
 #include <string>
 
 #include "engine/document_road.h"
-
-namespace app {
-struct MainWindow;
-}
+#include "form/main_window.h"
 
 namespace run {
 
@@ -39,7 +36,8 @@ struct RunServices {
     std::function<bool()> startedBesideAnother;
 };
 
-class RunControl {
+// Kept with the window as its attachment; only run/ knows the type.
+class RunControl : public form::Attachment {
 public:
     explicit RunControl(RunServices s) : services(std::move(s)) {}
     RunServices services;
@@ -50,16 +48,18 @@ public:
 };
 
 // Installs the task bar's handler and the run control (replacing an earlier one).
-void InstallRunControl(app::MainWindow& mw, RunServices services = {});
-RunControl& Control(app::MainWindow& mw);
+void InstallRunControl(form::MainWindow& mw, RunServices services = {});
+RunControl& Control(form::MainWindow& mw);
 // The backend the runs start their engine from.
-void SetWordBackend(app::MainWindow& mw, engine::WordFactory factory);
+void SetWordBackend(form::MainWindow& mw, engine::WordFactory factory);
 
-void cmdPatch_Click(app::MainWindow& mw, int index);
-bool RunGoing(const app::MainWindow& mw);
+void cmdPatch_Click(form::MainWindow& mw, int index);
+bool RunGoing(const form::MainWindow& mw);
 
+// The closing question; cancel is set when the user answers No, and during a run (below).
+void Form_QueryUnload(form::MainWindow& mw, bool& cancel);
 // The main window was asked to close and the user said yes: during a run the run is stopped
 // first and the window closes once the engine has returned (cancel is set meanwhile).
-void CloseRequested(app::MainWindow& mw, bool& cancel);
+void CloseRequested(form::MainWindow& mw, bool& cancel);
 
 }  // namespace run

@@ -7,13 +7,12 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/main_window.h"
-#include "app/startup.h"
 #include "base/number.h"
 #include "base/text.h"
 #include "base/text_file.h"
 #include "controls/check_box.h"
 #include "controls/option_button.h"
+#include "form/main_window.h"
 #include "run/run_control.h"
 #include "ui/standard_controls.h"
 
@@ -78,7 +77,7 @@ std::string SizeText(double size) {
 
 std::string ColourText(ui::Colour c) { return std::to_string(static_cast<std::int32_t>(c)); }
 
-ui::Control& ControlOf(app::MainWindow& mw, const SettingsKey& k) { return mw.w.get(k.control, k.index); }
+ui::Control& ControlOf(form::MainWindow& mw, const SettingsKey& k) { return mw.w.get(k.control, k.index); }
 
 int FindEntry(const ui::ListControl& list, std::string_view text) {
     for (int i = 0; i < list.ListCount(); ++i)
@@ -88,12 +87,12 @@ int FindEntry(const ui::ListControl& list, std::string_view text) {
 
 std::string PrinterNameOf(const ui::ListControl& list) {
     const int i = list.ListIndex();
-    if (i < 0 || list.List(i) == app::kNoPrinter) return "";
+    if (i < 0 || list.List(i) == form::kNoPrinter) return "";
     return list.List(i);
 }
 
 // The text a key holds for the control as it stands.
-std::string Encode(app::MainWindow& mw, const SettingsKey& k) {
+std::string Encode(form::MainWindow& mw, const SettingsKey& k) {
     ui::Control& c = ControlOf(mw, k);
     switch (k.encoding) {
         case Encoding::Tick: return std::to_string(dynamic_cast<controls::CheckBox&>(c).Value());
@@ -126,7 +125,7 @@ std::string Refused(std::string_view key) {
 
 // The change a key's stored text makes, or nullopt when the text is refused. An empty action
 // changes nothing.
-std::optional<Action> Decode(app::MainWindow& mw, const SettingsKey& k, const std::string& v, const base::IniFile& file,
+std::optional<Action> Decode(form::MainWindow& mw, const SettingsKey& k, const std::string& v, const base::IniFile& file,
                              std::string_view section, std::string& refusal) {
     ui::Control& c = ControlOf(mw, k);
     auto fontChange = [&c](auto edit) -> Action {
@@ -240,7 +239,7 @@ std::optional<Action> Decode(app::MainWindow& mw, const SettingsKey& k, const st
 }
 
 // Exactly one member of every option group selected after a load.
-void SettleGroups(app::MainWindow& mw, const SettingsSection& s) {
+void SettleGroups(form::MainWindow& mw, const SettingsSection& s) {
     for (const OptionGroup& g : s.groups) {
         int chosen = -1;
         for (const SettingsKey& k : s.keys) {
@@ -287,7 +286,7 @@ std::string SettingsFilePath(std::string_view chosen, std::string_view extension
     return path + std::string(extension);
 }
 
-bool BuildSettingsFile(app::MainWindow& mw, const SettingsKind& kind, base::IniFile& file, std::string& refusal) {
+bool BuildSettingsFile(form::MainWindow& mw, const SettingsKind& kind, base::IniFile& file, std::string& refusal) {
     base::IniFile out;
     out.AddPlainLine("");
     for (const SettingsKey& k : kind.section->keys) {
@@ -307,7 +306,7 @@ bool BuildSettingsFile(app::MainWindow& mw, const SettingsKind& kind, base::IniF
     return true;
 }
 
-bool ApplySettingsFile(app::MainWindow& mw, const SettingsKind& kind, const base::IniFile& file, std::string& refusal) {
+bool ApplySettingsFile(form::MainWindow& mw, const SettingsKind& kind, const base::IniFile& file, std::string& refusal) {
     const std::string_view section = kind.sectionName();
     if (!file.HasSection(section)) {
         refusal = "所选文件中没有“" + std::string(section) + "”任务设置，没有导入任何设置！";
@@ -326,20 +325,20 @@ bool ApplySettingsFile(app::MainWindow& mw, const SettingsKind& kind, const base
     return true;
 }
 
-void SetAfterSettingsLoad(app::MainWindow& mw, std::string_view section, std::function<void()> hook) {
+void SetAfterSettingsLoad(form::MainWindow& mw, std::string_view section, std::function<void()> hook) {
     Control(mw).afterSettingsLoad[std::string(section)] = std::move(hook);
 }
 
 namespace {
 
-const SettingsKind* KindOrSay(app::MainWindow& mw, const char* what) {
+const SettingsKind* KindOrSay(form::MainWindow& mw, const char* what) {
     const SettingsKind* kind = FindSettingsKind(mw.state.CurrentTaskName);
     if (!kind)
         mw.MsgBox("“" + mw.state.CurrentTaskName + "”没有任务设置，不能" + what + "！", ui::vbInformation, kTitle);
     return kind;
 }
 
-void PrepareDialog(app::MainWindow& mw, const SettingsKind& kind, const char* title) {
+void PrepareDialog(form::MainWindow& mw, const SettingsKind& kind, const char* title) {
     auto& d = mw.dialogs.cmnDlg();
     d.CancelError = true;
     d.Flags = cdlOFNHideReadOnly;
@@ -352,7 +351,7 @@ void PrepareDialog(app::MainWindow& mw, const SettingsKind& kind, const char* ti
 
 }  // namespace
 
-void SaveTaskSettings(app::MainWindow& mw) {
+void SaveTaskSettings(form::MainWindow& mw) {
     const SettingsKind* kind = KindOrSay(mw, "保存");
     if (!kind) return;
     base::IniFile file;
@@ -377,7 +376,7 @@ void SaveTaskSettings(app::MainWindow& mw) {
     }
 }
 
-void LoadTaskSettings(app::MainWindow& mw) {
+void LoadTaskSettings(form::MainWindow& mw) {
     const SettingsKind* kind = KindOrSay(mw, "导入");
     if (!kind) return;
     PrepareDialog(mw, *kind, kLoadTitle);

@@ -23,7 +23,7 @@
 #include "base/ini_file.h"
 #include "form/catalogue.h"
 
-namespace app {
+namespace form {
 struct MainWindow;
 }
 
@@ -97,17 +97,17 @@ std::string SettingsFilePath(std::string_view chosen, std::string_view extension
 
 // The file a save writes for the panel as it stands; false with `refusal` set (the message for the
 // user) when a value cannot be stored.
-bool BuildSettingsFile(app::MainWindow& mw, const SettingsKind& kind, base::IniFile& file, std::string& refusal);
+bool BuildSettingsFile(form::MainWindow& mw, const SettingsKind& kind, base::IniFile& file, std::string& refusal);
 // Checks the whole section and, when every value is usable, applies it; false with `refusal` set
 // and nothing changed otherwise.
-bool ApplySettingsFile(app::MainWindow& mw, const SettingsKind& kind, const base::IniFile& file, std::string& refusal);
+bool ApplySettingsFile(form::MainWindow& mw, const SettingsKind& kind, const base::IniFile& file, std::string& refusal);
 
 // The two commands of the task bar.
-void SaveTaskSettings(app::MainWindow& mw);
-void LoadTaskSettings(app::MainWindow& mw);
+void SaveTaskSettings(form::MainWindow& mw);
+void LoadTaskSettings(form::MainWindow& mw);
 
 // A panel's enable logic, run after its section has been loaded (by section name).
-void SetAfterSettingsLoad(app::MainWindow& mw, std::string_view section, std::function<void()> hook);
+void SetAfterSettingsLoad(form::MainWindow& mw, std::string_view section, std::function<void()> hook);
 
 // Texts of the commands.
 inline constexpr const char* kSaveTitle = "请输入要保存的任务设置名称";

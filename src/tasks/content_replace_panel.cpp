@@ -1,10 +1,10 @@
 #include "tasks/content_replace_panel.h"
 
-#include "app/main_window.h"
-#include "app/program_paths.h"
 #include "base/text.h"
 #include "base/text_file.h"
 #include "controls/check_box.h"
+#include "form/main_window.h"
+#include "form/program_paths.h"
 #include "ui/standard_controls.h"
 
 namespace tasks {
@@ -14,83 +14,45 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int cdlOFNHideReadOnly = 0x4;  // the one flag: no read-only box
 
-ui::ListBox& Pairs(const app::MainWindow& mw) { return mw.get<ui::ListBox>("lstTxtRpc"); }
-ui::TextBox& FindBox(const app::MainWindow& mw) { return mw.get<ui::TextBox>("txtFind"); }
-ui::TextBox& ReplaceBox(const app::MainWindow& mw) { return mw.get<ui::TextBox>("txtReplace"); }
-bool Ticked(const app::MainWindow& mw, int index) { return mw.get<controls::CheckBox>("chkReplace", index).Value() == 1; }
+ui::ListBox& Pairs(const form::MainWindow& mw) { return mw.get<ui::ListBox>("lstTxtRpc"); }
+ui::TextBox& FindBox(const form::MainWindow& mw) { return mw.get<ui::TextBox>("txtFind"); }
+ui::TextBox& ReplaceBox(const form::MainWindow& mw) { return mw.get<ui::TextBox>("txtReplace"); }
+bool Ticked(const form::MainWindow& mw, int index) { return mw.get<controls::CheckBox>("chkReplace", index).Value() == 1; }
 
 bool Holds(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 // The dialog settings both list files use; no title of their own.
-void PrepareListDialog(app::MainWindow& mw) {
+void PrepareListDialog(form::MainWindow& mw) {
     auto& d = mw.dialogs.cmnDlg();
     d.CancelError = true;
     d.Flags = cdlOFNHideReadOnly;
     d.Filter = std::string(kReplaceListFilter);
-    d.InitDir = app::FolderText(mw.paths.programFolder);
+    d.InitDir = form::FolderText(mw.paths.programFolder);
     d.FileName = "";
 }
 
 }  // namespace
 
-std::string MakeReplacePair(std::string_view find, std::string_view replacement, bool fieldCodes, bool wildcards) {
-    std::string entry;
-    if (fieldCodes) entry += kFieldMarker;
-    if (wildcards) entry += kWildcardMarker;
-    entry += find;
-    entry += ';';
-    entry += replacement;
-    return entry;
-}
-
-ReplacePair TypedPair(std::string_view find, std::string_view replacement) {
-    ReplacePair p;
-    p.fieldCodes = Holds(find, kFieldMarker);
-    p.wildcards = Holds(find, kWildcardMarker);
-    p.find = base::Replace(base::Replace(find, kWildcardMarker, ""), kFieldMarker, "");
-    p.replacement = std::string(replacement);
-    return p;
-}
-
-bool SplitReplacePair(std::string_view entry, ReplacePair& pair) {
-    const std::size_t semi = entry.find(';');
-    if (semi == std::string_view::npos) return false;
-    pair = TypedPair(entry.substr(0, semi), entry.substr(semi + 1));
-    return true;
-}
-
-void WriteReplaceList(const fs::path& path, const std::vector<std::string>& entries) {
-    base::WriteOptions o;
-    o.trailingEmptyLine = true;
-    base::WriteLines(path, entries, o);
-}
-
-std::vector<std::string> ReadReplaceList(const fs::path& path) {
-    // A folder opens as an empty stream: it is no list.
-    if (!fs::is_regular_file(path)) throw base::FileError("not a file: " + path.string());
-    return base::ReadLines(path);
-}
-
-void cmdAdd_Click(app::MainWindow& mw) {
+void cmdAdd_Click(form::MainWindow& mw) {
     auto& find = FindBox(mw);
     if (find.Text().empty()) {
-        app::MainWindow::Focus(find);
+        form::MainWindow::Focus(find);
         return;
     }
     // The first ";" ends the find part and markers switch options, so such a find text would come
     // back from the list as a different pair.
-    if (Holds(find.Text(), ";") || Holds(find.Text(), kFieldMarker) || Holds(find.Text(), kWildcardMarker)) {
+    if (Holds(find.Text(), ";") || Holds(find.Text(), engine::kFieldMarker) || Holds(find.Text(), engine::kWildcardMarker)) {
         mw.MsgBox(kFindNotExpressible, ui::vbOKOnly | ui::vbInformation, "提示：");
-        app::MainWindow::Focus(find);
+        form::MainWindow::Focus(find);
         return;
     }
-    Pairs(mw).AddItem(MakeReplacePair(find.Text(), ReplaceBox(mw).Text(), Ticked(mw, 0), Ticked(mw, 1)));
+    Pairs(mw).AddItem(engine::MakeReplacePair(find.Text(), ReplaceBox(mw).Text(), Ticked(mw, 0), Ticked(mw, 1)));
     find.setText("");
     ReplaceBox(mw).setText("");
-    app::MainWindow::Focus(find);
+    form::MainWindow::Focus(find);
 }
 
-void cmdDel_Click(app::MainWindow& mw) {
+void cmdDel_Click(form::MainWindow& mw) {
     auto& list = Pairs(mw);
     if (list.ListIndex() >= 0) {
         list.RemoveItem(list.ListIndex());
@@ -101,27 +63,27 @@ void cmdDel_Click(app::MainWindow& mw) {
         return;
     }
     mw.MsgBox(kNoEntries, ui::vbOKOnly | ui::vbInformation, "提示：");
-    app::MainWindow::Focus(FindBox(mw));
+    form::MainWindow::Focus(FindBox(mw));
 }
 
-void cmdSaveLst_Click(app::MainWindow& mw) {
+void cmdSaveLst_Click(form::MainWindow& mw) {
     PrepareListDialog(mw);
     if (!mw.dialogs.ShowSave()) return;
     const std::string path = mw.dialogs.cmnDlg().FileName;
     try {
-        WriteReplaceList(path, Pairs(mw).items());
+        engine::WriteReplaceList(path, Pairs(mw).items());
     } catch (const std::exception&) {
         // Nothing is reported; the old file stays whole (the writer replaces it only when done).
     }
 }
 
-void cmdReadLst_Click(app::MainWindow& mw) {
+void cmdReadLst_Click(form::MainWindow& mw) {
     PrepareListDialog(mw);
     if (!mw.dialogs.ShowOpen()) return;
     const std::string path = mw.dialogs.cmnDlg().FileName;
     std::vector<std::string> entries;
     try {
-        entries = ReadReplaceList(path);
+        entries = engine::ReadReplaceList(path);
     } catch (const std::exception&) {
         return;  // a file that cannot be read leaves the list as it was
     }
@@ -130,7 +92,7 @@ void cmdReadLst_Click(app::MainWindow& mw) {
     for (const std::string& e : entries) list.AddItem(e);
 }
 
-void InstallContentReplacePanel(app::MainWindow& mw) {
+void InstallContentReplacePanel(form::MainWindow& mw) {
     mw.on("cmdAdd", ui::Event::Click, [&mw](ui::EventArgs&) { cmdAdd_Click(mw); });
     mw.on("cmdDel", ui::Event::Click, [&mw](ui::EventArgs&) { cmdDel_Click(mw); });
     mw.on("cmdSaveLst", ui::Event::Click, [&mw](ui::EventArgs&) { cmdSaveLst_Click(mw); });
@@ -138,12 +100,12 @@ void InstallContentReplacePanel(app::MainWindow& mw) {
 
     // With an empty list the typed pair is the task; its replacement must not be empty.
     auto listEmpty = [](const ui::Window& w) { return w.get<ui::ListBox>("lstTxtRpc").ListCount() == 0; };
-    auto emptyFind = Empty("txtFind"), emptyReplace = Empty("txtReplace");
-    std::vector<AddCheck> checks;
+    auto emptyFind = form::Empty("txtFind"), emptyReplace = form::Empty("txtReplace");
+    std::vector<form::AddCheck> checks;
     checks.push_back({[=](const ui::Window& w) { return listEmpty(w) && emptyFind(w); },
-                      {Message(std::string(kNoPairs)), Focus("txtFind")}});
+                      {form::Message(std::string(kNoPairs)), form::Focus("txtFind")}});
     checks.push_back({[=](const ui::Window& w) { return listEmpty(w) && emptyReplace(w); },
-                      {Message(std::string(kNoPairs)), Focus("txtReplace")}});
+                      {form::Message(std::string(kNoPairs)), form::Focus("txtReplace")}});
     mw.addChecks.set(1, std::move(checks));
 }
 

@@ -1,24 +1,24 @@
 #include "tasks/task_queue.h"
 
-#include "app/main_window.h"
+#include "form/main_window.h"
 #include "tasks/catalogue.h"
 #include "ui/standard_controls.h"
 
 namespace tasks {
 
 namespace {
-ui::ListBox& Queue(const app::MainWindow& mw) { return mw.get<ui::ListBox>("lstPatchOpt", 1); }
-ui::ListBox& CatalogueList(const app::MainWindow& mw) { return mw.get<ui::ListBox>("lstPatchOpt", 0); }
+ui::ListBox& Queue(const form::MainWindow& mw) { return mw.get<ui::ListBox>("lstPatchOpt", 1); }
+ui::ListBox& CatalogueList(const form::MainWindow& mw) { return mw.get<ui::ListBox>("lstPatchOpt", 0); }
 bool IsFolderButton(int index) { return index == 0 || index == 28 || index == 30 || index == 31; }
 }  // namespace
 
-bool QueueHolds(const app::MainWindow& mw, std::string_view text) {
+bool QueueHolds(const form::MainWindow& mw, std::string_view text) {
     for (const std::string& entry : Queue(mw).items())
         if (entry == text) return true;
     return false;
 }
 
-bool AppendTask(app::MainWindow& mw, std::string_view text) {
+bool AppendTask(form::MainWindow& mw, std::string_view text) {
     if (QueueHolds(mw, text)) {
         mw.MsgBox(kDuplicateTask, ui::vbOKOnly | ui::vbExclamation, "提示");
         return false;
@@ -28,22 +28,22 @@ bool AppendTask(app::MainWindow& mw, std::string_view text) {
     return true;
 }
 
-bool AddSelectedTask(app::MainWindow& mw) {
+bool AddSelectedTask(form::MainWindow& mw) {
     return AppendTask(mw, CatalogueList(mw).Text());
 }
 
-void cmdTxtTihuan_Click(app::MainWindow& mw, int index) {
+void cmdTxtTihuan_Click(form::MainWindow& mw, int index) {
     if (index < 0 || index > 31) return;
     if (IsFolderButton(index)) {
         auto it = mw.folderButtons.find(index);
         if (it != mw.folderButtons.end() && it->second) it->second();
         return;
     }
-    if (!RunAddChecks(mw.addChecks.checks(index), mw.w, mw.dialogs)) return;
+    if (!form::RunAddChecks(mw.addChecks.checks(index), mw.w, mw.dialogs)) return;
     AddSelectedTask(mw);
 }
 
-void InstallTaskQueue(app::MainWindow& mw) {
+void InstallTaskQueue(form::MainWindow& mw) {
     mw.on("cmdTxtTihuan", ui::Event::Click,
             [&mw](ui::EventArgs& e) { cmdTxtTihuan_Click(mw, e.index); });
 }

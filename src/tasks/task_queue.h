@@ -4,7 +4,7 @@
 // the add step shared by all.
 #include <string_view>
 
-namespace app {
+namespace form {
 struct MainWindow;
 }
 
@@ -13,17 +13,17 @@ namespace tasks {
 inline constexpr std::string_view kDuplicateTask = "对不起，任务已经存在，不能重复添加任务！";
 
 // True when the queue already holds exactly this text.
-bool QueueHolds(const app::MainWindow& mw, std::string_view text);
+bool QueueHolds(const form::MainWindow& mw, std::string_view text);
 // The add step: appends the catalogue's selected text unless queued already (then the duplicate
 // notice). True when appended.
-bool AddSelectedTask(app::MainWindow& mw);
+bool AddSelectedTask(form::MainWindow& mw);
 // Appends text to the queue unless queued already (then the duplicate notice). True when appended.
-bool AppendTask(app::MainWindow& mw, std::string_view text);
+bool AppendTask(form::MainWindow& mw, std::string_view text);
 
 // Click handler of cmdTxtTihuan(index). Indexes outside 0..31 do nothing.
-void cmdTxtTihuan_Click(app::MainWindow& mw, int index);
+void cmdTxtTihuan_Click(form::MainWindow& mw, int index);
 
 // Installs the handler on the window.
-void InstallTaskQueue(app::MainWindow& mw);
+void InstallTaskQueue(form::MainWindow& mw);
 
 }  // namespace tasks

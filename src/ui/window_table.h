@@ -1,6 +1,6 @@
 #pragma once
 // A window declared as a table of control rows. The same table builds the model (here) and the
-// real widgets (gui/build_widgets.h), so tests and the program run the same window.
+// real widgets (gui/window_view.h), so tests and the program run the same window.
 //
 //   const ui::WindowTable kMain = {
 //       .Caption = "主窗口", .geometry = {0, 0, 9000, 6000},

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "app/help_status.h"
-#include "app/list_files.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/option_button.h"
 #include "controls/progress_bar.h"
+#include "run/list_files.h"
 #include "support/main_window_fixture.h"
 
 namespace {
@@ -156,7 +156,7 @@ TEST(DocumentList, AddFilesFromTheDialog) {
     f.press(3);
     EXPECT_EQ(f.files().items(), (Strings{"/home/u/文档/a.doc", "/home/u/文档/b.docx", "/home/u/文档/c.rtf"}));
     EXPECT_EQ(f.statusLine(), "新添加3，总计3个待处理word文档");
-    EXPECT_EQ(f.dialogs.cmnDlg().Filter, app::kWordDocumentFilter);
+    EXPECT_EQ(f.dialogs.cmnDlg().Filter, run::kWordDocumentFilter);
     EXPECT_EQ(f.dialogs.cmnDlg().DialogTitle, "请选择要添加的word文档：");
 
     f.dialogs.answerOpen("/one/only.doc");

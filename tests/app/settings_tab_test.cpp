@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/folder_pickers.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/progress_bar.h"
+#include "form/folder_pickers.h"
 #include "support/main_window_fixture.h"
 
 namespace {
@@ -31,9 +31,9 @@ TEST(FolderPickers, TrailingSlashRules) {
     d.answerFolder("/");
     d.answerFolder("/srv/x");
     d.answerFolder("");
-    EXPECT_EQ(app::BrowseForFolder(d, "请选择一个文件夹", "/home"), "/home/u/文档");
-    EXPECT_EQ(app::BrowseForFolder(d, "t", ""), "/");
-    app::clsChooseDir dir(d);
+    EXPECT_EQ(form::BrowseForFolder(d, "请选择一个文件夹", "/home"), "/home/u/文档");
+    EXPECT_EQ(form::BrowseForFolder(d, "t", ""), "/");
+    form::clsChooseDir dir(d);
     dir.GetFolder();
     EXPECT_EQ(dir.Folder, "/srv/x/");
     EXPECT_EQ(d.calls().back().text, "Select a Folder...");

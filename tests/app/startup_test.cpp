@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "app/help_status.h"
-#include "app/settings.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/progress_bar.h"
+#include "form/settings.h"
 #include "support/main_window_fixture.h"
 
 namespace {
@@ -205,10 +205,10 @@ TEST(StatusBar, EachPanelDoesItsOwnThing) {
         int panel;
         Strings log;
     } cases[] = {
-        {1, {"ShellOpen " + std::string(app::settings::kWebSiteAddress)}},
+        {1, {"ShellOpen " + std::string(form::settings::kWebSiteAddress)}},
         {2, {}},
         {3, {"ShellOpen " + chm.string()}},
-        {4, {"ShellOpen " + std::string(app::settings::kNewsPageAddress)}},
+        {4, {"ShellOpen " + std::string(form::settings::kNewsPageAddress)}},
         {5, {"ShowAboutModal"}},
         {6, {}},
         {7, {}},
@@ -219,8 +219,8 @@ TEST(StatusBar, EachPanelDoesItsOwnThing) {
         EXPECT_EQ(f.seams.log, c.log) << "panel " << c.panel;
     }
     auto& bar = f.get<ui::StatusBar>("StatusBar1");
-    EXPECT_EQ(bar.Panels()[0].Text, app::settings::kWebSiteAddress);
-    EXPECT_EQ(bar.Panels()[1].Text, app::settings::kContactText);
+    EXPECT_EQ(bar.Panels()[0].Text, form::settings::kWebSiteAddress);
+    EXPECT_EQ(bar.Panels()[1].Text, form::settings::kContactText);
     for (int panel : {1, 3, 4, 5}) EXPECT_EQ(bar.PanelToolTipText(panel), "点击打开") << panel;
 }
 

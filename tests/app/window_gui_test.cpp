@@ -17,11 +17,11 @@
 
 #include "app/help_status.h"
 #include "app/install.h"
-#include "app/main_window.h"
 #include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/progress_bar.h"
+#include "form/main_window.h"
 #include "gui/app_host.h"
 #include "gui/window_view.h"
 #include "support/fake_seams.h"
@@ -58,7 +58,7 @@ struct Program {
     ui::ScriptedDialogs& dialogs = program.dialogs;
     testing_support::FakeSeams& seams = program.seams;
     gui::AppHost& host = program.host;
-    app::MainWindow& mw = program.mw;
+    form::MainWindow& mw = program.mw;
     Program() {
         seams.fonts = {"Noto Sans CJK SC", "DejaVu Sans"};
         seams.printers = {{"OrvantaPDF"}, "OrvantaPDF"};

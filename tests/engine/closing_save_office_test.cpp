@@ -13,8 +13,7 @@
 #include "controls/command_button.h"
 #include "engine/document_road.h"
 #include "platform/zip_archive.h"
-#include "run/run_control.h"
-#include "support/main_window_fixture.h"
+#include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
 #include "word/office/office_application.h"
@@ -24,15 +23,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::MainWindowFixture;
-using word::office::OfficeApplication;
+using testing_support::OfficeMaker;
+using testing_support::ProgramFixture;
 using Strings = std::vector<std::string>;
-
-// The window with the office backend, as the program composes it.
-void ComposeOfficeWindow(MainWindowFixture& f) {
-    app::Form_Load(f.mw);
-    run::SetWordBackend(f.mw, [] { return std::shared_ptr<word::Application>(OfficeApplication::Create()); });
-}
 
 fs::path Fixtures() {
     if (const char* f = std::getenv("ORVANTA_FIXTURES")) return fs::path(f) / "documents";
@@ -106,8 +99,9 @@ struct Seen {
     bool operator==(const Seen& o) const { return text == o.text && shapes == o.shapes; }
 };
 
-struct Window : MainWindowFixture {
-    Window() { ComposeOfficeWindow(*this); }
+// The program as a user starts it.
+struct Window : ProgramFixture {
+    Window() { app::Form_Load(mw); }
     void Click(const char* name, int index = -1) { get<controls::CommandButton>(name, index).userClick(); }
     void Queue(const char* entry) {
         const tasks::CatalogueItem* item = tasks::ItemForText(entry);
@@ -126,9 +120,12 @@ struct Window : MainWindowFixture {
     }
 };
 
+// An engine of the test's own for making and reopening documents, registered in `registryFolder`
+// apart from the program's engines.
 struct Reader {
-    std::shared_ptr<OfficeApplication> app = OfficeApplication::Create();
-    ~Reader() { app->Quit(word::savechanges::DoNotSave); }
+    explicit Reader(const fs::path& registryFolder) : maker(registryFolder) {}
+    OfficeMaker maker;
+    word::office::OfficeApplication* app = maker.app.get();
     word::Ptr<word::Document> Open(const std::string& path) {
         word::OpenArgs o;
         o.FileName = path;
@@ -217,7 +214,7 @@ TEST(ClosingSaveOffice, DocumentsThatBeginWithFieldsTablesShapesOrContentControl
             xmlBefore[paths[i]] = DocumentXml(paths[i]);
         }
         {
-            Reader r;
+            Reader r(dir / "读");
             for (const std::string& p : paths) before[p] = r.See(p);
         }
         ASSERT_EQ(before[paths[3]].shapes.size(), 2u) << "the group and the text box";
@@ -230,7 +227,7 @@ TEST(ClosingSaveOffice, DocumentsThatBeginWithFieldsTablesShapesOrContentControl
         w.Start(paths);
         EXPECT_TRUE(w.list("lstLog").items().empty()) << w.list("lstLog").items().front();
 
-        Reader r;
+        Reader r(dir / "读");
         for (size_t i = 0; i < paths.size(); ++i) {
             SCOPED_TRACE(docs[i].name);
             const std::string& p = paths[i];
@@ -263,7 +260,7 @@ TEST(ClosingSaveOffice, ReprotectionSurvivesTheSaveOrGivesALine) {
     };
     std::vector<Doc> docs;
     {
-        Reader r;
+        Reader r(dir / "读");
         auto make = [&](const std::string& name, long fileFormat, long type, const std::string& pwd) {
             auto d = r.app->Documents()->Add();
             d->Range()->InsertAfter("本合同受保护。");
@@ -305,7 +302,7 @@ TEST(ClosingSaveOffice, ReprotectionSurvivesTheSaveOrGivesALine) {
     w.Start(paths);
     EXPECT_EQ(w.list("lstLog").items(), Strings{docs.back().path + "\t" + engine::msg::kProtectionNotKept});
 
-    Reader r;
+    Reader r(dir / "读");
     for (const Doc& d : docs) {
         SCOPED_TRACE(d.path);
         auto doc = r.Open(d.path);

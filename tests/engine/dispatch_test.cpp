@@ -1,5 +1,5 @@
-// The dispatch by kind word: every catalogue text reaches its operation with its task word, in
-// queue order (renames first, on the closed file), and an operation not provided gives one line.
+// The dispatch by the one catalogue: every catalogue text reaches its operation with its task word,
+// in queue order (renames first, on the closed file), and an operation not provided gives one line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,10 +55,10 @@ const Expect kCatalogue[] = {
     {25, TaskKind::ClearOpenPassword, "清除打开密码", TaskFamily::Password},
     {26, TaskKind::ClearModifyPassword, "清除修改密码", TaskFamily::Password},
     {27, TaskKind::ClearProtectionPassword, "清除内容保护密码", TaskFamily::Regular},
-    {28, TaskKind::RenameReplaceText, "更名--替换文字", TaskFamily::Rename},
-    {29, TaskKind::RenameChangeCase, "更名--更改大小写", TaskFamily::Rename},
-    {30, TaskKind::RenameInsertText, "更名--插入文字", TaskFamily::Rename},
-    {31, TaskKind::RenameDeleteText, "更名--删除文字", TaskFamily::Rename},
+    {28, TaskKind::RenameReplaceText, "替换文字", TaskFamily::Rename},
+    {29, TaskKind::RenameChangeCase, "更改大小写", TaskFamily::Rename},
+    {30, TaskKind::RenameInsertText, "插入文字", TaskFamily::Rename},
+    {31, TaskKind::RenameDeleteText, "删除文字", TaskFamily::Rename},
 };
 
 TEST(Dispatch, EveryCatalogueTextFindsItsOperationAndTaskWord) {
@@ -69,12 +69,14 @@ TEST(Dispatch, EveryCatalogueTextFindsItsOperationAndTaskWord) {
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->kind, x.kind);
         EXPECT_EQ(e->taskWord, x.taskWord);
-        EXPECT_EQ(e->family, x.family);
+        EXPECT_EQ(e->family(), x.family);
+        // Keyed by kind: the kind leads back to the same row.
+        EXPECT_EQ(form::ItemFor(x.kind).number, x.number);
     }
     EXPECT_EQ(engine::FindTask("未知的任务"), nullptr);
-    // The password kinds are tested before the others, whatever else an entry holds.
-    EXPECT_EQ(engine::FindTask("格式设置 设置打开密码")->kind, TaskKind::SetOpenPassword);
-    EXPECT_EQ(engine::FindTask("23、权限--设置修改密码", false, true, true), nullptr);
+    // An entry that is not a catalogue text (an older list) is known by its kind word.
+    EXPECT_EQ(engine::FindTask("2、格式设置（旧）")->kind, TaskKind::Format);
+    EXPECT_EQ(engine::FindTask("权限--设置修改密码")->family(), TaskFamily::Password);
 }
 
 // Every catalogue text queued: the renames run first on the closed file, then each other entry
@@ -114,7 +116,7 @@ TEST(Dispatch, OperationsNotProvidedGiveOneLineEach) {
     f.Documents({doc});
     f.Walk();
     const std::string tail = "   × 此操作在本版本中尚未提供，未处理！";
-    EXPECT_EQ(f.ErrLines(), (std::vector<std::string>{doc + "\t更名--插入文字" + tail, doc + "\t文字页眉" + tail,
+    EXPECT_EQ(f.ErrLines(), (std::vector<std::string>{doc + "\t插入文字" + tail, doc + "\t文字页眉" + tail,
                                                       doc + "\t设置打开密码" + tail, doc + "\t合并文档" + tail}));
     EXPECT_EQ(Saves(f), 1);
 }

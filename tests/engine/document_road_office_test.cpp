@@ -8,8 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
+#include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/startup.h"
@@ -17,8 +18,7 @@
 #include "controls/command_button.h"
 #include "engine/document_road.h"
 #include "platform/engine_processes.h"
-#include "run/run_control.h"
-#include "support/main_window_fixture.h"
+#include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
 #include "word/office/office_application.h"
@@ -26,31 +26,27 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::MainWindowFixture;
+using testing_support::OfficeMaker;
+using testing_support::ProgramFixture;
 using word::office::OfficeApplication;
 using Strings = std::vector<std::string>;
 
-// The window composed with the office backend; every engine the run starts is noted in `started`.
-void ComposeWithOffice(MainWindowFixture& f, std::vector<std::weak_ptr<OfficeApplication>>& started) {
-    app::Form_Load(f.mw);
-    run::SetWordBackend(f.mw, [&started] {
-        auto a = OfficeApplication::Create();
-        started.push_back(a);
-        return std::shared_ptr<word::Application>(a);
-    });
-}
-
-struct RoadOffice : MainWindowFixture {
-    std::shared_ptr<OfficeApplication> maker = OfficeApplication::Create();
-    std::vector<std::weak_ptr<OfficeApplication>> started;
+struct RoadOffice : ProgramFixture {
+    OfficeMaker maker{folder / "maker"};
     fs::path docs = folder / "文档";
+    // Every engine process of the program seen running at a pump, as the system tells them apart.
+    std::set<std::pair<pid_t, unsigned long long>> seen;
 
     RoadOffice() {
         fs::create_directories(docs);
-        ComposeWithOffice(*this, started);
+        app::Form_Load(mw);
     }
-    ~RoadOffice() {
-        if (maker) maker->Quit(word::savechanges::DoNotSave);
+
+    // The program's engines running now, noted in `seen`.
+    std::vector<platform::EngineProcess> Engines() {
+        auto live = runtime.LiveEngines();
+        for (const auto& p : live) seen.insert({p.pid, p.startTime});
+        return live;
     }
 
     std::string Save(const word::Ptr<word::Document>& d, const std::string& name) {
@@ -110,11 +106,11 @@ TEST(DocumentRoadOffice, EngineKilledMidDocumentCostsThatDocumentOneLine) {
     bool killed = false;
     pid_t victim = 0;
     f.pump.each([&](int) {
+        const auto engines = f.Engines();
         // The first pump with the second document open: right after its open.
         if (killed || f.get<ui::Label>("lblCurrentFile").Caption() != b || f.state.OrigFileTime.empty()) return;
-        auto engine = f.started.empty() ? nullptr : f.started.back().lock();
-        if (!engine) return;
-        victim = engine->EnginePid();
+        ASSERT_EQ(engines.size(), 1u);
+        victim = engines.front().pid;
         ASSERT_GT(victim, 0);
         ::kill(victim, SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -123,7 +119,7 @@ TEST(DocumentRoadOffice, EngineKilledMidDocumentCostsThatDocumentOneLine) {
     f.Run({a, b, c});
     ASSERT_TRUE(killed);
     EXPECT_EQ(f.list("lstLog").items(), Strings{b + "\t" + engine::msg::kEngineLost});
-    EXPECT_EQ(f.started.size(), 2u);
+    EXPECT_EQ(f.seen.size(), 2u);
     EXPECT_EQ(f.Text(a), "甲方协议");
     EXPECT_EQ(f.Text(b), "乙方合同");
     EXPECT_EQ(f.Text(c), "丙方协议");

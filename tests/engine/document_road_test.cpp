@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/settings.h"
 #include "engine_fixture.h"
+#include "form/settings.h"
 #include "platform/file_times.h"
 
 namespace {
@@ -114,7 +114,7 @@ TEST(DocumentRoad, OpenUsesTheRunPasswordsOrTheDummyAndNeverPrompts) {
     EXPECT_EQ(f.ErrLines(), std::vector<std::string>{locked + "\t" + kOpenFailed});
     const auto opens = f.journal().calls("Documents.Open");
     ASSERT_EQ(opens.size(), 2u);
-    const std::string dummy(app::settings::kDummyOpenPassword);
+    const std::string dummy(form::settings::kDummyOpenPassword);
     EXPECT_NE(opens[0].find("\"" + dummy + "\""), std::string::npos) << opens[0];
     EXPECT_EQ(f.handed.size(), 1u);
 
@@ -281,7 +281,7 @@ TEST(DocumentRoad, RenameErrorLineCarriesTheErrorText) {
     const std::string doc = f.MakeDoc("名.doc");
     f.Documents({doc});
     f.Walk();
-    EXPECT_EQ(f.ErrLines(), std::vector<std::string>{doc + "\t更名--插入文字   × 文件已存在，未处理，跳过！"});
+    EXPECT_EQ(f.ErrLines(), std::vector<std::string>{doc + "\t插入文字   × 文件已存在，未处理，跳过！"});
     EXPECT_EQ(f.handed, std::vector<std::string>{"格式设置|2、格式设置|名.doc"});
 }
 

@@ -105,7 +105,7 @@ struct EngineFixture : MainWindowFixture {
         };
     }
     void RecordEveryOperation() {
-        for (const auto& e : engine::TaskTable()) services.operations[e.kind] = Recorder();
+        for (const auto& e : form::Catalogue()) services.operations[e.kind] = Recorder();
     }
 };
 

@@ -79,7 +79,6 @@ TEST(ListWalk, PercentageOverTasksAndDocumentsReachesHundred) {
     EngineFixture f;
     f.RecordEveryOperation();
     f.seams.minimised = true;
-    f.services.minimised = [&] { return f.seams.minimised; };
     f.Queue({"2、格式设置", "3、页面设置"});
     std::vector<std::string> docs;
     for (int i = 0; i < 4; ++i) docs.push_back(f.MakeDoc(std::to_string(i) + ".doc"));

@@ -11,15 +11,13 @@
 #include "app/startup.h"
 #include "controls/command_button.h"
 #include "engine/document_road.h"
-#include "run/run_control.h"
-#include "support/main_window_fixture.h"
+#include "support/program_fixture.h"
 #include "tasks/catalogue.h"
-#include "word/office/office_application.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::MainWindowFixture;
+using testing_support::ProgramFixture;
 using testing_support::TempFolder;
 using Strings = std::vector<std::string>;
 
@@ -116,18 +114,12 @@ const std::string kComment =
     "<w:comment w:id=\"0\" w:author=\"张三\" w:date=\"2020-01-01T00:00:00Z\" w:initials=\"ZS\"><w:p><w:r><w:t>"
     "这是一条批注</w:t></w:r></w:p></w:comment>";
 
-struct RealRun : MainWindowFixture {
+// The program as a user starts it.
+struct RealRun : ProgramFixture {
     fs::path docs = folder / "文档";
     RealRun() {
         fs::create_directories(docs);
-        Compose();
-    }
-    // The window with the office backend, as the program composes it.
-    void Compose() {
         app::Form_Load(mw);
-        run::SetWordBackend(mw, [] {
-            return std::shared_ptr<word::Application>(word::office::OfficeApplication::Create());
-        });
     }
     void Click(const char* name, int index = -1) { get<controls::CommandButton>(name, index).userClick(); }
     // One run of content replace with the pairs over the documents; the problem lines come back.

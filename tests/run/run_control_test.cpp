@@ -12,8 +12,8 @@
 #include "controls/command_button.h"
 #include "controls/option_button.h"
 #include "engine/engine_fixture.h"
+#include "engine/run_state.h"
 #include "run/run_control.h"
-#include "run/run_state.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 
 #include "app/install.h"
-#include "app/main_window.h"
 #include "app/startup.h"
 #include "controls/check_box.h"
 #include "form/main_form.h"
+#include "form/main_window.h"
 #include "gui/app_host.h"
 #include "gui/main_window_layout.h"
 #include "gui/qt_pump.h"
@@ -53,7 +53,7 @@ TEST(TaskSettingsGui, TextWatermarkSavedAndLoadedThroughTheTaskBar) {
     auto& view = program.view;
     auto& dialogs = program.dialogs;
     auto& folder = program.folder;
-    app::MainWindow& mw = program.mw;
+    form::MainWindow& mw = program.mw;
     auto& state = program.state;
     ASSERT_EQ(app::Main(mw), app::StartResult::Started);
     view.show();

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "app/platform_seams.h"
 #include "base/text.h"
+#include "form/platform_seams.h"
 
 namespace testing_support {
 
-class FakeSeams : public app::PlatformSeams, public app::WindowHost {
+class FakeSeams : public form::PlatformSeams, public form::WindowHost {
 public:
     // Answers.
     bool anotherInstance = false;
     std::vector<std::string> fonts;
-    app::PrinterCatalogue printers;
+    form::PrinterCatalogue printers;
     bool trashSucceeds = true;
 
     // The log of calls: "AnotherInstanceRunning", "ScreenFontNames", "Printers", "ShellOpen <target>",
@@ -36,7 +36,7 @@ public:
         note("ScreenFontNames");
         return fonts;
     }
-    app::PrinterCatalogue Printers() override {
+    form::PrinterCatalogue Printers() override {
         note("Printers");
         return printers;
     }

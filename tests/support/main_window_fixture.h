@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
+#include "form/main_window.h"
 #include "support/fake_seams.h"
 #include "support/temp_folder.h"
 #include "ui/scripted_dialogs.h"
@@ -23,9 +23,9 @@ struct MainWindowFixture {
     ui::ScriptedDialogs dialogs;
     ui::ScriptedPump pump;
     FakeSeams seams;
-    app::MainState state;
-    app::MainWindow mw{*window, state, dialogs, pump, seams, seams,
-                       app::ProgramPaths{folder / "data", folder / "res"}};
+    form::MainState state;
+    form::MainWindow mw{*window, state, dialogs, pump, seams, seams,
+                       form::ProgramPaths{folder / "data", folder / "res"}};
 
     // installHandlers: the handlers of every module this program has.
     explicit MainWindowFixture(bool installHandlers = true);

@@ -29,6 +29,13 @@ PrivateRuntimeFolder::~PrivateRuntimeFolder() {
         ::unsetenv("XDG_RUNTIME_DIR");
 }
 
+std::vector<platform::EngineProcess> PrivateRuntimeFolder::LiveEngines() const {
+    std::vector<platform::EngineProcess> live;
+    for (const platform::EngineProcess& p : platform::EngineRegistry(folder_ / "orvanta").List())
+        if (platform::IsSameProcess(p)) live.push_back(p);
+    return live;
+}
+
 namespace {
 word::office::OfficeConfig MakerConfig(platform::EngineRegistry& registry) {
     word::office::OfficeConfig c;
@@ -47,7 +54,7 @@ OfficeMaker::~OfficeMaker() {
 
 ProgramFixture::ProgramFixture()
     : window(form::BuildMainWindow()),
-      program({*window, dialogs, pump, seams, seams, app::ProgramPaths{folder / "data", folder / "res"}}),
+      program({*window, dialogs, pump, seams, seams, form::ProgramPaths{folder / "data", folder / "res"}}),
       mw(program.mainWindow()),
       state(program.state()) {
     fs::create_directories(mw.paths.resourceFolder);

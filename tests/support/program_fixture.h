@@ -30,6 +30,10 @@ public:
     PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
     PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
 
+    // The engine processes the program registered here that still run, seen from outside as the
+    // system sees them: a record whose process ended or was replaced is not listed.
+    std::vector<platform::EngineProcess> LiveEngines() const;
+
 private:
     std::filesystem::path folder_;
     bool hadOld_ = false;
@@ -53,8 +57,8 @@ struct ProgramFixture {
     ui::ScriptedPump pump;
     FakeSeams seams;
     app::Program program;
-    app::MainWindow& mw;
-    app::MainState& state;
+    form::MainWindow& mw;
+    form::MainState& state;
 
     ProgramFixture();
 

@@ -30,9 +30,9 @@ struct QtProgram {
     gui::QtPump pump;
     FakeSeams seams;
     gui::AppHost host{view};
-    app::Program program{{*model, dialogs, pump, seams, host, app::ProgramPaths{folder / "data", folder / "res"}}};
-    app::MainWindow& mw = program.mainWindow();
-    app::MainState& state = program.state();
+    app::Program program{{*model, dialogs, pump, seams, host, form::ProgramPaths{folder / "data", folder / "res"}}};
+    form::MainWindow& mw = program.mainWindow();
+    form::MainState& state = program.state();
 
     QtProgram() {
         std::filesystem::create_directories(mw.paths.resourceFolder);

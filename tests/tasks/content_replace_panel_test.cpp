@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program_paths.h"
 #include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
+#include "form/program_paths.h"
 #include "support/main_window_fixture.h"
 #include "tasks/catalogue.h"
 
@@ -137,7 +137,7 @@ TEST(ContentReplacePanel, ListFilesRoundTrip) {
     EXPECT_EQ(before.Filter, "List Files (*.lst)|*.lst");
     EXPECT_EQ(before.Flags, 4);
     EXPECT_EQ(before.FileName, "");
-    EXPECT_EQ(before.InitDir, app::FolderText(f.mw.paths.programFolder));
+    EXPECT_EQ(before.InitDir, form::FolderText(f.mw.paths.programFolder));
     EXPECT_EQ(before.DialogTitle, "");
 
     f.list("lstTxtRpc").Clear();
@@ -232,8 +232,8 @@ TEST(ContentReplacePanel, EntriesSplitAtTheFirstSemicolon) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.entry);
-        tasks::ReplacePair p;
-        ASSERT_EQ(tasks::SplitReplacePair(r.entry, p), r.ok);
+        engine::ReplacePair p;
+        ASSERT_EQ(engine::SplitReplacePair(r.entry, p), r.ok);
         if (!r.ok) continue;
         EXPECT_EQ(p.find, r.find);
         EXPECT_EQ(p.replacement, r.replacement);

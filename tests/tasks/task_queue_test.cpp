@@ -7,8 +7,8 @@
 
 #include "app/startup.h"
 #include "controls/command_button.h"
+#include "form/add_checks.h"
 #include "support/main_window_fixture.h"
-#include "tasks/add_checks.h"
 #include "tasks/catalogue.h"
 
 namespace {
@@ -82,8 +82,8 @@ TEST(TaskQueue, AppendingLeavesSelectionsAndRaisesNoClick) {
 
 TEST(TaskQueue, ChecksComeBeforeTheDuplicateTest) {
     Queue f;
-    f.mw.addChecks.set(4, {{tasks::Blank("txtPrintCopies", 0),
-                            {tasks::Message("请输入份数！"), tasks::Focus("txtPrintCopies", 0)}}});
+    f.mw.addChecks.set(4, {{form::Blank("txtPrintCopies", 0),
+                            {form::Message("请输入份数！"), form::Focus("txtPrintCopies", 0)}}});
     f.add("17、打印");  // the copies box holds "1": passes
     f.get<ui::TextBox>("txtPrintCopies", 0).setText(" ");
     f.add("17、打印");

@@ -22,18 +22,6 @@ fs::path FixtureDocuments() {
   return "/work/shared/fixtures/documents";
 }
 
-TempFolder::TempFolder() {
-  std::random_device rd;
-  path_ = fs::temp_directory_path() /
-          ("orvanta_office_" + std::to_string(::getpid()) + "_" + std::to_string(rd()));
-  fs::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
 static std::string Stat(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string s;

@@ -6,22 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace office_test {
 
 // The shared real-world documents: $ORVANTA_FIXTURES, else $ORVANTA_SOURCE_DIR/../shared/fixtures, else
 // /work/shared/fixtures; their "documents" folder.
 std::filesystem::path FixtureDocuments();
 
-// A fresh folder for one test, removed by the destructor.
-class TempFolder {
+// A fresh folder for one test, removed by the destructor; its files are named by text, as the
+// engine takes them.
+class TempFolder : public testing_support::TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
+  std::string operator/(const std::string& name) const { return (path() / name).string(); }
 };
 
 // The engine processes (soffice.bin) that this test process started and that still run.

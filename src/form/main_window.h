@@ -1,6 +1,8 @@
 #pragma once
-// The main window as its handlers see it: the form's controls and state, the dialogs, the pump,
-// the platform seams and the program's folders. One object per program run (tests make their own).
+// The main window as its handlers and the task engines see it: the form's controls and state, the
+// dialogs, the pump, the status line, the minimised state, the platform seams and the program's
+// folders. Every logic folder reaches the window through this one context; one object per program
+// run (tests make their own).
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -9,21 +11,21 @@
 #include <string>
 #include <string_view>
 
-#include "app/platform_seams.h"
-#include "app/program_paths.h"
+#include "form/add_checks.h"
 #include "form/main_form.h"
-#include "tasks/add_checks.h"
+#include "form/platform_seams.h"
+#include "form/program_paths.h"
 #include "ui/dialogs.h"
 #include "ui/pump.h"
 #include "ui/window.h"
 
-namespace run {
-class RunControl;
-}
+namespace form {
 
-namespace app {
-
-using form::MainState;
+// What a layer above the engines keeps with the window (the run control): held here, known there.
+class Attachment {
+public:
+    virtual ~Attachment() = default;
+};
 
 struct MainWindow {
     ui::Window& w;
@@ -34,13 +36,13 @@ struct MainWindow {
     WindowHost& host;
     ProgramPaths paths;
     // The add checks of every panel, by add-button index of cmdTxtTihuan.
-    tasks::AddCheckTable addChecks;
+    AddCheckTable addChecks;
     // Folder branches of cmdTxtTihuan (0, 28, 30, 31), installed by their panels.
     std::map<int, std::function<void()>> folderButtons;
     // The document list differs from its list file (the run asks before rewriting the file).
     bool ListChanged = false;
     // The task bar's run control (run/run_control.h), installed with the handlers.
-    std::shared_ptr<run::RunControl> runControl;
+    std::shared_ptr<Attachment> runControl;
     // Local time for the proposed record name; unset: the system clock.
     std::function<std::tm()> recordClock;
 
@@ -49,6 +51,10 @@ struct MainWindow {
     int MsgBox(std::string_view prompt, int style, std::string_view title) {
         return dialogs.MsgBox(prompt, style, title);
     }
+    // The status line: the text of the progress bar pBar.
+    void Status(const std::string& text);
+    // The main window is minimised (the run shows its percentage in the caption then).
+    bool Minimised() const { return w.WindowState == 1 || host.MainWindowMinimised(); }
     // Moves the focus to a control that can take it (a hidden or disabled one cannot).
     static void Focus(ui::Control& c) {
         if (c.acceptsInput()) c.SetFocus();
@@ -59,4 +65,4 @@ struct MainWindow {
     }
 };
 
-}  // namespace app
+}  // namespace form

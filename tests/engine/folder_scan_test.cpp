@@ -1,4 +1,4 @@
-#include "run/folder_scan.h"
+#include "engine/folder_scan.h"
 
 #include <filesystem>
 #include <string>
@@ -18,14 +18,14 @@ struct Scan {
     std::int32_t words = 0;
     std::int32_t files = 0;
     int pumps = 0;
-    run::FolderScan scan;
+    engine::FolderScan scan;
     Scan() {
         scan.append = [this](const std::string& p) { list.push_back(p); };
         scan.doEvents = [this] { ++pumps; };
         scan.FoundWordCount = &words;
         scan.FoundFileCount = &files;
     }
-    void operator()(const fs::path& folder) { run::SearchFolderFiles(folder.string(), scan); }
+    void operator()(const fs::path& folder) { engine::SearchFolderFiles(folder.string(), scan); }
 };
 
 TEST(WordDocumentName, SuffixesInAnyCase) {
@@ -36,7 +36,7 @@ TEST(WordDocumentName, SuffixesInAnyCase) {
         {"doc", false},        {"a.pdf", false},     {"txt", false},        {"a.dot", false},
         {"报告", false},        {"a.docx ", false},   {"~$a.doc", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(run::IsWordDocumentName(c.name), c.doc) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(engine::IsWordDocumentName(c.name), c.doc) << c.name;
 }
 
 TEST(SkippedSystemFolder, LetterCaseAsGiven) {
@@ -52,7 +52,7 @@ TEST(SkippedSystemFolder, LetterCaseAsGiven) {
         {"/home/u/文档", false},
         {"/home/u/MYRECYCLEBIN/sub", true},
     };
-    for (const Case& c : cases) EXPECT_EQ(run::IsSkippedSystemFolder(c.path), c.skipped) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(engine::IsSkippedSystemFolder(c.path), c.skipped) << c.path;
 }
 
 TEST(SearchFolderFiles, DepthFirstFilesBeforeSubfoldersWithCounters) {
@@ -84,8 +84,8 @@ TEST(SearchFolderFiles, TrailingSlashAndRepeatedScansAddUp) {
     TempFolder t;
     t.write("f/one.doc");
     Scan s;
-    run::SearchFolderFiles((t / "f").string() + "/", s.scan);
-    run::SearchFolderFiles((t / "f").string(), s.scan);
+    engine::SearchFolderFiles((t / "f").string() + "/", s.scan);
+    engine::SearchFolderFiles((t / "f").string(), s.scan);
     ASSERT_EQ(s.list.size(), 2u);
     EXPECT_EQ(s.list[0], (t / "f/one.doc").string());
     EXPECT_EQ(s.list[1], s.list[0]);
@@ -140,8 +140,8 @@ TEST(SearchFolderFiles, UnreadableFoldersAreSkippedAndNamed) {
     EXPECT_EQ(s.scan.unreadableFolders,
               (std::vector<std::string>{(t / "top/gone").string(), (t / "missing").string(),
                                         (t / "top/a.doc").string()}));
-    EXPECT_EQ(run::UnreadableFoldersMessage(3), "有3个文件夹无法读取，已跳过其中的文件。");
-    EXPECT_EQ(run::UnreadableFoldersMessage(0), "");
+    EXPECT_EQ(engine::UnreadableFoldersMessage(3), "有3个文件夹无法读取，已跳过其中的文件。");
+    EXPECT_EQ(engine::UnreadableFoldersMessage(0), "");
 }
 
 }  // namespace

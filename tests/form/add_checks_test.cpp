@@ -1,4 +1,4 @@
-#include "tasks/add_checks.h"
+#include "form/add_checks.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace tasks;
+using namespace form;
 
 // A small panel: two text boxes, a check box and a chooser button that records its clicks.
 struct Panel {

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+namespace form {
 struct ProgramPaths;
 }
 
-namespace run {
+namespace engine {
 
 inline constexpr std::string_view kRunMarkerText = "软件开始运行！";
 inline constexpr std::string_view kNormalEndText = "运行正常，无异常文件！";
@@ -31,16 +31,16 @@ std::size_t ProblemDocumentCount(const std::vector<std::string>& lines);
 // Appends one problem line (CR LF after it) to "ErrDoc.log", creating it when missing. A line
 // that cannot be written is kept and handed back by TakeUnwrittenProblemLines, so the end of the
 // run still lists it. Returns true when the line reached the file.
-bool LogDocError(const app::ProgramPaths& paths, std::string_view problemLine);
+bool LogDocError(const form::ProgramPaths& paths, std::string_view problemLine);
 std::vector<std::string> TakeUnwrittenProblemLines();
 
 // Start of a run, after the engine processes have been ended: "ErrDoc.log" deleted, then
 // "stadus.log" written.
-void BeginRunFiles(const app::ProgramPaths& paths);
+void BeginRunFiles(const form::ProgramPaths& paths);
 // Before each document: "CurFile.log" holds that document's path as its only line.
-void WriteCurrentFile(const app::ProgramPaths& paths, std::string_view path);
+void WriteCurrentFile(const form::ProgramPaths& paths, std::string_view path);
 // End of a run, whatever ended it: "CurFile.log" gets the normal-end text, "stadus.log" goes, and
 // the non-empty lines of "ErrDoc.log" are returned in file order.
-std::vector<std::string> EndRunFiles(const app::ProgramPaths& paths);
+std::vector<std::string> EndRunFiles(const form::ProgramPaths& paths);
 
-}  // namespace run
+}  // namespace engine

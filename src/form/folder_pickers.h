@@ -9,7 +9,7 @@ namespace ui {
 class Dialogs;
 }
 
-namespace app {
+namespace form {
 
 // "" when the user cancels.
 std::string BrowseForFolder(ui::Dialogs& dialogs, std::string_view title, std::string_view initialFolder);
@@ -27,4 +27,4 @@ private:
     ui::Dialogs* dialogs_;
 };
 
-}  // namespace app
+}  // namespace form

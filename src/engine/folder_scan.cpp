@@ -1,16 +1,16 @@
-#include "run/folder_scan.h"
+#include "engine/folder_scan.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "app/main_window.h"
 #include "base/text.h"
+#include "form/main_window.h"
 #include "ui/standard_controls.h"
 
 namespace fs = std::filesystem;
 
-namespace run {
+namespace engine {
 
 bool IsWordDocumentName(std::string_view name) {
     const std::string last4 = base::UCase(base::Right(name, 4));
@@ -89,7 +89,7 @@ void SearchFolderFiles(const std::string& folderPath, FolderScan& scan) {
     }
 }
 
-std::size_t SearchFolderFiles(app::MainWindow& mw, const std::string& folderPath) {
+std::size_t SearchFolderFiles(form::MainWindow& mw, const std::string& folderPath) {
     auto& list = mw.get<ui::ListBox>("lstFilePath");
     FolderScan scan;
     scan.append = [&](const std::string& path) {
@@ -108,4 +108,4 @@ std::string UnreadableFoldersMessage(std::size_t count) {
     return "有" + std::to_string(count) + "个文件夹无法读取，已跳过其中的文件。";
 }
 
-}  // namespace run
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "app/list_files.h"
+#include "run/list_files.h"
 
 #include <ctime>
 #include <string>
@@ -17,18 +17,18 @@ TEST(ListFiles, RoundTripWithChinesePaths) {
     TempFolder t;
     const Strings entries{"/home/用户/文档/报告 一.docx", "  /带空格开头/b.doc"};
     const auto file = t / "我的列表.wordLst";
-    app::WriteEntryFile(file, entries);
+    run::WriteEntryFile(file, entries);
     EXPECT_EQ(TempFolder::read(file), entries[0] + "\r\n" + entries[1] + "\r\n\r\n");
-    EXPECT_EQ(app::ReadEntryFile(file), entries);
+    EXPECT_EQ(run::ReadEntryFile(file), entries);
 }
 
 TEST(ListFiles, ReadsWindowsCodePageAndSkipsEmptyLines) {
     TempFolder t;
     // "D:\文档\甲.doc", an empty line, "E:\b.rtf" in CP936 with CR LF; then a UTF-8 file with LF.
     const auto windows = t.write("win.wordLst", "D:\\\xCE\xC4\xB5\xB5\\\xBC\xD7.doc\r\n\r\nE:\\b.rtf\r\n\r\n");
-    EXPECT_EQ(app::ReadEntryFile(windows), (Strings{"D:\\文档\\甲.doc", "E:\\b.rtf"}));
+    EXPECT_EQ(run::ReadEntryFile(windows), (Strings{"D:\\文档\\甲.doc", "E:\\b.rtf"}));
     const auto unixFile = t.write("lf.wordLst", "\xEF\xBB\xBF/a/文.doc\n\n/b.doc\r/c.doc");
-    EXPECT_EQ(app::ReadEntryFile(unixFile), (Strings{"/a/文.doc", "/b.doc", "/c.doc"}));
+    EXPECT_EQ(run::ReadEntryFile(unixFile), (Strings{"/a/文.doc", "/b.doc", "/c.doc"}));
 }
 
 TEST(ListFiles, ProposedRecordNameHasFourteenDigits) {
@@ -39,9 +39,9 @@ TEST(ListFiles, ProposedRecordNameHasFourteenDigits) {
     t.tm_hour = 7;
     t.tm_min = 3;
     t.tm_sec = 9;
-    EXPECT_EQ(app::ProposedRecordName(t), "20260105070309.log");
+    EXPECT_EQ(run::ProposedRecordName(t), "20260105070309.log");
     t.tm_hour = 23;
-    EXPECT_EQ(app::ProposedRecordName(t), "20260105230309.log");
+    EXPECT_EQ(run::ProposedRecordName(t), "20260105230309.log");
 }
 
 TEST(ListFiles, DocumentPathOfAProblemEntry) {
@@ -54,8 +54,8 @@ TEST(ListFiles, DocumentPathOfAProblemEntry) {
         {"  /d/e f.txt  ", "/d/e f.txt", "/d/e f.txt"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(app::RecordPathForOpen(c.entry), c.open) << c.entry;
-        EXPECT_EQ(app::RecordPathForDelete(c.entry), c.del) << c.entry;
+        EXPECT_EQ(run::RecordPathForOpen(c.entry), c.open) << c.entry;
+        EXPECT_EQ(run::RecordPathForDelete(c.entry), c.del) << c.entry;
     }
 }
 
@@ -66,7 +66,7 @@ TEST(ListFiles, OnlyAbsoluteWordDocumentsAreOpenedOrDeleted) {
         {"/home/u/a.exe", false},  {"/home/u/", false},        {"", false},          {"https://x/a.doc", false},
         {"/home/u/a.doc.sh", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(app::IsOpenableDocument(c.path), c.ok) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(run::IsOpenableDocument(c.path), c.ok) << c.path;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "word/office/office_raw_loop.h"
+#include "office/office_raw_loop.h"
 
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XStorable2.hpp>

@@ -1,10 +1,10 @@
-#include "app/platform_seams.h"
+#include "form/platform_seams.h"
 
 #include <cmath>
 
 #include "base/text.h"
 
-namespace app {
+namespace form {
 
 int WindowHost::TextWidth(const std::string& text, const ui::Font& font) {
     const double em = font.Size * 96.0 / 72.0;
@@ -13,4 +13,4 @@ int WindowHost::TextWidth(const std::string& text, const ui::Font& font) {
     return static_cast<int>(std::lround(width));
 }
 
-}  // namespace app
+}  // namespace form

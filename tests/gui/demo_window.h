@@ -1,6 +1,6 @@
 #pragma once
-// A small window that shows every control kind with Chinese captions; the program shows it until
-// the main window exists, and the gui tests build it.
+// A small window that shows every control kind with Chinese captions, for the gui tests: built from
+// one table like the main window, it shows each kind drawn and wired.
 #include <memory>
 
 #include "ui/dialogs.h"

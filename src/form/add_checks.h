@@ -12,7 +12,7 @@
 #include "ui/dialogs.h"
 #include "ui/window.h"
 
-namespace tasks {
+namespace form {
 
 struct AddReaction {
     enum class Kind {
@@ -70,4 +70,4 @@ private:
 // boxes through dialogs) and false is returned.
 bool RunAddChecks(const std::vector<AddCheck>& checks, ui::Window& w, ui::Dialogs& dialogs);
 
-}  // namespace tasks
+}  // namespace form

@@ -8,7 +8,7 @@
 
 #include "ui/types.h"
 
-namespace app {
+namespace form {
 
 struct PrinterCatalogue {
     std::vector<std::string> names;  // in the system's order
@@ -46,4 +46,4 @@ public:
     virtual int TextWidth(const std::string& text, const ui::Font& font);
 };
 
-}  // namespace app
+}  // namespace form

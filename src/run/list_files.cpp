@@ -1,12 +1,12 @@
-#include "app/list_files.h"
+#include "run/list_files.h"
 
 #include <cstdio>
 
 #include "base/text.h"
 #include "base/text_file.h"
-#include "run/folder_scan.h"
+#include "engine/folder_scan.h"
 
-namespace app {
+namespace run {
 
 std::vector<std::string> ReadEntryFile(const std::filesystem::path& file) { return base::ReadLines(file); }
 
@@ -46,7 +46,7 @@ std::string RecordPathForOpen(std::string_view entry) {
 bool IsOpenableDocument(std::string_view path) {
     if (path.empty() || path.front() != '/') return false;
     const std::filesystem::path p{std::string(path)};
-    return run::IsWordDocumentName(p.filename().string());
+    return engine::IsWordDocumentName(p.filename().string());
 }
 
-}  // namespace app
+}  // namespace run

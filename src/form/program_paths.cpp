@@ -1,10 +1,10 @@
-#include "app/program_paths.h"
+#include "form/program_paths.h"
 
 #include <cstdlib>
 
 namespace fs = std::filesystem;
 
-namespace app {
+namespace form {
 
 ProgramPaths ProgramPaths::FromEnvironment(const fs::path& executableFolder) {
     ProgramPaths p;
@@ -28,4 +28,4 @@ std::string FolderText(const fs::path& folder) {
     return s;
 }
 
-}  // namespace app
+}  // namespace form

@@ -1,9 +1,9 @@
-#include "tasks/add_checks.h"
+#include "form/add_checks.h"
 
 #include "base/text.h"
 #include "ui/standard_controls.h"
 
-namespace tasks {
+namespace form {
 
 AddReaction Message(std::string text, int icon, std::string title) {
     AddReaction r;
@@ -118,4 +118,4 @@ bool RunAddChecks(const std::vector<AddCheck>& checks, ui::Window& w, ui::Dialog
     return true;
 }
 
-}  // namespace tasks
+}  // namespace form

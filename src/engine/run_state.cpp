@@ -1,15 +1,15 @@
-#include "run/run_state.h"
+#include "engine/run_state.h"
 
 #include <fstream>
 #include <set>
 #include <system_error>
 
-#include "app/program_paths.h"
 #include "base/text_file.h"
+#include "form/program_paths.h"
 
 namespace fs = std::filesystem;
 
-namespace run {
+namespace engine {
 
 namespace {
 
@@ -49,7 +49,7 @@ std::string ProblemLine(std::string_view path, std::string_view taskWord, std::s
     return OneLine(path) + "\t" + OneLine(taskWord) + OneLine(message);
 }
 
-bool LogDocError(const app::ProgramPaths& paths, std::string_view problemLine) {
+bool LogDocError(const form::ProgramPaths& paths, std::string_view problemLine) {
     const std::string line = OneLine(problemLine.substr(0, problemLine.find('\t'))) +
                              (problemLine.find('\t') == std::string_view::npos
                                   ? std::string()
@@ -70,18 +70,18 @@ std::vector<std::string> TakeUnwrittenProblemLines() {
     return r;
 }
 
-void BeginRunFiles(const app::ProgramPaths& paths) {
+void BeginRunFiles(const form::ProgramPaths& paths) {
     std::error_code ec;
     fs::remove(paths.errDocLog(), ec);
     Unwritten().clear();
     WriteQuietly(paths.stadusLog(), kRunMarkerText);
 }
 
-void WriteCurrentFile(const app::ProgramPaths& paths, std::string_view path) {
+void WriteCurrentFile(const form::ProgramPaths& paths, std::string_view path) {
     WriteQuietly(paths.curFileLog(), OneLine(path));
 }
 
-std::vector<std::string> EndRunFiles(const app::ProgramPaths& paths) {
+std::vector<std::string> EndRunFiles(const form::ProgramPaths& paths) {
     WriteQuietly(paths.curFileLog(), kNormalEndText);
     std::error_code ec;
     fs::remove(paths.stadusLog(), ec);
@@ -94,4 +94,4 @@ std::vector<std::string> EndRunFiles(const app::ProgramPaths& paths) {
     return lines;
 }
 
-}  // namespace run
+}  // namespace engine

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+namespace form {
 struct MainWindow;
 }
 
-namespace run {
+namespace engine {
 
 // A Word document by name: upper-cased, the last 4 characters are ".RTF", ".DOC" or ".TXT" or the
 // last 5 ".DOCX" or ".DOCM".
@@ -37,9 +37,9 @@ void SearchFolderFiles(const std::string& folderPath, FolderScan& scan);
 
 // The scan into the main window's document list lstFilePath, counting in FoundWordCount and
 // FoundFileCount and yielding through the window's pump. Returns how many folders could not be read.
-std::size_t SearchFolderFiles(app::MainWindow& mw, const std::string& folderPath);
+std::size_t SearchFolderFiles(form::MainWindow& mw, const std::string& folderPath);
 
 // The one message after a scan that met unreadable folders ("" when there were none).
 std::string UnreadableFoldersMessage(std::size_t count);
 
-}  // namespace run
+}  // namespace engine

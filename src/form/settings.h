@@ -2,7 +2,7 @@
 // The few values the program's makers may change. The program reads no configuration file.
 #include <string_view>
 
-namespace app::settings {
+namespace form::settings {
 
 inline constexpr std::string_view kProgramTitle = "Orvanta";
 inline constexpr std::string_view kCompanyName = "Orvanta 工作室";
@@ -23,4 +23,4 @@ inline constexpr std::string_view kSplashNotice2 = "版权所有，保留一切�
 // without such a password opens as usual, one with a password fails to open instead of prompting.
 inline constexpr std::string_view kDummyOpenPassword = "358";
 
-}  // namespace app::settings
+}  // namespace form::settings

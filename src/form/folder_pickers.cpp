@@ -1,8 +1,8 @@
-#include "app/folder_pickers.h"
+#include "form/folder_pickers.h"
 
 #include "ui/dialogs.h"
 
-namespace app {
+namespace form {
 
 namespace {
 std::string WithoutTrailingSlash(std::string s) {
@@ -21,4 +21,4 @@ void clsChooseDir::GetFolder() {
     Folder = chosen;
 }
 
-}  // namespace app
+}  // namespace form

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace app {
+namespace form {
 
 struct ProgramPaths {
     std::filesystem::path programFolder;   // written state
@@ -27,4 +27,4 @@ struct ProgramPaths {
 // "dir/" for a folder path: the text form the list and folder fields use.
 std::string FolderText(const std::filesystem::path& folder);
 
-}  // namespace app
+}  // namespace form

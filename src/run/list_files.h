@@ -9,7 +9,11 @@
 #include <string_view>
 #include <vector>
 
-namespace app {
+namespace run {
+
+// The status of lstFilePath against its list file.
+inline constexpr std::string_view kListUnsaved = "待处理文件列表状态：未保存";
+inline constexpr std::string_view kListSavedTo = "已保存到：";
 
 inline constexpr std::string_view kListFileFilter = "List Files (*.wordLst)|*.wordLst";
 inline constexpr std::string_view kRecordFilter = "日志文件 (*.log)|*.log";
@@ -33,4 +37,4 @@ std::string RecordPathForDelete(std::string_view entry);
 // A path the record and list commands may open or delete: absolute and a Word document by name.
 bool IsOpenableDocument(std::string_view path);
 
-}  // namespace app
+}  // namespace run
