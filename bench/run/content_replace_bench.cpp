@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -104,12 +105,21 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
     app::Form_Load(mw);
     run::RunServices services;
     services.unloadWord = [] {};  // the raw loop's engine runs beside this one
+    // As the program composes it: the engine starts while the questions are on screen (on a thread).
+    std::mutex m;
     std::shared_ptr<OfficeApplication> runApp;
     Clock::time_point answered{}, created{};
+    services.startWordEarly = true;
     services.engine.createWord = [&] {
-        runApp = OfficeApplication::Create();
+        auto app = OfficeApplication::Create();
+        std::lock_guard lock(m);
+        runApp = app;
         created = Clock::now();
-        return std::shared_ptr<word::Application>(runApp);
+        return std::shared_ptr<word::Application>(app);
+    };
+    auto runAppNow = [&] {
+        std::lock_guard lock(m);
+        return runApp;
     };
     if (roadOnly) services.engine.operations[engine::TaskKind::ContentReplace] = [](engine::TaskContext&) {};
     run::InstallRunControl(mw, services);
@@ -124,7 +134,8 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
         answered = Clock::now();
     };
     auto rawBatch = [&] {
-        if (!runApp || runApp->Documents()->Count() != 0) return;
+        const auto app = runAppNow();
+        if (!app || app->Documents()->Count() != 0) return;
         const int upTo = std::min<int>(state.ProcessedCount, static_cast<int>(rawFiles.size()));
         if (upTo <= out.rawDone) return;
         const std::vector<std::string> batch(rawFiles.begin() + out.rawDone, rawFiles.begin() + upTo);

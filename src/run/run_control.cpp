@@ -203,6 +203,22 @@ engine::WalkEnd CallEngine(form::MainWindow& mw, RunControl& rc, bool listMode) 
     return engine::WalkEnd::Walked;
 }
 
+void UnloadWord(RunControl& rc) {
+    try {
+        if (rc.services.unloadWord) rc.services.unloadWord();
+    } catch (const std::exception&) {
+        // Only our own engine processes are ended; one that cannot be ended is left to its watchdog.
+    }
+}
+
+// Before the run's questions: the engine processes left from before are ended, as the run ends them, and
+// the run's engine starts meanwhile.
+void StartWordEarly(RunControl& rc) {
+    if (!rc.services.startWordEarly || !rc.services.engine.createWord || rc.earlyWord.valid()) return;
+    UnloadWord(rc);
+    rc.earlyWord = std::async(std::launch::async, rc.services.engine.createWord);
+}
+
 void Run(form::MainWindow& mw, RunControl& rc) {
     // 1.
     mw.state.ProcessedCount = 0;
@@ -214,6 +230,7 @@ void Run(form::MainWindow& mw, RunControl& rc) {
     if (listMode && !SaveListFile(mw)) return;
     // 4-6.
     EndFolderFields(mw);
+    StartWordEarly(rc);
     mw.MsgBox(kBackupNotice, ui::vbExclamation, "提示：");
     if (mw.MsgBox(kCloseQuestion, ui::vbYesNo | ui::vbQuestion, form::settings::kProgramTitle) != ui::vbYes) return;
     // 7-8.
@@ -224,17 +241,23 @@ void Run(form::MainWindow& mw, RunControl& rc) {
     // 9-11.
     mw.pump.DoEvents();
     mw.Status(std::string(kInitStatus) + "关闭word文档");
-    try {
-        if (rc.services.unloadWord) rc.services.unloadWord();
-    } catch (const std::exception&) {
-        // Only our own engine processes are ended; one that cannot be ended is left to its watchdog.
-    }
+    if (!rc.earlyWord.valid()) UnloadWord(rc);  // else done before the questions
     engine::BeginRunFiles(mw.paths);
     mw.pump.DoEvents();
     mw.Status(std::string(kInitStatus) + "加载word文档");
     // 12-13.
     if (!Ticked(mw, "chkPreSearch")) mw.state.FoundWordCount = 0;
+    // The run takes the engine started early; a start that failed gives what it threw, as a start here would.
+    const engine::WordFactory factory = rc.services.engine.createWord;
+    if (rc.earlyWord.valid()) {
+        auto early = std::make_shared<std::future<std::shared_ptr<word::Application>>>(std::move(rc.earlyWord));
+        rc.services.engine.createWord = [early, factory]() -> std::shared_ptr<word::Application> {
+            if (early->valid()) return early->get();
+            return factory();
+        };
+    }
     const engine::WalkEnd walkEnd = CallEngine(mw, rc, listMode);
+    rc.services.engine.createWord = factory;
     const bool noEngine = walkEnd != engine::WalkEnd::Walked;
     // 14.
     const std::vector<std::string> lines = engine::EndRunFiles(mw.paths);
@@ -365,8 +388,9 @@ RunControl& Control(form::MainWindow& mw) {
     return static_cast<RunControl&>(*mw.runControl);
 }
 
-void SetWordBackend(form::MainWindow& mw, engine::WordFactory factory) {
+void SetWordBackend(form::MainWindow& mw, engine::WordFactory factory, bool startsEarly) {
     Control(mw).services.engine.createWord = std::move(factory);
+    Control(mw).services.startWordEarly = startsEarly;
 }
 
 bool RunGoing(const form::MainWindow& mw) {

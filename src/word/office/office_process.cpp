@@ -13,6 +13,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -31,6 +34,48 @@ namespace word::office {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The engine gets a kill signal when the thread that spawned it ends (the parent-death signal follows the
+// thread, not the process). An engine may be started from a short-lived thread (while a run's questions are
+// on screen): every engine is spawned on this one thread, which lasts as long as the program.
+pid_t OnSpawnThread(const std::function<pid_t()>& spawn) {
+  struct Spawner {
+    std::mutex m;
+    std::condition_variable cv;
+    const std::function<pid_t()>* job = nullptr;
+    pid_t result = 0;
+    bool done = false, quit = false;
+    std::thread thread{[this] {
+      std::unique_lock lock(m);
+      for (;;) {
+        cv.wait(lock, [&] { return quit || (job && !done); });
+        if (quit) return;
+        result = (*job)();
+        done = true;
+        cv.notify_all();
+      }
+    }};
+    ~Spawner() {
+      {
+        std::lock_guard lock(m);
+        quit = true;
+      }
+      cv.notify_all();
+      thread.join();
+    }
+  };
+  static Spawner spawner;
+  static std::mutex one;  // one spawn at a time
+  std::lock_guard serial(one);
+  std::unique_lock lock(spawner.m);
+  spawner.job = &spawn;
+  spawner.done = false;
+  spawner.cv.notify_all();
+  spawner.cv.wait(lock, [&] { return spawner.done; });
+  spawner.job = nullptr;
+  return spawner.result;
+}
+
 
 std::string UniqueToken() {
   static std::atomic<unsigned> counter{0};
@@ -127,9 +172,13 @@ void OfficeProcess::Spawn() {
   envp.push_back(nullptr);
 
   pid_t parent = getpid();
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error(std::string("cannot start the engine: ") + std::strerror(errno));
-  if (pid == 0) {
+  int forkError = 0;
+  const pid_t pid = OnSpawnThread([&]() -> pid_t {
+    const pid_t p = fork();
+    if (p != 0) {
+      forkError = errno;
+      return p;
+    }
     // Only async-signal-safe calls here. The engine dies with us, so a crash never leaves it running.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
@@ -144,7 +193,8 @@ void OfficeProcess::Spawn() {
     }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
-  }
+  });
+  if (pid < 0) throw std::runtime_error(std::string("cannot start the engine: ") + std::strerror(forkError));
   pid_ = pid;
   exitStatus_ = -1;
   if (registry_) registry_->Register(pid_);
