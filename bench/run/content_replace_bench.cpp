@@ -6,8 +6,8 @@
 // With "road" the operation does nothing, which gives the cost of the run without it. With "gui"
 // the main window is shown (Qt; run it under xvfb-run) and the run pumps Qt's events.
 //
-// The raw loop runs in batches inside the run, at its next-document points, on as many documents
-// as the run has done since the last batch: the drift of the engines and the load of the machine
+// The raw loop runs in batches inside the run, at its next-document points: after every 20
+// documents of the run, on as many documents: the drift of the engines and the load of the machine
 // weigh on both alike. Its time is taken out of the run's. The run is timed from the answer to the
 // last of its questions, which a user takes a moment to read (the engine starts meanwhile).
 #include <unistd.h>
@@ -51,6 +51,7 @@ using word::office::OfficeApplication;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kReadingMs = 1500;  // how long a user takes over each question before the run
+constexpr int kBatch = 20;        // documents of one loop before the other takes its turn
 
 struct Seams : form::PlatformSeams, form::WindowHost {
     bool AnotherInstanceRunning() override { return false; }
@@ -75,7 +76,7 @@ struct HookedPump : Base {
 };
 
 struct Outcome {
-    double runSeconds = 0, rawSeconds = 0, startWait = 0;
+    double runSeconds = 0, rawSeconds = 0, startWait = 0, endSeconds = 0;
     std::uint64_t runTrips = 0, rawTrips = 0;
     int problems = 0, processed = 0, rawDone = 0;
     std::vector<OfficeApplication::MemberCost> costs;
@@ -133,18 +134,28 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
         }
         answered = Clock::now();
     };
+    Clock::time_point lastBatch{};
     auto rawBatch = [&] {
         const auto app = runAppNow();
         if (!app || app->Documents()->Count() != 0) return;
         const int upTo = std::min<int>(state.ProcessedCount, static_cast<int>(rawFiles.size()));
-        if (upTo <= out.rawDone) return;
+        if (upTo <= out.rawDone || (upTo - out.rawDone < kBatch && upTo < static_cast<int>(rawFiles.size()))) return;
         const std::vector<std::string> batch(rawFiles.begin() + out.rawDone, rawFiles.begin() + upTo);
+        if (std::getenv("BENCH_TRACE")) {
+            static double lastOpen = 0;
+            double open = 0;
+            for (const auto& c : app->MemberCosts())
+                if (c.member == "Documents.Open") open = c.seconds;
+            std::fprintf(stderr, "docs %d..%d open %.1f ms/doc\n", out.rawDone, upTo, 1000 * (open - lastOpen) / (upTo - out.rawDone));
+            lastOpen = open;
+        }
         const std::uint64_t trips = raw.EngineRoundTrips();
         const auto t = Clock::now();
         word::office::RawReplaceLoop(raw, batch, kPairs);
         out.rawSeconds += Seconds(Clock::now() - t);
         out.rawTrips += raw.EngineRoundTrips() - trips;
         out.rawDone = upTo;
+        lastBatch = Clock::now();
     };
     scripted.hook = rawBatch;
     qt.hook = rawBatch;
@@ -168,6 +179,7 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
     qt.hook = nullptr;
     out.runSeconds = Seconds(end - answered) - out.rawSeconds;
     out.startWait = created > answered ? Seconds(created - answered) : 0;
+    out.endSeconds = Seconds(end - lastBatch);
     out.problems = window->get<ui::ListBox>("lstLog").ListCount();
     out.processed = state.ProcessedCount;
     if (runApp) {
@@ -236,7 +248,8 @@ int main(int argc, char** argv) {
     std::printf("(a) whole run, window model to engine%s: %.2f s, %.1f documents/s, %.1f round trips/document\n",
                 roadOnly ? ", the operation doing nothing" : "", o.runSeconds, runRate,
                 static_cast<double>(o.runTrips) / n);
-    std::printf("    waited for the engine after the questions: %.3f s\n", o.startWait);
+    std::printf("    waited for the engine after the questions: %.3f s; after the last document: %.3f s\n", o.startWait,
+                o.endSeconds);
     std::printf("(b) raw engine loop: %.2f s, %.1f documents/s, %.1f round trips/document\n", o.rawSeconds, rawRate,
                 static_cast<double>(o.rawTrips) / n);
     std::printf("ratio (a)/(b): %.3f (the run at %.1f %% of the raw rate)\n", runRate / rawRate, 100.0 * runRate / rawRate);

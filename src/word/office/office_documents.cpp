@@ -241,12 +241,20 @@ void AddPassword(std::vector<css::beans::PropertyValue>& props, const std::strin
 class OfficeDocuments;
 
 // The document's settings object, asked for once.
-Reference<css::beans::XPropertySet> DocSettings(const DocPtr& d) {
-  if (!d->settings.is()) {
+Reference<css::uno::XInterface> SettingsObject(const DocPtr& d) {
+  if (!d->settingsObject.is()) {
     Reference<css::lang::XMultiServiceFactory> f(d->component, UNO_QUERY_THROW);
-    d->settings.set(f->createInstance("com.sun.star.text.DocumentSettings"), UNO_QUERY_THROW);
+    d->settingsObject = f->createInstance("com.sun.star.text.DocumentSettings");
   }
+  return d->settingsObject;
+}
+Reference<css::beans::XPropertySet> DocSettings(const DocPtr& d) {
+  if (!d->settings.is()) d->settings.set(SettingsObject(d), UNO_QUERY_THROW);
   return d->settings;
+}
+Reference<css::beans::XMultiPropertySet> DocSettingsMulti(const DocPtr& d) {
+  if (!d->settingsMulti.is()) d->settingsMulti.set(SettingsObject(d), UNO_QUERY_THROW);
+  return d->settingsMulti;
 }
 
 Sequence<css::beans::PropertyValue> ToSequence(const HashAttributes& a, bool countAsNumber) {
@@ -648,7 +656,7 @@ const DocState::ProtectionSnapshot& OfficeDocument::Protection() {
   if (!d_->protection) {
     DocState::ProtectionSnapshot p;
     const auto prot = FindProtection(GrabBag());
-    Reference<css::beans::XMultiPropertySet> settings(Settings(), UNO_QUERY_THROW);
+    const Reference<css::beans::XMultiPropertySet> settings = DocSettingsMulti(d_);
     Sequence<OUString> names(2);
     names.getArray()[0] = "ProtectForm";
     names.getArray()[1] = "LoadReadonly";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/util/XReplaceable.hpp>
@@ -85,7 +86,10 @@ struct DocState {
     bool loadReadonly = false;   // Document.ReadOnlyRecommended
   };
   std::optional<ProtectionSnapshot> protection;
-  Reference<css::beans::XPropertySet> settings;  // the document's settings object
+  // The document's settings object, and the two ways of asking it (each asked for once, when first needed).
+  Reference<css::uno::XInterface> settingsObject;
+  Reference<css::beans::XPropertySet> settings;
+  Reference<css::beans::XMultiPropertySet> settingsMulti;
   // Marked changed by Saved(False) and not saved since: a save in place always writes on this engine, so the
   // mark needs no call to it.
   bool markedChanged = false;
