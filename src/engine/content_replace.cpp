@@ -22,7 +22,10 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-bool PerPairFiles(const form::MainWindow& mw) { return mw.get<controls::CheckBox>("chkReplace", 2).Value() == 1; }
+// One copy per pair: a list-run choice; the folder run replaces in the document itself.
+bool PerPairFiles(const TaskContext& c) {
+    return c.mode.replacePerPairFiles && c.mw.get<controls::CheckBox>("chkReplace", 2).Value() == 1;
+}
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
@@ -237,7 +240,7 @@ void ContentReplace(TaskContext& c) {
     auto& list = mw.get<ui::ListBox>("lstTxtRpc");
     mw.get<ui::Label>("lblCurrentFile").setCaption(c.file.Path);
 
-    if (PerPairFiles(mw) && E.test([&] { return c.doc->Saved() == word::False; })) E.step([&] { c.doc->Save(); });
+    if (PerPairFiles(c) && E.test([&] { return c.doc->Saved() == word::False; })) E.step([&] { c.doc->Save(); });
 
     // Outputs of this document so far; the source may not be replaced by any of them.
     std::set<std::string> taken{Key(c.file.Path)};
@@ -255,7 +258,7 @@ void ContentReplace(TaskContext& c) {
         } else {
             pair = engine::TypedPair(mw.get<ui::TextBox>("txtFind").Text(), mw.get<ui::TextBox>("txtReplace").Text());
         }
-        if (!PerPairFiles(mw)) {
+        if (!PerPairFiles(c)) {
             ApplyPair(c, c.doc, pair, pass);
         } else {
             const std::string output = PairOutputPath(c.file, pair.replacement);

@@ -16,6 +16,7 @@
 #include "form/main_window.h"
 #include "form/settings.h"
 #include "platform/file_times.h"
+#include "platform/folders.h"
 #include "platform/zip_archive.h"
 #include "ui/standard_controls.h"
 
@@ -52,6 +53,15 @@ void EngineServices::fillDefaults() {
             return platform::CreateZipArchive(2, archive, {"xzaeec", document}, 1, 0, 0, 0, root);
         };
     if (!access) access = [](const std::string& path, int mode) { return ::access(path.c_str(), mode) == 0; };
+    if (!listFolder)
+        listFolder = [](const std::string& folder, std::vector<std::string>& files, std::vector<std::string>& folders) {
+            FolderListing listing;
+            if (!ListFolder(folder, listing)) return false;
+            files = std::move(listing.files);
+            folders = std::move(listing.folders);
+            return true;
+        };
+    if (!restartDue) restartDue = [] { return false; };
 }
 
 DocumentRoad::DocumentRoad(form::MainWindow& mw, EngineServices& services, const ModePolicy& mode)
@@ -87,7 +97,12 @@ int DocumentRoad::RunPercentage() const {
 
 void DocumentRoad::ShowProgress() {
     auto& bar = mw_.get<controls::ProgressBar>("pBar");
-    if (mw_.state.FoundWordCount != 0) bar.setValue(RunPercentage());
+    if (mw_.state.FoundWordCount == 0) {
+        // A folder run that did not count its documents: how many are done, no bar.
+        bar.setText("当前操作任务：" + taskWord_ + " 完成文件数量：" + std::to_string(mw_.state.ProcessedCount) + " ");
+        return;
+    }
+    bar.setValue(RunPercentage());
     bar.setText("当前操作：" + taskWord_ + " " + std::to_string(mw_.state.ProcessedCount) + " of " +
                 std::to_string(mw_.state.FoundWordCount));
 }
@@ -130,7 +145,7 @@ DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
         EngineLostOnDocument();
         throw;
     }
-    if (exit == Exit::Next) RestoreFileState();
+    if (exit != Exit::EndWalk) RestoreFileState();
     inHand_ = false;
     return exit;
 }
@@ -249,6 +264,13 @@ bool DocumentRoad::OpenDocument() {
     return true;
 }
 
+void DocumentRoad::CloseUnsaved() {
+    E.set(word::ErrorMode::Ignore);
+    if (doc_ && !closedMark_) E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
+    closedMark_ = true;
+    leftRoad_ = true;
+}
+
 bool DocumentRoad::RunOperation(const TaskEntry& entry) {
     auto op = services_.operations.find(entry.kind);
     if (op == services_.operations.end() || !op->second) {
@@ -304,6 +326,7 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
                     next = Next::LeaveDocument;
                     return;
                 }
+                if (!mode_.ignoreErrorsAfterUnprotect) E.set(word::ErrorMode::DocumentHandler);
             }
             if (E.test([&] { return doc_->EnforceStyle() == word::True; })) E.step([&] { doc_->EnforceStyle(word::False); });
             E.step([&] { doc_->Activate(); });
@@ -318,13 +341,25 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
             if (task && task->kind == TaskKind::RenameReplaceText && Ticked("chkOptFileName", -1) && qi == count - 1)
                 next = Next::EndQueue;
         });
-        if (!ran) tail = true;  // the document error line is written; the next entry follows
+        if (!ran) {
+            // The document error line is written. Either the next entry follows on the same
+            // document, or the document leaves the road unsaved.
+            if (mode_.failedTaskLeavesDocument) {
+                CloseUnsaved();
+                return Exit::Next;
+            }
+            tail = true;
+        }
         if (next == Next::LeaveDocument) {
             leftRoad_ = true;
             return Exit::Next;
         }
         if (next == Next::EndWalk) return Exit::EndWalk;
         if (tail) TaskTail();
+        if (mode_.pauseAfterEachTask && pauseAndStop && pauseAndStop()) {
+            CloseUnsaved();
+            return Exit::Stop;
+        }
         if (next == Next::EndQueue) break;
     }
     return Exit::Next;
@@ -371,6 +406,8 @@ void DocumentRoad::AfterQueue() {
             E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
         } else if (!E.step([&] { doc_->Close(); })) {
             Log(msg::kCloseFailed);
+        } else if (mode_.moveToFolder && Ticked("chkSet", 0)) {
+            MoveToParallelTree();
         }
         closedMark_ = true;
     }
@@ -387,6 +424,28 @@ void DocumentRoad::AfterQueue() {
         const std::string archive = folder + (base::Right(folder, 1) == "/" ? "" : "/") + base + ".zip";
         if (services_.zip(archive, file_.Path, folder) != 0) Log(msg::kZipFailed);
     }
+}
+
+void DocumentRoad::MoveToParallelTree() {
+    // The parallel tree: the source folder's root replaced once, at the front, by the move-to root.
+    // A document outside the root (the root typed in another letter case) stays where it is.
+    auto withSlash = [](std::string s) { return s.empty() || s.back() == '/' ? s : s + "/"; };
+    const std::string root = withSlash(fs::path(mw_.get<ui::TextBox>("txtDirPath").Text()).lexically_normal().string());
+    const std::string moveRoot = withSlash(mw_.get<ui::TextBox>("txtPathDir", 0).Text());
+    const std::string folder = withSlash(fs::path(file_.Path).parent_path().string());
+    if (root.size() <= 1 || moveRoot.size() <= 1 || folder.rfind(root, 0) != 0) return;
+    const std::string target = moveRoot + folder.substr(root.size());
+    std::string moved;
+    try {
+        platform::CreateNewDirectory(target);
+        moved = platform::MoveFileIntoFolder(file_.Path, target);
+    } catch (const std::exception&) {
+        Log(msg::kMoveFailed);
+        return;
+    }
+    // The moved file is the document from here on: its time, its attribute and its archive.
+    file_.Path = moved;
+    file_.Name = fs::path(moved).filename().string();
 }
 
 void DocumentRoad::RestoreFileState() {

@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/mode_policy.h"
 #include "engine/operations.h"
 #include "word/error_modes.h"
 #include "word/object_model.h"
@@ -46,6 +48,19 @@ struct EngineServices {
     std::function<std::int32_t(const std::string& archive, const std::string& document, const std::string& root)> zip;
     // The user's access to a path (access(2)).
     AccessCheck access;
+    // One folder's files and subfolders in name order for the folder walk; false when it cannot
+    // be read (default: the folder scan's listing).
+    std::function<bool(const std::string& folder, std::vector<std::string>& files, std::vector<std::string>& folders)>
+        listFolder;
+    // The run's one merge target, kept across an engine restart: saved and closed before a restart
+    // and reopened after it. Unset while the merge operation is not provided.
+    struct MergeTarget {
+        std::function<bool()> isOpen;
+        std::function<void()> saveAndClose;
+        std::function<void()> reopen;
+    } mergeTarget;
+    // The backend will start its engine afresh at the next open (only with no document open).
+    std::function<bool()> restartDue;
 
     // Every member not set gets the system's own.
     void fillDefaults();
@@ -75,12 +90,16 @@ inline constexpr const char* kAttributeNotRestored = "   × 无法恢复此文�
 inline constexpr const char* kEngineLost = "   × 文字处理引擎意外退出，此文档未保存！";
 inline constexpr const char* kNoWriteAccess = "   × 没有写入此文档或其所在文件夹的权限，未处理，跳过！";
 inline constexpr const char* kTextNotLossless = "   × 无法无损读取此文本文件的编码，未处理，跳过！";
+inline constexpr const char* kMoveFailed = "   × 无法移动到处理完毕后的文件夹，此文档保存在原位置！";
+inline constexpr const char* kFolderUnreadable = "   × 无法读取此文件夹，其中的文件未处理，跳过！";
 }  // namespace msg
 
 
 class DocumentRoad {
 public:
-    enum class Exit { Next, EndWalk };
+    // Next: on with the next document; EndWalk: the merge batch takes the open document; Stop: the
+    // user stopped the run after a queue entry (the document was closed unsaved).
+    enum class Exit { Next, EndWalk, Stop };
 
     // Counters for the run percentage: documents the walk has finished, documents it will visit,
     // and tasks finished on the document in hand.
@@ -93,6 +112,9 @@ public:
     DocumentRoad(form::MainWindow& mw, EngineServices& services, const ModePolicy& mode = kListMode);
 
     const ModePolicy& mode() const { return mode_; }
+    // The walk's pause and stop step, run after each queue entry when the mode asks for it; true
+    // when the run is to stop.
+    std::function<bool()> pauseAndStop;
 
     void setApplication(std::shared_ptr<word::Application> app) { app_ = std::move(app); }
     word::Application* application() const { return app_.get(); }
@@ -106,6 +128,8 @@ public:
     bool OpenDocument();
     Exit QueueWalk();
     void AfterQueue();
+    // Moves the saved, closed document into the move-to folder's parallel tree (folder run).
+    void MoveToParallelTree();
     // Puts the file's read-only attribute and last-write time back when the road changed them. A
     // file nothing was written to keeps its times untouched.
     void RestoreFileState();
@@ -132,6 +156,8 @@ private:
     void LogTask(const std::string& taskWord, const std::string& message);
     bool RunOperation(const TaskEntry& entry);
     bool Ticked(const char* name, int index) const;
+    // Closes the document in hand without saving; it leaves the road unprocessed.
+    void CloseUnsaved();
 
     form::MainWindow& mw_;
     EngineServices& services_;

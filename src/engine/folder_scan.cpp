@@ -25,16 +25,10 @@ bool IsSkippedSystemFolder(std::string_view path) {
            base::UCase(path).find("FOUND.0") != std::string::npos;
 }
 
-namespace {
-
-struct Listing {
-    std::vector<fs::path> files;
-    std::vector<fs::path> folders;
-};
-
-bool ListFolder(const fs::path& folder, Listing& out) {
+bool ListFolder(const std::string& folderPath, FolderListing& out) {
+    std::vector<fs::path> files, folders;
     std::error_code ec;
-    fs::directory_iterator it(folder, fs::directory_options::none, ec);
+    fs::directory_iterator it(fs::path(folderPath), fs::directory_options::none, ec);
     if (ec) return false;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return false;
@@ -46,19 +40,26 @@ bool ListFolder(const fs::path& folder, Listing& out) {
             // A link to a file is a file; a link to a folder is not walked into (loops, trees
             // outside the chosen one).
             const fs::file_status target = e.status(sec);
-            if (!sec && fs::is_regular_file(target)) out.files.push_back(e.path());
+            if (!sec && fs::is_regular_file(target)) files.push_back(e.path());
             continue;
         }
         if (fs::is_directory(own))
-            out.folders.push_back(e.path());
+            folders.push_back(e.path());
         else
-            out.files.push_back(e.path());
+            files.push_back(e.path());
     }
+    // Name order: the system lists a folder in no fixed order.
     auto byName = [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); };
-    std::sort(out.files.begin(), out.files.end(), byName);
-    std::sort(out.folders.begin(), out.folders.end(), byName);
+    std::sort(files.begin(), files.end(), byName);
+    std::sort(folders.begin(), folders.end(), byName);
+    out.files.clear();
+    out.folders.clear();
+    for (const auto& f : files) out.files.push_back(f.string());
+    for (const auto& f : folders) out.folders.push_back(f.string());
     return true;
 }
+
+namespace {
 
 void DoEvents(FolderScan& scan) {
     if (scan.doEvents) scan.doEvents();
@@ -68,23 +69,23 @@ void DoEvents(FolderScan& scan) {
 
 void SearchFolderFiles(const std::string& folderPath, FolderScan& scan) {
     if (IsSkippedSystemFolder(folderPath)) return;
-    Listing listing;
-    if (!ListFolder(fs::path(folderPath), listing)) {
+    FolderListing listing;
+    if (!ListFolder(folderPath, listing)) {
         scan.unreadableFolders.push_back(folderPath);
         return;
     }
-    for (const fs::path& file : listing.files) {
-        const std::string name = file.filename().string();
+    for (const std::string& file : listing.files) {
+        const std::string name = fs::path(file).filename().string();
         if (IsWordDocumentName(name)) {
             if (name.starts_with("~$")) continue;
             if (scan.FoundWordCount) ++*scan.FoundWordCount;
-            if (scan.append) scan.append(file.string());
+            if (scan.append) scan.append(file);
         }
         if (scan.FoundFileCount) ++*scan.FoundFileCount;
         DoEvents(scan);
     }
-    for (const fs::path& folder : listing.folders) {
-        SearchFolderFiles(folder.string(), scan);
+    for (const std::string& folder : listing.folders) {
+        SearchFolderFiles(folder, scan);
         DoEvents(scan);
     }
 }

@@ -21,6 +21,14 @@ bool IsWordDocumentName(std::string_view name);
 // "System Volume Information" (exact letter case) or, upper-cased, "FOUND.0".
 bool IsSkippedSystemFolder(std::string_view path);
 
+// One folder's entries in name order: files (a link to a file counts as a file) and subfolders
+// (a link to a folder is left out). False when the folder cannot be listed.
+struct FolderListing {
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+};
+bool ListFolder(const std::string& folder, FolderListing& out);
+
 struct FolderScan {
     std::function<void(const std::string& path)> append;  // one document found
     std::function<void()> doEvents;                        // one pass of the message loop

@@ -25,12 +25,9 @@ std::shared_ptr<word::Application> TryCreate(EngineServices& services) {
 
 }  // namespace
 
-void PauseCheck(form::MainWindow& mw, DocumentRoad& road, int documentIndex) {
-    if (mw.state.PauseFlag != -1) return;
-    auto& list = mw.get<ui::ListBox>("lstFilePath");
-    if (documentIndex >= 0 && documentIndex < list.ListCount()) list.setSelected(documentIndex, true);
-    list.setTag(std::to_string(documentIndex));
-    while (true) {
+bool PauseWhilePaused(form::MainWindow& mw, DocumentRoad& road) {
+    if (mw.state.PauseFlag != -1) return false;
+    while (mw.state.PauseFlag == -1) {
         mw.pump.DoEvents();
         mw.pump.Sleep(100);
         for (int i = 0; i < 3; ++i) mw.pump.DoEvents();
@@ -39,11 +36,17 @@ void PauseCheck(form::MainWindow& mw, DocumentRoad& road, int documentIndex) {
         mw.Status("任务暂停中！  当前操作：" + road.taskWord() + " " + std::to_string(mw.state.ProcessedCount) +
                        " of " + std::to_string(mw.state.FoundWordCount));
         road.MinimisedCaption();
-        if (mw.state.PauseFlag == 0) {
-            mw.state.FoundWordCount = list.ListCount();
-            break;
-        }
     }
+    return true;
+}
+
+void PauseCheck(form::MainWindow& mw, DocumentRoad& road, int documentIndex) {
+    if (mw.state.PauseFlag != -1) return;
+    auto& list = mw.get<ui::ListBox>("lstFilePath");
+    if (documentIndex >= 0 && documentIndex < list.ListCount()) list.setSelected(documentIndex, true);
+    list.setTag(std::to_string(documentIndex));
+    PauseWhilePaused(mw, road);
+    mw.state.FoundWordCount = list.ListCount();
     mw.pump.DoEvents();
 }
 

@@ -32,5 +32,8 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
 // The pause check of the walks: while PauseFlag is -1 it pumps, sleeps and shows the pause text.
 // documentIndex is the paused position the list handlers read from lstFilePath's tag.
 void PauseCheck(form::MainWindow& mw, DocumentRoad& road, int documentIndex);
+// The pause loop both walks share: while PauseFlag is -1 it pumps, sleeps and shows the pause text.
+// Returns true when the run was paused.
+bool PauseWhilePaused(form::MainWindow& mw, DocumentRoad& road);
 
 }  // namespace engine

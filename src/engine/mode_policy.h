@@ -14,9 +14,32 @@ struct ModePolicy {
     bool mergePerFolderLevel = false;
     // The closing steps move each processed document into the move-to folder's parallel tree.
     bool moveToFolder = false;
+    // A task that fails under the document error mode ends the document's road: it is closed
+    // unsaved. Otherwise the next queue entry runs and the document is still saved.
+    bool failedTaskLeavesDocument = false;
+    // Pause and stop are seen after every queue entry, not only between documents.
+    bool pauseAfterEachTask = false;
+    // After the road removed a document's protection, failing steps are passed over for the rest
+    // of its queue.
+    bool ignoreErrorsAfterUnprotect = true;
+    // Content replace may write one copy of the document per pair (chkReplace(2)).
+    bool replacePerPairFiles = true;
 };
 
 // The list run.
 inline constexpr ModePolicy kListMode{};
+
+// The folder run. A protection removed by the road does not hide later failures: the document
+// then gets its line and is not saved as if processed.
+inline constexpr ModePolicy kFolderMode{
+    .walk = ModePolicy::Walk::Folder,
+    .errorEndsWalk = false,
+    .mergePerFolderLevel = false,  // one merge target for the whole run, as in the list run
+    .moveToFolder = true,
+    .failedTaskLeavesDocument = true,
+    .pauseAfterEachTask = true,
+    .ignoreErrorsAfterUnprotect = false,
+    .replacePerPairFiles = false,
+};
 
 }  // namespace engine

@@ -109,7 +109,8 @@ std::vector<std::string> droppedFiles(const QMimeData* m) {
     return files;
 }
 
-// Mouse, key, focus and drop input of a widget, sent to the model's entry points.
+// Mouse, key, focus and drop input of a widget, sent to the model's entry points; every kind of
+// widget forwards through this one template and says only what its kind does differently.
 template <class Base>
 class Forwarding : public Base, public ModelWidget {
 public:
@@ -117,15 +118,37 @@ public:
     QWidget* widget() override { return this; }
 
 protected:
+    // Qt's class keeps its own handling of the mouse and the keys (caret, selection, the opened
+    // list) and sees each event before the model.
+    virtual bool nativeInput() const { return false; }
     // Owner-drawn buttons take the second press of a double click as a press of its own.
     virtual bool doubleClickIsPress() const { return false; }
+    // A left press and release on the widget is a Click, unless the model raises Click itself
+    // for what the press picks (a list entry, a tab).
+    virtual bool clickOnRelease() const { return true; }
+    // What a press picks, after the model's MouseDown.
+    virtual void pressed(QMouseEvent*) {}
+
+    float modelX(QMouseEvent* e) const { return tw(e->position().x()); }
+    float modelY(QMouseEvent* e) const { return tw(e->position().y()); }
+
+    // KeyDown of a key the model knows, then KeyPress of every character the key gives.
+    void forwardKeyDown(QKeyEvent* e) {
+        if (int vk = modelKeyCode(e->key())) model_.userKeyDown(vk, modelShift(e->modifiers()));
+    }
+    void forwardCharacters(QKeyEvent* e) {
+        for (char32_t c : e->text().toUcs4())
+            if (c >= 32 || c == 8 || c == 13 || c == 27) model_.userKeyPress(static_cast<int>(c));
+    }
 
     void mousePressEvent(QMouseEvent* e) override {
         Guarded([&] {
+            if (nativeInput()) Base::mousePressEvent(e);
             int b = modelButton(e->button());
             if (!b) return;
             if (e->button() == Qt::LeftButton) leftDown_ = true;
-            model_.userMouseDown(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+            model_.userMouseDown(b, modelShift(e->modifiers()), modelX(e), modelY(e));
+            pressed(e);
             e->accept();
         });
     }
@@ -135,6 +158,7 @@ protected:
                 mousePressEvent(e);
                 return;
             }
+            if (nativeInput()) Base::mouseDoubleClickEvent(e);
             if (e->button() == Qt::LeftButton) {
                 afterDouble_ = true;
                 model_.userDblClick();
@@ -144,25 +168,27 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         Guarded([&] {
+            if (nativeInput()) Base::mouseReleaseEvent(e);
             int b = modelButton(e->button());
             if (!b) return;
-            model_.userMouseUp(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+            model_.userMouseUp(b, modelShift(e->modifiers()), modelX(e), modelY(e));
             if (e->button() == Qt::LeftButton) {
                 bool click = leftDown_ && !afterDouble_ && this->rect().contains(e->position().toPoint());
                 leftDown_ = false;
                 afterDouble_ = false;
-                if (click) model_.userClickNotification();
+                if (click && clickOnRelease()) model_.userClickNotification();
             }
             e->accept();
         });
     }
     void mouseMoveEvent(QMouseEvent* e) override {
         Guarded([&] {
+            if (nativeInput()) Base::mouseMoveEvent(e);
             int buttons = 0;
             if (e->buttons() & Qt::LeftButton) buttons |= ui::vbLeftButton;
             if (e->buttons() & Qt::RightButton) buttons |= ui::vbRightButton;
             if (e->buttons() & Qt::MiddleButton) buttons |= ui::vbMiddleButton;
-            model_.userMouseMove(buttons, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+            model_.userMouseMove(buttons, modelShift(e->modifiers()), modelX(e), modelY(e));
             e->accept();
         });
     }
@@ -178,18 +204,18 @@ protected:
                 Base::keyPressEvent(e);
                 return;
             }
-            int shift = modelShift(e->modifiers());
-            if (int vk = modelKeyCode(e->key())) model_.userKeyDown(vk, shift);
-            for (char32_t c : e->text().toUcs4())
-                if (c >= 32 || c == 8 || c == 13 || c == 27) model_.userKeyPress(static_cast<int>(c));
-            e->accept();
+            forwardKeyDown(e);
+            forwardCharacters(e);
+            if (nativeInput()) Base::keyPressEvent(e);
+            else e->accept();
         });
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         Guarded([&] {
-            if (e->isAutoRepeat()) return;
-            if (int vk = modelKeyCode(e->key())) model_.userKeyUp(vk, modelShift(e->modifiers()));
-            e->accept();
+            if (!e->isAutoRepeat())
+                if (int vk = modelKeyCode(e->key())) model_.userKeyUp(vk, modelShift(e->modifiers()));
+            if (nativeInput()) Base::keyReleaseEvent(e);
+            else e->accept();
         });
     }
     void focusInEvent(QFocusEvent* e) override {
@@ -198,7 +224,11 @@ protected:
             Base::focusInEvent(e);
         });
     }
+    // Only files dragged from a file manager are taken.
     void dragEnterEvent(QDragEnterEvent* e) override {
+        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
         if (e->mimeData()->hasUrls()) e->acceptProposedAction();
     }
     void dropEvent(QDropEvent* e) override {
@@ -206,8 +236,8 @@ protected:
             auto files = droppedFiles(e->mimeData());
             if (files.empty()) return;
             e->acceptProposedAction();
-            int b = modelButton(Qt::LeftButton);
-            model_.userDropFiles(files, b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
+            model_.userDropFiles(files, ui::vbLeftButton, modelShift(e->modifiers()), tw(e->position().x()),
+                                 tw(e->position().y()));
         });
     }
 
@@ -240,7 +270,6 @@ public:
 class FrameWidget : public Forwarding<QWidget> {
 public:
     using Forwarding::Forwarding;
-    void sync(std::string_view p) override { syncCommon(p); }
 
 protected:
     // Drawn here rather than by the style, so the frame's inside is exactly its BackColor, like
@@ -271,7 +300,6 @@ protected:
 class PictureWidget : public Forwarding<QWidget> {
 public:
     PictureWidget(ui::Control& c, QWidget* parent) : Forwarding(c, parent) { setAcceptDrops(true); }
-    void sync(std::string_view p) override { syncCommon(p); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -369,13 +397,12 @@ private:
 
 // ---------------- TabStrip, StatusBar ----------------
 
-class TabWidget : public QTabBar, public ModelWidget {
+class TabWidget : public Forwarding<QTabBar> {
 public:
-    TabWidget(ui::Control& c, QWidget* parent) : QTabBar(parent), ModelWidget(c) {
+    TabWidget(ui::Control& c, QWidget* parent) : Forwarding(c, parent) {
         setDrawBase(true);
         setExpanding(false);
     }
-    QWidget* widget() override { return this; }
     void sync(std::string_view p) override {
         auto& m = static_cast<ui::TabStrip&>(model_);
         syncCommon(p);
@@ -388,28 +415,10 @@ public:
     }
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        Guarded([&] {
-            int b = modelButton(e->button());
-            model_.userMouseDown(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-            int i = tabAt(e->position().toPoint());
-            if (e->button() == Qt::LeftButton && i >= 0) static_cast<ui::TabStrip&>(model_).userSelectTab(i + 1);
-            e->accept();
-        });
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        Guarded([&] {
-            model_.userMouseUp(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-            e->accept();
-        });
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        Guarded([&] {
-            auto& m = static_cast<ui::TabStrip&>(model_);
-            if (e->key() == Qt::Key_Left && m.SelectedItem() > 1) m.userSelectTab(m.SelectedItem() - 1);
-            else if (e->key() == Qt::Key_Right) m.userSelectTab(m.SelectedItem() + 1);
-            else QTabBar::keyPressEvent(e);
-        });
+    bool clickOnRelease() const override { return false; }  // selecting a tab is the Click
+    void pressed(QMouseEvent* e) override {
+        int i = tabAt(e->position().toPoint());
+        if (e->button() == Qt::LeftButton && i >= 0) static_cast<ui::TabStrip&>(model_).userSelectTab(i + 1);
     }
     void wheelEvent(QWheelEvent* e) override { e->ignore(); }
 };
@@ -417,7 +426,6 @@ protected:
 class StatusWidget : public Forwarding<QWidget> {
 public:
     using Forwarding::Forwarding;
-    void sync(std::string_view p) override { syncCommon(p); }
 
 protected:
     std::vector<QRect> panelRects() const {
@@ -503,9 +511,9 @@ public:
     }
 };
 
-class ListWidget : public QListWidget, public ModelWidget {
+class ListWidget : public Forwarding<QListWidget> {
 public:
-    ListWidget(ui::Control& c, QWidget* parent) : QListWidget(parent), ModelWidget(c) {
+    ListWidget(ui::Control& c, QWidget* parent) : Forwarding(c, parent) {
         setAcceptDrops(true);
         viewport()->setAcceptDrops(true);
         setDragDropMode(QAbstractItemView::DropOnly);
@@ -514,7 +522,6 @@ public:
         delegate_ = new ExtentDelegate(this);
         setItemDelegate(delegate_);
     }
-    QWidget* widget() override { return this; }
     void sync(std::string_view p) override {
         auto& m = static_cast<ui::ListBox&>(model_);
         syncCommon(p);
@@ -607,78 +614,21 @@ private:
     ExtentDelegate* delegate_ = nullptr;
 
 protected:
-    void mousePressEvent(QMouseEvent* e) override {
-        Guarded([&] {
-            auto& m = static_cast<ui::ListBox&>(model_);
-            int b = modelButton(e->button());
-            m.userMouseDown(b, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-            QModelIndex ix = indexAt(e->position().toPoint());
-            if (e->button() == Qt::LeftButton && ix.isValid()) {
-                if (m.Style() == 1 && e->position().x() < 20) m.userCheck(ix.row());
-                else m.userSelect(ix.row());
-            }
-            setFocus();
-            e->accept();
-        });
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        Guarded([&] {
-            model_.userMouseUp(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-            e->accept();
-        });
-    }
-    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override {
-        Guarded([&] {
-            model_.userDblClick();
-            e->accept();
-        });
-    }
-    void keyPressEvent(QKeyEvent* e) override {
-        Guarded([&] {
-            auto& m = static_cast<ui::ListBox&>(model_);
-            int shift = modelShift(e->modifiers());
-            if (int vk = modelKeyCode(e->key())) m.userKeyDown(vk, shift);
-            int i = m.ListIndex();
-            if (e->key() == Qt::Key_Down && i + 1 < m.ListCount()) m.userSelect(i + 1);
-            else if (e->key() == Qt::Key_Up && i > 0) m.userSelect(i - 1);
-            else if (e->key() == Qt::Key_Space && m.Style() == 1 && i >= 0) m.userCheck(i);
-            for (char32_t c : e->text().toUcs4())
-                if (c >= 32 || c == 8 || c == 13) m.userKeyPress(static_cast<int>(c));
-            e->accept();
-        });
-    }
-    void keyReleaseEvent(QKeyEvent* e) override {
-        Guarded([&] {
-            if (!e->isAutoRepeat())
-                if (int vk = modelKeyCode(e->key())) model_.userKeyUp(vk, modelShift(e->modifiers()));
-        });
-    }
-    void focusInEvent(QFocusEvent* e) override {
-        Guarded([&] {
-            model_.userFocus();
-            QListWidget::focusInEvent(e);
-        });
-    }
-    void dragEnterEvent(QDragEnterEvent* e) override {
-        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-    }
-    void dragMoveEvent(QDragMoveEvent* e) override {
-        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-    }
-    void dropEvent(QDropEvent* e) override {
-        Guarded([&] {
-            auto files = droppedFiles(e->mimeData());
-            if (files.empty()) return;
-            e->acceptProposedAction();
-            model_.userDropFiles(files, ui::vbLeftButton, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-        });
+    bool clickOnRelease() const override { return false; }  // selecting an entry is the Click
+    void pressed(QMouseEvent* e) override {
+        auto& m = static_cast<ui::ListBox&>(model_);
+        QModelIndex ix = indexAt(e->position().toPoint());
+        if (e->button() == Qt::LeftButton && ix.isValid()) {
+            if (m.Style() == 1 && e->position().x() < 20) m.userCheck(ix.row());
+            else m.userSelect(ix.row());
+        }
+        setFocus();
     }
 };
 
-class ComboWidget : public QComboBox, public ModelWidget {
+class ComboWidget : public Forwarding<QComboBox> {
 public:
-    ComboWidget(ui::Control& c, QWidget* parent) : QComboBox(parent), ModelWidget(c) {
+    ComboWidget(ui::Control& c, QWidget* parent) : Forwarding(c, parent) {
         // The user's pick goes to the model, which then decides what the box shows.
         connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
             Guarded([&] {
@@ -687,7 +637,6 @@ public:
             });
         });
     }
-    QWidget* widget() override { return this; }
     void sync(std::string_view p) override {
         auto& m = static_cast<ui::ComboBox&>(model_);
         syncCommon(p);
@@ -716,6 +665,8 @@ public:
 
 protected:
     QLineEdit* connectedEdit_ = nullptr;
+    bool nativeInput() const override { return true; }
+    bool clickOnRelease() const override { return false; }  // picking an entry is the Click
     void showPopup() override {
         Guarded([&] {
             static_cast<ui::ComboBox&>(model_).userDropDown();
@@ -751,10 +702,12 @@ QString widgetText(const std::string& t, bool multi) {
 }
 
 template <class Base>
-class EditWidget : public Base, public ModelWidget {
+class EditWidget : public Forwarding<Base> {
 public:
-    EditWidget(ui::Control& c, QWidget* parent) : Base(parent), ModelWidget(c) { this->setAcceptDrops(true); }
-    QWidget* widget() override { return this; }
+    EditWidget(ui::Control& c, QWidget* parent) : Forwarding<Base>(c, parent) { this->setAcceptDrops(true); }
+    using Forwarding<Base>::model_;
+    using Forwarding<Base>::syncing_;
+    using Forwarding<Base>::syncCommon;
     void sync(std::string_view p) override {
         auto& m = static_cast<ui::TextBox&>(model_);
         syncCommon(p);
@@ -818,6 +771,8 @@ protected:
         syncing_ = false;
     }
 
+    bool nativeInput() const override { return true; }
+
     void keyPressEvent(QKeyEvent* e) override {
         Guarded([&] {
             auto& m = static_cast<ui::TextBox&>(model_);
@@ -826,8 +781,7 @@ protected:
                               k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_PageUp || k == Qt::Key_PageDown ||
                               k == Qt::Key_Tab || k == Qt::Key_Backtab;
             if (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll) || navigation) {
-                int vk = modelKeyCode(k);
-                if (vk && k != Qt::Key_Tab && k != Qt::Key_Backtab) m.userKeyDown(vk, modelShift(e->modifiers()));
+                if (k != Qt::Key_Tab && k != Qt::Key_Backtab) this->forwardKeyDown(e);
                 Base::keyPressEvent(e);
                 return;
             }
@@ -838,20 +792,12 @@ protected:
                 Base::keyPressEvent(e);  // copies the selection (and removes it in the widget) ...
                 pushSelection();
                 if (m.SelLength() > 0) m.setSelText("");  // ... the model decides the text
-                sync("Text");
+                this->sync("Text");
             } else {
-                if (int vk = modelKeyCode(k)) m.userKeyDown(vk, modelShift(e->modifiers()));
-                for (char32_t c : e->text().toUcs4())
-                    if (c >= 32 || c == 8 || c == 13) m.userKeyPress(static_cast<int>(c));
+                this->forwardKeyDown(e);
+                this->forwardCharacters(e);
             }
             e->accept();
-        });
-    }
-    void keyReleaseEvent(QKeyEvent* e) override {
-        Guarded([&] {
-            if (!e->isAutoRepeat())
-                if (int vk = modelKeyCode(e->key())) model_.userKeyUp(vk, modelShift(e->modifiers()));
-            Base::keyReleaseEvent(e);
         });
     }
     void inputMethodEvent(QInputMethodEvent* e) override {
@@ -865,36 +811,6 @@ protected:
                 model_.userType(fromQ(commit));
             }
             e->accept();
-        });
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        Guarded([&] {
-            Base::mousePressEvent(e);
-            model_.userMouseDown(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-        });
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        Guarded([&] {
-            Base::mouseReleaseEvent(e);
-            model_.userMouseUp(modelButton(e->button()), modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
-            if (e->button() == Qt::LeftButton) model_.userClickNotification();
-        });
-    }
-    void focusInEvent(QFocusEvent* e) override {
-        Guarded([&] {
-            model_.userFocus();
-            Base::focusInEvent(e);
-        });
-    }
-    void dragEnterEvent(QDragEnterEvent* e) override {
-        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
-    }
-    void dropEvent(QDropEvent* e) override {
-        Guarded([&] {
-            auto files = droppedFiles(e->mimeData());
-            if (files.empty()) return;
-            e->acceptProposedAction();
-            model_.userDropFiles(files, ui::vbLeftButton, modelShift(e->modifiers()), tw(e->position().x()), tw(e->position().y()));
         });
     }
 };

@@ -1,12 +1,14 @@
 #include "run/run_control.h"
 
 #include <exception>
+#include <filesystem>
 #include <vector>
 
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/option_button.h"
 #include "controls/progress_bar.h"
+#include "engine/folder_walk.h"
 #include "engine/folder_scan.h"
 #include "engine/list_walk.h"
 #include "engine/run_state.h"
@@ -63,6 +65,21 @@ void PickFolder(form::MainWindow& mw) {
     }
 }
 
+// `folder` is `root` or lies below it (links resolved, so another spelling of the same folder counts too).
+bool InsideFolder(const std::string& folder, const std::string& root) {
+    namespace fs = std::filesystem;
+    if (folder.empty() || root.empty()) return false;
+    std::error_code ec;
+    const fs::path f = fs::weakly_canonical(fs::absolute(fs::path(folder), ec), ec);
+    const fs::path r = fs::weakly_canonical(fs::absolute(fs::path(root), ec), ec);
+    auto fi = f.begin(), ri = r.begin();
+    for (; ri != r.end(); ++ri, ++fi) {
+        if (ri->empty()) continue;  // a trailing "/"
+        if (fi == f.end() || *fi != *ri) return false;
+    }
+    return true;
+}
+
 // The run checks; false when one failed (its box has been shown).
 bool RunChecks(form::MainWindow& mw, bool listMode) {
     if (Ticked(mw, "chkSet", 0) && mw.get<ui::TextBox>("txtPathDir", 0).Text().empty()) {
@@ -86,7 +103,20 @@ bool RunChecks(form::MainWindow& mw, bool listMode) {
         mw.MsgBox("请先添加要处理的任务！", ui::vbExclamation, "提示：");
         return false;
     }
-    if (!listMode) return true;
+    if (!listMode) {
+        const std::string source = mw.get<ui::TextBox>("txtDirPath").Text();
+        if (Ticked(mw, "chkSet", 0) && InsideFolder(mw.get<ui::TextBox>("txtPathDir", 0).Text(), source)) {
+            ShowTab(mw, 2);
+            mw.MsgBox(kMoveFolderInsideSource, ui::vbInformation, "提示：");
+            return false;
+        }
+        if (Ticked(mw, "chkOpenPWD", 3) && InsideFolder(mw.w.get("cmdTxtTihuan", 28).ToolTipText(), source)) {
+            ShowTab(mw, 2);
+            mw.MsgBox(kZipFolderInsideSource, ui::vbInformation, "提示：");
+            return false;
+        }
+        return true;
+    }
     if (mw.get<ui::ListBox>("lstFilePath").ListCount() == 0) {
         mw.MsgBox("请先添加要处理的word文档！", ui::vbExclamation, "提示：");
         ListToFront(mw);
@@ -191,10 +221,8 @@ engine::WalkEnd CallEngine(form::MainWindow& mw, RunControl& rc, bool listMode) 
             return engine::CheckListWord(mw, rc.services.engine, strPath);
         }
         std::string strPath = mw.get<ui::TextBox>("txtDirPath").Text();
-        if (rc.services.checkFolder)
-            rc.services.checkFolder(strPath);
-        else
-            engine::LogDocError(mw.paths, engine::ProblemLine(strPath, kFolderModeNotProvided));
+        if (rc.services.checkFolder) return rc.services.checkFolder(strPath);
+        return engine::CheckFolder(mw, rc.services.engine, strPath);
     } catch (const std::exception& e) {
         // The engines return in every case; anything that still escapes them ends the run plainly.
         engine::LogDocError(mw.paths, engine::ProblemLine(mw.get<ui::Label>("lblCurrentFile").Caption(),

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/document_road.h"
+#include "engine/list_walk.h"
 #include "form/main_window.h"
 
 namespace run {
@@ -25,14 +26,17 @@ inline constexpr const char* kBackupNotice =
 inline constexpr const char* kNoEngineEnd = "任务未能执行！文字处理引擎无法启动，没有处理任何文件，所有文档都没有改动。";
 inline constexpr const char* kEngineGoneEnd = "文字处理引擎无法重新启动，尚未处理的文档没有任何改动。";
 inline constexpr const char* kEngineMissingCaption = "重要提示：文字处理引擎无法使用，本次处理没有完成！";
-inline constexpr const char* kFolderModeNotProvided = "   × 处理当前目录的功能在本版本中尚未提供，未处理！";
+// A folder run whose move-to or zip folder lies inside the folder it processes (moved files would be
+// walked again).
+inline constexpr const char* kMoveFolderInsideSource = "处理完毕后的文件要保存的目录不能位于要处理的文件夹之内！";
+inline constexpr const char* kZipFolderInsideSource = "生成的压缩文件要保存的目录不能位于要处理的文件夹之内！";
 
 struct RunServices {
     engine::EngineServices engine;
     // Ends the engine processes this program started (default: the platform's registry).
     std::function<void()> unloadWord;
-    // The folder-mode engine; null while not provided (the run then writes one problem line).
-    std::function<void(std::string& strPath)> checkFolder;
+    // The folder-mode engine (default: engine::CheckFolder).
+    std::function<engine::WalkEnd(std::string& strPath)> checkFolder;
     // This copy was started while another copy was running.
     std::function<bool()> startedBesideAnother;
     // The engine is started (on a thread of its own) while the run's questions are on screen, so that the

@@ -313,6 +313,15 @@ void ListBox::userCheck(int i) {
     setListIndex(i);
 }
 
+void ListBox::userKeyDown(int keyCode, int shift) {
+    if (!acceptsInput()) return;
+    raiseKey(Event::KeyDown, keyCode, shift);
+    const int i = ListIndex();
+    if (keyCode == vbKeyDown && i + 1 < ListCount()) userSelect(i + 1);
+    else if (keyCode == vbKeyUp && i > 0) userSelect(i - 1);
+    else if (keyCode == vbKeySpace && style_ == 1 && i >= 0) userCheck(i);
+}
+
 void ListBox::setHorizontalExtent(int pixels) {
     horizontalExtent_ = std::max(0, pixels);
     changed("HorizontalExtent");
@@ -538,6 +547,12 @@ void TabStrip::setSelectedItem(int tab) {
 void TabStrip::userSelectTab(int tab) {
     if (!acceptsInput() || tab < 1 || tab > static_cast<int>(tabs_.size())) return;
     setSelectedItem(tab);
+}
+void TabStrip::userKeyDown(int keyCode, int shift) {
+    if (!acceptsInput()) return;
+    raiseKey(Event::KeyDown, keyCode, shift);
+    if (keyCode == vbKeyLeft) userSelectTab(selected_ - 1);
+    else if (keyCode == vbKeyRight) userSelectTab(selected_ + 1);
 }
 bool TabStrip::setProperty(std::string_view name, std::string_view value) {
     if (name == "SelectedItem") setSelectedItem(intOf(value));

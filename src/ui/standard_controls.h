@@ -152,6 +152,9 @@ public:
     void userSelect(int i);
     // Check style: the user toggles the box of entry i: ItemCheck then Click.
     void userCheck(int i);
+    // After KeyDown: Down and Up select the next and the previous entry, Space toggles the
+    // current entry's box in the check style.
+    void userKeyDown(int keyCode, int shift = 0) override;
 
     bool setProperty(std::string_view name, std::string_view value) override;
     std::optional<std::string> property(std::string_view name) const override;
@@ -266,6 +269,7 @@ public:
     // Raises Click (also for the current tab). Throws std::out_of_range outside 1..count.
     void setSelectedItem(int tab);
     void userSelectTab(int tab);  // the user clicks a tab: Click
+    void userKeyDown(int keyCode, int shift = 0) override;  // after KeyDown: Left, Right select the neighbour
 
     bool setProperty(std::string_view name, std::string_view value) override;
     std::optional<std::string> property(std::string_view name) const override;

@@ -1,11 +1,15 @@
 // The built executable as a user has it: build/orvanta started as scripts/run starts it, on an X
 // server of the test's own (Xvfb, the real xcb platform) with a private home, driven only from
-// outside with xdotool at the control positions of the window table. Four real documents (.docx,
-// .doc, .rtf, .txt, Chinese and Latin text) go in through the add-files dialog, the list is saved
-// through the save dialog, two replace pairs are typed into the content-replace panel (one in
-// Chinese, typed through xdotool's keymap), the task is queued, the run started and its questions
-// answered; the end of the run is awaited from its run-state files and its summary box, and every
-// document is reopened afterwards. Screenshots go to build/screenshots/e2e/.
+// outside with xdotool at the control positions of the window table.
+// - A run: four real documents (.docx, .doc, .rtf, .txt, Chinese and Latin text) go in through the
+//   add-files dialog, the list is saved through the save dialog, two replace pairs are typed into
+//   the content-replace panel (one in Chinese, typed through xdotool's keymap), the task is
+//   queued, the run started and its questions answered; the end of the run is awaited from its
+//   run-state files and its summary box, and every document is reopened afterwards.
+// - Task settings: a text watermark typed, saved through the task bar's save button and its
+//   dialog, changed, loaded back through the load button; the box's text is read back by saving
+//   the settings once more and comparing the files.
+// Screenshots go to build/screenshots/e2e/.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include "e2e/x_screen.h"
@@ -311,19 +316,137 @@ std::string Trim(std::string t) {
     return t;
 }
 
+// ---- the program on its own X server ----
+
+// Starts build/orvanta with a private home on an X server of its own and finds its main window;
+// the program and any engine it left behind are ended afterwards.
+class ProgramE2e : public ::testing::Test {
+protected:
+    // Starts the program; a failed start fails the test (ASSERT in the caller's frame: check
+    // HasFatalFailure()).
+    void Start() {
+#ifndef ORVANTA_EXECUTABLE
+        FAIL() << "built without the path of the executable";
+#else
+        const fs::path executable = ORVANTA_EXECUTABLE;
+        ASSERT_TRUE(fs::exists(executable)) << executable;
+        // A private home, as a fresh user account has it.
+        for (const char* sub : {"data", "config", "cache", "runtime"}) fs::create_directories(home / sub);
+        fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+
+        x = std::make_unique<XServer>();
+        ASSERT_FALSE(x->display().empty()) << "Xvfb did not start (install it with scripts/setup):\n" << x->log();
+        user = std::make_unique<User>(x->display());
+        std::string out;
+        ASSERT_EQ(user->xdotool({"version"}, &out), 0) << "xdotool is missing (install it with scripts/setup)";
+
+        Env env;
+        env["PATH"] = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+        env["DISPLAY"] = x->display();
+        env["HOME"] = home.string();
+        env["XDG_DATA_HOME"] = (home / "data").string();
+        env["XDG_CONFIG_HOME"] = (home / "config").string();
+        env["XDG_CACHE_HOME"] = (home / "cache").string();
+        env["XDG_RUNTIME_DIR"] = (home / "runtime").string();
+        env["LANG"] = "C.UTF-8";
+        env["QT_QPA_PLATFORM"] = "xcb";
+        const int logFd = ::open(programLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        program = Spawn({executable.string()}, env, logFd, logFd);
+        ::close(logFd);
+        ASSERT_GT(program, 0);
+
+        // The main window: the visible window of the table's client size.
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                for (const WindowInfo& w : user->VisibleWindows())
+                    if (w.width == form::MainLayout::kClientWidth && w.height == form::MainLayout::kClientHeight &&
+                        w.name == "Orvanta") {
+                        main = w;
+                        return true;
+                    }
+                return Exited(program);
+            },
+            90s))
+            << failure("the main window did not appear");
+        ASSERT_FALSE(main.id.empty()) << failure("the program ended at its start");
+#endif
+    }
+    void TearDown() override {
+        End(program);
+        // An engine the program left behind is ended through the program's own registry.
+        platform::EngineRegistry(home / "runtime" / "orvanta").EndAll();
+    }
+
+    // What went wrong, with a screenshot and the program's output.
+    std::string failure(const std::string& what) {
+        if (x) Screenshot(x->display(), shots / failureShot);
+        return what + "\nprogram output:\n" + TempFolder::read(programLog);
+    }
+    void click(Point p) { user->Click(main.x + p.x, main.y + p.y); }
+    // A box or dialog other than the main window, by its title.
+    WindowInfo waitForWindow(const std::string& title, std::chrono::milliseconds limit = 30s) {
+        WindowInfo found;
+        WaitFor(
+            [&] {
+                for (const WindowInfo& w : user->VisibleWindows())
+                    if (w.id != main.id && w.name == title) {
+                        found = w;
+                        return true;
+                    }
+                return Exited(program);
+            },
+            limit);
+        return found;
+    }
+    bool waitGone(const std::string& id) {
+        return WaitFor(
+            [&] {
+                for (const WindowInfo& w : user->VisibleWindows())
+                    if (w.id == id) return false;
+                return true;
+            },
+            30s);
+    }
+    // Types a file name into the file dialog of this title and presses Enter.
+    void answerFileDialog(const std::string& title, const std::string& name) {
+        const WindowInfo dialog = waitForWindow(title);
+        ASSERT_FALSE(dialog.id.empty()) << failure("the dialog \"" + title + "\" did not open");
+        user->Focus(dialog.id);
+        user->Type(name);
+        user->Key("Return");
+        ASSERT_TRUE(waitGone(dialog.id)) << failure("the dialog \"" + title + "\" stayed open");
+    }
+    // The program closed through its exit button and its question.
+    void Close() {
+        click(layout.Centre("cmdPatch", 4));
+        const WindowInfo bye = waitForWindow("请确认：");
+        ASSERT_FALSE(bye.id.empty()) << failure("no closing question");
+        user->Focus(bye.id);
+        user->Key("Return");
+        int status = 0;
+        EXPECT_TRUE(WaitFor([&] { return Exited(program, &status); }, 60s)) << failure("the program did not end");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << failure("the program ended abnormally");
+    }
+
+    TempFolder folder;
+    const fs::path shots = ScreenshotFolder();
+    std::string failureShot = "failure.png";
+    const fs::path home = folder / "home";
+    const fs::path programFolder = home / "data" / "orvanta";
+    const fs::path programLog = folder / "orvanta.log";
+    const Layout layout;
+    std::unique_ptr<XServer> x;
+    std::unique_ptr<User> user;
+    pid_t program = -1;
+    WindowInfo main;
+};
+
 const char* kFirst = "甲方签订合同，Apple 编号123。";
 const char* kSecond = "第二段：合同的附件 Apple。";
 const char* kFirstAfter = "甲方签订协议，Pear 编号123。";
 const char* kSecondAfter = "第二段：协议的附件 Pear。";
 
-TEST(ProgramE2e, ContentReplaceOverFourRealDocumentsThroughTheRealWindow) {
-#ifndef ORVANTA_EXECUTABLE
-    FAIL() << "built without the path of the executable";
-#else
-    const fs::path executable = ORVANTA_EXECUTABLE;
-    ASSERT_TRUE(fs::exists(executable)) << executable;
-    TempFolder folder;
-    const fs::path shots = ScreenshotFolder();
+TEST_F(ProgramE2e, ContentReplaceOverFourRealDocumentsThroughTheRealWindow) {
     for (const char* old : {"panel.png", "finished.png", "after.png", "failure.png"}) fs::remove(shots / old);
 
     // The documents: two made by an engine of the test's own, two written byte by byte.
@@ -348,110 +471,26 @@ TEST(ProgramE2e, ContentReplaceOverFourRealDocumentsThroughTheRealWindow) {
     folder.write("docs/d.txt", std::string(kFirst) + "\r\n" + kSecond + "\r\n");
     const std::string listFile = (docs / "list.wordLst").string();
 
-    // A private home, as a fresh user account has it.
-    const fs::path home = folder / "home";
-    for (const char* sub : {"data", "config", "cache", "runtime"}) fs::create_directories(home / sub);
-    fs::permissions(home / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-    const fs::path programFolder = home / "data" / "orvanta";
-
-    XServer x;
-    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start (install it with scripts/setup):\n" << x.log();
-    User user(x.display());
-    std::string out;
-    ASSERT_EQ(user.xdotool({"version"}, &out), 0) << "xdotool is missing (install it with scripts/setup)";
-
-    Env env;
-    env["PATH"] = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    env["DISPLAY"] = x.display();
-    env["HOME"] = home.string();
-    env["XDG_DATA_HOME"] = (home / "data").string();
-    env["XDG_CONFIG_HOME"] = (home / "config").string();
-    env["XDG_CACHE_HOME"] = (home / "cache").string();
-    env["XDG_RUNTIME_DIR"] = (home / "runtime").string();
-    env["LANG"] = "C.UTF-8";
-    env["QT_QPA_PLATFORM"] = "xcb";
-    const fs::path programLog = folder / "orvanta.log";
-    const int logFd = ::open(programLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    const pid_t program = Spawn({executable.string()}, env, logFd, logFd);
-    ::close(logFd);
-    ASSERT_GT(program, 0);
-    struct Ender {
-        pid_t pid;
-        fs::path runtime;
-        ~Ender() {
-            End(pid);
-            // An engine the program left behind is ended through the program's own registry.
-            platform::EngineRegistry(runtime / "orvanta").EndAll();
-        }
-    } ender{program, home / "runtime"};
-    auto failure = [&](const std::string& what) {
-        Screenshot(x.display(), shots / "failure.png");
-        return what + "\nprogram output:\n" + TempFolder::read(programLog);
-    };
-
-    // The main window: the visible window of the table's client size.
-    WindowInfo main;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            for (const WindowInfo& w : user.VisibleWindows())
-                if (w.width == form::MainLayout::kClientWidth && w.height == form::MainLayout::kClientHeight &&
-                    w.name == "Orvanta") {
-                    main = w;
-                    return true;
-                }
-            return Exited(program);
-        },
-        90s))
-        << failure("the main window did not appear");
-    ASSERT_FALSE(main.id.empty()) << failure("the program ended at its start");
-    const Layout layout;
-    auto click = [&](Point p) { user.Click(main.x + p.x, main.y + p.y); };
-    // A box or dialog other than the main window, by its title.
-    auto waitForWindow = [&](const std::string& title, std::chrono::milliseconds limit) {
-        WindowInfo found;
-        WaitFor(
-            [&] {
-                for (const WindowInfo& w : user.VisibleWindows())
-                    if (w.id != main.id && w.name == title) {
-                        found = w;
-                        return true;
-                    }
-                return Exited(program);
-            },
-            limit);
-        return found;
-    };
-    auto waitGone = [&](const std::string& id) {
-        return WaitFor(
-            [&] {
-                for (const WindowInfo& w : user.VisibleWindows())
-                    if (w.id == id) return false;
-                return true;
-            },
-            30s);
-    };
+    Start();
+    if (HasFatalFailure()) return;
 
     // The documents through the add-files dialog: its file-name box takes the folder, then the names.
     click(layout.Centre("cmdImportlist", 3));
-    WindowInfo dialog = waitForWindow("请选择要添加的word文档：", 30s);
+    WindowInfo dialog = waitForWindow("请选择要添加的word文档：");
     ASSERT_FALSE(dialog.id.empty()) << failure("the add-files dialog did not open");
-    user.Focus(dialog.id);
-    user.Type(docs.string() + "/");
-    user.Key("Return");
+    user->Focus(dialog.id);
+    user->Type(docs.string() + "/");
+    user->Key("Return");
     std::this_thread::sleep_for(1s);  // the dialog moves into the folder
-    user.Type("\"a.docx\" \"b.doc\" \"c.rtf\" \"d.txt\"");
-    user.Key("Return");
+    user->Type("\"a.docx\" \"b.doc\" \"c.rtf\" \"d.txt\"");
+    user->Key("Return");
     ASSERT_TRUE(waitGone(dialog.id)) << failure("the add-files dialog stayed open");
 
     // The list saved through the save dialog.
     click(layout.Centre("cmdImportlist", 1));
-    dialog = waitForWindow("请保存word文档列表：", 30s);
-    ASSERT_FALSE(dialog.id.empty()) << failure("the save dialog did not open");
-    user.Focus(dialog.id);
-    user.Type(listFile);
-    user.Key("Return");
+    answerFileDialog("请保存word文档列表：", listFile);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitFor([&] { return fs::exists(listFile); }, 30s)) << failure("the list was not saved");
-    ASSERT_TRUE(waitGone(dialog.id));
     {
         const std::string saved = TempFolder::read(listFile);
         for (const char* name : {"a.docx", "b.doc", "c.rtf", "d.txt"})
@@ -461,36 +500,36 @@ TEST(ProgramE2e, ContentReplaceOverFourRealDocumentsThroughTheRealWindow) {
     // The content-replace panel: catalogue item 1, two pairs typed and added, the task queued.
     click(layout.FirstRow("lstPatchOpt", 0));
     click(layout.Centre("txtFind"));
-    user.Type("合同");
+    user->Type("合同");
     click(layout.Centre("txtReplace"));
-    user.Type("协议");
+    user->Type("协议");
     click(layout.Centre("cmdAdd"));
     click(layout.Centre("txtFind"));
-    user.Type("Apple");
+    user->Type("Apple");
     click(layout.Centre("txtReplace"));
-    user.Type("Pear");
+    user->Type("Pear");
     click(layout.Centre("cmdAdd"));
-    ASSERT_TRUE(Screenshot(x.display(), shots / "panel.png"));
+    ASSERT_TRUE(Screenshot(x->display(), shots / "panel.png"));
     click(layout.Centre("cmdTxtTihuan", 1));
 
     // Start; the notice and the question answered with their default buttons (确定, 是).
     click(layout.Centre("cmdPatch", 0));
-    const WindowInfo notice = waitForWindow("提示：", 30s);
+    const WindowInfo notice = waitForWindow("提示：");
     ASSERT_FALSE(notice.id.empty()) << failure("no notice before the run");
-    user.Focus(notice.id);
-    user.Key("Return");
+    user->Focus(notice.id);
+    user->Key("Return");
     ASSERT_TRUE(waitGone(notice.id));
-    const WindowInfo question = waitForWindow("Orvanta", 30s);
+    const WindowInfo question = waitForWindow("Orvanta");
     ASSERT_FALSE(question.id.empty()) << failure("no question before the run");
-    user.Focus(question.id);
-    user.Key("Return");
+    user->Focus(question.id);
+    user->Key("Return");
 
     // The end of the run: its summary box ("提示"); a box about the engine ends the test.
     WindowInfo summary;
     std::string unexpected;
     WaitFor(
         [&] {
-            for (const WindowInfo& w : user.VisibleWindows()) {
+            for (const WindowInfo& w : user->VisibleWindows()) {
                 if (w.id == main.id || w.id == question.id) continue;
                 if (w.name == "提示") summary = w;
                 else if (w.name == "请按要求处理：") unexpected = w.name;
@@ -501,27 +540,19 @@ TEST(ProgramE2e, ContentReplaceOverFourRealDocumentsThroughTheRealWindow) {
     ASSERT_TRUE(unexpected.empty()) << failure("the run could not start its engine (box \"" + unexpected + "\")");
     ASSERT_FALSE(summary.id.empty()) << failure("the run did not end with its summary");
     std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(Screenshot(x.display(), shots / "finished.png"));
-    user.Focus(summary.id);
-    user.Key("Return");
+    ASSERT_TRUE(Screenshot(x->display(), shots / "finished.png"));
+    user->Focus(summary.id);
+    user->Key("Return");
     ASSERT_TRUE(waitGone(summary.id));
     std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(Screenshot(x.display(), shots / "after.png"));
+    ASSERT_TRUE(Screenshot(x->display(), shots / "after.png"));
 
     // The run-state files: a normal end, no problem line.
     EXPECT_EQ(TempFolder::read(programFolder / "CurFile.log"), "运行正常，无异常文件！\r\n");
     EXPECT_FALSE(fs::exists(programFolder / "stadus.log"));
     EXPECT_EQ(TempFolder::read(programFolder / "ErrDoc.log"), "");
 
-    // The program closed through its exit button and its question.
-    click(layout.Centre("cmdPatch", 4));
-    const WindowInfo bye = waitForWindow("请确认：", 30s);
-    ASSERT_FALSE(bye.id.empty()) << failure("no closing question");
-    user.Focus(bye.id);
-    user.Key("Return");
-    int status = 0;
-    EXPECT_TRUE(WaitFor([&] { return Exited(program, &status); }, 60s)) << failure("the program did not end");
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << failure("the program ended abnormally");
+    Close();
 
     // Every document reopened: the pairs replaced, the other text intact.
     testing_support::OfficeMaker reader(folder / "reader-engines");
@@ -542,7 +573,91 @@ TEST(ProgramE2e, ContentReplaceOverFourRealDocumentsThroughTheRealWindow) {
     RunCommand({"unzip", "-p", (docs / "a.docx").string(), "word/document.xml"}, CurrentEnv(), &xml);
     EXPECT_NE(xml.find("协议"), std::string::npos);
     EXPECT_EQ(xml.find("合同"), std::string::npos);
-#endif
+}
+
+// The saved section of a task-settings file, from its header to the end.
+std::string Section(const std::string& file, const std::string& name) {
+    const auto at = file.find("[" + name + "]");
+    return at == std::string::npos ? std::string() : file.substr(at);
+}
+
+TEST_F(ProgramE2e, TextWatermarkSettingsSavedChangedAndLoadedBackThroughTheTaskBar) {
+    failureShot = "settings-failure.png";
+    for (const char* old : {"settings-saved.png", "settings-loaded.png", "settings-failure.png"})
+        fs::remove(shots / old);
+    Start();
+    if (HasFatalFailure()) return;
+    const fs::path taskFolder = programFolder / "我的任务";
+    const char* kind = "文字水印";
+    const std::string extension = std::string(".") + kind;
+    const std::string typed = "内部资料 A1";
+
+    // Catalogue item 14 by a click on its row. The row height is read from the screen: the
+    // selected first row is one band of the style's blue highlight (shaded from top to bottom).
+    click(layout.FirstRow("lstPatchOpt", 0));
+    const Point first = layout.FirstRow("lstPatchOpt", 0);
+    const fs::path probe = folder / "probe.png";
+    ASSERT_TRUE(Screenshot(x->display(), probe));
+    QImage screen(QString::fromStdString(probe.string()));
+    ASSERT_FALSE(screen.isNull());
+    // A point of the row right of its caption.
+    const int probeX = main.x + first.x + 120, firstY = main.y + first.y;
+    auto highlighted = [&](int y) {
+        const QRgb q = screen.pixel(probeX, y);
+        return qBlue(q) > qRed(q) + 80;
+    };
+    int top = firstY, bottom = firstY;
+    while (top > 0 && highlighted(top - 1)) --top;
+    while (bottom + 1 < screen.height() && highlighted(bottom + 1)) ++bottom;
+    const int rowHeight = bottom - top + 1;
+    ASSERT_TRUE(rowHeight >= 12 && rowHeight <= 40) << failure("no selected row at the top of the catalogue (band " +
+                                                               std::to_string(rowHeight) + " pixels)");
+    const Point item14{first.x + 10, top - main.y + 13 * rowHeight + rowHeight / 2};
+    click(item14);
+    ASSERT_TRUE(Screenshot(x->display(), probe));
+    screen.load(QString::fromStdString(probe.string()));
+    ASSERT_TRUE(highlighted(main.y + item14.y) && !highlighted(firstY)) << failure("catalogue item 14 was not selected");
+
+    // The watermark text typed and the settings saved under a name of the user's.
+    click(layout.Centre("txtShuiY", 0));
+    user->Type(typed);
+    click(layout.Centre("cmdPatch", 8));
+    answerFileDialog("请输入要保存的任务设置名称", "公司水印");
+    if (HasFatalFailure()) return;
+    const fs::path saved = taskFolder / ("公司水印" + extension);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(saved); }, 30s)) << failure("no settings file " + saved.string());
+    ASSERT_TRUE(Screenshot(x->display(), shots / "settings-saved.png"));
+    const std::string first_file = TempFolder::read(saved);
+    const std::string section = Section(first_file, kind);
+    ASSERT_FALSE(section.empty()) << first_file;
+    EXPECT_NE(section.find("水印文字=" + typed + "\r\n"), std::string::npos) << section;
+
+    // The text changed; a save of the changed settings shows the change reached the box.
+    click(layout.Centre("txtShuiY", 0));
+    user->Key("ctrl+a");
+    user->Type("临时");
+    click(layout.Centre("cmdPatch", 8));
+    answerFileDialog("请输入要保存的任务设置名称", "改动");
+    if (HasFatalFailure()) return;
+    const fs::path changed = taskFolder / ("改动" + extension);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(changed); }, 30s)) << failure("no settings file " + changed.string());
+    EXPECT_NE(TempFolder::read(changed).find("水印文字=临时\r\n"), std::string::npos) << TempFolder::read(changed);
+
+    // The first file loaded back; saved once more, the settings are the first file's again.
+    click(layout.Centre("cmdPatch", 9));
+    answerFileDialog("请打开要应用的任务设置", "公司水印" + extension);
+    if (HasFatalFailure()) return;
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(Screenshot(x->display(), shots / "settings-loaded.png"));
+    EXPECT_TRUE(waitForWindow("提示：", 1s).id.empty()) << failure("the load was refused");
+    click(layout.Centre("cmdPatch", 8));
+    answerFileDialog("请输入要保存的任务设置名称", "again");
+    if (HasFatalFailure()) return;
+    const fs::path again = taskFolder / ("again" + extension);
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(again); }, 30s)) << failure("no settings file " + again.string());
+    EXPECT_EQ(TempFolder::read(again), first_file);
+
+    Close();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QUrl>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -177,6 +179,52 @@ TEST_F(GuiWindow, ListFollowsInsertionsRemovalsAndSelection) {
         st.act();
         check(st.what);
     }
+}
+
+// Input of the Qt-class widgets through Qt: what the model decides shows in the widget.
+TEST_F(GuiWindow, TextListTabAndComboInputReachTheModel) {
+    // A double click on a text box reaches the model, whose selection wins over the word Qt selects.
+    auto& txt = model->get<ui::TextBox>("txtFind");
+    auto* edit = qobject_cast<QLineEdit*>(widget("txtFind"));
+    ASSERT_NE(edit, nullptr);
+    int doubles = 0;
+    model->on("txtFind", ui::Event::DblClick, [&](ui::EventArgs&) {
+        ++doubles;
+        txt.setSelStart(1);
+        txt.setSelLength(2);
+    });
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(5, edit->height() / 2));
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(edit->selectedText(), QString::fromUtf8("一章"));
+
+    // The arrow keys move the list's and the tab strip's selection in the model.
+    auto& lst = model->get<ui::ListBox>("lstFilePath");
+    auto* lw = qobject_cast<QListWidget*>(widget("lstFilePath"));
+    ASSERT_NE(lw, nullptr);
+    lw->setFocus();
+    QTest::keyClick(lw, Qt::Key_Down);
+    QTest::keyClick(lw, Qt::Key_Down);
+    QTest::keyClick(lw, Qt::Key_Down);  // past the last entry: stays
+    EXPECT_EQ(lst.ListIndex(), 2);
+    EXPECT_EQ(lw->currentRow(), 2);
+    auto& tabs = model->get<ui::TabStrip>("TabStrip1");
+    auto* bar = qobject_cast<QTabBar*>(widget("TabStrip1"));
+    ASSERT_NE(bar, nullptr);
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(tabs.SelectedItem(), 2);
+    EXPECT_EQ(bar->currentIndex(), 1);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    EXPECT_EQ(tabs.SelectedItem(), 3);
+
+    // A press on the list-only combo box focuses it and opens its list (DropDown); only a pick is a Click.
+    Recorder r(*model);
+    auto* combo = qobject_cast<QComboBox*>(widget("cmbSet"));
+    ASSERT_NE(combo, nullptr);
+    QTest::mouseClick(combo, Qt::LeftButton);
+    EXPECT_EQ(model->focus(), &model->get("cmbSet"));
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "cmbSet.DropDown"), 1) << ::testing::PrintToString(r.lines);
+    EXPECT_EQ(std::count(r.lines.begin(), r.lines.end(), "cmbSet.Click"), 0);
+    combo->hidePopup();
 }
 
 TEST_F(GuiWindow, ButtonClickAsksThenTheTimerDrivesTheBar) {

@@ -86,6 +86,25 @@ TEST(RunControl, ChecksRefuseTheRunWithTheirMessage) {
              EXPECT_EQ(f.state.FoundWordCount, 1);
              EXPECT_EQ(f.get<controls::ProgressBar>("pBar").Text(), "文件夹选择完毕");
          }},
+        {"folder mode: move-to folder inside the source folder",
+         [](RunFixture& f) {
+             f.get<controls::OptionButton>("optUseListOrDir", 0).setValue(false);
+             f.get<controls::OptionButton>("optUseListOrDir", 1).setValue(true);
+             f.SetText("txtDirPath", -1, f.folder.path().string());
+             f.Tick("chkSet", 0);
+             f.SetText("txtPathDir", 0, (f.folder / "子" / "完成").string() + "/");
+         },
+         run::kMoveFolderInsideSource, ui::vbInformation, "提示：",
+         [](RunFixture& f) { EXPECT_EQ(f.get<ui::TabStrip>("sTab").SelectedItem(), 3); }},
+        {"folder mode: zip folder is the source folder itself",
+         [](RunFixture& f) {
+             f.get<controls::OptionButton>("optUseListOrDir", 0).setValue(false);
+             f.get<controls::OptionButton>("optUseListOrDir", 1).setValue(true);
+             f.SetText("txtDirPath", -1, f.folder.path().string() + "/");
+             f.Tick("chkOpenPWD", 3);
+             f.get("cmdTxtTihuan", 28).setToolTipText(f.folder.path().string());
+         },
+         run::kZipFolderInsideSource, ui::vbInformation, "提示：", {}},
         {"empty queue", [](RunFixture& f) { f.Queue({}); }, "请先添加要处理的任务！", ui::vbExclamation, "提示：",
          {}},
         {"empty list", [](RunFixture& f) { f.Documents({}); }, "请先添加要处理的word文档！", ui::vbExclamation,
@@ -398,16 +417,27 @@ TEST(RunControl, EngineMissingEndsTheRunWithoutClaimingSuccess) {
     }
 }
 
-TEST(RunControl, FolderModeNotProvidedGivesOneLine) {
+// A folder run through the task bar: the tree's documents reach the operations, a move-to folder
+// beside the source folder is accepted (its name begins like the source's).
+TEST(RunControl, FolderRunWalksTheTree) {
     RunFixture f;
+    f.RecordEveryOperation();
     f.Install();
     f.Ready({});
+    fs::create_directories(f.folder / "源" / "子");
+    f.MakeDoc("源/甲.doc");
+    f.MakeDoc("源/子/乙.doc");
     f.get<controls::OptionButton>("optUseListOrDir", 0).setValue(false);
     f.get<controls::OptionButton>("optUseListOrDir", 1).setValue(true);
-    f.SetText("txtDirPath", -1, f.folder.path().string());
+    f.SetText("txtDirPath", -1, (f.folder / "源").string());
+    f.Tick("chkSet", 0);
+    f.SetText("txtPathDir", 0, (f.folder / "源完成").string());
     f.Click(0);
-    EXPECT_EQ(f.list("lstLog").items(),
-              std::vector<std::string>{f.folder.path().string() + "/\t" + run::kFolderModeNotProvided});
+    EXPECT_EQ(f.handed, (std::vector<std::string>{"格式设置|2、格式设置|甲.doc", "格式设置|2、格式设置|乙.doc"}));
+    EXPECT_TRUE(f.list("lstLog").items().empty());
+    EXPECT_TRUE(fs::exists(f.folder / "源完成" / "子" / "乙.doc"));
+    EXPECT_FALSE(fs::exists(f.folder / "源" / "子" / "乙.doc"));
+    EXPECT_EQ(f.state.ProcessedCount, 2);
     EXPECT_FALSE(f.On("optUseListOrDir", 0));  // folder mode was chosen: the list option stays off
 }
 

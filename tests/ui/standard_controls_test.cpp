@@ -136,6 +136,51 @@ TEST(ListBox, CheckStyleRaisesItemCheckThenClick) {
     EXPECT_EQ(r.lines.size(), 2u);
 }
 
+// The keys a list and a tab strip move by, as a user presses them: KeyDown, the move, KeyPress, KeyUp.
+TEST(ListBox, ArrowKeysAndSpaceMoveThroughEntriesAndTabs) {
+    struct Case {
+        const char* what;
+        int style;       // list style: 1 = check boxes
+        int start;       // ListIndex before the key
+        int key;
+        int after;       // ListIndex after it
+        V lines;
+        bool checked0;   // entry 0's box afterwards
+    } cases[] = {
+        {"down", 0, 0, ui::vbKeyDown, 1, {"lst.KeyDown", "lst.Click", "lst.KeyUp"}, false},
+        {"down at the last", 0, 2, ui::vbKeyDown, 2, {"lst.KeyDown", "lst.KeyUp"}, false},
+        {"up", 0, 2, ui::vbKeyUp, 1, {"lst.KeyDown", "lst.Click", "lst.KeyUp"}, false},
+        {"up at the first", 0, 0, ui::vbKeyUp, 0, {"lst.KeyDown", "lst.KeyUp"}, false},
+        {"down with nothing selected", 0, -1, ui::vbKeyDown, 0, {"lst.KeyDown", "lst.Click", "lst.KeyUp"}, false},
+        {"space toggles a check box", 1, 0, ui::vbKeySpace, 0,
+         {"lst.KeyDown", "lst.ItemCheck", "lst.Click", "lst.KeyPress", "lst.KeyUp"}, true},
+        {"space in a plain list", 0, 0, ui::vbKeySpace, 0, {"lst.KeyDown", "lst.KeyPress", "lst.KeyUp"}, false},
+        {"another key", 0, 1, 'A', 1, {"lst.KeyDown", "lst.KeyPress", "lst.KeyUp"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::Window w;
+        auto& l = w.add<ui::ListBox>("lst");
+        l.setStyle(c.style);
+        for (auto s : {"a", "b", "c"}) l.AddItem(s);
+        if (c.start >= 0) l.setListIndex(c.start);
+        Recorder r(w);
+        l.userKey(c.key);
+        EXPECT_EQ(l.ListIndex(), c.after);
+        EXPECT_EQ(r.lines, c.lines);
+        EXPECT_EQ(c.style == 1 && l.Selected(0), c.checked0);
+    }
+
+    ui::Window w;
+    auto& tab = w.add<ui::TabStrip>("tab");
+    tab.setTabs({"一", "二"});
+    tab.setSelectedItem(1);
+    Recorder r(w);
+    for (int key : {ui::vbKeyLeft, ui::vbKeyRight, ui::vbKeyRight}) tab.userKeyDown(key);
+    EXPECT_EQ(tab.SelectedItem(), 2);
+    EXPECT_EQ(r.lines, (V{"tab.KeyDown", "tab.KeyDown", "tab.Click", "tab.KeyDown"}));
+}
+
 TEST(ComboBox, ListIndexRaisesClickTextRaisesChange) {
     ui::Window w;
     auto& c = w.add<ui::ComboBox>("cmbFont");
