@@ -239,11 +239,11 @@ void UnloadWord(RunControl& rc) {
     }
 }
 
-// Before the run's questions: the engine processes left from before are ended, as the run ends them, and
-// the run's engine starts meanwhile.
+// Before the run's questions: the run's engine starts meanwhile, when there is no engine of ours for the
+// question to end (one left from before is ended only once the user agrees, and the engine started after).
 void StartWordEarly(RunControl& rc) {
     if (!rc.services.startWordEarly || !rc.services.engine.createWord || rc.earlyWord.valid()) return;
-    UnloadWord(rc);
+    if (rc.services.ownEnginesRunning && rc.services.ownEnginesRunning()) return;
     rc.earlyWord = std::async(std::launch::async, rc.services.engine.createWord);
 }
 
@@ -269,7 +269,7 @@ void Run(form::MainWindow& mw, RunControl& rc) {
     // 9-11.
     mw.pump.DoEvents();
     mw.Status(std::string(kInitStatus) + "关闭word文档");
-    if (!rc.earlyWord.valid()) UnloadWord(rc);  // else done before the questions
+    if (!rc.earlyWord.valid()) UnloadWord(rc);  // else none but the run's own runs
     engine::BeginRunFiles(mw.paths);
     mw.pump.DoEvents();
     mw.Status(std::string(kInitStatus) + "加载word文档");
@@ -407,6 +407,12 @@ void Move(form::MainWindow& mw, int step) {
 
 void InstallRunControl(form::MainWindow& mw, RunServices services) {
     if (!services.unloadWord) services.unloadWord = [] { platform::UnloadWord(); };
+    if (!services.ownEnginesRunning)
+        services.ownEnginesRunning = [] {
+            for (const platform::EngineProcess& p : platform::EngineRegistry().List())
+                if (platform::IsSameProcess(p)) return true;
+            return false;
+        };
     mw.runControl = std::make_shared<RunControl>(std::move(services));
     mw.on("cmdPatch", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdPatch_Click(mw, e.index); });
 }

@@ -41,7 +41,10 @@ struct RunServices {
     std::function<bool()> startedBesideAnother;
     // The engine is started (on a thread of its own) while the run's questions are on screen, so that the
     // first document does not wait for it: for a backend that takes long to start and may be started so.
+    // Only when none of the program's engines runs: the question asks before any of those is ended.
     bool startWordEarly = false;
+    // Whether an engine process this program started still runs (default: the platform's registry).
+    std::function<bool()> ownEnginesRunning;
 };
 
 // Kept with the window as its attachment; only run/ knows the type.
