@@ -105,7 +105,10 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
     app::InstallAll(mw);
     app::Form_Load(mw);
     run::RunServices services;
-    services.unloadWord = [] {};  // the raw loop's engine runs beside this one
+    // The raw loop's engine runs beside this one: it is not one for the run to end, nor one that keeps the
+    // run's engine from starting while the questions are on screen.
+    services.unloadWord = [] {};
+    services.ownEnginesRunning = [] { return false; };
     // As the program composes it: the engine starts while the questions are on screen (on a thread).
     std::mutex m;
     std::shared_ptr<OfficeApplication> runApp;
