@@ -917,8 +917,8 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
   std::optional<TextForm> textForm;
   fs::path decoded;
   if (ext == ".txt") {
-    // The engine reads the text as UTF-8 from a copy in its own temporary folder; the file itself is read
-    // here, in whatever form it has, and written back in that form.
+    // The engine reads the text as UTF-8 with LF line ends from a copy in its own temporary folder; the file
+    // itself is read here, in whatever form it has, and written back in that form.
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     TextForm form;

@@ -3,10 +3,17 @@
 #include <unicode/unistr.h>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/document/XRedlinesSupplier.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextFramesSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
 #include <com/sun/star/util/XSearchable.hpp>
 
 #include "word/office/office_model.h"
@@ -26,6 +33,29 @@ namespace {
 bool Within(const Reference<XText>& story, const Reference<XTextRange>& outer, const Reference<XTextRange>& r) {
   Reference<css::text::XTextRangeCompare> cmp(story, UNO_QUERY_THROW);
   return cmp->compareRegionStarts(outer, r) >= 0 && cmp->compareRegionEnds(r, outer) >= 0;
+}
+
+// The text of the tracked deletions: no part of the document's current text, so never replaced. Ranges
+// of every story; a caller keeps those of its own.
+std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> TrackedDeletions(const DocPtr& doc) {
+  std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> spans;
+  Reference<css::document::XRedlinesSupplier> rs(doc->component, UNO_QUERY);
+  if (!rs.is()) return spans;
+  Reference<css::container::XEnumerationAccess> all(rs->getRedlines(), UNO_QUERY);
+  if (!all.is() || !all->hasElements()) return spans;
+  Reference<css::container::XEnumeration> e = all->createEnumeration();
+  while (e->hasMoreElements()) {
+    Reference<css::beans::XPropertySet> p(e->nextElement(), UNO_QUERY);
+    if (!p.is()) continue;
+    OUString type;
+    p->getPropertyValue("RedlineType") >>= type;
+    if (type != "Delete") continue;
+    Reference<XTextRange> start, end;
+    p->getPropertyValue("RedlineStart") >>= start;
+    p->getPropertyValue("RedlineEnd") >>= end;
+    if (start.is() && end.is()) spans.emplace_back(start, end);
+  }
+  return spans;
 }
 
 // Writer matches within a paragraph: a manual line break is "\n" there.
@@ -58,6 +88,32 @@ bool Anchored(const std::string& pattern) {
     }
   }
   return false;
+}
+
+// A story matched here and replaced from the last match back, so offsets stay valid: the text of a drawing
+// shape, which Writer's search does not read, and cells searched one by one.
+long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const std::vector<ReplacementPiece>& pieces) {
+  const icu::UnicodeString all = icu::UnicodeString::fromUTF8(StoryText(Rg(story)));
+  UErrorCode st = U_ZERO_ERROR;
+  icu::RegexMatcher m(icu::UnicodeString::fromUTF8(re.pattern), all, re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0,
+                      st);
+  if (U_FAILURE(st)) Fail(errnum::BadPattern, "Find.Execute：查找内容无效");
+  std::vector<std::pair<int32_t, int32_t>> spans;
+  while (m.find()) {
+    const int32_t s0 = m.start(st), e0 = m.end(st);
+    if (e0 == s0) continue;
+    spans.emplace_back(s0, e0);
+  }
+  long count = 0;
+  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+    std::string matched;
+    all.tempSubStringBetween(it->first, it->second).toUTF8String(matched);
+    Reference<XTextCursor> c = CursorAt(story, it->first);
+    c->goRight(static_cast<sal_Int16>(it->second - it->first), true);
+    SetStoryText(story, c, ReplacementFor(pieces, re, matched));
+    ++count;
+  }
+  return count;
 }
 
 }  // namespace
@@ -124,7 +180,7 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
     // Over the whole main text with a replacement that is plain text to Writer's own replacement too (nothing
     // it would read as a back reference, an escape or a paragraph break), Writer replaces every match in one
     // call. Its replace-all reaches the same matches as its search, which may include headers, footers,
-    // notes and frames: with none of those holding text, every match is in the main text.
+    // notes, frames and tracked deletions: in a document with none of those, every match is one to replace.
     const bool oneCall = plain && wholeStory && literal.find_first_of("\\&$\n") == std::string::npos &&
                          !Anchored(re.pattern) && story.get() == Body(doc).get();
     auto replaceAll = [&] {
@@ -160,9 +216,19 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
       found->getByIndex(i) >>= r;
       return r;
     };
-    // Otherwise when the first and the last match are in the main text, all are: Writer keeps the other
-    // stories apart from the main text and lists the matches in text order.
-    if (oneCall) {
+    // Writer's search reads the text of tracked deletions as well: matches there are passed over.
+    std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> deletions;
+    for (const auto& d : TrackedDeletions(doc))
+      if (inStory(d.first)) deletions.push_back(d);
+    auto deleted = [&](const Reference<XTextRange>& r) {  // overlaps a deletion
+      for (const auto& d : deletions)
+        if (cmp->compareRegionStarts(r, d.second) > 0 && cmp->compareRegionStarts(d.first, r->getEnd()) > 0)
+          return true;
+      return false;
+    };
+    // Otherwise Writer keeps the other stories apart from the main text and lists the matches in text order:
+    // when the first and the last match are in the main text, all are.
+    if (oneCall && deletions.empty()) {
       // One comparison asks for both: it throws unless both ranges are in this story.
       const Reference<XTextRange> first = hitAt(0);
       const Reference<XTextRange> last = n > 1 ? hitAt(n - 1) : first;
@@ -184,6 +250,7 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
       if (!wholeStory && within.is() &&
           !(cmp->compareRegionStarts(within, r) >= 0 && cmp->compareRegionEnds(r, within) >= 0))
         continue;
+      if (!deletions.empty() && deleted(r)) continue;
       hits.push_back(r);
     }
     for (const auto& r : hits) {
@@ -196,25 +263,45 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
     }
     return count;
   }
-  // Text of a drawing shape: matched here, replaced from the last match back so offsets stay valid.
-  const icu::UnicodeString all = icu::UnicodeString::fromUTF8(StoryText(Rg(story)));
-  UErrorCode st = U_ZERO_ERROR;
-  icu::RegexMatcher m(icu::UnicodeString::fromUTF8(re.pattern), all, re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0,
-                      st);
-  if (U_FAILURE(st)) Fail(errnum::BadPattern, "Find.Execute：查找内容无效");
-  std::vector<std::pair<int32_t, int32_t>> spans;
-  while (m.find()) {
-    const int32_t s0 = m.start(st), e0 = m.end(st);
-    if (e0 == s0) continue;
-    spans.emplace_back(s0, e0);
-  }
-  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
-    std::string matched;
-    all.tempSubStringBetween(it->first, it->second).toUTF8String(matched);
-    Reference<XTextCursor> c = CursorAt(story, it->first);
-    c->goRight(static_cast<sal_Int16>(it->second - it->first), true);
-    SetStoryText(story, c, ReplacementFor(pieces, re, matched));
-    ++count;
+  return ReplaceByOffsets(story, re, pieces);
+}
+
+long ReplaceInFloatingTables(const DocPtr& doc, const FindSpec& query, const std::string& replacement) {
+  if (query.text.empty()) return 0;
+  Reference<css::text::XTextFramesSupplier> supplier(doc->component, UNO_QUERY);
+  if (!supplier.is()) return 0;
+  Reference<css::container::XIndexAccess> frames(supplier->getTextFrames(), UNO_QUERY);
+  if (!frames.is()) return 0;
+  const FindRegex re = TranslateFind(query);
+  const auto pieces = TranslateReplacement(replacement, query.matchWildcards);
+  long count = 0;
+  const sal_Int32 n = frames->getCount();
+  for (sal_Int32 i = 0; i < n; ++i) {
+    Reference<XText> frame(frames->getByIndex(i), UNO_QUERY);
+    if (!frame.is()) continue;
+    // A frame with a paragraph of its own is read as a story (a shape's text): only the others are tables.
+    try {
+      frame->createTextCursor();
+      continue;
+    } catch (const css::lang::DisposedException&) {
+      throw;
+    } catch (const css::uno::RuntimeException&) {
+    }
+    // Only those anchored in the main text: a header's floating table is no part of it.
+    Reference<css::text::XTextContent> anchored(frame, UNO_QUERY);
+    Reference<XTextRange> anchor = anchored.is() ? anchored->getAnchor() : Reference<XTextRange>();
+    if (!anchor.is() || !InStory(Body(doc), anchor)) continue;
+    Reference<css::container::XEnumerationAccess> content(frame, UNO_QUERY);
+    if (!content.is()) continue;
+    Reference<css::container::XEnumeration> e = content->createEnumeration();
+    while (e->hasMoreElements()) {
+      Reference<css::text::XTextTable> table(e->nextElement(), UNO_QUERY);
+      if (!table.is()) continue;
+      for (const OUString& name : table->getCellNames()) {
+        Reference<XText> cell(table->getCellByName(name), UNO_QUERY);
+        if (cell.is()) count += ReplaceByOffsets(cell, re, pieces);
+      }
+    }
   }
   return count;
 }
@@ -301,7 +388,10 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
         whole = span->isCollapsed();
       }
       long n = ReplaceAllInStory(doc, story, Rg(span), query, replacement_->text, whole);
-      if (doc->fieldCodesShown && story.get() == Body(doc).get()) n += ReplaceInFieldCodes(doc, query, replacement_->text);
+      const bool body = story.get() == Body(doc).get();
+      if (doc->fieldCodesShown && body) n += ReplaceInFieldCodes(doc, query, replacement_->text);
+      // A document with nothing outside its main text has no frame to hold a floating table.
+      if (whole && body && TextOutsideBody(doc)) n += ReplaceInFloatingTables(doc, query, replacement_->text);
       result = n > 0 ? word::True : word::False;
       return;
     }

@@ -93,9 +93,9 @@ struct DocState {
   // Marked changed by Saved(False) and not saved since: a save in place always writes on this engine, so the
   // mark needs no call to it.
   bool markedChanged = false;
-  // Whether text may stand outside the main text where a document-wide search reaches it (headers, footers,
-  // notes, frames, text boxes): Unknown until asked; Absent only while every member called since the load
-  // leaves such text as it was.
+  // Whether a document-wide search may reach text other than the current main text (headers, footers, notes,
+  // frames, text boxes, tracked deletions): Unknown until asked; Absent only while every member called since
+  // the load leaves such text as it was.
   enum class Outside { Unknown, Absent, Present };
   Outside outside = Outside::Unknown;
 };
@@ -183,6 +183,9 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<css::text::XText>& sto
                        const std::string& replacement, bool wholeStory);
 // Replace all in the codes of the main text's fields, as far as Writer keeps them (office_fields.cpp).
 long ReplaceInFieldCodes(const DocPtr& doc, const word::FindSpec& query, const std::string& replacement);
+// Replace all in the cells of floating tables: Writer holds each in a text frame with no paragraph of its own,
+// which neither the main text's search nor the frame as a shape reaches; in the document they are main text.
+long ReplaceInFloatingTables(const DocPtr& doc, const word::FindSpec& query, const std::string& replacement);
 
 // Helpers of the text objects (office_objects.cpp).
 // Offsets in a story count cursor steps: one per character, paragraph mark or field.

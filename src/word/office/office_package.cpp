@@ -53,7 +53,8 @@ bool PackageMayHoldTextOutsideBody(const std::string& package) {
     const bool main = name == "word/document.xml";
     const bool story = name.rfind("word/header", 0) == 0 || name.rfind("word/footer", 0) == 0 ||
                        name == "word/footnotes.xml" || name == "word/endnotes.xml";
-    if (!main && !story) continue;
+    const bool settings = name == "word/settings.xml";
+    if (!main && !story && !settings) continue;
     if (main) sawMain = true;
     if (st.size > kMainPartLimit || !read(static_cast<zip_uint64_t>(i), st.size, bytes)) {
       may = true;
@@ -73,8 +74,12 @@ bool PackageMayHoldTextOutsideBody(const std::string& package) {
       // A header or footer with a run (text, a field, a symbol) or a simple field.
       may = bytes.find("<w:r>") != std::string::npos || bytes.find("<w:r ") != std::string::npos ||
             bytes.find("fldSimple") != std::string::npos;
+    } else if (settings) {
+      // Tracked, a replacement leaves the replaced text behind as a deletion.
+      may = bytes.find("<w:trackRevisions") != std::string::npos;
     } else {
-      for (const char* mark : {"txbx", "textbox", "framePr", "tblpPr"})
+      // Text boxes, frames, floating tables; deleted or moved-away text that the search still reads.
+      for (const char* mark : {"txbx", "textbox", "framePr", "tblpPr", "<w:del ", "<w:del>", "<w:moveFrom"})
         if (bytes.find(mark) != std::string::npos) may = true;
     }
   }

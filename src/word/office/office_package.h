@@ -12,9 +12,9 @@ std::optional<std::string> ReadPackageMember(const std::string& package, const s
 // Replaces one existing member with `bytes`; false when the package cannot be opened or written.
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes);
 
-// Whether a Word package may hold text outside its main text where a search of the whole document reaches it:
-// a header, footer, footnote or endnote with text, a frame, a floating table or a text box. True as well when
-// the package cannot be read or is too large to look through quickly.
+// Whether a search over the whole of a Word package's document may find text other than the current main text:
+// a header, footer, footnote or endnote with text, a frame, a floating table or a text box, a tracked deletion,
+// or changes being tracked. True as well when the package cannot be read or is too large to look through quickly.
 bool PackageMayHoldTextOutsideBody(const std::string& package);
 
 }  // namespace word::office

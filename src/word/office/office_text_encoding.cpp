@@ -88,7 +88,20 @@ std::optional<std::string> DecodeTextFile(std::string_view bytes, TextForm& form
     if (!back || *back != bytes) return std::nullopt;
   }
   NoteLineEnds(*text, form);
-  return text;
+  // Every line end as LF, the line end the engine is told to read: it takes the one it is told and keeps
+  // any other as a character of the line (a CR LF file would come back with CR CR LF).
+  std::string lf;
+  lf.reserve(text->size());
+  for (size_t i = 0; i < text->size(); ++i) {
+    const char c = (*text)[i];
+    if (c == '\r') {
+      if (i + 1 < text->size() && (*text)[i + 1] == '\n') ++i;
+      lf += '\n';
+    } else {
+      lf += c;
+    }
+  }
+  return lf;
 }
 
 std::optional<std::string> EncodeTextFile(std::string_view textLf, const TextForm& form) {

@@ -17,7 +17,8 @@ struct TextForm {
 };
 
 // Decodes the bytes of a text file: UTF-8 (with or without BOM) and UTF-16 LE/BE with BOM first, then the
-// Chinese code page (GBK). The text comes back as UTF-8 with the file's own line ends and no BOM. nullopt when
+// Chinese code page (GBK). The text comes back as UTF-8 with its lines ended by LF (CR LF, CR and LF each end
+// a line) and no BOM; `form` keeps the file's own line end. nullopt when
 // no reading gives the bytes back unchanged (another 8-bit code page, a damaged UTF-16 file).
 std::optional<std::string> DecodeTextFile(std::string_view bytes, TextForm& form);
 
