@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "office_test_support.h"
+#include "support/hand_made_docx.h"
 #include "word/office/office_application.h"
 #include "word/office/office_package.h"
 
@@ -479,6 +480,17 @@ TEST_F(OfficeFewerCalls, PackagesTellWhetherTextMayStandOutsideTheMainText) {
       {fixtures + "/HeaderFooterUnicode.docx", true},
       {fixtures + "/DiffFirstPageHeadFoot.docx", true},
       {tmp / "none.docx", true},  // no package at all: assumed
+      {testing_support::HandMadeDocx(tmp / "正文手写.docx", testing_support::Para("正文 Apple")), false},
+      {testing_support::HandMadeDocx(tmp / "删除.docx",
+                                     testing_support::Para("留下") +
+                                         "<w:p><w:del w:id=\"1\" w:author=\"a\"><w:r><w:delText>删掉 Apple</w:delText>"
+                                         "</w:r></w:del></w:p>"),
+       true},  // the search reads deleted text too
+      {testing_support::HandMadeDocx(tmp / "浮动表格.docx",
+                                     "<w:tbl><w:tblPr><w:tblpPr w:tblpX=\"2000\" w:tblpY=\"2000\"/></w:tblPr>"
+                                     "<w:tr><w:tc>" + testing_support::Para("表内 Apple") + "</w:tc></w:tr></w:tbl>" +
+                                         testing_support::Para("正文")),
+       true},
   };
   for (const Case& c : cases) EXPECT_EQ(office::PackageMayHoldTextOutsideBody(c.path), c.may) << c.path;
 }
