@@ -48,8 +48,8 @@ std::vector<OfficeApplication::MemberCost> OfficeApp::MemberCosts() {
 
 namespace {
 
-// Members that add no text anywhere and move no text out of the main text: they read, move the selection,
-// replace text where it already stands, save or close.
+// Members that add no text and no drawing anywhere and move no text out of the main text: they read, move the
+// selection, replace text where it already stands, save or close.
 bool LeavesOutsideTextAlone(const char* member) {
   static const char* const kMembers[] = {
       "Find.Execute",         "Selection.HomeKey",    "Selection.EndKey",      "Selection.MoveLeft",
@@ -75,8 +75,7 @@ Reference<css::text::XText> Body(const DocPtr& doc) {
 void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& f) {
   if (!doc || doc->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
   OfficeApp::CostScope cost(doc->app, member);
-  if (doc->outside != DocState::Outside::Present && !LeavesOutsideTextAlone(member))
-    doc->outside = DocState::Outside::Present;
+  if (!doc->changedSinceLoad && !LeavesOutsideTextAlone(member)) doc->changedSinceLoad = true;
   OfficeEngine& engine = doc->app->engine();
   if (doc->generation != engine.generation() || !engine.Connected()) throw word::EngineLost(kEngineGoneText);
   try {

@@ -655,7 +655,7 @@ Sequence<css::beans::PropertyValue> FindProtection(const Sequence<css::beans::Pr
 const DocState::ProtectionSnapshot& OfficeDocument::Protection() {
   if (!d_->protection) {
     DocState::ProtectionSnapshot p;
-    const auto prot = FindProtection(GrabBag());
+    const auto prot = d_->noProtectionInFile ? Sequence<css::beans::PropertyValue>() : FindProtection(GrabBag());
     const Reference<css::beans::XMultiPropertySet> settings = DocSettingsMulti(d_);
     Sequence<OUString> names(2);
     names.getArray()[0] = "ProtectForm";
@@ -692,6 +692,7 @@ void OfficeDocument::Protect(const ProtectArgs& a) {
   if (a.Type == protection::None) return;
   Invoke(d_, "Document.Protect", [&] {
     d_->protection.reset();
+    d_->noProtectionInFile = false;
     HashAttributes attrs = ProtectionPasswordHash(a.Password.value_or(""));
     attrs["edit"] = kEdit[a.Type];
     attrs["enforcement"] = "1";
@@ -703,6 +704,7 @@ void OfficeDocument::Protect(const ProtectArgs& a) {
 void OfficeDocument::Unprotect(OptText Password) {
   Invoke(d_, "Document.Unprotect", [&] {
     d_->protection.reset();
+    d_->noProtectionInFile = false;
     const HashAttributes prot = FromSequence(FindProtection(GrabBag()));
     auto has = [&](const char* k) {
       auto it = prot.find(k);
@@ -963,6 +965,8 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
   // A package's settings as its file holds them (the engine is not asked what they already say).
   const std::optional<std::string> settings =
       kind == Kind::Package ? ReadPackageMember(path, "word/settings.xml") : std::nullopt;
+  // The engine keeps a package's document protection as the file has it.
+  d->noProtectionInFile = settings && settings->find("documentProtection") == std::string::npos;
   {
     HashAttributes info;
     // A package's modify password comes from its write protection: without one there is none to ask about.

@@ -17,7 +17,6 @@
 #include <com/sun/star/util/XSearchable.hpp>
 
 #include "word/office/office_model.h"
-#include "word/office/office_package.h"
 
 namespace word::office {
 
@@ -118,20 +117,30 @@ long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const 
 
 }  // namespace
 
+namespace {
+
+// What the package as loaded says, while it still holds; null when it does not or cannot tell.
+const PackageText* FileFacts(const DocPtr& doc) {
+  static const PackageText kPlainText{false, false};
+  if (doc->changedSinceLoad) return nullptr;
+  if (doc->textForm) return &kPlainText;  // plain text has nothing but its main text
+  const std::string& f = doc->filterName;
+  const bool package = f.rfind("MS Word 2007 XML", 0) == 0 || f == "Office Open XML Text";
+  if (!package || doc->path.empty()) return nullptr;
+  if (!doc->fileText) doc->fileText = ScanPackageText(doc->path);
+  return &*doc->fileText;
+}
+
+}  // namespace
+
 bool TextOutsideBody(const DocPtr& doc) {
-  if (doc->outside == DocState::Outside::Unknown) {
-    // Until a member that may add such text runs, the file as loaded shows what the document holds.
-    const std::string& f = doc->filterName;
-    const bool package = f.rfind("MS Word 2007 XML", 0) == 0 || f == "Office Open XML Text";
-    bool may = true;
-    if (doc->textForm) {
-      may = false;  // plain text has nothing but its main text
-    } else if (package && !doc->path.empty()) {
-      may = PackageMayHoldTextOutsideBody(doc->path);
-    }
-    doc->outside = may ? DocState::Outside::Present : DocState::Outside::Absent;
-  }
-  return doc->outside != DocState::Outside::Absent;
+  const PackageText* f = FileFacts(doc);
+  return !f || f->textBesideBody;
+}
+
+bool DrawingsInBody(const DocPtr& doc) {
+  const PackageText* f = FileFacts(doc);
+  return !f || f->drawings;
 }
 
 long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextRange>& within,

@@ -23,6 +23,7 @@
 #include "word/object_model.h"
 #include "word/office/office_application.h"
 #include "word/office/office_engine.h"
+#include "word/office/office_package.h"
 #include "word/office/office_text_encoding.h"
 #include "word/wildcards.h"
 
@@ -90,14 +91,17 @@ struct DocState {
   Reference<css::uno::XInterface> settingsObject;
   Reference<css::beans::XPropertySet> settings;
   Reference<css::beans::XMultiPropertySet> settingsMulti;
+  // The package as loaded has no document protection, so the engine's copy of it is not asked for until a
+  // member of this engine sets or lifts one.
+  bool noProtectionInFile = false;
   // Marked changed by Saved(False) and not saved since: a save in place always writes on this engine, so the
   // mark needs no call to it.
   bool markedChanged = false;
-  // Whether a document-wide search may reach text other than the current main text (headers, footers, notes,
-  // frames, text boxes, tracked deletions): Unknown until asked; Absent only while every member called since
-  // the load leaves such text as it was.
-  enum class Outside { Unknown, Absent, Present };
-  Outside outside = Outside::Unknown;
+  // A member that may add text or drawings beside the main text has run since the load: what the file says
+  // about them no longer holds.
+  bool changedSinceLoad = false;
+  // What the package as loaded says (read when first asked).
+  std::optional<PackageText> fileText;
 };
 using DocPtr = std::shared_ptr<DocState>;
 
@@ -116,9 +120,11 @@ T InvokeR(const DocPtr& doc, const char* member, const std::function<T()>& f) {
 
 // The main text of a document, asked for once.
 Reference<css::text::XText> Body(const DocPtr& doc);
-// Whether a document-wide search may find text outside the main text (decided from the saved package while
-// nothing since the load can have added such text; else assumed).
+// Whether a document-wide search may find text other than the current main text, and whether the main text
+// may anchor a drawing: decided from the package while nothing since the load can have added such things;
+// else assumed.
 bool TextOutsideBody(const DocPtr& doc);
+bool DrawingsInBody(const DocPtr& doc);
 
 css::uno::Sequence<css::beans::PropertyValue> Props(
     std::initializer_list<std::pair<const char*, css::uno::Any>> values);

@@ -24,12 +24,12 @@ std::optional<std::string> ReadPackageMember(const std::string& package, const s
   return out;
 }
 
-bool PackageMayHoldTextOutsideBody(const std::string& package) {
+PackageText ScanPackageText(const std::string& package) {
   // Past this the main part is not read through: the document takes the search that checks every match.
   constexpr zip_uint64_t kMainPartLimit = 4u << 20;
   int error = 0;
   zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
-  if (!z) return true;
+  if (!z) return {};
   auto read = [&](zip_uint64_t index, zip_uint64_t size, std::string& out) {
     out.assign(static_cast<size_t>(size), '\0');
     zip_file_t* f = zip_fopen_index(z, index, 0);
@@ -38,7 +38,7 @@ bool PackageMayHoldTextOutsideBody(const std::string& package) {
     zip_fclose(f);
     return ok;
   };
-  bool may = false, sawMain = false;
+  bool may = false, sawMain = false, drawings = true;
   const zip_int64_t n = zip_get_num_entries(z, 0);
   std::string bytes;
   for (zip_int64_t i = 0; i < n && !may; ++i) {
@@ -81,10 +81,14 @@ bool PackageMayHoldTextOutsideBody(const std::string& package) {
       // Text boxes, frames, floating tables; deleted or moved-away text that the search still reads.
       for (const char* mark : {"txbx", "textbox", "framePr", "tblpPr", "<w:del ", "<w:del>", "<w:moveFrom"})
         if (bytes.find(mark) != std::string::npos) may = true;
+      drawings = false;
+      for (const char* mark : {"<w:drawing", "<w:pict", "<w:object", "AlternateContent", "<v:", "<w:control"})
+        if (bytes.find(mark) != std::string::npos) drawings = true;
     }
   }
   zip_discard(z);
-  return may || !sawMain;
+  if (!sawMain) return {};
+  return {may, drawings};
 }
 
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes) {

@@ -462,8 +462,9 @@ namespace {
 class OfficeFewerCalls : public OfficeDocuments {};
 
 // Whether a package may hold text outside its main text decides whether a replace-all over the main text can be
-// left to the engine's one call: a package with any such text says so.
-TEST_F(OfficeFewerCalls, PackagesTellWhetherTextMayStandOutsideTheMainText) {
+// left to the engine's one call, and whether its main text anchors a drawing whether there are shapes to count:
+// a package with any such text or drawing says so.
+TEST_F(OfficeFewerCalls, PackagesTellWhatStandsBesideTheirMainText) {
   const std::string body = SaveAs(New("只有正文 Apple"), "正文.docx", format::XmlDocument);
   auto boxed = New("正文 Apple");
   boxed->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60)->TextFrame()->TextRange()->Text("框 Apple");
@@ -471,28 +472,55 @@ TEST_F(OfficeFewerCalls, PackagesTellWhetherTextMayStandOutsideTheMainText) {
   struct Case {
     std::string path;
     bool may;
+    int drawings;  // -1: not looked for once the text beside the main text was found
   };
   const std::string fixtures = office_test::FixtureDocuments().string();
   const Case cases[] = {
-      {body, false},
-      {box, true},
-      {fixtures + "/Headers.docx", true},
-      {fixtures + "/HeaderFooterUnicode.docx", true},
-      {fixtures + "/DiffFirstPageHeadFoot.docx", true},
-      {tmp / "none.docx", true},  // no package at all: assumed
-      {testing_support::HandMadeDocx(tmp / "正文手写.docx", testing_support::Para("正文 Apple")), false},
+      {body, false, false},
+      {box, true, true},
+      {fixtures + "/Headers.docx", true, -1},
+      {fixtures + "/HeaderFooterUnicode.docx", true, -1},
+      {fixtures + "/DiffFirstPageHeadFoot.docx", true, -1},
+      {tmp / "none.docx", true, true},  // no package at all: assumed
+      {testing_support::HandMadeDocx(tmp / "正文手写.docx", testing_support::Para("正文 Apple")), false, false},
+      {testing_support::HandMadeDocx(tmp / "图片.docx", "<w:p><w:r><w:drawing/></w:r></w:p>"), false, true},
       {testing_support::HandMadeDocx(tmp / "删除.docx",
                                      testing_support::Para("留下") +
                                          "<w:p><w:del w:id=\"1\" w:author=\"a\"><w:r><w:delText>删掉 Apple</w:delText>"
                                          "</w:r></w:del></w:p>"),
-       true},  // the search reads deleted text too
+       true, false},  // the search reads deleted text too
       {testing_support::HandMadeDocx(tmp / "浮动表格.docx",
                                      "<w:tbl><w:tblPr><w:tblpPr w:tblpX=\"2000\" w:tblpY=\"2000\"/></w:tblPr>"
                                      "<w:tr><w:tc>" + testing_support::Para("表内 Apple") + "</w:tc></w:tr></w:tbl>" +
                                          testing_support::Para("正文")),
-       true},
+       true, false},
   };
-  for (const Case& c : cases) EXPECT_EQ(office::PackageMayHoldTextOutsideBody(c.path), c.may) << c.path;
+  for (const Case& c : cases) {
+    const office::PackageText t = office::ScanPackageText(c.path);
+    EXPECT_EQ(t.textBesideBody, c.may) << c.path;
+    if (c.drawings >= 0) EXPECT_EQ(t.drawings, c.drawings == 1) << c.path;
+  }
+}
+
+// Shapes counted without the engine where the package shows the main text anchors none; counted by the
+// engine once one may have been added.
+TEST_F(OfficeFewerCalls, ShapesCountedByTheEngineOnlyWhereThereMayBeSome) {
+  const std::string body = SaveAs(New("正文"), "正文.docx", format::XmlDocument);
+  auto boxed = New("正文");
+  boxed->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60)->TextFrame()->TextRange()->Text("框");
+  const std::string box = SaveAs(boxed, "文本框.docx", format::XmlDocument);
+  app->Documents()->Item(2)->Close(savechanges::DoNotSave);
+  app->Documents()->Item(1)->Close(savechanges::DoNotSave);
+  auto plain = Open(body);
+  ASSERT_TRUE(plain);
+  const std::uint64_t trips = app->EngineRoundTrips();
+  EXPECT_EQ(plain->Shapes()->Count(), 0);
+  EXPECT_EQ(app->EngineRoundTrips(), trips);
+  plain->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60);
+  EXPECT_EQ(plain->Shapes()->Count(), 1);
+  auto withBox = Open(box);
+  ASSERT_TRUE(withBox);
+  EXPECT_EQ(withBox->Shapes()->Count(), 1);
 }
 
 // A document that had nothing outside its main text when loaded gets a text box: a replace over the main text
