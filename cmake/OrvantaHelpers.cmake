@@ -9,10 +9,13 @@ function(orvanta_library target)
   endif()
 endfunction()
 
-# orvanta_test(<target> LABEL unit|gui|office|cups|e2e SOURCES ... [DEPS ...] [ENV ...] [SERIAL])
-#   One GoogleTest executable per module, each test registered in CTest with its label.
+# orvanta_test(<target> LABEL unit|gui|office|cups|e2e SOURCES ... [DEPS ...] [ENV ...] [SERIAL [LOCK name]])
+#   One GoogleTest executable per module, each test registered in CTest with its label. SERIAL runs
+#   the tests one at a time with the others of the lock, by default the label. A test property takes
+#   one value here (a list would be split), so a test that needs two services has one label that
+#   names both ("office-cups"), which `ctest -L office` and `ctest -L cups` both select.
 function(orvanta_test target)
-  cmake_parse_arguments(A "SERIAL" "LABEL" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(A "SERIAL" "LABEL;LOCK" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${target} ${A_SOURCES})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -26,6 +29,9 @@ function(orvanta_test target)
   set(lock)
   if(A_SERIAL)
     set(lock RESOURCE_LOCK ${A_LABEL})
+    if(A_LOCK)
+      set(lock RESOURCE_LOCK ${A_LOCK})
+    endif()
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${A_LABEL} ${lock})

@@ -6,7 +6,13 @@
 #include "app/startup.h"
 #include "form/main_window.h"
 #include "run/run_control.h"
+#include "run/task_settings.h"
 #include "tasks/content_replace_panel.h"
+#include "tasks/page_setup_panel.h"
+#include "tasks/password_panels.h"
+#include "tasks/print_panel.h"
+#include "tasks/properties_panel.h"
+#include "tasks/rename_panels.h"
 
 namespace app {
 
@@ -16,7 +22,16 @@ void InstallAll(MainWindow& mw) {
     InstallProcessingRecord(mw);
     InstallSettingsTab(mw);
     tasks::InstallContentReplacePanel(mw);
+    tasks::InstallPageSetupPanel(mw);
+    tasks::InstallPropertiesPanel(mw);
+    tasks::InstallPrintPanel(mw);
     run::InstallRunControl(mw);
+    tasks::InstallPasswordPanels(mw);
+    run::SetAfterSettingsLoad(mw, "设置内容保护密码", [&mw] { tasks::ApplyProtectionEnabling(mw); });
+    tasks::InstallRenamePanels(mw);
+    run::SetAfterSettingsLoad(mw, "更名--替换文字", [&mw] { tasks::ApplyFirstLineEnabling(mw); });
+    run::SetAfterSettingsLoad(mw, "页面", [&mw] { tasks::SettlePageSetupPanel(mw); });
+    run::SetAfterSettingsLoad(mw, "属性", [&mw] { tasks::SettlePropertiesPanel(mw); });
 }
 
 }  // namespace app

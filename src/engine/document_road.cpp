@@ -12,6 +12,7 @@
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
 #include "engine/folder_scan.h"
+#include "engine/renames.h"
 #include "engine/run_state.h"
 #include "form/main_window.h"
 #include "form/settings.h"
@@ -53,6 +54,7 @@ void EngineServices::fillDefaults() {
             return platform::CreateZipArchive(2, archive, {"xzaeec", document}, 1, 0, 0, 0, root);
         };
     if (!access) access = [](const std::string& path, int mode) { return ::access(path.c_str(), mode) == 0; };
+    if (!firstLineRename) firstLineRename = FirstLineRename;
     if (!listFolder)
         listFolder = [](const std::string& folder, std::vector<std::string>& files, std::vector<std::string>& folders) {
             FolderListing listing;
@@ -155,6 +157,7 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     doc_.reset();
     readOnlyMark_ = closedMark_ = protectionCleared_ = writeTimeKept_ = leftRoad_ = false;
     renamesDone_ = 0;
+    pathBefore_.clear();
     progress.tasksDone = 0;
     mw_.state.OrigFileTime.clear();
     // A. 1-2: the file object is this entry's, never the previous document's.
@@ -166,6 +169,7 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     }
     file_.Path = fs::absolute(fs::path(entry), ec).lexically_normal().string();
     if (ec) file_.Path = entry;
+    pathBefore_ = file_.Path;
     // 3. Type.
     if (!IsWordDocumentName(file_.Name)) return false;
     const std::string upper = base::UCase(file_.Name);
@@ -226,8 +230,10 @@ bool DocumentRoad::RenamePrePass() {
             LogTask(taskWord_, kNotProvided);
             continue;
         }
+        // A rename that fails has its line and still counts: the document is not opened for it.
+        ++renamesDone_;
         TaskContext ctx{mw_, *app_, nullptr, file_, *rename, E, mode_};
-        if (E.block([&] { op->second(ctx); })) ++renamesDone_;
+        E.block([&] { op->second(ctx); });
     }
     E.set(word::ErrorMode::Ignore);
     return !(count > 0 && renamesDone_ == count);
@@ -281,6 +287,7 @@ bool DocumentRoad::RunOperation(const TaskEntry& entry) {
     op->second(ctx);
     if (ctx.closed) closedMark_ = true;
     if (ctx.protectionCleared) protectionCleared_ = true;
+    if (ctx.failed) taskFailed_ = true;
     return ctx.endWalk;
 }
 
@@ -341,7 +348,8 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
             if (task && task->kind == TaskKind::RenameReplaceText && Ticked("chkOptFileName", -1) && qi == count - 1)
                 next = Next::EndQueue;
         });
-        if (!ran) {
+        if (!ran || taskFailed_) {
+            taskFailed_ = false;
             // The document error line is written. Either the next entry follows on the same
             // document, or the document leaves the road unsaved.
             if (mode_.failedTaskLeavesDocument) {

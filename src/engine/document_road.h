@@ -35,7 +35,7 @@ using WordFactory = std::function<std::shared_ptr<word::Application>()>;
 struct EngineServices {
     WordFactory createWord;
     OperationTable operations = BuiltOperations();
-    // The first-line rename after the queue (with the document open); null while not provided.
+    // The first-line rename after the queue (with the document open).
     Operation firstLineRename;
     // The merge batch after the walk; null while not provided.
     std::function<void()> mergeBatch;
@@ -145,6 +145,8 @@ public:
 
     const std::string& taskWord() const { return taskWord_; }
     const DocumentFile& file() const { return file_; }
+    // The document's file has another path than it had when the road took it up.
+    bool renamed() const { return !pathBefore_.empty() && file_.Path != pathBefore_; }
     bool documentInHand() const { return inHand_; }
     // The last lost engine cost the document in hand its line (false: it was lost between documents).
     bool lossLogged() const { return lossLogged_; }
@@ -165,12 +167,14 @@ private:
     std::shared_ptr<word::Application> app_;
     word::Ptr<word::Document> doc_;
     DocumentFile file_;
+    std::string pathBefore_;
     std::string taskWord_;
     bool inHand_ = false;        // between the checks and the next-document point
     bool lossLogged_ = false;
     bool readOnlyMark_ = false;
     bool closedMark_ = false;
     bool protectionCleared_ = false;
+    bool taskFailed_ = false;  // the operation in hand had its own problem line
     bool leftRoad_ = false;  // left in the queue walk's prologue, unprocessed and unsaved
     int renamesDone_ = 0;
     long keptProtection_ = -1;

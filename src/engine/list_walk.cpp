@@ -135,7 +135,14 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
     road.progress.docsTotal = std::max(0, bound - start + 1);
 
     bool retried = false;
-    for (int index = start; index <= bound; ++index) {
+    int index = start;
+    // Later steps (and the merge batch) find a renamed document under its new name.
+    auto KeepNewName = [&] {
+        if (!road.renamed() || index >= list.ListCount()) return;
+        list.setList(index, road.file().Path);
+        mw.ListChanged = true;
+    };
+    for (index = start; index <= bound; ++index) {
         // Entries removed during a pause end the walk early; it never reads past the list.
         if (index >= list.ListCount()) break;
         mw.pump.DoEvents();
@@ -144,6 +151,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
             exit = road.Run(list.List(index));
             retried = false;
         } catch (const word::EngineLost&) {
+            KeepNewName();
             if (!replaceEngine()) break;
             // A document the engine was lost before it was taken up gets one more try; lost again,
             // it has its line like any other.
@@ -157,6 +165,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
             }
             retried = false;
         }
+        KeepNewName();
         if (exit == DocumentRoad::Exit::EndWalk) break;
         // Next-document point.
         E.set(word::ErrorMode::Ignore);

@@ -1,6 +1,11 @@
 #include "engine/operations.h"
 
 #include "engine/content_replace.h"
+#include "engine/page_setup.h"
+#include "engine/passwords.h"
+#include "engine/properties.h"
+#include "engine/print_document.h"
+#include "engine/renames.h"
 #include "form/main_window.h"
 #include "form/settings.h"
 #include "ui/standard_controls.h"
@@ -12,6 +17,15 @@ OperationTable BuiltOperations() {
     OperationTable table;
     // Each operation enters here as it is built.
     table[TaskKind::ContentReplace] = ContentReplace;
+    for (TaskKind k : {TaskKind::SetOpenPassword, TaskKind::SetModifyPassword, TaskKind::SetProtectionPassword,
+                       TaskKind::ClearOpenPassword, TaskKind::ClearModifyPassword, TaskKind::ClearProtectionPassword})
+        table[k] = PasswordOperation;
+    for (TaskKind k : {TaskKind::RenameReplaceText, TaskKind::RenameChangeCase, TaskKind::RenameInsertText,
+                       TaskKind::RenameDeleteText})
+        table[k] = RenameOperation;
+    table[TaskKind::PageSetup] = PageSetupTask;
+    table[TaskKind::Properties] = PropertiesTask;
+    table[TaskKind::Print] = PrintOperation();
     return table;
 }
 

@@ -38,6 +38,9 @@ struct TaskContext {
     bool protectionCleared = false;
     // Set by the merge entry: the walk ends here and the merge batch takes the open document.
     bool endWalk = false;
+    // Set by an operation that wrote its own problem line for a failure: in a run whose failed tasks
+    // end the document's road, the document is closed unsaved as after any failed task.
+    bool failed = false;
 };
 
 using Operation = std::function<void(TaskContext&)>;

@@ -15,21 +15,6 @@ struct IppDelete {
 };
 using IppPtr = std::unique_ptr<ipp_t, IppDelete>;
 
-// Queue names come from the caller; anything that could change the request's path is refused.
-bool ValidQueueName(const std::string& name) {
-  if (name.empty() || name.size() > 127) return false;
-  for (unsigned char c : name)
-    if (c <= ' ' || c == '/' || c == '#' || c == '?' || c == '\\' || c == '\'' || c == '"' || c == 127) return false;
-  return true;
-}
-
-std::string PrinterUri(const std::string& name) {
-  char uri[1024];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                   name.c_str());
-  return uri;
-}
-
 IppPtr Request(ipp_op_t op, const std::string& printer, const std::vector<const char*>& attributes) {
   ipp_t* request = ippNewRequest(op);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, PrinterUri(printer).c_str());
@@ -62,6 +47,20 @@ const char* PrinterStateWord(int state) {
 }
 
 }  // namespace
+
+bool ValidQueueName(const std::string& name) {
+  if (name.empty() || name.size() > 127) return false;
+  for (unsigned char c : name)
+    if (c <= ' ' || c == '/' || c == '#' || c == '?' || c == '\\' || c == '\'' || c == '"' || c == 127) return false;
+  return true;
+}
+
+std::string PrinterUri(const std::string& name) {
+  char uri[1024];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   name.c_str());
+  return uri;
+}
 
 PrinterCatalogue ListPrinters() {
   PrinterCatalogue catalogue;

@@ -20,6 +20,11 @@ PrinterCatalogue ListPrinters();
 // The default printer's name, "" when there is none.
 std::string DefaultPrinterName();
 
+// Queue names come from the caller: anything that could change a request's path is refused.
+bool ValidQueueName(const std::string& name);
+// The scheduler's address of a queue.
+std::string PrinterUri(const std::string& name);
+
 // Status bits of a job, as the job text reports them.
 enum JobStatusBits : uint32_t {
   kJobPaused = 1,

@@ -414,6 +414,7 @@ void InstallRunControl(form::MainWindow& mw, RunServices services) {
             return false;
         };
     mw.runControl = std::make_shared<RunControl>(std::move(services));
+    InstallAfterLoadHooks(mw);
     mw.on("cmdPatch", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdPatch_Click(mw, e.index); });
 }
 

@@ -12,8 +12,10 @@
 #include "base/text_file.h"
 #include "controls/check_box.h"
 #include "controls/option_button.h"
+#include "form/catalogue.h"
 #include "form/main_window.h"
 #include "run/run_control.h"
+#include "tasks/print_panel.h"
 #include "ui/standard_controls.h"
 
 namespace run {
@@ -327,6 +329,11 @@ bool ApplySettingsFile(form::MainWindow& mw, const SettingsKind& kind, const bas
 
 void SetAfterSettingsLoad(form::MainWindow& mw, std::string_view section, std::function<void()> hook) {
     Control(mw).afterSettingsLoad[std::string(section)] = std::move(hook);
+}
+
+void InstallAfterLoadHooks(form::MainWindow& mw) {
+    SetAfterSettingsLoad(mw, form::ItemFor(form::TaskKind::Print).settingsSection,
+                         [&mw] { tasks::PrintPanelAfterLoad(mw); });
 }
 
 namespace {

@@ -108,6 +108,8 @@ void LoadTaskSettings(form::MainWindow& mw);
 
 // A panel's enable logic, run after its section has been loaded (by section name).
 void SetAfterSettingsLoad(form::MainWindow& mw, std::string_view section, std::function<void()> hook);
+// The hooks of the panels that have enable logic (installed with the run control).
+void InstallAfterLoadHooks(form::MainWindow& mw);
 
 // Texts of the commands.
 inline constexpr const char* kSaveTitle = "请输入要保存的任务设置名称";

@@ -139,6 +139,10 @@ constexpr long XmlDocumentMacroEnabled = 13;  // .docm
 constexpr long DocumentDefault = 16;
 }  // namespace format
 
+namespace exportformat {    // Document.ExportAsFixedFormat ExportFormat
+constexpr long Pdf = 17;
+}  // namespace exportformat
+
 namespace savechanges {     // Close / Quit SaveChanges
 constexpr long DoNotSave = 0;
 constexpr long Save = -1;
@@ -150,6 +154,33 @@ constexpr long None = 0;
 constexpr long MessageBox = -2;
 constexpr long All = -1;
 }  // namespace alerts
+
+namespace texture {          // FillFormat.PresetTextured MsoPresetTexture
+constexpr long Papyrus = 1;
+constexpr long Canvas = 2;
+constexpr long Denim = 3;
+constexpr long WovenMat = 4;
+constexpr long WaterDroplets = 5;
+constexpr long PaperBag = 6;
+constexpr long FishFossil = 7;
+constexpr long Sand = 8;
+constexpr long GreenMarble = 9;
+constexpr long WhiteMarble = 10;
+constexpr long BrownMarble = 11;
+constexpr long Granite = 12;
+constexpr long Newsprint = 13;
+constexpr long RecycledPaper = 14;
+constexpr long Parchment = 15;
+constexpr long Stationery = 16;
+constexpr long BlueTissuePaper = 17;
+constexpr long PinkTissuePaper = 18;
+constexpr long PurpleMesh = 19;
+constexpr long Bouquet = 20;
+constexpr long Cork = 21;
+constexpr long Walnut = 22;
+constexpr long Oak = 23;
+constexpr long MediumWood = 24;
+}  // namespace texture
 
 namespace doctype {         // Document.Type
 constexpr long Document = 0;

@@ -49,6 +49,7 @@ class Application;
 class Border;
 class Borders;
 class Characters;
+class ColorFormat;
 class Dialog;
 class Document;
 class DocumentProperties;
@@ -284,6 +285,10 @@ class Document : public Object {
 
   virtual void Save() { NotAvailable("Document.Save"); }
   virtual void SaveAs(const SaveAsArgs&) { NotAvailable("Document.SaveAs"); }
+  // The whole document as a fixed-layout file (exportformat::Pdf); the document keeps its own name.
+  virtual void ExportAsFixedFormat(const Text& OutputFileName, long ExportFormat) {
+    NotAvailable("Document.ExportAsFixedFormat");
+  }
   virtual void Close(OptLong SaveChanges = {}, OptLong OriginalFormat = {}, OptLong RouteDocument = {}) {
     NotAvailable("Document.Close");
   }
@@ -599,7 +604,20 @@ class TextFrame : public Object {
 class FillFormat : public Object {
  public:
   virtual void PresetTextured(long PresetTexture) { NotAvailable("FillFormat.PresetTextured"); }
+  // The preset texture shown (texture::), 0 when the fill is no preset texture.
   virtual long PresetTexture() { NotAvailable("FillFormat.PresetTexture"); }
+  virtual Ptr<word::ColorFormat> ForeColor() { NotAvailable("FillFormat.ForeColor"); }
+  // True when the fill is shown; False leaves the area unfilled.
+  virtual long Visible() { NotAvailable("FillFormat.Visible"); }
+  virtual void Visible(long) { NotAvailable("FillFormat.Visible"); }
+  // A plain fill in the foreground colour.
+  virtual void Solid() { NotAvailable("FillFormat.Solid"); }
+};
+
+class ColorFormat : public Object {
+ public:
+  virtual long RGB() { NotAvailable("ColorFormat.RGB"); }
+  virtual void RGB(long) { NotAvailable("ColorFormat.RGB"); }
 };
 
 class WrapFormat : public Object {

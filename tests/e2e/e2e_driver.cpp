@@ -11,6 +11,8 @@
 #include <sstream>
 #include <thread>
 
+#include <QImage>
+
 #include "e2e/x_screen.h"
 #include "form/main_form.h"
 #include "platform/engine_processes.h"
@@ -353,6 +355,35 @@ bool ProgramE2e::waitGone(const std::string& id) {
             return true;
         },
         30s);
+}
+
+// The row height is read from the screen: the selected first row is one band of the style's blue
+// highlight (shaded from top to bottom).
+void ProgramE2e::selectCatalogueItem(int number) {
+    click(layout.FirstRow("lstPatchOpt", 0));
+    const Point first = layout.FirstRow("lstPatchOpt", 0);
+    const fs::path probe = folder / "probe.png";
+    ASSERT_TRUE(testing_support::Screenshot(x->display(), probe));
+    QImage screen(QString::fromStdString(probe.string()));
+    ASSERT_FALSE(screen.isNull());
+    // A point of the row right of its caption.
+    const int probeX = main.x + first.x + 120, firstY = main.y + first.y;
+    auto highlighted = [&](int y) {
+        const QRgb q = screen.pixel(probeX, y);
+        return qBlue(q) > qRed(q) + 80;
+    };
+    int top = firstY, bottom = firstY;
+    while (top > 0 && highlighted(top - 1)) --top;
+    while (bottom + 1 < screen.height() && highlighted(bottom + 1)) ++bottom;
+    const int rowHeight = bottom - top + 1;
+    ASSERT_TRUE(rowHeight >= 12 && rowHeight <= 40)
+        << failure("no selected row at the top of the catalogue (band " + std::to_string(rowHeight) + " pixels)");
+    const Point item{first.x + 10, top - main.y + (number - 1) * rowHeight + rowHeight / 2};
+    click(item);
+    ASSERT_TRUE(testing_support::Screenshot(x->display(), probe));
+    screen.load(QString::fromStdString(probe.string()));
+    ASSERT_TRUE(highlighted(main.y + item.y) && !highlighted(firstY))
+        << failure("catalogue item " + std::to_string(number) + " was not selected");
 }
 
 void ProgramE2e::answerFileDialog(const std::string& title, const std::string& name) {

@@ -130,6 +130,8 @@ protected:
     bool waitGone(const std::string& id);
     // Types a file name into the file dialog of this title and presses Enter.
     void answerFileDialog(const std::string& title, const std::string& name);
+    // Catalogue item `number` (1-based) selected by a click on its row.
+    void selectCatalogueItem(int number);
     // The program closed through its exit button and its question.
     void Close();
 

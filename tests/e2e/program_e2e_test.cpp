@@ -177,31 +177,8 @@ TEST_F(ProgramE2e, TextWatermarkSettingsSavedChangedAndLoadedBackThroughTheTaskB
     const std::string extension = std::string(".") + kind;
     const std::string typed = "内部资料 A1";
 
-    // Catalogue item 14 by a click on its row. The row height is read from the screen: the
-    // selected first row is one band of the style's blue highlight (shaded from top to bottom).
-    click(layout.FirstRow("lstPatchOpt", 0));
-    const Point first = layout.FirstRow("lstPatchOpt", 0);
-    const fs::path probe = folder / "probe.png";
-    ASSERT_TRUE(Screenshot(x->display(), probe));
-    QImage screen(QString::fromStdString(probe.string()));
-    ASSERT_FALSE(screen.isNull());
-    // A point of the row right of its caption.
-    const int probeX = main.x + first.x + 120, firstY = main.y + first.y;
-    auto highlighted = [&](int y) {
-        const QRgb q = screen.pixel(probeX, y);
-        return qBlue(q) > qRed(q) + 80;
-    };
-    int top = firstY, bottom = firstY;
-    while (top > 0 && highlighted(top - 1)) --top;
-    while (bottom + 1 < screen.height() && highlighted(bottom + 1)) ++bottom;
-    const int rowHeight = bottom - top + 1;
-    ASSERT_TRUE(rowHeight >= 12 && rowHeight <= 40) << failure("no selected row at the top of the catalogue (band " +
-                                                               std::to_string(rowHeight) + " pixels)");
-    const Point item14{first.x + 10, top - main.y + 13 * rowHeight + rowHeight / 2};
-    click(item14);
-    ASSERT_TRUE(Screenshot(x->display(), probe));
-    screen.load(QString::fromStdString(probe.string()));
-    ASSERT_TRUE(highlighted(main.y + item14.y) && !highlighted(firstY)) << failure("catalogue item 14 was not selected");
+    selectCatalogueItem(14);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The watermark text typed and the settings saved under a name of the user's.
     click(layout.Centre("txtShuiY", 0));

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "app/startup.h"
+#include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "form/add_checks.h"
 #include "support/main_window_fixture.h"
 #include "tasks/catalogue.h"
+#include "ui/standard_controls.h"
 
 namespace {
 
@@ -19,6 +21,8 @@ using Strings = std::vector<std::string>;
 struct Queue : MainWindowFixture {
     Strings queueClicks;
     Queue() {
+        // The print panel queues only with a printer installed.
+        seams.printers = {{"Office-Laser"}, "Office-Laser"};
         app::Form_Load(mw);
         mw.on("lstPatchOpt", ui::Event::Click, [this](ui::EventArgs& e) {
             queueClicks.push_back(std::to_string(e.index));
@@ -35,6 +39,7 @@ struct Queue : MainWindowFixture {
 
 TEST(TaskQueue, EachOperationOnceInClickOrder) {
     Queue f;
+    f.get<ui::TextBox>("txtInsert", 3).setText("2");
     f.add("17、打印");
     f.add("2、格式设置");
     f.add("31、更名--删除文字");
@@ -57,6 +62,12 @@ TEST(TaskQueue, EveryAddButtonQueuesItsOwnOperation) {
     Queue f;
     // Panels whose add checks need input get it.
     f.list("lstTxtRpc").AddItem("甲;乙");
+    for (int i = 0; i <= 8; ++i) f.get<ui::TextBox>("txtPwd", i).setText("密");
+    f.get<controls::CheckBox>("chkProtect", 0).setValue(1);
+    f.get<ui::TextBox>("txtInFName", 0).setText("旧");
+    f.get<ui::ComboBox>("cmbFName", 0).setListIndex(1);
+    f.get<ui::TextBox>("txtInsert", 1).setText("新");
+    f.get<ui::TextBox>("txtInsert", 3).setText("1");
     Strings expected;
     for (const tasks::CatalogueItem& item : tasks::Catalogue()) {
         if (tasks::IsClear(item)) continue;

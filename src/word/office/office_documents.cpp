@@ -339,6 +339,28 @@ class OfficeDocument : public word::Document {
     Alive("Document.Hyperlinks");
     return MakeHyperlinks(d_);
   }
+  Ptr<word::PageSetup> PageSetup() override {
+    Alive("Document.PageSetup");
+    return MakePageSetup(d_);
+  }
+  Ptr<word::Shape> Background() override {
+    Alive("Document.Background");
+    return MakeBackground(d_);
+  }
+  Ptr<word::Window> ActiveWindow() override {
+    Alive("Document.ActiveWindow");
+    return MakeWindow(d_);
+  }
+  Ptr<word::DocumentProperties> BuiltInDocumentProperties() override {
+    Alive("Document.BuiltInDocumentProperties");
+    return MakeDocumentProperties(d_, false);
+  }
+  Ptr<word::DocumentProperties> CustomDocumentProperties() override {
+    Alive("Document.CustomDocumentProperties");
+    return MakeDocumentProperties(d_, true);
+  }
+  Text AttachedTemplate() override { return AttachedTemplateOf(d_); }
+  void AttachedTemplate(const Text& path) override { AttachTemplate(d_, path); }
 
   long ReadOnlyRecommended() override {
     return InvokeR<long>(d_, "Document.ReadOnlyRecommended",
@@ -371,17 +393,28 @@ class OfficeDocument : public word::Document {
     Alive("Document.Password");
     if (!p.empty() && !CanEncrypt(d_->filterName))
       Fail(errnum::NotAvailable, "Document.Password：此文件格式不能设置打开密码");
+    // The modify password is written into the package after the save, which an encrypted package does not allow.
+    if (!p.empty() && !d_->writeProtection.empty())
+      Fail(errnum::NotAvailable, "Document.Password：设有修改密码的 Word 文件不能再设置打开密码");
     d_->newPassword = p;
   }
   long WriteReserved() override {
+    Alive("Document.WriteReserved");
+    if (!d_->writeProtection.empty()) return word::True;
     return InvokeR<long>(d_, "Document.WriteReserved", [&] { return ModifyInfo().empty() ? word::False : word::True; });
   }
-  // The engine keeps a modify password only for its own formats: the Word formats it writes lose it, so a
-  // modify password is refused rather than silently dropped. Clearing one is always possible.
+  // The engine's Word writers drop a modify password: in a Word package it is written into the settings after
+  // the save (the hash Word keeps in w:writeProtection); the Word 97 and the other formats cannot keep one, so it
+  // is refused rather than silently dropped. Clearing one is always possible.
   void WritePassword(const Text& p) override {
-    if (!p.empty()) Fail(errnum::NotAvailable, "Document.WritePassword：此引擎写出的 Word 文件不能保存修改密码");
+    Alive("Document.WritePassword");
+    if (!p.empty() && !IsOoxmlFilter(d_->filterName))
+      Fail(errnum::NotAvailable, "Document.WritePassword：此文件格式不能保存修改密码");
+    if (!p.empty() && SavedEncrypted())
+      Fail(errnum::NotAvailable, "Document.WritePassword：设有打开密码的 Word 文件不能再保存修改密码");
     Invoke(d_, "Document.WritePassword", [&] {
       Settings()->setPropertyValue("ModifyPasswordInfo", Any(Sequence<css::beans::PropertyValue>()));
+      d_->writeProtection = ProtectionPasswordHash(p);
       d_->newWritePassword = p;
       d_->modifyAllowed = true;
     });
@@ -415,6 +448,7 @@ class OfficeDocument : public word::Document {
 
   void Save() override;
   void SaveAs(const SaveAsArgs& a) override;
+  void ExportAsFixedFormat(const Text& OutputFileName, long ExportFormat) override;
   void Close(OptLong SaveChanges, OptLong, OptLong) override;
 
  private:
@@ -444,6 +478,8 @@ class OfficeDocument : public word::Document {
   };
   KeptProtection ProtectionToKeep(const std::string& filter, bool encrypted);
   static void WriteProtection(const std::string& path, const KeptProtection& kept);
+  // The modify password into a saved package (or out of it), when the package has one to keep or to lose.
+  void WriteModifyPassword(const std::string& path, const std::string& filter);
   bool SavedEncrypted() const {
     return d_->newPassword ? !d_->newPassword->empty() : d_->hadOpenPassword;
   }
@@ -524,6 +560,7 @@ void OfficeDocument::Save() {
     }
   });
   WriteProtection(d_->path, kept);
+  WriteModifyPassword(d_->path, d_->filterName);
 }
 
 // A text file goes back in the form it was read in: the engine writes UTF-8 with LF line ends to its own
@@ -569,7 +606,20 @@ void OfficeDocument::SaveAs(const SaveAsArgs& a) {
       Fail(errnum::NotAvailable, "Document.SaveAs：此文件格式不能设置打开密码");
     d_->newPassword = *a.Password;
   }
-  if (a.WritePassword) WritePassword(*a.WritePassword);
+  if (a.WritePassword) {
+    if (!a.WritePassword->empty() && !IsOoxmlFilter(fmt.filter))
+      Fail(errnum::NotAvailable, "Document.SaveAs：此文件格式不能保存修改密码");
+    if (!a.WritePassword->empty() && SavedEncrypted())
+      Fail(errnum::NotAvailable, "Document.SaveAs：设有打开密码的 Word 文件不能再保存修改密码");
+    Invoke(d_, "Document.SaveAs", [&] {
+      Settings()->setPropertyValue("ModifyPasswordInfo", Any(Sequence<css::beans::PropertyValue>()));
+      d_->writeProtection = ProtectionPasswordHash(*a.WritePassword);
+      d_->newWritePassword = *a.WritePassword;
+      d_->modifyAllowed = true;
+    });
+  }
+  if (!fmt.exportOnly && !d_->writeProtection.empty() && !IsOoxmlFilter(fmt.filter))
+    Fail(errnum::ProtectionNotKept, "Document.SaveAs：此文件格式不能保存文档的修改密码，文档未保存");
   if (a.ReadOnlyRecommended) ReadOnlyRecommended(*a.ReadOnlyRecommended);
   const KeptProtection kept = fmt.exportOnly ? KeptProtection{} : ProtectionToKeep(fmt.filter, SavedEncrypted());
   Invoke(d_, "Document.SaveAs", [&] {
@@ -581,7 +631,19 @@ void OfficeDocument::SaveAs(const SaveAsArgs& a) {
       Store(path, fmt, true);
     }
   });
-  if (!fmt.exportOnly) WriteProtection(d_->path, kept);
+  if (!fmt.exportOnly) {
+    WriteProtection(d_->path, kept);
+    WriteModifyPassword(d_->path, fmt.filter);
+  }
+}
+
+// Written through the engine's PDF export; the document keeps its own file and filter.
+void OfficeDocument::ExportAsFixedFormat(const Text& OutputFileName, long ExportFormat) {
+  Alive("Document.ExportAsFixedFormat");
+  if (ExportFormat != exportformat::Pdf)
+    Fail(errnum::InvalidArgument, "Document.ExportAsFixedFormat：不支持的导出格式 " + std::to_string(ExportFormat));
+  if (OutputFileName.empty()) Fail(errnum::FileError, "Document.ExportAsFixedFormat：没有文件名");
+  Invoke(d_, "Document.ExportAsFixedFormat", [&] { Store(OutputFileName, SaveFormat("writer_pdf_Export", "", true), false); });
 }
 
 void OfficeDocument::Close(OptLong SaveChanges, OptLong, OptLong) {
@@ -689,6 +751,9 @@ void OfficeDocument::Protect(const ProtectArgs& a) {
   if (a.Type != protection::None && (a.Type < 0 || a.Type > 3))
     Fail(errnum::InvalidArgument, "Document.Protect：保护类型无效");
   if (ProtectionType() != protection::None) Fail(errnum::Protected, "Document.Protect：文档已有保护");
+  // Writer has no lock that restricts a document to its styles (see EnforceStyle): refused, never dropped.
+  if (a.EnforceStyleLock && *a.EnforceStyleLock != word::False)
+    Fail(errnum::NotAvailable, "Document.Protect：此引擎不支持格式保护");
   if (a.Type == protection::None) return;
   Invoke(d_, "Document.Protect", [&] {
     d_->protection.reset();
@@ -796,6 +861,21 @@ void OfficeDocument::WriteProtection(const std::string& path, const KeptProtecti
   out += element + xml->substr(close);
   if (!ReplacePackageMember(path, member, out))
     Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入文档保护，请检查此文档");
+}
+
+void OfficeDocument::WriteModifyPassword(const std::string& path, const std::string& filter) {
+  if (!IsOoxmlFilter(filter)) return;
+  const char* const member = "word/settings.xml";
+  std::optional<std::string> xml = ReadPackageMember(path, member);
+  if (!xml) {
+    if (d_->writeProtection.empty()) return;  // encrypted or no settings: nothing of ours to carry
+    Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入修改密码，请检查此文档");
+  }
+  const auto there = ElementAttributes(*xml, "w:writeProtection");
+  if (d_->writeProtection.empty() && !there.count("w:hash") && !there.count("w:hashValue")) return;
+  const std::optional<std::string> out = WithWriteProtection(*xml, d_->writeProtection);
+  if (!out || !ReplacePackageMember(path, member, *out))
+    Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入修改密码，请检查此文档");
 }
 
 class OfficeDocuments : public word::Documents {
@@ -979,6 +1059,24 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
     d->writeReserved = !info.empty();
     d->modifyAllowed = !d->writeReserved ||
                        (a.WritePasswordDocument && ModifyPasswordMatches(info, *a.WritePasswordDocument));
+  }
+  if (kind == Kind::Package) {
+    // The engine's reader leaves a Word package's modify password out: it is read here.
+    if (settings) {
+      HashAttributes hash;
+      for (const auto& [name, value] : ElementAttributes(*settings, "w:writeProtection"))
+        if (name.rfind("w:", 0) == 0 && name != "w:recommended") hash[name.substr(2)] = value;
+      if (hash.count("hash") || hash.count("hashValue")) {
+        d->writeProtection = hash;
+        d->writeReserved = true;
+        d->modifyAllowed = a.WritePasswordDocument && ProtectionPasswordMatches(hash, *a.WritePasswordDocument);
+        // The engine loads such a package read-only, as if the user had asked for it: saved beside and put in
+        // its place, and read-only only when the file itself recommends it.
+        d->loadedReadOnly = true;
+        if (!ReadOnlyAsked(*settings))
+          Invoke(d, "Documents.Open", [&] { DocSettings(d)->setPropertyValue("LoadReadonly", Any(false)); });
+      }
+    }
   }
   if (kind == Kind::Package) {
     // The engine's reader takes read-only protection for "open read-only": the document would count as

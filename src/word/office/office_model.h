@@ -68,12 +68,18 @@ struct DocState {
   // A modify password is set on the file; without the right one the document may not be saved in place.
   bool writeReserved = false;
   bool modifyAllowed = true;
+  // The modify password of a Word package as its settings keep it (w:writeProtection: crypt* attributes and
+  // hash): read at the load, replaced by WritePassword, written into the package after every save.
+  std::map<std::string, std::string> writeProtection;
   bool fieldCodesShown = false;
   // A plain-text file: the form it was read in and is written back in.
   std::optional<TextForm> textForm;
   // Loaded read-only by the engine because of read-only protection: saved as a new file, never in place.
   bool loadedReadOnly = false;
   SearchCache search;
+  // Header and footer distances set while the page has no header (footer): Writer keeps them nowhere.
+  std::optional<float> headerDistance, footerDistance;
+  long displayBackgrounds = word::False;
   // The selection of the document's window: a model cursor in one story. Until a member needs the cursor the
   // selection is collapsed at the start of the main text, and none is made.
   Reference<css::text::XText> selText;
@@ -172,6 +178,15 @@ Ptr<word::Shapes> MakeShapes(const DocPtr& doc);
 Ptr<word::Fields> MakeFields(const DocPtr& doc);
 Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc);
 Ptr<word::Document> MakeDocument(const DocPtr& doc);
+Ptr<word::ParagraphFormat> MakeParagraphFormat(const DocPtr& doc, const Reference<css::text::XTextRange>& range);
+// Page setup, page background and window (office_page_setup.cpp).
+Ptr<word::PageSetup> MakePageSetup(const DocPtr& doc);
+Ptr<word::Shape> MakeBackground(const DocPtr& doc);
+Ptr<word::Window> MakeWindow(const DocPtr& doc);
+// Document properties and the template (office_properties.cpp).
+Ptr<word::DocumentProperties> MakeDocumentProperties(const DocPtr& doc, bool custom);
+std::string AttachedTemplateOf(const DocPtr& doc);
+void AttachTemplate(const DocPtr& doc, const std::string& path);
 
 // What a Find works on: a range or the selection.
 struct FindOwner {

@@ -122,4 +122,76 @@ bool ReplacePackageMember(const std::string& package, const std::string& member,
   return true;
 }
 
+namespace {
+
+std::string XmlAttr(const std::string& v) {
+  std::string out;
+  for (char c : v) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// Where the element starts and the position just past its end; npos when absent.
+std::pair<size_t, size_t> ElementSpan(const std::string& xml, const std::string& name) {
+  for (size_t at = xml.find("<" + name); at != std::string::npos; at = xml.find("<" + name, at + 1)) {
+    const char next = at + 1 + name.size() < xml.size() ? xml[at + 1 + name.size()] : '\0';
+    if (next != ' ' && next != '/' && next != '>') continue;  // a longer name
+    const size_t close = xml.find('>', at);
+    if (close == std::string::npos) return {std::string::npos, std::string::npos};
+    if (xml[close - 1] == '/') return {at, close + 1};
+    const size_t end = xml.find("</" + name + ">", close);
+    return {at, end == std::string::npos ? close + 1 : end + name.size() + 3};
+  }
+  return {std::string::npos, std::string::npos};
+}
+
+}  // namespace
+
+std::map<std::string, std::string> ElementAttributes(const std::string& xml, const std::string& name) {
+  std::map<std::string, std::string> out;
+  const auto [at, end] = ElementSpan(xml, name);
+  if (at == std::string::npos) return out;
+  const std::string tag = xml.substr(at, xml.find('>', at) - at);
+  for (size_t i = 1 + name.size(); i < tag.size();) {
+    const size_t eq = tag.find('=', i);
+    if (eq == std::string::npos || eq + 1 >= tag.size()) break;
+    const char quote = tag[eq + 1];
+    const size_t close = tag.find(quote, eq + 2);
+    if (close == std::string::npos) break;
+    size_t start = i;
+    while (start < eq && tag[start] == ' ') ++start;
+    out[tag.substr(start, eq - start)] = tag.substr(eq + 2, close - eq - 2);
+    i = close + 1;
+  }
+  return out;
+}
+
+std::optional<std::string> WithWriteProtection(const std::string& settings,
+                                               const std::map<std::string, std::string>& hash) {
+  const size_t open = ElementSpan(settings, "w:settings").first;
+  if (open == std::string::npos) return std::nullopt;
+  std::string out = settings;
+  const auto old = ElementAttributes(out, "w:writeProtection");
+  const auto [at, end] = ElementSpan(out, "w:writeProtection");
+  if (at != std::string::npos) out.erase(at, end - at);
+  std::string element;
+  auto recommended = old.find("w:recommended");
+  if (recommended != old.end()) element += " w:recommended=\"" + XmlAttr(recommended->second) + "\"";
+  for (const char* name : {"cryptProviderType", "cryptAlgorithmClass", "cryptAlgorithmType", "cryptAlgorithmSid",
+                           "cryptSpinCount", "hash", "salt", "algorithmName", "hashValue", "saltValue", "spinCount"}) {
+    auto it = hash.find(name);
+    if (it != hash.end() && !it->second.empty()) element += std::string(" w:") + name + "=\"" + XmlAttr(it->second) + "\"";
+  }
+  // The element erased above stood after the opening tag, so the tag is where it was.
+  if (!element.empty()) out.insert(out.find('>', open) + 1, "<w:writeProtection" + element + "/>");
+  return out;
+}
+
 }  // namespace word::office

@@ -1,6 +1,7 @@
 #pragma once
 // Members of a saved Word package (.docx, .docm) read and replaced in place: for settings the engine's own
 // writer leaves out.
+#include <map>
 #include <optional>
 #include <string>
 
@@ -26,5 +27,15 @@ PackageText ScanPackageText(const std::string& package);
 inline bool PackageMayHoldTextOutsideBody(const std::string& package) {
   return ScanPackageText(package).textBesideBody;
 }
+
+// The attributes of the first element `name` of the XML (prefixed names as written: "w:hash" …); empty when
+// there is no such element.
+std::map<std::string, std::string> ElementAttributes(const std::string& xml, const std::string& name);
+
+// The settings part with its w:writeProtection element made to carry `hash` (the crypt* attributes without
+// prefix; empty: no password). A read-only recommendation the element carried is kept; the element stands first
+// in the settings, where the schema puts it. Nothing when the settings hold no w:settings element.
+std::optional<std::string> WithWriteProtection(const std::string& settings,
+                                               const std::map<std::string, std::string>& hash);
 
 }  // namespace word::office

@@ -1,5 +1,7 @@
 // Paragraphs on Writer: the paragraphs that a range touches.
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/style/ParagraphAdjust.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 
 #include "word/office/office_model.h"
@@ -35,6 +37,43 @@ class OfficeParagraph : public word::Paragraph {
   DocPtr doc_;
   Reference<XText> story_;
   Reference<XTextRange> para_;
+};
+
+// The paragraph format of a range; only the alignment is mapped so far.
+class OfficeParagraphFormat : public word::ParagraphFormat {
+ public:
+  OfficeParagraphFormat(DocPtr doc, Reference<XTextRange> range) : doc_(std::move(doc)), range_(std::move(range)) {}
+  long Alignment() override {
+    return InvokeR<long>(doc_, "ParagraphFormat.Alignment", [&] {
+      sal_Int16 adjust = 0;
+      if (!(P()->getPropertyValue("ParaAdjust") >>= adjust)) return word::Undefined;
+      switch (static_cast<css::style::ParagraphAdjust>(adjust)) {
+        case css::style::ParagraphAdjust_CENTER: return align::Center;
+        case css::style::ParagraphAdjust_RIGHT: return align::Right;
+        case css::style::ParagraphAdjust_BLOCK:
+        case css::style::ParagraphAdjust_STRETCH: return align::Justify;
+        default: return align::Left;
+      }
+    });
+  }
+  void Alignment(long v) override {
+    css::style::ParagraphAdjust adjust = css::style::ParagraphAdjust_LEFT;
+    switch (v) {
+      case align::Left: break;
+      case align::Center: adjust = css::style::ParagraphAdjust_CENTER; break;
+      case align::Right: adjust = css::style::ParagraphAdjust_RIGHT; break;
+      case align::Justify:
+      case align::Distribute: adjust = css::style::ParagraphAdjust_BLOCK; break;
+      default: Fail(errnum::InvalidArgument, "ParagraphFormat.Alignment：数值超出范围");
+    }
+    Invoke(doc_, "ParagraphFormat.Alignment",
+           [&] { P()->setPropertyValue("ParaAdjust", Any(static_cast<sal_Int16>(adjust))); });
+  }
+
+ private:
+  Reference<css::beans::XPropertySet> P() { return Reference<css::beans::XPropertySet>(range_, UNO_QUERY_THROW); }
+  DocPtr doc_;
+  Reference<XTextRange> range_;
 };
 
 class OfficeParagraphs : public word::Paragraphs {
@@ -75,6 +114,10 @@ class OfficeParagraphs : public word::Paragraphs {
 };
 
 }  // namespace
+
+Ptr<word::ParagraphFormat> MakeParagraphFormat(const DocPtr& doc, const Reference<XTextRange>& range) {
+  return std::make_shared<OfficeParagraphFormat>(doc, range);
+}
 
 Ptr<word::Paragraphs> MakeParagraphs(const DocPtr& doc, const Reference<XText>& text,
                                      const Reference<XTextRange>& range) {

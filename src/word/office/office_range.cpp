@@ -62,8 +62,16 @@ class OfficeRange : public word::Range, public std::enable_shared_from_this<Offi
     });
   }
   Ptr<word::Find> Find() override;
+  // A range that ends with its paragraph's mark takes the font of the text before the mark: Writer reads a
+  // range reaching into the next paragraph as mixed.
   Ptr<word::Font> Font() override {
-    return MakeFont(doc_, Rg(story_->createTextCursorByRange(Rg(cur_))));
+    Reference<XTextCursor> c = story_->createTextCursorByRange(Rg(cur_));
+    const std::string text = StoryText(c);
+    if (text.size() > 1 && text.back() == '\r') c->goLeft(1, true);
+    return MakeFont(doc_, Rg(c));
+  }
+  Ptr<word::ParagraphFormat> ParagraphFormat() override {
+    return MakeParagraphFormat(doc_, Rg(story_->createTextCursorByRange(Rg(cur_))));
   }
   Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
   Ptr<word::Paragraphs> Paragraphs() override { return MakeParagraphs(doc_, story_, Rg(cur_)); }

@@ -1,5 +1,7 @@
 // Documents of the in-memory engine: the document object and the collection of open documents.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "word/sim/internal.h"
 
@@ -142,6 +144,18 @@ class SimDocument : public Document, Base {
     d_->fileFormat = fmt;
     d_->readOnly = false;
     d_->saved = True;
+  }
+  // A stand-in for the fixed-layout file: a PDF header and the main text, so a test can tell which
+  // document was exported. The document keeps its name and its saved state.
+  void ExportAsFixedFormat(const word::Text& OutputFileName, long ExportFormat) override {
+    enter("Document.ExportAsFixedFormat", {Q(OutputFileName), N(ExportFormat)});
+    if (ExportFormat != exportformat::Pdf) throw Error(errnum::InvalidArgument, "不支持的导出格式");
+    std::string text = U8(d_->m.main->text);
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    std::ofstream out(OutputFileName, std::ios::binary | std::ios::trunc);
+    out << "%PDF-1.4\n% stand-in\n" << text << "\n%%EOF\n";
+    out.close();
+    if (!out) throw Error(errnum::FileError, "无法写入文件：" + OutputFileName);
   }
   void Close(OptLong SaveChanges, OptLong OriginalFormat, OptLong RouteDocument) override {
     enter("Document.Close", {O(SaveChanges), O(OriginalFormat), O(RouteDocument)});

@@ -170,6 +170,8 @@ struct DocModel {
   std::string attachedTemplate = "Normal.dotm";
   long docType = doctype::Document;
   long backgroundTexture = 0;
+  // The page background beside its texture: shown or not, a plain fill, its colour.
+  long backgroundVisible = False, backgroundSolid = False, backgroundColour = 0xFFFFFF;
   long sourceFormat = format::DocumentDefault;  // the format the file was read in
 
   DocModel();

@@ -190,7 +190,7 @@ std::string NativeText(const DocModel& m) {
   w.o << "doc " << Enc(m.attachedTemplate) << ' ' << m.docType << ' ' << m.readOnlyRecommended << ' '
       << m.embedLinguisticData << ' ' << m.protection << ' ' << m.enforceStyle << ' ' << Enc(m.openPasswordHash) << ' '
       << Enc(m.writePasswordHash) << ' ' << Enc(m.protectionPasswordHash) << ' ' << m.backgroundTexture << ' '
-      << m.nextShapeId << '\n';
+      << m.nextShapeId << ' ' << m.backgroundVisible << ' ' << m.backgroundSolid << ' ' << m.backgroundColour << '\n';
   // Stories in id order.
   std::vector<std::pair<int, const Story*>> order;
   for (const auto& [st, id] : w.ids) order.push_back({id, st});
@@ -261,6 +261,9 @@ std::unique_ptr<DocModel> ParseNative(const std::string& data) {
       m->protectionPasswordHash = r.str();
       m->backgroundTexture = r.num();
       m->nextShapeId = r.num();
+      m->backgroundVisible = r.num();
+      m->backgroundSolid = r.num();
+      m->backgroundColour = r.num();
     } else if (kind == "story") {
       const long id = r.num();
       cur = std::make_shared<Story>();

@@ -21,19 +21,64 @@ class SimTextFrame : public TextFrame, Base {
   std::shared_ptr<Story> st_;
 };
 
+class SimColor : public ColorFormat, Base {
+ public:
+  SimColor(std::shared_ptr<DocState> d, long* colour) : Base(std::move(d)), colour_(colour) {}
+  long RGB() override { enter("ColorFormat.RGB"); return *colour_; }
+  void RGB(long v) override {
+    enter("ColorFormat.RGB=", {N(v)});
+    if (v < 0 || v > 0xFFFFFF) throw Error(errnum::InvalidArgument, "数值超出范围");
+    *colour_ = v;
+    d_->touched();
+  }
+
+ private:
+  long* colour_;
+};
+
+// A shape's fill knows only its texture; the page background's also its colour and visibility.
 class SimFill : public FillFormat, Base {
  public:
-  SimFill(std::shared_ptr<DocState> d, long* texture) : Base(std::move(d)), texture_(texture) {}
+  SimFill(std::shared_ptr<DocState> d, long* texture, bool background = false)
+      : Base(std::move(d)), texture_(texture), background_(background) {}
   void PresetTextured(long t) override {
     enter("FillFormat.PresetTextured", {N(t)});
     if (t < 1 || t > 24) throw Error(errnum::InvalidArgument, "数值超出范围");
     *texture_ = t;
+    if (background_) {
+      d_->m.backgroundVisible = True;
+      d_->m.backgroundSolid = False;
+    }
     d_->touched();
   }
   long PresetTexture() override { enter("FillFormat.PresetTexture"); return *texture_; }
+  Ptr<ColorFormat> ForeColor() override {
+    enter("FillFormat.ForeColor");
+    if (!background_) NotAvailable("FillFormat.ForeColor");
+    return std::make_shared<SimColor>(d_, &d_->m.backgroundColour);
+  }
+  long Visible() override {
+    enter("FillFormat.Visible");
+    if (!background_) NotAvailable("FillFormat.Visible");
+    return d_->m.backgroundVisible;
+  }
+  void Visible(long v) override {
+    enter("FillFormat.Visible=", {N(v)});
+    if (!background_) NotAvailable("FillFormat.Visible");
+    d_->m.backgroundVisible = v ? True : False;
+    d_->touched();
+  }
+  void Solid() override {
+    enter("FillFormat.Solid");
+    if (!background_) NotAvailable("FillFormat.Solid");
+    *texture_ = 0;
+    d_->m.backgroundSolid = True;
+    d_->touched();
+  }
 
  private:
   long* texture_;
+  bool background_;
 };
 
 class SimBackground : public Shape, Base {
@@ -41,7 +86,7 @@ class SimBackground : public Shape, Base {
   explicit SimBackground(std::shared_ptr<DocState> d) : Base(std::move(d)) {}
   Ptr<FillFormat> Fill() override {
     enter("Shape.Fill");
-    return std::make_shared<SimFill>(d_, &d_->m.backgroundTexture);
+    return std::make_shared<SimFill>(d_, &d_->m.backgroundTexture, true);
   }
 };
 

@@ -50,6 +50,42 @@ TEST_P(WordContract, PasswordsSetOnTheDocumentAndCleared) {
   EXPECT_EQ(open->WriteReserved(), False);
 }
 
+TEST_P(WordContract, ModifyPasswordSetOnTheDocumentAndCleared) {
+  const std::string path = SaveAndClose(NewDocument({"正文"}), "modify");
+  auto doc = Open(path);
+  ASSERT_NE(doc, nullptr);
+  doc->WritePassword("改动");
+  doc->Save();
+  doc->Close();
+
+  // Without the modify password the document opens, but may not be saved in place.
+  auto readOnly = Open(path);
+  ASSERT_NE(readOnly, nullptr);
+  EXPECT_EQ(readOnly->WriteReserved(), True);
+  readOnly->Range()->InsertAfter("改");
+  EXPECT_THROW(readOnly->Save(), Error);
+  readOnly->Close(savechanges::DoNotSave);
+
+  auto again = Open(path, "", "改动");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->WriteReserved(), True);
+  again->Range()->InsertAfter("再改");
+  again->Save();  // saved with the password it has
+  again->Close();
+  auto still = Open(path, "", "改动");
+  ASSERT_NE(still, nullptr);
+  EXPECT_EQ(still->WriteReserved(), True);
+  EXPECT_NE(std::string(still->Range()->Text()).find("再改"), std::string::npos);
+  still->WritePassword("");
+  still->Save();
+  still->Close();
+
+  auto open = Open(path);
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->WriteReserved(), False);
+  open->Close(savechanges::DoNotSave);
+}
+
 TEST_P(WordContract, ProtectionWithPasswordSurvivesSaveAndUnprotectChecksIt) {
   auto doc = NewDocument({"受保护的文字"});
   ProtectArgs p;

@@ -1,0 +1,25 @@
+#pragma once
+// The operation "属性设置": the built-in document properties from the properties panel (or five of
+// them from the file's name), a text replaced inside the title, the custom properties cleared and
+// the default template attached. Both runs write the same properties in the same order; a blank
+// box leaves its property as the document has it.
+#include <string>
+#include <string_view>
+
+#include "engine/operations.h"
+
+namespace engine {
+
+namespace msg {
+inline constexpr const char* kCustomPropertiesLeft = "   × 未能清空此文档的自定义属性！";
+}  // namespace msg
+
+// The file name without its last extension ("x.docs.doc" gives "x.docs").
+std::string BaseName(std::string_view fileName);
+// Every occurrence of find (blanks around it removed) in title replaced by replacement; an empty find
+// leaves the title as it is.
+std::string ReplaceInTitle(std::string title, std::string_view find, std::string_view replacement);
+
+void PropertiesTask(TaskContext& c);
+
+}  // namespace engine

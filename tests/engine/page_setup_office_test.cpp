@@ -1,0 +1,257 @@
+// Page setup and document properties end to end in the program as main() composes it, with its
+// office backend: the panels filled as a user fills them, the operation queued, real .docx, .doc
+// and .rtf files (with headers and footers, with custom properties) run, and every file reopened
+// and read back through the engine and, for .docx, from the package's XML. One page of a
+// processed document is rendered to a PNG for looking at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/startup.h"
+#include "controls/check_box.h"
+#include "controls/command_button.h"
+#include "controls/option_button.h"
+#include "support/program_fixture.h"
+#include "tasks/catalogue.h"
+#include "word/constants.h"
+#include "word/office/office_package.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::OfficeMaker;
+using testing_support::ProgramFixture;
+using Strings = std::vector<std::string>;
+
+fs::path Fixtures() {
+    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR")) {
+        const fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
+        if (fs::exists(p)) return p / "documents";
+    }
+    return "/work/shared/fixtures/documents";
+}
+
+constexpr float Pt(double cm) { return static_cast<float>(cm * 72.0 / 2.54); }
+
+struct OfficeRun : ProgramFixture {
+    OfficeMaker maker{folder / "maker"};
+    fs::path docs = folder / "文档";
+
+    OfficeRun() {
+        fs::create_directories(docs);
+        app::Form_Load(mw);
+    }
+    // A fixture copied in, or saved by the maker in another format.
+    std::string Copy(const std::string& fixture, const std::string& name) {
+        fs::copy_file(Fixtures() / fixture, docs / name);
+        return (docs / name).string();
+    }
+    std::string Convert(const std::string& from, const std::string& name, long format) {
+        auto d = Open(from);
+        word::SaveAsArgs a;
+        a.FileName = (docs / name).string();
+        a.FileFormat = format;
+        d->SaveAs(a);
+        d->Close(word::savechanges::DoNotSave);
+        return *a.FileName;
+    }
+    word::Ptr<word::Document> Open(const std::string& path) {
+        word::OpenArgs o;
+        o.FileName = path;
+        o.ReadOnly = word::False;
+        o.Visible = word::False;
+        return maker->Documents()->Open(o);
+    }
+    void Click(const char* name, int index = -1) { get<controls::CommandButton>(name, index).userClick(); }
+    void Show(const char* text) {
+        const tasks::CatalogueItem* item = tasks::ItemForText(text);
+        list("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
+    }
+    void Type(const char* name, int index, const std::string& text) {
+        auto& box = get<ui::TextBox>(name, index);
+        box.setText("");
+        box.userType(text);
+    }
+    void Tick(const char* name, int index, bool ticked) {
+        auto& box = get<controls::CheckBox>(name, index);
+        if ((box.Value() == 1) != ticked) box.userClick();
+    }
+    void RunOn(const Strings& paths) {
+        auto& l = list("lstFilePath");
+        for (const auto& p : paths) l.AddItem(p);
+        dialogs.answerOpen((folder / "文档列表.wordLst").string());
+        Click("cmdImportlist", 1);
+        Click("cmdPatch", 0);
+    }
+    // One page of a document as a PNG under build/screenshots/pagesetup/.
+    void Render(const std::string& path, const std::string& png) {
+        const char* bin = std::getenv("ORVANTA_BINARY_DIR");
+        const fs::path out = fs::path(bin ? bin : ".") / "screenshots" / "pagesetup";
+        fs::create_directories(out);
+        auto d = Open(path);
+        ASSERT_TRUE(d);
+        word::SaveAsArgs a;
+        a.FileName = (folder / "page.pdf").string();
+        a.FileFormat = 17;  // PDF
+        d->SaveAs(a);
+        d->Close(word::savechanges::DoNotSave);
+        const std::string cmd = "pdftoppm -png -r 40 -f 1 -l 1 -singlefile '" + *a.FileName + "' '" + (out / png).string() + "'";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        EXPECT_TRUE(fs::exists(out / (png + ".png")));
+    }
+};
+
+std::string Member(const std::string& package, const std::string& member) {
+    return word::office::ReadPackageMember(package, member).value_or("");
+}
+
+TEST(PageSetupOffice, PageAndBackgroundOnRealDocuments) {
+    OfficeRun f;
+    const std::string docx = f.Copy("DiffFirstPageHeadFoot.docx", "页面.docx");
+    const std::string doc = f.Copy("DiffFirstPageHeadFoot.doc", "页面.doc");
+    const std::string rtf = f.Convert(docx, "页面.rtf", word::format::Rtf);
+    const std::string colour = f.Copy("Headers.docx", "颜色.docx");
+
+    f.Show("3、页面设置");
+    f.get<ui::ComboBox>("cmbPage", 0).userSelect(2);  // 横向
+    f.Type("txtPage", 8, "2.5");
+    f.Type("txtPage", 9, "2.2");
+    f.Type("txtPage", 10, "3");
+    f.Type("txtPage", 11, "2");
+    f.Type("txtPage", 12, "0.5");
+    f.get<ui::ComboBox>("cmbPage", 1).userSelect(3);  // 上
+    f.Tick("chkPage", 0, false);
+    f.Type("txtPage", 13, "29.7");
+    f.Type("txtPage", 14, "21");
+    f.Type("txtPage", 15, "1.2");
+    f.Type("txtPage", 16, "1");
+    f.Tick("chkPage", 10, false);
+    f.Tick("chkPage", 8, true);
+    f.Tick("chkPage", 9, true);
+    f.Tick("chkPage", 6, false);
+    f.get<ui::ComboBox>("cmbPage", 2).userSelect(2);  // 3、羊皮纸
+    f.Click("cmdTxtTihuan", 27);
+    ASSERT_EQ(f.list("lstPatchOpt", 1).items(), Strings{"3、页面设置"});
+    f.RunOn({docx, doc, rtf});
+    EXPECT_TRUE(f.list("lstLog").items().empty()) << f.list("lstLog").items().front();
+
+    for (const std::string& path : {docx, doc, rtf}) {
+        SCOPED_TRACE(path);
+        auto d = f.Open(path);
+        ASSERT_TRUE(d);
+        auto ps = d->PageSetup();
+        EXPECT_EQ(ps->Orientation(), word::orientation::Landscape);
+        EXPECT_NEAR(ps->PageWidth(), Pt(29.7), 1);
+        EXPECT_NEAR(ps->PageHeight(), Pt(21), 1);
+        EXPECT_NEAR(ps->TopMargin(), Pt(2.5), 1);
+        EXPECT_NEAR(ps->BottomMargin(), Pt(2.2), 1);
+        EXPECT_NEAR(ps->LeftMargin(), Pt(3), 1);
+        EXPECT_NEAR(ps->RightMargin(), Pt(2), 1);
+        EXPECT_NEAR(ps->HeaderDistance(), Pt(1.2), 1);
+        EXPECT_NEAR(ps->FooterDistance(), Pt(1), 1);
+        EXPECT_EQ(ps->DifferentFirstPageHeaderFooter(), word::True);
+        if (path != rtf) EXPECT_NEAR(ps->Gutter(), Pt(0.5), 1);
+        if (path == docx) {
+            EXPECT_EQ(ps->OddAndEvenPagesHeaderFooter(), word::True);
+            EXPECT_EQ(ps->GutterPos(), word::gutter::Top);
+        }
+        // The engine's Word 97 writer keeps a picture background; its .docx and .rtf writers keep only a colour.
+        if (path == doc) {
+            EXPECT_EQ(d->Background()->Fill()->PresetTexture(), word::texture::Parchment);
+            EXPECT_EQ(d->Background()->Fill()->Visible(), word::True);
+        }
+        d->Close(word::savechanges::DoNotSave);
+    }
+
+    // The package as a word processor reads it.
+    const std::string body = Member(docx, "word/document.xml");
+    EXPECT_NE(body.find("w:orient=\"landscape\""), std::string::npos);
+    EXPECT_NE(body.find("w:w=\"16838\""), std::string::npos) << body.substr(body.find("<w:pgSz"), 120);
+    EXPECT_NE(body.find("w:gutter=\"283\""), std::string::npos) << body.substr(body.find("<w:pgMar"), 200);
+    EXPECT_NE(body.find("w:left=\"1701\""), std::string::npos);
+    EXPECT_NE(body.find("w:header=\"680\""), std::string::npos);
+    EXPECT_NE(body.find("<w:titlePg"), std::string::npos);
+    const std::string settings = Member(docx, "word/settings.xml");
+    EXPECT_NE(settings.find("<w:gutterAtTop"), std::string::npos);
+    EXPECT_NE(settings.find("<w:evenAndOddHeaders"), std::string::npos);
+    f.Render(doc, "texture-parchment");
+
+    // A plain colour, in the same run mode, on a document that had no background.
+    f.list("lstPatchOpt", 1).Clear();
+    f.list("lstFilePath").Clear();
+    f.Show("3、页面设置");
+    f.Tick("chkPage", 6, true);
+    f.Tick("chkPage", 7, false);
+    f.get<controls::OptionButton>("optPageSet", 0).userClick();
+    f.dialogs.answerDialog([](ui::CommonDialogState& st) {
+        st.Color = 0xE0F0FF;  // a light orange, red in the low byte
+        return true;
+    });
+    f.Click("cmdColorSet", 3);
+    f.Click("cmdTxtTihuan", 27);
+    f.RunOn({colour});
+    EXPECT_TRUE(f.list("lstLog").items().empty());
+    auto d = f.Open(colour);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Background()->Fill()->Visible(), word::True);
+    EXPECT_EQ(d->Background()->Fill()->ForeColor()->RGB(), 0xE0F0FF);
+    EXPECT_EQ(d->Background()->Fill()->PresetTexture(), 0);
+    d->Close(word::savechanges::DoNotSave);
+    EXPECT_NE(Member(colour, "word/document.xml").find("w:color=\"FFF0E0\""), std::string::npos);
+    f.Render(colour, "colour");
+}
+
+TEST(PropertiesOffice, PropertiesSetAndCustomOnesClearedOnRealDocuments) {
+    OfficeRun f;
+    const std::string docx = f.Copy("documentProperties.docx", "属性.docx");
+    const std::string doc = f.Copy("documentProperties.doc", "属性.doc");
+    const std::string rtf = f.Convert(docx, "属性.rtf", word::format::Rtf);
+    // Each starts with custom properties besides the built-in ones.
+    for (const std::string& path : {docx, doc, rtf}) {
+        auto d = f.Open(path);
+        ASSERT_TRUE(d);
+        if (d->CustomDocumentProperties()->Count() == 0)
+            d->CustomDocumentProperties()->Add("项目", word::False, word::property::String, "甲");
+        d->Save();
+        d->Close();
+    }
+
+    f.Show("4、属性设置");
+    const std::pair<int, const char*> boxes[] = {{0, "年度报告"}, {1, "主题"},   {2, "张三"},   {6, "李四"},
+                                                 {9, "某单位"},   {8, "类别"},   {3, "关键词"}, {4, "备注"},
+                                                 {7, "http://base.example/"}};
+    for (auto [box, text] : boxes) f.Type("txtProperty", box, text);
+    f.Click("cmdTxtTihuan", 3);
+    ASSERT_EQ(f.list("lstPatchOpt", 1).items(), Strings{"4、属性设置"});
+    f.RunOn({docx, doc, rtf});
+    EXPECT_TRUE(f.list("lstLog").items().empty()) << f.list("lstLog").items().front();
+
+    const std::pair<const char*, const char*> expected[] = {
+        {"Title", "年度报告"}, {"Subject", "主题"}, {"Author", "张三"}, {"Keywords", "关键词"}, {"Comments", "备注"},
+        {"Manager", "李四"}, {"Company", "某单位"}, {"Category", "类别"}, {"Hyperlink base", "http://base.example/"}};
+    for (const std::string& path : {docx, doc, rtf}) {
+        SCOPED_TRACE(path);
+        auto d = f.Open(path);
+        ASSERT_TRUE(d);
+        auto b = d->BuiltInDocumentProperties();
+        for (auto [name, value] : {expected[0], expected[1], expected[2], expected[3], expected[4]})
+            EXPECT_EQ(b->Item(name)->Value(), value) << name;
+        if (path == docx)
+            for (auto [name, value] : {expected[5], expected[6], expected[7], expected[8]})
+                EXPECT_EQ(b->Item(name)->Value(), value) << name;
+        EXPECT_EQ(d->CustomDocumentProperties()->Count(), 0);
+        EXPECT_EQ(d->AttachedTemplate(), "Normal.dotm");
+        d->Close(word::savechanges::DoNotSave);
+    }
+    const std::string core = Member(docx, "docProps/core.xml");
+    EXPECT_NE(core.find(">年度报告</dc:title>"), std::string::npos) << core;
+    EXPECT_NE(core.find(">类别</cp:category>"), std::string::npos) << core;
+    const std::string app = Member(docx, "docProps/app.xml");
+    EXPECT_NE(app.find(">某单位</Company>"), std::string::npos) << app;
+    EXPECT_NE(app.find(">李四</Manager>"), std::string::npos) << app;
+    EXPECT_NE(app.find(">http://base.example/</HyperlinkBase>"), std::string::npos) << app;
+    EXPECT_EQ(Member(docx, "docProps/custom.xml").find("<property "), std::string::npos);
+}
+
+}  // namespace
