@@ -4,7 +4,8 @@
 // file time), over N small .docx, beside the raw loop on the engine's own calls in the same binary.
 //   content_replace_bench [documents=200] [road|gui]
 // With "road" the operation does nothing, which gives the cost of the run without it. With "gui"
-// the main window is shown (Qt; run it under xvfb-run) and the run pumps Qt's events.
+// the main window is shown (Qt; run it under xvfb-run) and the run pumps Qt's events. With
+// BENCH_TRACE=1 in the environment the run's open cost is printed for each batch.
 //
 // The raw loop runs in batches inside the run, at its next-document points: after every 20
 // documents of the run, on as many documents: the drift of the engines and the load of the machine
