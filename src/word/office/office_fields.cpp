@@ -240,20 +240,8 @@ class OfficeLinkField : public word::Field {
  public:
   OfficeLinkField(DocPtr doc, LinkSpan span) : doc_(std::move(doc)), span_(std::move(span)) {}
   long Type() override { return fieldtype::Hyperlink; }
-  Ptr<word::Range> Result() override {
-    Ptr<word::Range> r;
-    Invoke(doc_, "Field.Result", [&] {
-      Reference<XText> body = doc_->textDoc->getText();
-      r = MakeRange(doc_, body, Rg(SpanCursor(body, span_)));
-    });
-    return r;
-  }
-  void Unlink() override {
-    Invoke(doc_, "Field.Unlink", [&] {
-      Reference<css::beans::XPropertySet> p(SpanCursor(doc_->textDoc->getText(), span_), UNO_QUERY_THROW);
-      p->setPropertyValue("HyperLinkURL", Any(OUString()));
-    });
-  }
+  Ptr<word::Range> Result() override { return SpanRange(doc_, span_, "Field.Result"); }
+  void Unlink() override { SetSpanTarget(doc_, span_, OUString(), "Field.Unlink"); }
 
  private:
   DocPtr doc_;

@@ -19,26 +19,11 @@ class OfficeHyperlink : public word::Hyperlink {
   OfficeHyperlink(DocPtr doc, LinkSpan span) : doc_(std::move(doc)), span_(std::move(span)) {}
   Text Address() override { return ToUtf8(span_.url); }
   void Address(const Text& a) override {
-    Invoke(doc_, "Hyperlink.Address", [&] {
-      Reference<css::beans::XPropertySet> p(SpanCursor(doc_->textDoc->getText(), span_), UNO_QUERY_THROW);
-      p->setPropertyValue("HyperLinkURL", Any(FromUtf8(a)));
-      span_.url = FromUtf8(a);
-    });
+    SetSpanTarget(doc_, span_, FromUtf8(a), "Hyperlink.Address");
+    span_.url = FromUtf8(a);
   }
-  Ptr<word::Range> Range() override {
-    Ptr<word::Range> r;
-    Invoke(doc_, "Hyperlink.Range", [&] {
-      Reference<XText> body = doc_->textDoc->getText();
-      r = MakeRange(doc_, body, Rg(SpanCursor(body, span_)));
-    });
-    return r;
-  }
-  void Delete() override {
-    Invoke(doc_, "Hyperlink.Delete", [&] {
-      Reference<css::beans::XPropertySet> p(SpanCursor(doc_->textDoc->getText(), span_), UNO_QUERY_THROW);
-      p->setPropertyValue("HyperLinkURL", Any(OUString()));
-    });
-  }
+  Ptr<word::Range> Range() override { return SpanRange(doc_, span_, "Hyperlink.Range"); }
+  void Delete() override { SetSpanTarget(doc_, span_, OUString(), "Hyperlink.Delete"); }
 
  private:
   DocPtr doc_;

@@ -223,6 +223,10 @@ struct LinkSpan {
 };
 std::vector<LinkSpan> LinkSpans(const Reference<css::text::XText>& body);
 Reference<css::text::XTextCursor> SpanCursor(const Reference<css::text::XText>& body, const LinkSpan& l);
+// The main-text range a link span covers; a link span's target set (empty: the link removed). For the members
+// of hyperlinks and hyperlink fields, which see one span alike.
+Ptr<word::Range> SpanRange(const DocPtr& doc, const LinkSpan& span, const char* member);
+void SetSpanTarget(const DocPtr& doc, const LinkSpan& span, const OUString& url, const char* member);
 
 class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<OfficeApp> {
  public:

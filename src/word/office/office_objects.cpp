@@ -180,4 +180,20 @@ Reference<XTextCursor> SpanCursor(const Reference<XText>& body, const LinkSpan& 
   return c;
 }
 
+Ptr<word::Range> SpanRange(const DocPtr& doc, const LinkSpan& span, const char* member) {
+  Ptr<word::Range> r;
+  Invoke(doc, member, [&] {
+    Reference<XText> body = doc->textDoc->getText();
+    r = MakeRange(doc, body, Rg(SpanCursor(body, span)));
+  });
+  return r;
+}
+
+void SetSpanTarget(const DocPtr& doc, const LinkSpan& span, const OUString& url, const char* member) {
+  Invoke(doc, member, [&] {
+    Reference<css::beans::XPropertySet> p(SpanCursor(doc->textDoc->getText(), span), css::uno::UNO_QUERY_THROW);
+    p->setPropertyValue("HyperLinkURL", css::uno::Any(url));
+  });
+}
+
 }  // namespace word::office
