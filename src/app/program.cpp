@@ -14,7 +14,7 @@ Program::Program(const ProgramParts& parts)
     std::error_code ec;
     std::filesystem::create_directories(mw_.paths.programFolder, ec);
     InstallAll(mw_);
-    run::SetWordBackend(mw_, &StartOfficeBackend);
+    run::SetWordBackend(mw_, &StartOfficeBackend, true);
 }
 
 std::shared_ptr<word::Application> StartOfficeBackend() {

@@ -83,7 +83,7 @@ std::optional<std::vector<std::string>> ReadLinesIfExists(const std::filesystem:
     return ReadLines(path);
 }
 
-void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool durable) {
     std::filesystem::path dir = path.parent_path();
     if (dir.empty()) dir = ".";
     std::string tmpl = (dir / ("." + path.filename().string() + ".tmp.XXXXXX")).string();
@@ -113,7 +113,7 @@ void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) 
         }
         done += static_cast<std::size_t>(n);
     }
-    if (fsync(fd) != 0) fail("cannot flush");
+    if (durable && fsync(fd) != 0) fail("cannot flush");
     if (close(fd) != 0) {
         unlink(tmpl.c_str());
         throw FileError("cannot close " + path.string());
@@ -132,7 +132,7 @@ void WriteLines(const std::filesystem::path& path, const std::vector<std::string
         out += "\r\n";
     }
     if (options.trailingEmptyLine) out += "\r\n";
-    WriteFileAtomic(path, out);
+    WriteFileAtomic(path, out, options.durable);
 }
 
 }  // namespace base

@@ -34,12 +34,16 @@ std::optional<std::vector<std::string>> ReadLinesIfExists(const std::filesystem:
 
 struct WriteOptions {
     bool trailingEmptyLine = false;  // one more CR LF at the end, as the list formats ask
+    // Flushed to the disk before it replaces the old file, so that it survives a crash of the
+    // system. Off: the rename alone keeps the file whole when the program crashes, at a fraction
+    // of the cost (for files rewritten very often).
+    bool durable = true;
 };
 
 // Writes each line followed by CR LF, atomically (temporary file + rename). Throws FileError.
 void WriteLines(const std::filesystem::path& path, const std::vector<std::string>& lines,
                 WriteOptions options = {});
 // Writes bytes as they are, atomically. Throws FileError.
-void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool durable = true);
 
 }  // namespace base

@@ -26,9 +26,9 @@ std::string OneLine(std::string_view part) {
 }
 
 // Best effort: a run-state file that cannot be written must not stop the run.
-void WriteQuietly(const fs::path& file, std::string_view line) {
+void WriteQuietly(const fs::path& file, std::string_view line, bool durable = true) {
     try {
-        base::WriteLines(file, {std::string(line)});
+        base::WriteLines(file, {std::string(line)}, {.durable = durable});
     } catch (const std::exception&) {
     }
 }
@@ -78,7 +78,9 @@ void BeginRunFiles(const form::ProgramPaths& paths) {
 }
 
 void WriteCurrentFile(const form::ProgramPaths& paths, std::string_view path) {
-    WriteQuietly(paths.curFileLog(), OneLine(path));
+    // Rewritten for every document: it tells after a crash of the program which document was in hand,
+    // and the rename keeps it whole then; a flush to the disk per document would cost more than that.
+    WriteQuietly(paths.curFileLog(), OneLine(path), false);
 }
 
 std::vector<std::string> EndRunFiles(const form::ProgramPaths& paths) {

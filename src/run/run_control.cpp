@@ -232,6 +232,22 @@ engine::WalkEnd CallEngine(form::MainWindow& mw, RunControl& rc, bool listMode) 
     return engine::WalkEnd::Walked;
 }
 
+void UnloadWord(RunControl& rc) {
+    try {
+        if (rc.services.unloadWord) rc.services.unloadWord();
+    } catch (const std::exception&) {
+        // Only our own engine processes are ended; one that cannot be ended is left to its watchdog.
+    }
+}
+
+// Before the run's questions: the run's engine starts meanwhile, when there is no engine of ours for the
+// question to end (one left from before is ended only once the user agrees, and the engine started after).
+void StartWordEarly(RunControl& rc) {
+    if (!rc.services.startWordEarly || !rc.services.engine.createWord || rc.earlyWord.valid()) return;
+    if (rc.services.ownEnginesRunning && rc.services.ownEnginesRunning()) return;
+    rc.earlyWord = std::async(std::launch::async, rc.services.engine.createWord);
+}
+
 void Run(form::MainWindow& mw, RunControl& rc) {
     // 1.
     mw.state.ProcessedCount = 0;
@@ -243,6 +259,7 @@ void Run(form::MainWindow& mw, RunControl& rc) {
     if (listMode && !SaveListFile(mw)) return;
     // 4-6.
     EndFolderFields(mw);
+    StartWordEarly(rc);
     mw.MsgBox(kBackupNotice, ui::vbExclamation, "提示：");
     if (mw.MsgBox(kCloseQuestion, ui::vbYesNo | ui::vbQuestion, form::settings::kProgramTitle) != ui::vbYes) return;
     // 7-8.
@@ -253,17 +270,23 @@ void Run(form::MainWindow& mw, RunControl& rc) {
     // 9-11.
     mw.pump.DoEvents();
     mw.Status(std::string(kInitStatus) + "关闭word文档");
-    try {
-        if (rc.services.unloadWord) rc.services.unloadWord();
-    } catch (const std::exception&) {
-        // Only our own engine processes are ended; one that cannot be ended is left to its watchdog.
-    }
+    if (!rc.earlyWord.valid()) UnloadWord(rc);  // else none but the run's own runs
     engine::BeginRunFiles(mw.paths);
     mw.pump.DoEvents();
     mw.Status(std::string(kInitStatus) + "加载word文档");
     // 12-13.
     if (!Ticked(mw, "chkPreSearch")) mw.state.FoundWordCount = 0;
+    // The run takes the engine started early; a start that failed gives what it threw, as a start here would.
+    const engine::WordFactory factory = rc.services.engine.createWord;
+    if (rc.earlyWord.valid()) {
+        auto early = std::make_shared<std::future<std::shared_ptr<word::Application>>>(std::move(rc.earlyWord));
+        rc.services.engine.createWord = [early, factory]() -> std::shared_ptr<word::Application> {
+            if (early->valid()) return early->get();
+            return factory();
+        };
+    }
     const engine::WalkEnd walkEnd = CallEngine(mw, rc, listMode);
+    rc.services.engine.createWord = factory;
     const bool noEngine = walkEnd != engine::WalkEnd::Walked;
     // 14.
     const std::vector<std::string> lines = engine::EndRunFiles(mw.paths);
@@ -386,6 +409,12 @@ void Move(form::MainWindow& mw, int step) {
 void InstallRunControl(form::MainWindow& mw, RunServices services) {
     headfoot::AddOperations(services.engine.operations);
     if (!services.unloadWord) services.unloadWord = [] { platform::UnloadWord(); };
+    if (!services.ownEnginesRunning)
+        services.ownEnginesRunning = [] {
+            for (const platform::EngineProcess& p : platform::EngineRegistry().List())
+                if (platform::IsSameProcess(p)) return true;
+            return false;
+        };
     mw.runControl = std::make_shared<RunControl>(std::move(services));
     InstallAfterLoadHooks(mw);
     mw.on("cmdPatch", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdPatch_Click(mw, e.index); });
@@ -396,8 +425,9 @@ RunControl& Control(form::MainWindow& mw) {
     return static_cast<RunControl&>(*mw.runControl);
 }
 
-void SetWordBackend(form::MainWindow& mw, engine::WordFactory factory) {
+void SetWordBackend(form::MainWindow& mw, engine::WordFactory factory, bool startsEarly) {
     Control(mw).services.engine.createWord = std::move(factory);
+    Control(mw).services.startWordEarly = startsEarly;
 }
 
 bool RunGoing(const form::MainWindow& mw) {

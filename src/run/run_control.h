@@ -4,6 +4,7 @@
 // click: the run checks, the list file, the run lock, the engine processes ended, the run-state
 // files, the engine, and the end of the run with its summary.
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,6 +39,12 @@ struct RunServices {
     std::function<engine::WalkEnd(std::string& strPath)> checkFolder;
     // This copy was started while another copy was running.
     std::function<bool()> startedBesideAnother;
+    // The engine is started (on a thread of its own) while the run's questions are on screen, so that the
+    // first document does not wait for it: for a backend that takes long to start and may be started so.
+    // Only when none of the program's engines runs: the question asks before any of those is ended.
+    bool startWordEarly = false;
+    // Whether an engine process this program started still runs (default: the platform's registry).
+    std::function<bool()> ownEnginesRunning;
 };
 
 // Kept with the window as its attachment; only run/ knows the type.
@@ -49,13 +56,15 @@ public:
     bool closeAfterRun = false;  // the window was asked to close during the run
     // A panel's enable logic, run after its task settings were loaded (by section name).
     std::map<std::string, std::function<void()>, std::less<>> afterSettingsLoad;
+    // The engine started for the next run while its questions were on screen (kept when the user said No).
+    std::future<std::shared_ptr<word::Application>> earlyWord;
 };
 
 // Installs the task bar's handler and the run control (replacing an earlier one).
 void InstallRunControl(form::MainWindow& mw, RunServices services = {});
 RunControl& Control(form::MainWindow& mw);
-// The backend the runs start their engine from.
-void SetWordBackend(form::MainWindow& mw, engine::WordFactory factory);
+// The backend the runs start their engine from; startsEarly: see RunServices::startWordEarly.
+void SetWordBackend(form::MainWindow& mw, engine::WordFactory factory, bool startsEarly = false);
 
 void cmdPatch_Click(form::MainWindow& mw, int index);
 bool RunGoing(const form::MainWindow& mw);

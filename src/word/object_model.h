@@ -10,6 +10,7 @@
 // engine does not offer (yet) keeps the default body here, which throws word::Error naming the member:
 // never a silent no-op.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,25 @@ using Ptr = std::shared_ptr<T>;
 using Text = std::string;
 using OptLong = std::optional<long>;
 using OptText = std::optional<Text>;
+
+// What HomeKey and EndKey return: how far the selection moved, worked out only when the caller reads it (on
+// an engine that costs round trips, and most callers never read it). Read it before the text changes.
+class Moved {
+ public:
+  Moved(long n = 0) : value_(n) {}
+  explicit Moved(std::function<long()> count) : count_(std::make_shared<std::function<long()>>(std::move(count))) {}
+  operator long() const {
+    if (count_ && *count_) {
+      value_ = (*count_)();
+      *count_ = nullptr;
+    }
+    return value_;
+  }
+
+ private:
+  mutable long value_ = 0;
+  std::shared_ptr<std::function<long()>> count_;
+};
 
 class Application;
 class Border;
@@ -327,8 +347,8 @@ class Selection : public Object {
   virtual void TypeBackspace() { NotAvailable("Selection.TypeBackspace"); }
   virtual long MoveLeft(OptLong Unit = {}, OptLong Count = {}, OptLong Extend = {}) { NotAvailable("Selection.MoveLeft"); }
   virtual long MoveRight(OptLong Unit = {}, OptLong Count = {}, OptLong Extend = {}) { NotAvailable("Selection.MoveRight"); }
-  virtual long HomeKey(OptLong Unit = {}, OptLong Extend = {}) { NotAvailable("Selection.HomeKey"); }
-  virtual long EndKey(OptLong Unit = {}, OptLong Extend = {}) { NotAvailable("Selection.EndKey"); }
+  virtual Moved HomeKey(OptLong Unit = {}, OptLong Extend = {}) { NotAvailable("Selection.HomeKey"); }
+  virtual Moved EndKey(OptLong Unit = {}, OptLong Extend = {}) { NotAvailable("Selection.EndKey"); }
   virtual void WholeStory() { NotAvailable("Selection.WholeStory"); }
   virtual long Delete(OptLong Unit = {}, OptLong Count = {}) { NotAvailable("Selection.Delete"); }
 };

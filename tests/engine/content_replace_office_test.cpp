@@ -17,6 +17,7 @@
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
+#include "word/office/office_engine_replace.h"
 
 namespace {
 
@@ -312,6 +313,78 @@ TEST(ContentReplaceOffice, OneFilePerPairInTheFormatOfItsExtension) {
             d->Close(word::savechanges::DoNotSave);
         }
     }
+}
+
+// What the run leaves in each document's main text (and its text box) is what the engine's own replace-all
+// leaves there: documents with nothing but their main text (one replace-all per pair), and documents with
+// headers, footers, notes, text boxes and tables (each match checked to be in the main text first).
+TEST(ContentReplaceOffice, SavedTextIsTheEngineOwnReplaceAll) {
+    OfficeRun f;
+    std::vector<std::string> names = {
+        fs::path(f.Make("正文.docx", word::format::XmlDocument, kBody)).filename().string(),
+        fs::path(f.Make("文本框.docx", word::format::XmlDocument, kBody, kBox)).filename().string(),
+        fs::path(f.Make("旧格式.doc", word::format::Document97, kBody)).filename().string(),
+        fs::path(f.Write("表格.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\header HeaderApple " + Rtf("页眉合同") +
+                                        "\\par}" + Rtf("甲方签订合同，Apple 编号123。") +
+                                        "\\par\\trowd\\cellx3000\\cellx6000\\intbl " + Rtf("表格合同") +
+                                        "\\cell Apple\\cell\\row\\pard the end\\par}"))
+            .filename()
+            .string(),
+    };
+    for (const char* fixture : {"Headers.docx", "HeaderFooterUnicode.docx", "DiffFirstPageHeadFoot.docx",
+                                "FieldCodes.docx", "simple-table.doc", "SimpleHeadThreeColFoot.doc"}) {
+        fs::copy_file(Fixtures() / fixture, f.docs / fixture);
+        names.push_back(fixture);
+    }
+    const std::vector<std::pair<std::string, std::string>> pairs{
+        {"合同", "协议"}, {"Apple", "Pear"}, {"the", "THE"}, {"simple", "plain"}, {"Header", "Kopf"}, {"Section", "Teil"}};
+    const fs::path raw = f.folder / "raw";
+    fs::create_directories(raw);
+    std::map<std::string, std::string> before;
+    for (const std::string& n : names) {
+        fs::copy_file(f.docs / n, raw / n);
+        auto d = f.Open((f.docs / n).string());
+        ASSERT_TRUE(d) << n;
+        before[n] = d->Range()->Text();
+        d->Close(word::savechanges::DoNotSave);
+    }
+
+    const tasks::CatalogueItem* item = tasks::ItemForText("1、内容批量替换");
+    f.list("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
+    for (const auto& [find, with] : pairs) f.AddPair(find, with);
+    f.Click("cmdTxtTihuan", 1);
+    for (const std::string& n : names) f.list("lstFilePath").AddItem((f.docs / n).string());
+    f.get<ui::Label>("lblListStatus").setTag((f.folder / "列表.wordLst").string());
+    f.mw.ListChanged = false;
+    f.Click("cmdPatch", 0);
+    EXPECT_TRUE(f.list("lstLog").items().empty());
+
+    int changed = 0;
+    for (const std::string& n : names) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(word::office::EngineReplaceAll(*f.maker.app, (raw / n).string(), pairs));
+        auto run = f.Open((f.docs / n).string());
+        auto own = f.Open((raw / n).string());
+        ASSERT_TRUE(run);
+        ASSERT_TRUE(own);
+        const std::string text = run->Range()->Text();
+        EXPECT_EQ(text, own->Range()->Text());
+        if (text != before[n]) ++changed;
+        if (n == "文本框.docx")
+            EXPECT_EQ(run->Shapes()->Item(1)->TextFrame()->TextRange()->Text(),
+                      own->Shapes()->Item(1)->TextFrame()->TextRange()->Text());
+        run->Close(word::savechanges::DoNotSave);
+        own->Close(word::savechanges::DoNotSave);
+    }
+    EXPECT_GE(changed, 6);  // most documents had something to replace
+    // The engine's own replace-all reaches the headers as well; the run leaves them alone.
+    auto headers = [](const fs::path& file) {
+        std::string all;
+        for (int i = 1; i <= 3; ++i) all += UnzipMember(file.string(), "word/header" + std::to_string(i) + ".xml");
+        return all;
+    };
+    EXPECT_NE(headers(f.docs / "Headers.docx").find("Section 1"), std::string::npos);
+    EXPECT_NE(headers(raw / "Headers.docx").find("Teil 1"), std::string::npos);
 }
 
 // A "[[域]]" pair replaces inside field codes: a link's target changes, its shown text stays.

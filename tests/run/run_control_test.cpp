@@ -25,9 +25,12 @@ struct RunFixture : EngineFixture {
     std::vector<std::string> unloads;  // what the run-state files were when the engines were ended
     std::string listFile = (folder / "列表.wordLst").string();
 
-    void Install() {
+    bool leftovers = false;  // an engine of the program runs from before
+    void Install(bool startWordEarly = false) {
         run::RunServices s;
         s.engine = services;
+        s.startWordEarly = startWordEarly;
+        s.ownEnginesRunning = [this] { return leftovers; };
         s.unloadWord = [this] {
             unloads.push_back(std::string(fs::exists(mw.paths.stadusLog()) ? "stadus" : "-") + "," +
                               (fs::exists(mw.paths.errDocLog()) ? "errdoc" : "-"));
@@ -220,6 +223,39 @@ TEST(RunControl, QuestionAnsweredNoRunsNothing) {
     EXPECT_TRUE(f.unloads.empty());
     EXPECT_TRUE(f.apps.empty());
     EXPECT_TRUE(f.Bar(0).Enabled());
+}
+
+// A backend that starts early is started while the questions are on screen, when no engine of the program
+// runs for the question to end; answered No, it is kept for the next run, which starts no other. With an engine
+// left from before, that one is ended once the user agrees and the run's engine is started after, as before.
+TEST(RunControl, EngineStartedWhileTheQuestionsAreOnScreen) {
+    for (const bool leftovers : {false, true}) {
+        SCOPED_TRACE(leftovers ? "an engine left from before" : "no engine running");
+        RunFixture f;
+        int runs = 0;
+        f.services.operations[engine::TaskKind::Format] = [&](engine::TaskContext&) { ++runs; };
+        f.leftovers = leftovers;
+        f.Install(true);
+        f.Ready({f.MakeDoc("甲.doc")});
+        std::vector<bool> startedAtQuestion;
+        f.dialogs.onMessage = [&](const ui::ScriptedDialogs::Message&) {
+            if (runs == 0) startedAtQuestion.push_back(run::Control(f.mw).earlyWord.valid());
+        };
+        f.dialogs.answerMsgBox(ui::vbOK);
+        f.dialogs.answerMsgBox(ui::vbNo);
+        f.Click(0);
+        EXPECT_EQ(startedAtQuestion, (std::vector<bool>{!leftovers, !leftovers}));
+        EXPECT_TRUE(f.unloads.empty());
+        if (run::Control(f.mw).earlyWord.valid()) run::Control(f.mw).earlyWord.wait();
+        EXPECT_EQ(f.apps.size(), leftovers ? 0u : 1u);
+
+        f.Click(0);  // answered OK, Yes
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(f.apps.size(), 1u);
+        EXPECT_EQ(f.unloads.size(), leftovers ? 1u : 0u);
+        EXPECT_FALSE(run::Control(f.mw).earlyWord.valid());
+        EXPECT_TRUE(f.list("lstLog").items().empty());
+    }
 }
 
 // ---- a whole run ----

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstring>
+
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -21,8 +23,59 @@ namespace {
 const char* const kEngineGoneText = "文档处理引擎已停止响应，本文档未处理完，未保存";
 }
 
+OfficeApp::CostScope::CostScope(OfficeApp* app, const char* member) : app_(app), member_(member) {
+  if (app_->costDepth_++ > 0) return;
+  trips_ = app_->engine_->roundTrips();
+  start_ = std::chrono::steady_clock::now();
+}
+
+OfficeApp::CostScope::~CostScope() {
+  if (--app_->costDepth_ > 0) return;
+  MemberCost& c = app_->costs_[member_];
+  ++c.calls;
+  c.roundTrips += app_->engine_->roundTrips() - trips_;
+  c.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+std::vector<OfficeApplication::MemberCost> OfficeApp::MemberCosts() {
+  std::vector<MemberCost> out;
+  for (const auto& [member, c] : costs_) {
+    out.push_back(c);
+    out.back().member = member;
+  }
+  return out;
+}
+
+namespace {
+
+// Members that add no text and no drawing anywhere and move no text out of the main text: they read, move the
+// selection, replace text where it already stands, save or close.
+bool LeavesOutsideTextAlone(const char* member) {
+  static const char* const kMembers[] = {
+      "Find.Execute",         "Selection.HomeKey",    "Selection.EndKey",      "Selection.MoveLeft",
+      "Selection.MoveRight",  "Selection.Start",      "Selection.End",         "Selection.Range",
+      "Selection.WholeStory", "Document.ProtectionType", "Document.ReadOnlyRecommended", "Document.Saved",
+      "Document.Save",        "Document.SaveAs",      "Document.Close",        "Document.Range",
+      "Document.Paragraphs",  "Documents.Open",       "Document.WriteReserved", "Shapes.Count",
+      "Shapes.Item",          "Shape.Type",           "Shape.Name",            "Shape.TextFrame",
+      "Shape.Select",         "TextFrame.HasText",    "TextFrame.TextRange",   "Range.Select",
+  };
+  for (const char* m : kMembers)
+    if (std::strcmp(m, member) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+Reference<css::text::XText> Body(const DocPtr& doc) {
+  if (!doc->body.is()) doc->body = doc->textDoc->getText();
+  return doc->body;
+}
+
 void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& f) {
   if (!doc || doc->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
+  OfficeApp::CostScope cost(doc->app, member);
+  if (!doc->changedSinceLoad && !LeavesOutsideTextAlone(member)) doc->changedSinceLoad = true;
   OfficeEngine& engine = doc->app->engine();
   if (doc->generation != engine.generation() || !engine.Connected()) throw word::EngineLost(kEngineGoneText);
   try {

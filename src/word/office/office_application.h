@@ -4,8 +4,11 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "word/object_model.h"
 
@@ -44,6 +47,17 @@ class OfficeApplication : public word::Application {
   virtual pid_t EnginePid() = 0;
   // How many times an engine process was started and connected.
   virtual int EngineStarts() = 0;
+  // Round trips to the engine since this application was made (every engine it started), for measuring.
+  virtual std::uint64_t EngineRoundTrips() = 0;
+  // What each member cost since this application was made: calls, round trips and seconds, counted at the
+  // outermost member (a member that calls another is counted once, as itself).
+  struct MemberCost {
+    std::string member;
+    long calls = 0;
+    std::uint64_t roundTrips = 0;
+    double seconds = 0;
+  };
+  virtual std::vector<MemberCost> MemberCosts() = 0;
   virtual void SetCallTimeout(std::chrono::milliseconds timeout) = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -240,6 +241,23 @@ void AddPassword(std::vector<css::beans::PropertyValue>& props, const std::strin
 
 class OfficeDocuments;
 
+// The document's settings object, asked for once.
+Reference<css::uno::XInterface> SettingsObject(const DocPtr& d) {
+  if (!d->settingsObject.is()) {
+    Reference<css::lang::XMultiServiceFactory> f(d->component, UNO_QUERY_THROW);
+    d->settingsObject = f->createInstance("com.sun.star.text.DocumentSettings");
+  }
+  return d->settingsObject;
+}
+Reference<css::beans::XPropertySet> DocSettings(const DocPtr& d) {
+  if (!d->settings.is()) d->settings.set(SettingsObject(d), UNO_QUERY_THROW);
+  return d->settings;
+}
+Reference<css::beans::XMultiPropertySet> DocSettingsMulti(const DocPtr& d) {
+  if (!d->settingsMulti.is()) d->settingsMulti.set(SettingsObject(d), UNO_QUERY_THROW);
+  return d->settingsMulti;
+}
+
 Sequence<css::beans::PropertyValue> ToSequence(const HashAttributes& a, bool countAsNumber) {
   Sequence<css::beans::PropertyValue> seq(static_cast<sal_Int32>(a.size()));
   auto* out = seq.getArray();
@@ -348,15 +366,15 @@ class OfficeDocument : public word::Document {
   void AttachedTemplate(const Text& path) override { AttachTemplate(d_, path); }
 
   long ReadOnlyRecommended() override {
-    return InvokeR<long>(d_, "Document.ReadOnlyRecommended", [&] {
-      bool v = false;
-      Settings()->getPropertyValue("LoadReadonly") >>= v;
-      return v ? word::True : word::False;
-    });
+    return InvokeR<long>(d_, "Document.ReadOnlyRecommended",
+                         [&] { return Protection().loadReadonly ? word::True : word::False; });
   }
   void ReadOnlyRecommended(long v) override {
     Invoke(d_, "Document.ReadOnlyRecommended",
-           [&] { Settings()->setPropertyValue("LoadReadonly", Any(v != word::False)); });
+           [&] {
+             d_->protection.reset();
+             Settings()->setPropertyValue("LoadReadonly", Any(v != word::False));
+           });
   }
 
   long ProtectionType() override;
@@ -408,14 +426,22 @@ class OfficeDocument : public word::Document {
   long Type() override { return doctype::Document; }
   long Saved() override {
     return InvokeR<long>(d_, "Document.Saved", [&] {
+      if (d_->markedChanged) return word::False;
       Reference<css::util::XModifiable> m(d_->component, UNO_QUERY_THROW);
       return m->isModified() ? word::False : word::True;
     });
   }
   void Saved(long v) override {
+    if (v == word::False) {
+      // A save in place writes whether or not the engine counts the document changed: the mark is kept here.
+      Alive("Document.Saved");
+      d_->markedChanged = true;
+      return;
+    }
     Invoke(d_, "Document.Saved", [&] {
       Reference<css::util::XModifiable> m(d_->component, UNO_QUERY_THROW);
-      m->setModified(v == word::False);
+      m->setModified(false);
+      d_->markedChanged = false;
     });
   }
   // No effect on this engine: the Word files it writes never carry linguistic data (no speech or handwriting
@@ -434,11 +460,9 @@ class OfficeDocument : public word::Document {
     if (d_->generation != d_->app->engine().generation())
       throw word::EngineLost("文档处理引擎已停止响应，本文档未处理完，未保存");
   }
-  Reference<css::beans::XPropertySet> Settings() {
-    Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
-    return Reference<css::beans::XPropertySet>(f->createInstance("com.sun.star.text.DocumentSettings"),
-                                               UNO_QUERY_THROW);
-  }
+  Reference<css::beans::XPropertySet> Settings() { return DocSettings(d_); }
+  // The protection members' values, read together the first time one is asked.
+  const DocState::ProtectionSnapshot& Protection();
   HashAttributes ModifyInfo() {
     Sequence<css::beans::PropertyValue> info;
     Settings()->getPropertyValue("ModifyPasswordInfo") >>= info;
@@ -486,6 +510,7 @@ void OfficeDocument::Store(const std::string& path, const SaveFormat& fmt, bool 
   Sequence<css::beans::PropertyValue> seq(props.data(), static_cast<sal_Int32>(props.size()));
   if (asDocument && !fmt.exportOnly) {
     st->storeAsURL(url, seq);
+    d_->markedChanged = false;
     d_->path = fs::absolute(path).lexically_normal().string();
     d_->filterName = fmt.filter;
     d_->filterOptions = fmt.options;
@@ -515,6 +540,7 @@ void OfficeDocument::StoreBeside(const SaveFormat& fmt) {
 
 void OfficeDocument::Save() {
   Alive("Document.Save");
+  OfficeApp::CostScope cost(d_->app, "Document.Save");
   if (d_->path.empty()) Fail(errnum::FileError, "Document.Save：新文档没有文件名，请用 SaveAs");
   if (d_->writeReserved && !d_->modifyAllowed)
     Fail(errnum::FileError, "Document.Save：文档设有修改密码，未给出正确的修改密码，只能以只读方式打开");
@@ -529,6 +555,7 @@ void OfficeDocument::Save() {
     } else if (!d_->newPassword && !IsTextFilter(d_->filterName) && !d_->writeReserved) {
       Reference<css::frame::XStorable> st(d_->component, UNO_QUERY_THROW);
       st->store();
+      d_->markedChanged = false;
     } else {
       SaveFormat fmt{d_->filterName, IsTextFilter(d_->filterName) ? "UTF8,CRLF" : ""};
       if (IsTextFilter(d_->filterName)) fmt.filter = "Text (encoded)";
@@ -566,11 +593,13 @@ void OfficeDocument::SaveText() {
   Invoke(d_, "Document.Save", [&] {
     Reference<css::util::XModifiable> m(d_->component, UNO_QUERY);
     if (m.is()) m->setModified(false);
+    d_->markedChanged = false;
   });
 }
 
 void OfficeDocument::SaveAs(const SaveAsArgs& a) {
   Alive("Document.SaveAs");
+  OfficeApp::CostScope cost(d_->app, "Document.SaveAs");
   std::string path = a.FileName ? *a.FileName : d_->path;
   if (path.empty()) Fail(errnum::FileError, "Document.SaveAs：没有文件名");
   if (fs::path(path).is_relative() && !d_->path.empty()) path = (fs::path(d_->path).parent_path() / path).string();
@@ -628,6 +657,7 @@ void OfficeDocument::Close(OptLong SaveChanges, OptLong, OptLong) {
     d_->app->Forget(d_.get());
     return;
   }
+  OfficeApp::CostScope cost(d_->app, "Document.Close");
   if (SaveChanges && *SaveChanges == savechanges::Save && !d_->path.empty()) Save();
   Invoke(d_, "Document.Close", [&] {
     Reference<css::util::XCloseable> c(d_->component, UNO_QUERY);
@@ -687,21 +717,36 @@ Sequence<css::beans::PropertyValue> FindProtection(const Sequence<css::beans::Pr
 }
 }  // namespace
 
-long OfficeDocument::ProtectionType() {
-  return InvokeR<long>(d_, "Document.ProtectionType", [&]() -> long {
-    const auto prot = FindProtection(GrabBag());
+const DocState::ProtectionSnapshot& OfficeDocument::Protection() {
+  if (!d_->protection) {
+    DocState::ProtectionSnapshot p;
+    const auto prot = d_->noProtectionInFile ? Sequence<css::beans::PropertyValue>() : FindProtection(GrabBag());
+    const Reference<css::beans::XMultiPropertySet> settings = DocSettingsMulti(d_);
+    Sequence<OUString> names(2);
+    names.getArray()[0] = "ProtectForm";
+    names.getArray()[1] = "LoadReadonly";
+    const Sequence<Any> values = settings->getPropertyValues(names);
+    bool forms = false;
+    if (values.getLength() == 2) {
+      values[0] >>= forms;
+      values[1] >>= p.loadReadonly;
+    }
+    p.type = forms ? protection::AllowOnlyFormFields : protection::None;
     const std::string enforcement = ProtectionValue(prot, "enforcement");
     if (enforcement == "1" || enforcement == "true" || enforcement == "on") {
       const std::string edit = ProtectionValue(prot, "edit");
-      if (edit == "readOnly") return protection::AllowOnlyReading;
-      if (edit == "comments") return protection::AllowOnlyComments;
-      if (edit == "trackedChanges") return protection::AllowOnlyRevisions;
-      if (edit == "forms") return protection::AllowOnlyFormFields;
+      if (edit == "readOnly") p.type = protection::AllowOnlyReading;
+      if (edit == "comments") p.type = protection::AllowOnlyComments;
+      if (edit == "trackedChanges") p.type = protection::AllowOnlyRevisions;
+      if (edit == "forms") p.type = protection::AllowOnlyFormFields;
     }
-    bool forms = false;
-    Settings()->getPropertyValue("ProtectForm") >>= forms;
-    return forms ? protection::AllowOnlyFormFields : protection::None;
-  });
+    d_->protection = p;
+  }
+  return *d_->protection;
+}
+
+long OfficeDocument::ProtectionType() {
+  return InvokeR<long>(d_, "Document.ProtectionType", [&]() -> long { return Protection().type; });
 }
 
 void OfficeDocument::Protect(const ProtectArgs& a) {
@@ -714,6 +759,8 @@ void OfficeDocument::Protect(const ProtectArgs& a) {
     Fail(errnum::NotAvailable, "Document.Protect：此引擎不支持格式保护");
   if (a.Type == protection::None) return;
   Invoke(d_, "Document.Protect", [&] {
+    d_->protection.reset();
+    d_->noProtectionInFile = false;
     HashAttributes attrs = ProtectionPasswordHash(a.Password.value_or(""));
     attrs["edit"] = kEdit[a.Type];
     attrs["enforcement"] = "1";
@@ -724,6 +771,8 @@ void OfficeDocument::Protect(const ProtectArgs& a) {
 
 void OfficeDocument::Unprotect(OptText Password) {
   Invoke(d_, "Document.Unprotect", [&] {
+    d_->protection.reset();
+    d_->noProtectionInFile = false;
     const HashAttributes prot = FromSequence(FindProtection(GrabBag()));
     auto has = [&](const char* k) {
       auto it = prot.find(k);
@@ -919,6 +968,7 @@ DocPtr OfficeDocuments::Load(const std::string& url, Sequence<css::beans::Proper
 }
 
 Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
+  OfficeApp::CostScope cost(app_.get(), "Documents.Open");
   const std::string path = fs::absolute(a.FileName).lexically_normal().string();
   std::error_code ec;
   if (!fs::is_regular_file(path, ec) || ::access(path.c_str(), R_OK) != 0)
@@ -995,13 +1045,18 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
     return nullptr;
   }
   d->path = path;
+  // A package's settings as its file holds them (the engine is not asked what they already say).
+  const std::optional<std::string> settings =
+      kind == Kind::Package ? ReadPackageMember(path, "word/settings.xml") : std::nullopt;
+  // The engine keeps a package's document protection as the file has it.
+  d->noProtectionInFile = settings && settings->find("documentProtection") == std::string::npos;
   {
     HashAttributes info;
-    Invoke(d, "Documents.Open", [&] {
-      Reference<css::lang::XMultiServiceFactory> f(d->component, UNO_QUERY_THROW);
-      Reference<css::beans::XPropertySet> st(f->createInstance("com.sun.star.text.DocumentSettings"), UNO_QUERY_THROW);
+    // A package's modify password comes from its write protection: without one there is none to ask about.
+    const bool mayHaveModifyPassword = !(settings && settings->find("writeProtection") == std::string::npos);
+    if (mayHaveModifyPassword) Invoke(d, "Documents.Open", [&] {
       Sequence<css::beans::PropertyValue> seq;
-      st->getPropertyValue("ModifyPasswordInfo") >>= seq;
+      DocSettings(d)->getPropertyValue("ModifyPasswordInfo") >>= seq;
       info = FromSequence(seq);
     });
     d->writeReserved = !info.empty();
@@ -1010,7 +1065,7 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
   }
   if (kind == Kind::Package) {
     // The engine's reader leaves a Word package's modify password out: it is read here.
-    if (const auto settings = ReadPackageMember(path, "word/settings.xml")) {
+    if (settings) {
       HashAttributes hash;
       for (const auto& [name, value] : ElementAttributes(*settings, "w:writeProtection"))
         if (name.rfind("w:", 0) == 0 && name != "w:recommended") hash[name.substr(2)] = value;
@@ -1022,25 +1077,15 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
         // its place, and read-only only when the file itself recommends it.
         d->loadedReadOnly = true;
         if (!ReadOnlyAsked(*settings))
-          Invoke(d, "Documents.Open", [&] {
-            Reference<css::lang::XMultiServiceFactory> f(d->component, UNO_QUERY_THROW);
-            Reference<css::beans::XPropertySet> st(f->createInstance("com.sun.star.text.DocumentSettings"),
-                                                   UNO_QUERY_THROW);
-            st->setPropertyValue("LoadReadonly", Any(false));
-          });
+          Invoke(d, "Documents.Open", [&] { DocSettings(d)->setPropertyValue("LoadReadonly", Any(false)); });
       }
     }
   }
   if (kind == Kind::Package) {
     // The engine's reader takes read-only protection for "open read-only": the document would count as
     // read-only recommended and refuse a save in place. Only a package that asks for that itself keeps it.
-    const auto settings = ReadPackageMember(path, "word/settings.xml");
     if (settings && ReadOnlyProtected(*settings) && !ReadOnlyAsked(*settings)) {
-      Invoke(d, "Documents.Open", [&] {
-        Reference<css::lang::XMultiServiceFactory> f(d->component, UNO_QUERY_THROW);
-        Reference<css::beans::XPropertySet> st(f->createInstance("com.sun.star.text.DocumentSettings"), UNO_QUERY_THROW);
-        st->setPropertyValue("LoadReadonly", Any(false));
-      });
+      Invoke(d, "Documents.Open", [&] { DocSettings(d)->setPropertyValue("LoadReadonly", Any(false)); });
       d->loadedReadOnly = true;
     }
   }

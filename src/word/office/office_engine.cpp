@@ -1,11 +1,15 @@
 #include "word/office/office_engine.h"
 
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/connection/Connector.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/connection/XConnection.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
 
 namespace word::office {
@@ -19,6 +23,41 @@ std::string ToUtf8(const OUString& s) { return rtl::OUStringToOString(s, RTL_TEX
 OUString FromUtf8(const std::string& s) {
   return OUString(s.data(), static_cast<sal_Int32>(s.size()), RTL_TEXTENCODING_UTF8);
 }
+
+namespace {
+
+// The pipe to the engine, counting the messages that come back. The bridge reads each block as two reads: its
+// 8-byte header (size, then message count, both big-endian) and then its body.
+class CountingConnection : public cppu::WeakImplHelper1<css::connection::XConnection> {
+ public:
+  CountingConnection(Reference<css::connection::XConnection> inner, std::atomic<std::uint64_t>& count)
+      : inner_(std::move(inner)), count_(count) {}
+
+  sal_Int32 read(css::uno::Sequence<sal_Int8>& data, sal_Int32 n) override {
+    const sal_Int32 got = inner_->read(data, n);
+    if (header_ && n == 8 && got == 8) {
+      const auto* b = reinterpret_cast<const unsigned char*>(data.getConstArray());
+      const std::uint32_t size = static_cast<std::uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
+      const std::uint32_t messages = static_cast<std::uint32_t>(b[4]) << 24 | b[5] << 16 | b[6] << 8 | b[7];
+      count_.fetch_add(messages, std::memory_order_relaxed);
+      header_ = size == 0;
+    } else {
+      header_ = true;
+    }
+    return got;
+  }
+  void write(const css::uno::Sequence<sal_Int8>& data) override { inner_->write(data); }
+  void flush() override { inner_->flush(); }
+  void close() override { inner_->close(); }
+  OUString getDescription() override { return inner_->getDescription(); }
+
+ private:
+  Reference<css::connection::XConnection> inner_;
+  std::atomic<std::uint64_t>& count_;
+  bool header_ = true;  // only the bridge's reader thread reads
+};
+
+}  // namespace
 
 Reference<css::uno::XComponentContext> LocalContext(const std::filesystem::path& programDir) {
   static std::mutex m;
@@ -128,7 +167,8 @@ void OfficeEngine::RecycleIfDue() {
 
 void OfficeEngine::Start() {
   Reference<css::uno::XComponentContext> local = LocalContext(ORVANTA_LO_PROGRAM_DIR);
-  Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
+  Reference<css::connection::XConnector> connector = css::connection::Connector::create(local);
+  Reference<css::bridge::XBridgeFactory2> bridges = css::bridge::BridgeFactory::create(local);
   // A fresh profile makes the first start exit with status 81 once, to restart itself; we start it again.
   // A start that fails otherwise is tried once more, then once more on a fresh profile (a profile left
   // half-written by an engine that was killed can make every start fail).
@@ -136,12 +176,14 @@ void OfficeEngine::Start() {
   for (int attempt = 0; attempt < 5; ++attempt) {
     process_.Spawn();
     const auto until = std::chrono::steady_clock::now() + options_.startTimeout;
-    const OUString url =
-        FromUtf8("uno:pipe,name=" + process_.pipeName() + ";urp;StarOffice.ComponentContext");
+    const OUString pipe = FromUtf8("pipe,name=" + process_.pipeName());
     while (std::chrono::steady_clock::now() < until) {
       if (!process_.Running()) break;
       try {
-        Reference<css::uno::XInterface> obj = resolver->resolve(url);
+        Reference<css::connection::XConnection> connection = connector->connect(pipe);
+        Reference<css::bridge::XBridge> bridge = bridges->createBridge(
+            OUString(), "urp", new CountingConnection(connection, roundTrips_), nullptr);
+        Reference<css::uno::XInterface> obj = bridge->getInstance("StarOffice.ComponentContext");
         Reference<css::uno::XComponentContext> remote(obj, UNO_QUERY_THROW);
         desktop_ = css::frame::Desktop::create(remote);
         remoteContext_ = remote;
@@ -153,7 +195,8 @@ void OfficeEngine::Start() {
       } catch (const css::connection::NoConnectException&) {
       } catch (const css::uno::RuntimeException&) {
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      // The pipe appears some 0.5 s after the spawn: asked for often, so that no start waits long for it.
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const bool exited = !process_.Running();
     const int status = process_.ExitStatus();
@@ -178,7 +221,7 @@ void OfficeEngine::Shutdown() {
       // Killed below either way.
     }
     options_.callTimeout = saved;
-    for (int i = 0; i < 50 && process_.Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    process_.WaitExit(std::chrono::milliseconds(5000));
   }
   desktop_.clear();
   remoteContext_.clear();

@@ -91,6 +91,9 @@ class OfficeEngine {
   void SetCallTimeout(std::chrono::milliseconds t) { options_.callTimeout = t; }
   std::chrono::milliseconds callTimeout() const { return options_.callTimeout; }
   int starts() const { return starts_; }
+  // Round trips to the engine since this object was made: every message the engine sends back (a call's
+  // reply, or a call of its own), counted where the connection reads them, over all engines it started.
+  std::uint64_t roundTrips() const { return roundTrips_.load(std::memory_order_relaxed); }
 
   // Ends the engine: terminate politely, then kill. Open documents are lost.
   void Shutdown();
@@ -125,6 +128,7 @@ class OfficeEngine {
   bool quit_ = false;
   std::function<void()> onLost_;
   std::thread watchdog_;
+  std::atomic<std::uint64_t> roundTrips_{0};
 };
 
 // The local UNO context used to reach the engine (created once per program).

@@ -117,6 +117,32 @@ long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const 
 
 }  // namespace
 
+namespace {
+
+// What the package as loaded says, while it still holds; null when it does not or cannot tell.
+const PackageText* FileFacts(const DocPtr& doc) {
+  static const PackageText kPlainText{false, false};
+  if (doc->changedSinceLoad) return nullptr;
+  if (doc->textForm) return &kPlainText;  // plain text has nothing but its main text
+  const std::string& f = doc->filterName;
+  const bool package = f.rfind("MS Word 2007 XML", 0) == 0 || f == "Office Open XML Text";
+  if (!package || doc->path.empty()) return nullptr;
+  if (!doc->fileText) doc->fileText = ScanPackageText(doc->path);
+  return &*doc->fileText;
+}
+
+}  // namespace
+
+bool TextOutsideBody(const DocPtr& doc) {
+  const PackageText* f = FileFacts(doc);
+  return !f || f->textBesideBody;
+}
+
+bool DrawingsInBody(const DocPtr& doc) {
+  const PackageText* f = FileFacts(doc);
+  return !f || f->drawings;
+}
+
 long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextRange>& within,
                        const FindSpec& query, const std::string& replacement, bool wholeStory) {
   if (query.text.empty()) return 0;
@@ -131,7 +157,7 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
   // Whether the story is one Writer searches is asked once per story (each question is a round trip).
   if (sc.story.get() != story.get()) {
     sc.story = story;
-    sc.storyIsWriter = WriterStory(story);
+    sc.storyIsWriter = story.get() == Body(doc).get() || WriterStory(story);
     sc.cmp.clear();
     sc.storyStart.clear();
   }
@@ -142,8 +168,10 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
       sc.searchable.set(sc.replaceable.get());
       sc.rdesc = sc.replaceable->createReplaceDescriptor();
       sc.desc.set(sc.rdesc.get());
-      sc.props.set(sc.desc, UNO_QUERY_THROW);
+      // A search descriptor is a property set: no need to ask the engine for one.
+      sc.props.set(sc.desc.get());
       sc.props->setPropertyValue("SearchRegularExpression", Any(true));
+      sc.caseSensitive = 0;  // a new descriptor ignores case
     }
     const OUString pattern = FromUtf8(WriterPattern(re.pattern));
     if (pattern != sc.pattern) {
@@ -154,6 +182,25 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
       sc.props->setPropertyValue("SearchCaseSensitive", Any(!re.caseInsensitive));
       sc.caseSensitive = !re.caseInsensitive;
     }
+    std::string literal;
+    for (const auto& p : pieces) literal += p.text;
+    const bool plain = !needMatch && literal.find_first_of("\r\v\f") == std::string::npos;
+    const OUString plainText = FromUtf8(literal);
+    // Over the whole main text with a replacement that is plain text to Writer's own replacement too (nothing
+    // it would read as a back reference, an escape or a paragraph break), Writer replaces every match in one
+    // call. Its replace-all reaches the same matches as its search, which may include headers, footers,
+    // notes, frames and tracked deletions: in a document with none of those, every match is one to replace.
+    const bool oneCall = plain && wholeStory && literal.find_first_of("\\&$\n") == std::string::npos &&
+                         !Anchored(re.pattern) && story.get() == Body(doc).get();
+    auto replaceAll = [&] {
+      if (!sc.replacementSet || sc.replacement != plainText) {
+        sc.rdesc->setReplaceString(plainText);
+        sc.replacement = plainText;
+        sc.replacementSet = true;
+      }
+      return static_cast<long>(sc.replaceable->replaceAll(sc.desc));
+    };
+    if (oneCall && !TextOutsideBody(doc)) return replaceAll();
     Reference<css::container::XIndexAccess> found = sc.searchable->findAll(sc.desc);
     if (!found.is()) return 0;
     const sal_Int32 n = found->getCount();
@@ -188,39 +235,21 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
           return true;
       return false;
     };
-    std::string literal;
-    for (const auto& p : pieces) literal += p.text;
-    const bool plain = !needMatch && literal.find_first_of("\r\v\f") == std::string::npos;
-    const OUString plainText = FromUtf8(literal);
-    // Over the whole main text with a replacement that is plain text to Writer's own replacement too (nothing
-    // it would read as a back reference, an escape or a paragraph break), Writer replaces every match in one
-    // call. Its replace-all reaches the same matches as the search above, which may include headers, footers,
-    // notes and frames: Writer keeps those apart from the main text and lists the matches in text order, so
+    // Otherwise Writer keeps the other stories apart from the main text and lists the matches in text order:
     // when the first and the last match are in the main text, all are.
-    if (plain && wholeStory && deletions.empty() && literal.find_first_of("\\&$\n") == std::string::npos &&
-        !Anchored(re.pattern)) {
-      if (!sc.body.is()) sc.body = doc->textDoc->getText();
-      if (story.get() == sc.body.get()) {
-        // One comparison asks for both: it throws unless both ranges are in this story.
-        const Reference<XTextRange> first = hitAt(0);
-        const Reference<XTextRange> last = n > 1 ? hitAt(n - 1) : first;
-        bool bothInStory = false;
-        if (first.is() && last.is()) {
-          try {
-            cmp->compareRegionStarts(n > 1 ? first : storyStart, last);
-            bothInStory = true;
-          } catch (const css::lang::IllegalArgumentException&) {
-          }
-        }
-        if (bothInStory) {
-          if (!sc.replacementSet || sc.replacement != plainText) {
-            sc.rdesc->setReplaceString(plainText);
-            sc.replacement = plainText;
-            sc.replacementSet = true;
-          }
-          return static_cast<long>(sc.replaceable->replaceAll(sc.desc));
+    if (oneCall && deletions.empty()) {
+      // One comparison asks for both: it throws unless both ranges are in this story.
+      const Reference<XTextRange> first = hitAt(0);
+      const Reference<XTextRange> last = n > 1 ? hitAt(n - 1) : first;
+      bool bothInStory = false;
+      if (first.is() && last.is()) {
+        try {
+          cmp->compareRegionStarts(n > 1 ? first : storyStart, last);
+          bothInStory = true;
+        } catch (const css::lang::IllegalArgumentException&) {
         }
       }
+      if (bothInStory) return replaceAll();
     }
     std::vector<Reference<XTextRange>> hits;
     for (sal_Int32 i = 0; i < n; ++i) {
@@ -270,7 +299,7 @@ long ReplaceInFloatingTables(const DocPtr& doc, const FindSpec& query, const std
     // Only those anchored in the main text: a header's floating table is no part of it.
     Reference<css::text::XTextContent> anchored(frame, UNO_QUERY);
     Reference<XTextRange> anchor = anchored.is() ? anchored->getAnchor() : Reference<XTextRange>();
-    if (!anchor.is() || !InStory(doc->textDoc->getText(), anchor)) continue;
+    if (!anchor.is() || !InStory(Body(doc), anchor)) continue;
     Reference<css::container::XEnumerationAccess> content(frame, UNO_QUERY);
     if (!content.is()) continue;
     Reference<css::container::XEnumeration> e = content->createEnumeration();
@@ -368,9 +397,10 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
         whole = span->isCollapsed();
       }
       long n = ReplaceAllInStory(doc, story, Rg(span), query, replacement_->text, whole);
-      const bool body = story == doc->textDoc->getText();
+      const bool body = story.get() == Body(doc).get();
       if (doc->fieldCodesShown && body) n += ReplaceInFieldCodes(doc, query, replacement_->text);
-      if (whole && body) n += ReplaceInFloatingTables(doc, query, replacement_->text);
+      // A document with nothing outside its main text has no frame to hold a floating table.
+      if (whole && body && TextOutsideBody(doc)) n += ReplaceInFloatingTables(doc, query, replacement_->text);
       result = n > 0 ? word::True : word::False;
       return;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/util/XReplaceable.hpp>
@@ -22,6 +23,7 @@
 #include "word/object_model.h"
 #include "word/office/office_application.h"
 #include "word/office/office_engine.h"
+#include "word/office/office_package.h"
 #include "word/office/office_text_encoding.h"
 #include "word/wildcards.h"
 
@@ -47,7 +49,6 @@ struct SearchCache {
   bool storyIsWriter = false;
   OUString replacement;
   bool replacementSet = false;
-  Reference<css::text::XText> body;  // the main text, as the selection and ranges of the document hold it
 };
 
 // One open document: its model and what the engine keeps about it.
@@ -78,13 +79,38 @@ struct DocState {
   SearchCache search;
   // Header and footer distances set while the page has no header (footer): Writer keeps them nowhere.
   std::optional<float> headerDistance, footerDistance;
-  // The selection of the document's window: a model cursor in one story.
-  Reference<css::text::XText> selText;
-  Reference<css::text::XTextCursor> selCursor;
   // The window's view: its type, where the pane was sought and whether backgrounds show (no window is drawn).
   long viewType = 3;
   long seekView = 0;
   long displayBackgrounds = word::False;
+  // The selection of the document's window: a model cursor in one story. Until a member needs the cursor the
+  // selection is collapsed at the start of the main text, and none is made.
+  Reference<css::text::XText> selText;
+  Reference<css::text::XTextCursor> selCursor;
+  // The main text, asked for once.
+  Reference<css::text::XText> body;
+  // What the protection members read, read together when one of them is first asked and kept until a member
+  // of this engine changes one of them.
+  struct ProtectionSnapshot {
+    long type = 0;               // Document.ProtectionType
+    bool loadReadonly = false;   // Document.ReadOnlyRecommended
+  };
+  std::optional<ProtectionSnapshot> protection;
+  // The document's settings object, and the two ways of asking it (each asked for once, when first needed).
+  Reference<css::uno::XInterface> settingsObject;
+  Reference<css::beans::XPropertySet> settings;
+  Reference<css::beans::XMultiPropertySet> settingsMulti;
+  // The package as loaded has no document protection, so the engine's copy of it is not asked for until a
+  // member of this engine sets or lifts one.
+  bool noProtectionInFile = false;
+  // Marked changed by Saved(False) and not saved since: a save in place always writes on this engine, so the
+  // mark needs no call to it.
+  bool markedChanged = false;
+  // A member that may add text or drawings beside the main text has run since the load: what the file says
+  // about them no longer holds.
+  bool changedSinceLoad = false;
+  // What the package as loaded says (read when first asked).
+  std::optional<PackageText> fileText;
 };
 using DocPtr = std::shared_ptr<DocState>;
 
@@ -100,6 +126,14 @@ T InvokeR(const DocPtr& doc, const char* member, const std::function<T()>& f) {
 }
 
 [[noreturn]] void Fail(long number, const std::string& text);
+
+// The main text of a document, asked for once.
+Reference<css::text::XText> Body(const DocPtr& doc);
+// Whether a document-wide search may find text other than the current main text, and whether the main text
+// may anchor a drawing: decided from the package while nothing since the load can have added such things;
+// else assumed.
+bool TextOutsideBody(const DocPtr& doc);
+bool DrawingsInBody(const DocPtr& doc);
 
 css::uno::Sequence<css::beans::PropertyValue> Props(
     std::initializer_list<std::pair<const char*, css::uno::Any>> values);
@@ -232,6 +266,22 @@ class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<
 
   pid_t EnginePid() override { return engine_->process().pid(); }
   int EngineStarts() override { return engine_->starts(); }
+  std::uint64_t EngineRoundTrips() override { return engine_->roundTrips(); }
+  std::vector<MemberCost> MemberCosts() override;
+  // Counts one member's cost from its start to the end of the scope, when no other member is being counted.
+  class CostScope {
+   public:
+    CostScope(OfficeApp* app, const char* member);
+    ~CostScope();
+    CostScope(const CostScope&) = delete;
+    CostScope& operator=(const CostScope&) = delete;
+
+   private:
+    OfficeApp* app_;
+    const char* member_;
+    std::uint64_t trips_ = 0;
+    std::chrono::steady_clock::time_point start_;
+  };
   void SetCallTimeout(std::chrono::milliseconds t) override { engine_->SetCallTimeout(t); }
 
   // Open documents, oldest first; closed and lost ones are dropped.
@@ -247,6 +297,8 @@ class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<
   std::unique_ptr<OfficeEngine> engine_;
   std::vector<DocPtr> docs_;
   std::weak_ptr<DocState> active_;
+  std::map<std::string, MemberCost> costs_;
+  int costDepth_ = 0;
   long screenUpdating_ = word::True;
   long displayAlerts_ = word::True;
 };

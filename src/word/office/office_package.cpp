@@ -24,6 +24,73 @@ std::optional<std::string> ReadPackageMember(const std::string& package, const s
   return out;
 }
 
+PackageText ScanPackageText(const std::string& package) {
+  // Past this the main part is not read through: the document takes the search that checks every match.
+  constexpr zip_uint64_t kMainPartLimit = 4u << 20;
+  int error = 0;
+  zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
+  if (!z) return {};
+  auto read = [&](zip_uint64_t index, zip_uint64_t size, std::string& out) {
+    out.assign(static_cast<size_t>(size), '\0');
+    zip_file_t* f = zip_fopen_index(z, index, 0);
+    if (!f) return false;
+    const bool ok = zip_fread(f, out.data(), size) == static_cast<zip_int64_t>(size);
+    zip_fclose(f);
+    return ok;
+  };
+  bool may = false, sawMain = false, drawings = true;
+  const zip_int64_t n = zip_get_num_entries(z, 0);
+  std::string bytes;
+  for (zip_int64_t i = 0; i < n && !may; ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+        !(st.valid & ZIP_STAT_SIZE)) {
+      may = true;
+      break;
+    }
+    const std::string name = st.name;
+    if (name.rfind("word/", 0) != 0 || name.find('/', 5) != std::string::npos) continue;
+    const bool main = name == "word/document.xml";
+    const bool story = name.rfind("word/header", 0) == 0 || name.rfind("word/footer", 0) == 0 ||
+                       name == "word/footnotes.xml" || name == "word/endnotes.xml";
+    const bool settings = name == "word/settings.xml";
+    if (!main && !story && !settings) continue;
+    if (main) sawMain = true;
+    if (st.size > kMainPartLimit || !read(static_cast<zip_uint64_t>(i), st.size, bytes)) {
+      may = true;
+      break;
+    }
+    if (name == "word/footnotes.xml" || name == "word/endnotes.xml") {
+      // Every package has its separator notes (typed); a note without a type is the user's.
+      const std::string tag = name == "word/footnotes.xml" ? "<w:footnote" : "<w:endnote";
+      for (size_t at = bytes.find(tag); at != std::string::npos && !may; at = bytes.find(tag, at + 1)) {
+        const char after = at + tag.size() < bytes.size() ? bytes[at + tag.size()] : '\0';
+        if (after != ' ' && after != '>') continue;
+        const size_t end = bytes.find('>', at);
+        may = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at).find("w:type=") ==
+              std::string::npos;
+      }
+    } else if (story) {
+      // A header or footer with a run (text, a field, a symbol) or a simple field.
+      may = bytes.find("<w:r>") != std::string::npos || bytes.find("<w:r ") != std::string::npos ||
+            bytes.find("fldSimple") != std::string::npos;
+    } else if (settings) {
+      // Tracked, a replacement leaves the replaced text behind as a deletion.
+      may = bytes.find("<w:trackRevisions") != std::string::npos;
+    } else {
+      // Text boxes, frames, floating tables; deleted or moved-away text that the search still reads.
+      for (const char* mark : {"txbx", "textbox", "framePr", "tblpPr", "<w:del ", "<w:del>", "<w:moveFrom"})
+        if (bytes.find(mark) != std::string::npos) may = true;
+      drawings = false;
+      for (const char* mark : {"<w:drawing", "<w:pict", "<w:object", "AlternateContent", "<v:", "<w:control"})
+        if (bytes.find(mark) != std::string::npos) drawings = true;
+    }
+  }
+  zip_discard(z);
+  if (!sawMain) return {};
+  return {may, drawings};
+}
+
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes) {
   int error = 0;
   zip_t* z = zip_open(package.c_str(), 0, &error);

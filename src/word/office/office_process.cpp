@@ -2,14 +2,20 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -28,6 +34,48 @@ namespace word::office {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The engine gets a kill signal when the thread that spawned it ends (the parent-death signal follows the
+// thread, not the process). An engine may be started from a short-lived thread (while a run's questions are
+// on screen): every engine is spawned on this one thread, which lasts as long as the program.
+pid_t OnSpawnThread(const std::function<pid_t()>& spawn) {
+  struct Spawner {
+    std::mutex m;
+    std::condition_variable cv;
+    const std::function<pid_t()>* job = nullptr;
+    pid_t result = 0;
+    bool done = false, quit = false;
+    std::thread thread{[this] {
+      std::unique_lock lock(m);
+      for (;;) {
+        cv.wait(lock, [&] { return quit || (job && !done); });
+        if (quit) return;
+        result = (*job)();
+        done = true;
+        cv.notify_all();
+      }
+    }};
+    ~Spawner() {
+      {
+        std::lock_guard lock(m);
+        quit = true;
+      }
+      cv.notify_all();
+      thread.join();
+    }
+  };
+  static Spawner spawner;
+  static std::mutex one;  // one spawn at a time
+  std::lock_guard serial(one);
+  std::unique_lock lock(spawner.m);
+  spawner.job = &spawn;
+  spawner.done = false;
+  spawner.cv.notify_all();
+  spawner.cv.wait(lock, [&] { return spawner.done; });
+  spawner.job = nullptr;
+  return spawner.result;
+}
+
 
 std::string UniqueToken() {
   static std::atomic<unsigned> counter{0};
@@ -124,9 +172,13 @@ void OfficeProcess::Spawn() {
   envp.push_back(nullptr);
 
   pid_t parent = getpid();
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error(std::string("cannot start the engine: ") + std::strerror(errno));
-  if (pid == 0) {
+  int forkError = 0;
+  const pid_t pid = OnSpawnThread([&]() -> pid_t {
+    const pid_t p = fork();
+    if (p != 0) {
+      forkError = errno;
+      return p;
+    }
     // Only async-signal-safe calls here. The engine dies with us, so a crash never leaves it running.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(127);
@@ -141,7 +193,8 @@ void OfficeProcess::Spawn() {
     }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
-  }
+  });
+  if (pid < 0) throw std::runtime_error(std::string("cannot start the engine: ") + std::strerror(forkError));
   pid_ = pid;
   exitStatus_ = -1;
   if (registry_) registry_->Register(pid_);
@@ -157,6 +210,25 @@ bool OfficeProcess::Running() {
   pid_ = 0;
   RemoveTempDir();
   return false;
+}
+
+bool OfficeProcess::WaitExit(std::chrono::milliseconds timeout) {
+  if (!Running()) return true;
+  // Woken by the process's end itself where the kernel offers a descriptor for it; else short naps.
+  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (Running()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    if (fd >= 0) {
+      pollfd p{fd, POLLIN, 0};
+      ::poll(&p, 1, static_cast<int>(left.count()));
+    } else {
+      std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(5)));
+    }
+  }
+  if (fd >= 0) ::close(fd);
+  return !Running();
 }
 
 void OfficeProcess::RemoveTempDir() {

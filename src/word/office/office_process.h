@@ -2,6 +2,7 @@
 // The engine process: our own soffice.bin, headless, with a private profile and a private pipe.
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -35,6 +36,8 @@ class OfficeProcess {
 
   // True while our soffice.bin runs (reaps it when it has ended).
   bool Running();
+  // Waits until our soffice.bin has ended or `timeout` has passed; true when it has ended (and is reaped).
+  bool WaitExit(std::chrono::milliseconds timeout);
   // Exit status of the last process once it has ended (-1 while running or when killed by a signal).
   int ExitStatus() const { return exitStatus_; }
 

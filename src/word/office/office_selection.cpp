@@ -123,17 +123,28 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
     });
   }
   long MoveLeft(OptLong Unit, OptLong Count, OptLong Extend) override {
-    return Move("Selection.MoveLeft", false, Unit.value_or(unit::Character), Count.value_or(1),
-                Extend.value_or(movement::Move) != movement::Move);
+    const long u = Unit.value_or(unit::Character);
+    // A selection not made yet is collapsed at the start of the main text: nothing lies to its left.
+    if (!doc_->selCursor.is() && KnownUnit(u)) {
+      Alive("Selection.MoveLeft");
+      return 0;
+    }
+    return Move("Selection.MoveLeft", false, u, Count.value_or(1), Extend.value_or(movement::Move) != movement::Move);
   }
   long MoveRight(OptLong Unit, OptLong Count, OptLong Extend) override {
     return Move("Selection.MoveRight", true, Unit.value_or(unit::Character), Count.value_or(1),
                 Extend.value_or(movement::Move) != movement::Move);
   }
-  long HomeKey(OptLong Unit, OptLong Extend) override {
-    return Key("Selection.HomeKey", false, Unit.value_or(unit::Line), Extend.value_or(movement::Move) != 0);
+  Moved HomeKey(OptLong Unit, OptLong Extend) override {
+    const long u = Unit.value_or(unit::Line);
+    // A selection not made yet is already at the start of its line, paragraph and story.
+    if (!doc_->selCursor.is() && (u == unit::Story || u == unit::Line || u == unit::Paragraph)) {
+      Alive("Selection.HomeKey");
+      return 0;
+    }
+    return Key("Selection.HomeKey", false, u, Extend.value_or(movement::Move) != 0);
   }
-  long EndKey(OptLong Unit, OptLong Extend) override {
+  Moved EndKey(OptLong Unit, OptLong Extend) override {
     return Key("Selection.EndKey", true, Unit.value_or(unit::Line), Extend.value_or(movement::Move) != 0);
   }
   void WholeStory() override {
@@ -158,7 +169,7 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
   DocPtr doc_;
   Reference<XTextCursor> Cur() {
     if (!doc_->selCursor.is()) {
-      doc_->selText = doc_->textDoc->getText();
+      doc_->selText = Body(doc_);
       doc_->selCursor = doc_->selText->createTextCursor();
       doc_->selCursor->gotoStart(false);
     }
@@ -166,6 +177,14 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
   }
 
  private:
+  static bool KnownUnit(long u) {
+    return u == unit::Character || u == unit::Word || u == unit::Sentence || u == unit::Paragraph;
+  }
+  void Alive(const char* member) {
+    if (doc_->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
+    if (doc_->generation != doc_->app->engine().generation() || !doc_->app->engine().Connected())
+      throw word::EngineLost("文档处理引擎已停止响应，本文档未处理完，未保存");
+  }
   void SetSpan(const char* member, long start, long end) {
     Invoke(doc_, member, [&] {
       Reference<XTextCursor> c = Cur();
@@ -216,25 +235,18 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
       return moved;
     });
   }
-  long Key(const char* member, bool end, long unitValue, bool extend) {
-    return InvokeR<long>(doc_, member, [&]() -> long {
+  // The distance moved is worked out only when the caller reads it, from the positions kept here.
+  Moved Key(const char* member, bool end, long unitValue, bool extend) {
+    Reference<XText> story;
+    Reference<XTextRange> before, after;
+    Invoke(doc_, member, [&] {
       Reference<XTextCursor> c = Cur();
-      if (unitValue == unit::Story && !extend) {
-        // The selection collapses at the story's edge; it moved as far as its own edge was from there.
-        if (end) {
-          const long from = OffsetOf(doc_->selText, c->getEnd());
-          c->collapseToEnd();
-          c->gotoEnd(false);
-          return OffsetOf(doc_->selText, c->getStart()) - from;
-        }
-        const long moved = OffsetOf(doc_->selText, c->getStart());
-        c->collapseToStart();
-        c->gotoStart(false);
-        return moved;
-      }
-      const long before = OffsetOf(doc_->selText, end ? c->getEnd() : c->getStart());
+      story = doc_->selText;
+      before = end ? c->getEnd() : c->getStart();
       if (unitValue == unit::Story) {
+        // Moving (not extending) collapses the selection at the story's edge.
         end ? c->gotoEnd(extend) : c->gotoStart(extend);
+        if (!end && !extend) return;  // moved as far as its start was from the story's start
       } else if (unitValue == unit::Line || unitValue == unit::Paragraph) {
         // The engine lays out no lines here: a line key goes to the edge of the paragraph.
         Reference<css::text::XParagraphCursor> p(c, UNO_QUERY_THROW);
@@ -242,7 +254,14 @@ class OfficeSelection : public word::Selection, public std::enable_shared_from_t
       } else {
         Fail(errnum::InvalidArgument, std::string(member) + "：不支持的单位");
       }
-      return std::abs(OffsetOf(doc_->selText, end ? c->getEnd() : c->getStart()) - before);
+      after = end ? c->getEnd() : c->getStart();
+    });
+    DocPtr doc = doc_;
+    return Moved([doc, member, story, before, after]() -> long {
+      return InvokeR<long>(doc, member, [&]() -> long {
+        const long from = OffsetOf(story, before);
+        return after.is() ? std::abs(OffsetOf(story, after) - from) : from;
+      });
     });
   }
 };
@@ -252,7 +271,8 @@ class SelectionOwner : public FindOwner {
   explicit SelectionOwner(std::shared_ptr<OfficeSelection> s) : s_(std::move(s)) {}
   DocPtr doc() override { return s_->doc_; }
   Reference<XText> story() override {
-    s_->Cur();
+    // A selection not made yet stands in the main text.
+    if (!s_->doc_->selCursor.is()) s_->doc_->selText = Body(s_->doc_);
     return s_->doc_->selText;
   }
   Reference<XTextCursor> span() override { return s_->doc_->selText->createTextCursorByRange(Rg(s_->Cur())); }

@@ -135,7 +135,9 @@ class OfficeShapes : public word::Shapes {
     return result;
   }
   long Count() override {
-    return InvokeR<long>(doc_, "Shapes.Count", [&] { return static_cast<long>(BodyShapes().size()); });
+    // A main text that anchors no drawing has none to count: the engine is not asked.
+    return InvokeR<long>(doc_, "Shapes.Count",
+                         [&] { return DrawingsInBody(doc_) ? static_cast<long>(BodyShapes().size()) : 0L; });
   }
   Ptr<word::Shape> Item(long index) override {
     Ptr<word::Shape> s;

@@ -147,7 +147,7 @@ class SimSelection : public Selection {
     auto d = doc("Selection.MoveRight", {O(Unit), O(Count), O(Extend)});
     return move(*d, +1, Unit.value_or(unit::Character), Count.value_or(1), Extend.value_or(movement::Move) != 0);
   }
-  long HomeKey(OptLong Unit, OptLong Extend) override {
+  Moved HomeKey(OptLong Unit, OptLong Extend) override {
     auto d = doc("Selection.HomeKey", {O(Unit), O(Extend)});
     const long u = Unit.value_or(unit::Line);
     Story& st = *d->selStory;
@@ -164,7 +164,7 @@ class SimSelection : public Selection {
     else d->select(d->selStory, target, target);
     return old != target ? 1 : 0;
   }
-  long EndKey(OptLong Unit, OptLong Extend) override {
+  Moved EndKey(OptLong Unit, OptLong Extend) override {
     auto d = doc("Selection.EndKey", {O(Unit), O(Extend)});
     const long u = Unit.value_or(unit::Line);
     Story& st = *d->selStory;

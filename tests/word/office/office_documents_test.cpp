@@ -1,11 +1,15 @@
 // Real files through the engine: formats, passwords, damaged files, replace, protection, the shared fixtures.
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "office_test_support.h"
+#include "support/hand_made_docx.h"
 #include "word/office/office_application.h"
+#include "word/office/office_package.h"
 
 namespace {
 
@@ -448,6 +452,161 @@ TEST_F(OfficeDocuments, MembersNotMappedSayWhich) {
   EXPECT_THROW(app->Selection()->InsertFile(a), word::Error);
   EXPECT_EQ(MainText(doc), "x");
   doc->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// Fewer calls to the engine, same results: what the members keep or leave out must never show.
+class OfficeFewerCalls : public OfficeDocuments {};
+
+// Whether a package may hold text outside its main text decides whether a replace-all over the main text can be
+// left to the engine's one call, and whether its main text anchors a drawing whether there are shapes to count:
+// a package with any such text or drawing says so.
+TEST_F(OfficeFewerCalls, PackagesTellWhatStandsBesideTheirMainText) {
+  const std::string body = SaveAs(New("只有正文 Apple"), "正文.docx", format::XmlDocument);
+  auto boxed = New("正文 Apple");
+  boxed->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60)->TextFrame()->TextRange()->Text("框 Apple");
+  const std::string box = SaveAs(boxed, "文本框.docx", format::XmlDocument);
+  struct Case {
+    std::string path;
+    bool may;
+    int drawings;  // -1: not looked for once the text beside the main text was found
+  };
+  const std::string fixtures = office_test::FixtureDocuments().string();
+  const Case cases[] = {
+      {body, false, false},
+      {box, true, true},
+      {fixtures + "/Headers.docx", true, -1},
+      {fixtures + "/HeaderFooterUnicode.docx", true, -1},
+      {fixtures + "/DiffFirstPageHeadFoot.docx", true, -1},
+      {tmp / "none.docx", true, true},  // no package at all: assumed
+      {testing_support::HandMadeDocx(tmp / "正文手写.docx", testing_support::Para("正文 Apple")), false, false},
+      {testing_support::HandMadeDocx(tmp / "图片.docx", "<w:p><w:r><w:drawing/></w:r></w:p>"), false, true},
+      {testing_support::HandMadeDocx(tmp / "删除.docx",
+                                     testing_support::Para("留下") +
+                                         "<w:p><w:del w:id=\"1\" w:author=\"a\"><w:r><w:delText>删掉 Apple</w:delText>"
+                                         "</w:r></w:del></w:p>"),
+       true, false},  // the search reads deleted text too
+      {testing_support::HandMadeDocx(tmp / "浮动表格.docx",
+                                     "<w:tbl><w:tblPr><w:tblpPr w:tblpX=\"2000\" w:tblpY=\"2000\"/></w:tblPr>"
+                                     "<w:tr><w:tc>" + testing_support::Para("表内 Apple") + "</w:tc></w:tr></w:tbl>" +
+                                         testing_support::Para("正文")),
+       true, false},
+  };
+  for (const Case& c : cases) {
+    const office::PackageText t = office::ScanPackageText(c.path);
+    EXPECT_EQ(t.textBesideBody, c.may) << c.path;
+    if (c.drawings >= 0) EXPECT_EQ(t.drawings, c.drawings == 1) << c.path;
+  }
+}
+
+// Shapes counted without the engine where the package shows the main text anchors none; counted by the
+// engine once one may have been added.
+TEST_F(OfficeFewerCalls, ShapesCountedByTheEngineOnlyWhereThereMayBeSome) {
+  const std::string body = SaveAs(New("正文"), "正文.docx", format::XmlDocument);
+  auto boxed = New("正文");
+  boxed->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60)->TextFrame()->TextRange()->Text("框");
+  const std::string box = SaveAs(boxed, "文本框.docx", format::XmlDocument);
+  app->Documents()->Item(2)->Close(savechanges::DoNotSave);
+  app->Documents()->Item(1)->Close(savechanges::DoNotSave);
+  auto plain = Open(body);
+  ASSERT_TRUE(plain);
+  const std::uint64_t trips = app->EngineRoundTrips();
+  EXPECT_EQ(plain->Shapes()->Count(), 0);
+  EXPECT_EQ(app->EngineRoundTrips(), trips);
+  plain->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60);
+  EXPECT_EQ(plain->Shapes()->Count(), 1);
+  auto withBox = Open(box);
+  ASSERT_TRUE(withBox);
+  EXPECT_EQ(withBox->Shapes()->Count(), 1);
+}
+
+// A document that had nothing outside its main text when loaded gets a text box: a replace over the main text
+// leaves the box alone, as it does in any document with a box.
+TEST_F(OfficeFewerCalls, TextAddedOutsideTheMainTextAfterTheLoadIsLeftAlone) {
+  const std::string path = SaveAs(New("正文 Apple"), "正文.docx", format::XmlDocument);
+  auto doc = Open(path);
+  ASSERT_TRUE(doc);
+  doc->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60)->TextFrame()->TextRange()->Text("框 Apple");
+  EXPECT_EQ(ReplaceAll(doc, "Apple", "Pear"), True);
+  EXPECT_EQ(MainText(doc), "正文 Pear");
+  std::string boxText = doc->Shapes()->Item(1)->TextFrame()->TextRange()->Text();
+  if (!boxText.empty() && boxText.back() == '\r') boxText.pop_back();
+  EXPECT_EQ(boxText, "框 Apple");
+}
+
+// Marked changed without a call to the engine: the save in place writes all the same, and Saved reads it back.
+TEST_F(OfficeFewerCalls, MarkedChangedIsSavedWithoutAnEdit) {
+  const std::string path = SaveAs(New("正文"), "标记.docx", format::XmlDocument);
+  app->Documents()->Item(1)->Close(savechanges::DoNotSave);
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(path, old);
+  auto doc = Open(path);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->Saved(), True);
+  const std::uint64_t trips = app->EngineRoundTrips();
+  doc->Saved(False);
+  EXPECT_EQ(app->EngineRoundTrips(), trips);
+  EXPECT_EQ(doc->Saved(), False);
+  doc->Save();
+  EXPECT_EQ(doc->Saved(), True);
+  EXPECT_GT(std::filesystem::last_write_time(path), old);
+  doc->Saved(False);
+  doc->Saved(True);
+  EXPECT_EQ(doc->Saved(), True);
+}
+
+// The protection members read the document once; a protection set or lifted afterwards is read again.
+TEST_F(OfficeFewerCalls, ProtectionReadOnceAndAgainAfterAChange) {
+  const std::string path = SaveAs(New("正文"), "保护.docx", format::XmlDocument);
+  app->Documents()->Item(1)->Close(savechanges::DoNotSave);
+  auto doc = Open(path);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->ProtectionType(), protection::None);
+  const std::uint64_t trips = app->EngineRoundTrips();
+  EXPECT_EQ(doc->ProtectionType(), protection::None);
+  EXPECT_EQ(doc->ReadOnlyRecommended(), False);
+  EXPECT_EQ(app->EngineRoundTrips(), trips);
+  ProtectArgs p;
+  p.Type = protection::AllowOnlyFormFields;
+  p.Password = "pw";
+  doc->Protect(p);
+  EXPECT_EQ(doc->ProtectionType(), protection::AllowOnlyFormFields);
+  doc->Unprotect("pw");
+  EXPECT_EQ(doc->ProtectionType(), protection::None);
+  doc->ReadOnlyRecommended(True);
+  EXPECT_EQ(doc->ReadOnlyRecommended(), True);
+}
+
+// The selection is made only when a member needs it; until then it stands at the start of the main text.
+// HomeKey and EndKey work out how far they moved only when that is read.
+TEST_F(OfficeFewerCalls, SelectionMadeWhenNeededAndMovesCountedWhenRead) {
+  const std::string path = SaveAs(New("一二三四五\r第二段"), "选区.docx", format::XmlDocument);
+  app->Documents()->Item(1)->Close(savechanges::DoNotSave);
+  auto doc = Open(path);
+  ASSERT_TRUE(doc);
+  auto sel = app->Selection();
+  const std::uint64_t trips = app->EngineRoundTrips();
+  EXPECT_EQ(sel->MoveLeft(), 0);
+  EXPECT_EQ(static_cast<long>(sel->HomeKey(unit::Story)), 0);
+  EXPECT_EQ(app->EngineRoundTrips(), trips);
+  EXPECT_EQ(sel->Start(), 0);
+  EXPECT_EQ(sel->MoveRight(unit::Character, 3), 3);
+  const std::uint64_t before = app->EngineRoundTrips();
+  sel->HomeKey(unit::Story);  // not read: no count asked of the engine
+  const std::uint64_t unread = app->EngineRoundTrips() - before;
+  EXPECT_EQ(sel->Start(), 0);
+  sel->MoveRight(unit::Character, 3);
+  const std::uint64_t from = app->EngineRoundTrips();
+  const word::Moved moved = sel->HomeKey(unit::Story);
+  EXPECT_EQ(app->EngineRoundTrips() - from, unread);
+  EXPECT_EQ(static_cast<long>(moved), 3);
+  EXPECT_GT(app->EngineRoundTrips() - from, unread);
+  EXPECT_EQ(static_cast<long>(sel->EndKey(unit::Line)), 5);
+  EXPECT_EQ(sel->Start(), 5);
+  EXPECT_THROW(sel->HomeKey(unit::Word), word::Error);
 }
 
 }  // namespace
