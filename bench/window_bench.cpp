@@ -1,6 +1,6 @@
 // Filling the document list: the model alone, and the model with its Qt widget in step.
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 #include "controls/window_builder.h"
 #include "gui/window_view.h"
@@ -12,7 +12,9 @@ const ui::WindowTable kTable{
     .geometry = {0, 0, 9000, 6000},
     .rows = {{.kind = ui::Kind::ListBox, .name = "lstFilePath", .geometry = {0, 0, 9000, 6000}}}};
 
-std::string path(int i) { return "/home/用户/文档/第" + std::to_string(i) + "章.docx"; }
+std::string path(int i) {
+    return "/home/用户/文档/第" + std::to_string(i) + "章.docx";
+}
 
 void BM_FillListModel(benchmark::State& state) {
     for (auto _ : state) {

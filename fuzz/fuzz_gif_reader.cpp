@@ -2,10 +2,10 @@
 #include "imaging/gif_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzSetUp();
-  auto bytes = FuzzBytes(data, size);
-  imaging::cImage32 image;
-  imaging::cGifReader reader;
-  reader.LoadStream(bytes, &image, 0, int64_t(bytes.size()));
-  return 0;
+    FuzzSetUp();
+    auto bytes = FuzzBytes(data, size);
+    imaging::cImage32 image;
+    imaging::cGifReader reader;
+    reader.LoadStream(bytes, &image, 0, int64_t(bytes.size()));
+    return 0;
 }

@@ -3,15 +3,15 @@
 #include "imaging/image32.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzSetUp();
-  auto bytes = FuzzBytes(data, size);
-  imaging::cImage32 image;
-  if (image.LoadPicture_Stream(bytes, 0, 0, 0, 0, true)) {
-    imaging::ByteArray out;
-    if (image.SaveToStream(out)) {
-      imaging::cImage32 again;
-      again.LoadPicture_Stream(out, 0, 0, 0, 0, false);
+    FuzzSetUp();
+    auto bytes = FuzzBytes(data, size);
+    imaging::cImage32 image;
+    if (image.LoadPicture_Stream(bytes, 0, 0, 0, 0, true)) {
+        imaging::ByteArray out;
+        if (image.SaveToStream(out)) {
+            imaging::cImage32 again;
+            again.LoadPicture_Stream(out, 0, 0, 0, 0, false);
+        }
     }
-  }
-  return 0;
+    return 0;
 }

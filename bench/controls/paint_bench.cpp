@@ -32,10 +32,14 @@ void RepaintAll(benchmark::State& state, bool fixedText) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(controls.size()));
 }
 
-void BM_RepaintMainWindowControls(benchmark::State& state) { RepaintAll(state, false); }
+void BM_RepaintMainWindowControls(benchmark::State& state) {
+    RepaintAll(state, false);
+}
 BENCHMARK(BM_RepaintMainWindowControls)->Unit(benchmark::kMillisecond);
 
-void BM_RepaintMainWindowControlsFixedText(benchmark::State& state) { RepaintAll(state, true); }
+void BM_RepaintMainWindowControlsFixedText(benchmark::State& state) {
+    RepaintAll(state, true);
+}
 BENCHMARK(BM_RepaintMainWindowControlsFixedText)->Unit(benchmark::kMillisecond);
 
 void BM_ProgressBarStep(benchmark::State& state) {

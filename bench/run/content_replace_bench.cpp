@@ -18,8 +18,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <string>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,13 +33,13 @@
 #include "gui/main_window_layout.h"
 #include "gui/qt_pump.h"
 #include "gui/window_view.h"
+#include "office/office_raw_loop.h"
 #include "run/run_control.h"
 #include "tasks/catalogue.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
 #include "word/office/office_application.h"
-#include "office/office_raw_loop.h"
 
 namespace {
 
@@ -150,7 +150,8 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
             double open = 0;
             for (const auto& c : app->MemberCosts())
                 if (c.member == "Documents.Open") open = c.seconds;
-            std::fprintf(stderr, "docs %d..%d open %.1f ms/doc\n", out.rawDone, upTo, 1000 * (open - lastOpen) / (upTo - out.rawDone));
+            std::fprintf(stderr, "docs %d..%d open %.1f ms/doc\n", out.rawDone, upTo,
+                         1000 * (open - lastOpen) / (upTo - out.rawDone));
             lastOpen = open;
         }
         const std::uint64_t trips = raw.EngineRoundTrips();
@@ -233,8 +234,8 @@ int main(int argc, char** argv) {
     auto a = raw->Documents()->Open(args);
     args.FileName = rawFiles.back();
     auto b = raw->Documents()->Open(args);
-    const bool same = a && b && a->Range()->Text() == b->Range()->Text() &&
-                      a->Range()->Text().find("委托方") != std::string::npos;
+    const bool same =
+        a && b && a->Range()->Text() == b->Range()->Text() && a->Range()->Text().find("委托方") != std::string::npos;
     if (a) a->Close();
     if (b) b->Close();
     raw->Quit();
@@ -256,7 +257,8 @@ int main(int argc, char** argv) {
                 o.endSeconds);
     std::printf("(b) raw engine loop: %.2f s, %.1f documents/s, %.1f round trips/document\n", o.rawSeconds, rawRate,
                 static_cast<double>(o.rawTrips) / n);
-    std::printf("ratio (a)/(b): %.3f (the run at %.1f %% of the raw rate)\n", runRate / rawRate, 100.0 * runRate / rawRate);
+    std::printf("ratio (a)/(b): %.3f (the run at %.1f %% of the raw rate)\n", runRate / rawRate,
+                100.0 * runRate / rawRate);
     std::printf("per document, by member (outermost calls):\n");
     std::vector<OfficeApplication::MemberCost> costs = o.costs;
     std::sort(costs.begin(), costs.end(), [](const auto& x, const auto& y) { return x.seconds > y.seconds; });
@@ -266,7 +268,6 @@ int main(int argc, char** argv) {
         std::printf("  %-28s %6.2f calls %6.2f round trips %7.3f ms\n", c.member.c_str(),
                     static_cast<double>(c.calls) / n, static_cast<double>(c.roundTrips) / n, 1000.0 * c.seconds / n);
     }
-    std::printf("  %-28s %27s %7.3f ms\n", "(outside the engine's members)", "",
-                1000.0 * (o.runSeconds - member) / n);
+    std::printf("  %-28s %27s %7.3f ms\n", "(outside the engine's members)", "", 1000.0 * (o.runSeconds - member) / n);
     return 0;
 }

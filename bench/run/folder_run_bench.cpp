@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "../office/bench_documents.h"
 #include "app/install.h"
-#include "form/main_window.h"
 #include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/option_button.h"
 #include "form/main_form.h"
+#include "form/main_window.h"
 #include "run/run_control.h"
 #include "tasks/catalogue.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
 #include "word/office/office_application.h"
-#include "../office/bench_documents.h"
 
 namespace {
 

@@ -58,9 +58,7 @@ int main(int argc, char** argv) {
 
     engine::EngineServices services;
     services.createWord = [] { return word::sim::CreateApplication(); };
-    services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) {
-        c.doc->Range()->InsertAfter("。");
-    };
+    services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) { c.doc->Range()->InsertAfter("。"); };
     std::string strPath;
     const auto t0 = std::chrono::steady_clock::now();
     engine::CheckListWord(mw, services, strPath);

@@ -29,15 +29,23 @@ constexpr int cdlOFNExplorer = 0x80000;
 constexpr std::string_view kPausedNoDelete = "对不起，暂停状态不允许删除已处理过的文档！";
 constexpr std::string_view kPausedNoMove = "对不起，暂停状态不允许移动已处理过的文档！";
 
-ui::ListBox& List(const MainWindow& mw) { return mw.get<ui::ListBox>("lstFilePath"); }
-ui::Label& Status(const MainWindow& mw) { return mw.get<ui::Label>("lblListStatus"); }
-bool Paused(const MainWindow& mw) { return mw.state.PauseFlag == -1; }
+ui::ListBox& List(const MainWindow& mw) {
+    return mw.get<ui::ListBox>("lstFilePath");
+}
+ui::Label& Status(const MainWindow& mw) {
+    return mw.get<ui::Label>("lblListStatus");
+}
+bool Paused(const MainWindow& mw) {
+    return mw.state.PauseFlag == -1;
+}
 
 std::string Total(const MainWindow& mw) {
     return "，总计" + std::to_string(List(mw).ListCount()) + "个待处理word文档";
 }
 
-void SetUnsaved(MainWindow& mw) { Status(mw).setCaption(kListUnsaved); }
+void SetUnsaved(MainWindow& mw) {
+    Status(mw).setCaption(kListUnsaved);
+}
 
 void SetSaved(MainWindow& mw, const std::string& path) {
     Status(mw).setCaption(std::string(kListSavedTo) + path);
@@ -187,10 +195,18 @@ void Move(MainWindow& mw, int command) {
     const double n = base::Val(mw.get<ui::TextBox>("txtMoveNum").Text());
     int target = -1;
     switch (command) {
-    case 5: if (i != 0) target = 0; break;
-    case 6: if (i != 0) target = i - n < 0 ? 0 : static_cast<int>(base::RoundHalfEven(i - n)); break;
-    case 7: if (i != c - 1) target = i + n > c - 1 ? c - 1 : static_cast<int>(base::RoundHalfEven(i + n)); break;
-    case 8: if (i != c - 1) target = c - 1; break;
+        case 5:
+            if (i != 0) target = 0;
+            break;
+        case 6:
+            if (i != 0) target = i - n < 0 ? 0 : static_cast<int>(base::RoundHalfEven(i - n));
+            break;
+        case 7:
+            if (i != c - 1) target = i + n > c - 1 ? c - 1 : static_cast<int>(base::RoundHalfEven(i + n));
+            break;
+        case 8:
+            if (i != c - 1) target = c - 1;
+            break;
     }
     if (target < 0 || target == i) return;
     if (Paused(mw) && BehindPausedWalk(mw, std::min(i, target))) {
@@ -278,19 +294,41 @@ std::optional<int> PausedPosition(const MainWindow& mw) {
     return v;
 }
 
-void MarkListChanged(MainWindow& mw) { mw.ListChanged = true; }
+void MarkListChanged(MainWindow& mw) {
+    mw.ListChanged = true;
+}
 
 void cmdImportlist_Click(MainWindow& mw, int index) {
     switch (index) {
-    case 0: Import(mw); break;
-    case 1: Save(mw); break;
-    case 2: RemoveSelected(mw); break;
-    case 3: AddFiles(mw); break;
-    case 4: ClearList(mw); break;
-    case 5: case 6: case 7: case 8: Move(mw, index); break;
-    case 9: Find(mw); break;
-    case 10: RemoveDuplicates(mw); break;
-    default: break;
+        case 0:
+            Import(mw);
+            break;
+        case 1:
+            Save(mw);
+            break;
+        case 2:
+            RemoveSelected(mw);
+            break;
+        case 3:
+            AddFiles(mw);
+            break;
+        case 4:
+            ClearList(mw);
+            break;
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+            Move(mw, index);
+            break;
+        case 9:
+            Find(mw);
+            break;
+        case 10:
+            RemoveDuplicates(mw);
+            break;
+        default:
+            break;
     }
 }
 
@@ -368,8 +406,7 @@ void InstallDocumentList(MainWindow& mw) {
     mw.on("cmdImportlist", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdImportlist_Click(mw, e.index); });
     mw.on("lstFilePath", ui::Event::Click, [&mw](ui::EventArgs&) { SetListHScroll(mw, List(mw)); });
     mw.on("lstFilePath", ui::Event::DblClick, [&mw](ui::EventArgs&) { lstFilePath_DblClick(mw); });
-    mw.on("lstFilePath", ui::Event::OLEDragDrop,
-            [&mw](ui::EventArgs& e) { lstFilePath_OLEDragDrop(mw, e.files); });
+    mw.on("lstFilePath", ui::Event::OLEDragDrop, [&mw](ui::EventArgs& e) { lstFilePath_OLEDragDrop(mw, e.files); });
     mw.on("txtMoveNum", ui::Event::Change, [&mw](ui::EventArgs&) { txtMoveNum_Change(mw); });
     mw.on("txtMoveNum", ui::Event::KeyPress, [&mw](ui::EventArgs& e) { txtMoveNum_KeyPress(mw, e.keyAscii); });
     mw.on("txtSearchFile", ui::Event::DblClick, [&mw](ui::EventArgs&) { txtSearchFile_DblClick(mw); });

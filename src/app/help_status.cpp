@@ -56,15 +56,26 @@ void OpenHelpFile(MainWindow& mw, const fs::path& file) {
     mw.platform.ShellOpen(file.string());
 }
 
-void cmdHelp_Click(MainWindow& mw, int index) { OpenHelpFile(mw, mw.paths.mhtManual()); }
+void cmdHelp_Click(MainWindow& mw, int index) {
+    OpenHelpFile(mw, mw.paths.mhtManual());
+}
 
 void StatusBar1_PanelClick(MainWindow& mw, int panel) {
     switch (panel) {
-    case 1: mw.platform.ShellOpen(std::string(form::settings::kWebSiteAddress)); break;
-    case 3: OpenHelpFile(mw, mw.paths.chmManual()); break;
-    case 4: mw.platform.ShellOpen(std::string(form::settings::kNewsPageAddress)); break;
-    case 5: mw.host.ShowAboutModal(); break;
-    default: break;
+        case 1:
+            mw.platform.ShellOpen(std::string(form::settings::kWebSiteAddress));
+            break;
+        case 3:
+            OpenHelpFile(mw, mw.paths.chmManual());
+            break;
+        case 4:
+            mw.platform.ShellOpen(std::string(form::settings::kNewsPageAddress));
+            break;
+        case 5:
+            mw.host.ShowAboutModal();
+            break;
+        default:
+            break;
     }
 }
 
@@ -83,8 +94,7 @@ void UpdateStatusClock(MainWindow& mw) {
 
 void InstallHelpAndStatusBar(MainWindow& mw) {
     mw.on("cmdHelp", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdHelp_Click(mw, e.index); });
-    mw.on("StatusBar1", ui::Event::PanelClick,
-            [&mw](ui::EventArgs& e) { StatusBar1_PanelClick(mw, e.item); });
+    mw.on("StatusBar1", ui::Event::PanelClick, [&mw](ui::EventArgs& e) { StatusBar1_PanelClick(mw, e.item); });
     if (auto* bar = dynamic_cast<ui::StatusBar*>(mw.w.find("StatusBar1")); bar && bar->Panels().size() >= 2) {
         bar->setPanelText(1, form::settings::kWebSiteAddress);
         bar->setPanelText(2, form::settings::kContactText);

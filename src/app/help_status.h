@@ -24,7 +24,10 @@ std::string VersionText();
 void frmSplash_Load(ui::Window& splash);
 void frmAbout_Load(ui::Window& about);
 
-struct Point { int left; int top; };
+struct Point {
+    int left;
+    int top;
+};
 // The splash's place: centred across, a third of the free height above it (twips, rounded).
 Point SplashPosition(int screenWidth, int screenHeight, int windowWidth, int windowHeight);
 

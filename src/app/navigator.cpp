@@ -11,7 +11,9 @@ namespace app {
 
 namespace {
 
-void ShowPanel(MainWindow& mw, int panel) { mw.w.get("picOLE", panel).ZOrder(0); }
+void ShowPanel(MainWindow& mw, int panel) {
+    mw.w.get("picOLE", panel).ZOrder(0);
+}
 
 // Extra step of items 3 and 4, before their panel comes to the front.
 void ExtraStep(MainWindow& mw, const tasks::CatalogueItem& item) {

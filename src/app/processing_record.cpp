@@ -22,8 +22,12 @@ constexpr std::string_view kPausedNoDelete = "对不起，暂停状态不允许�
 // More documents than this are summed up in the delete-all question.
 constexpr std::size_t kListedInQuestion = 15;
 
-ui::ListBox& Log(const MainWindow& mw) { return mw.get<ui::ListBox>("lstLog"); }
-bool Paused(const MainWindow& mw) { return mw.state.PauseFlag == -1; }
+ui::ListBox& Log(const MainWindow& mw) {
+    return mw.get<ui::ListBox>("lstLog");
+}
+bool Paused(const MainWindow& mw) {
+    return mw.state.PauseFlag == -1;
+}
 
 std::tm Now() {
     std::time_t t = std::time(nullptr);
@@ -45,14 +49,14 @@ void SaveRecord(MainWindow& mw) {
         d.Flags = cdlOFNHideReadOnly;
         d.Filter = std::string(run::kRecordFilter);
         d.InitDir = form::FolderText(mw.paths.logFolder());
-        d.FileName = (mw.paths.logFolder() / run::ProposedRecordName(mw.recordClock ? mw.recordClock() : Now())).string();
+        d.FileName =
+            (mw.paths.logFolder() / run::ProposedRecordName(mw.recordClock ? mw.recordClock() : Now())).string();
         d.DialogTitle = "保存";
         if (!mw.dialogs.ShowSave()) return;
         const fs::path chosen = d.FileName;
         fs::create_directories(mw.paths.logFolder());
         run::WriteEntryFile(chosen, log.items());
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void LoadRecord(MainWindow& mw) {
@@ -65,8 +69,7 @@ void LoadRecord(MainWindow& mw) {
         d.FileName = "";
         if (!mw.dialogs.ShowOpen()) return;
         for (const std::string& line : run::ReadEntryFile(d.FileName)) Log(mw).AddItem(line);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 // Shell-opens a document named by the record, only when it is one.
@@ -150,8 +153,7 @@ void DeleteAll(MainWindow& mw) {
     }
     std::string question = "将把上述列表中的" + std::to_string(named.size()) + "个word文档移到回收站：\r\n";
     for (std::size_t k = 0; k < named.size() && k < kListedInQuestion; ++k) question += named[k] + "\r\n";
-    if (named.size() > kListedInQuestion)
-        question += "……等" + std::to_string(named.size()) + "个文件\r\n";
+    if (named.size() > kListedInQuestion) question += "……等" + std::to_string(named.size()) + "个文件\r\n";
     question += "确定要删除上述列表中的所有word文档吗？";
     if (mw.MsgBox(question, ui::vbYesNo, "提示：") != ui::vbYes) return;
     while (log.ListCount() > 0) {
@@ -164,18 +166,33 @@ void DeleteAll(MainWindow& mw) {
 
 }  // namespace
 
-void SetRecordClock(MainWindow& mw, std::function<std::tm()> clock) { mw.recordClock = std::move(clock); }
+void SetRecordClock(MainWindow& mw, std::function<std::tm()> clock) {
+    mw.recordClock = std::move(clock);
+}
 
 void cmdLog_Click(MainWindow& mw, int index) {
     switch (index) {
-    case 0: SaveRecord(mw); break;
-    case 1: OpenSelected(mw); break;
-    case 2: LoadRecord(mw); break;
-    case 3:
-    case 4: mw.get<ui::TabStrip>("sTab").setSelectedItem(1); break;
-    case 5: DeleteSelected(mw); break;
-    case 6: DeleteAll(mw); break;
-    default: break;
+        case 0:
+            SaveRecord(mw);
+            break;
+        case 1:
+            OpenSelected(mw);
+            break;
+        case 2:
+            LoadRecord(mw);
+            break;
+        case 3:
+        case 4:
+            mw.get<ui::TabStrip>("sTab").setSelectedItem(1);
+            break;
+        case 5:
+            DeleteSelected(mw);
+            break;
+        case 6:
+            DeleteAll(mw);
+            break;
+        default:
+            break;
     }
 }
 

@@ -21,12 +21,12 @@ namespace app {
 
 // What differs between the program a user starts and a test of it.
 struct ProgramParts {
-    ui::Window& window;       // the main window's model (form::BuildMainWindow())
+    ui::Window& window;  // the main window's model (form::BuildMainWindow())
     ui::Dialogs& dialogs;
     ui::Pump& pump;
     form::PlatformSeams& platform;
     form::WindowHost& host;
-    form::ProgramPaths paths;       // the program folder is made when missing
+    form::ProgramPaths paths;  // the program folder is made when missing
 };
 
 class Program {

@@ -28,9 +28,17 @@ struct Governed {
     int governor;  // chkSet(1) folders, chkSet(2) files
 };
 constexpr Governed kPathBoxes[] = {
-    {"txtDirPath", -1, 1}, {"txtDirPathSave", -1, 1}, {"txtPathDir", 0, 1}, {"txtPathDir", 1, 1},
-    {"txtFileOne", -1, 2}, {"txtInsertFile", -1, 2}, {"txtInsertHeaderOrFooter", 0, 2},
-    {"txtInsertHeaderOrFooter", 1, 2}, {"txtPage", 1, 2}, {"txtPage", 3, 2}, {"txtMatch", 4, 2},
+    {"txtDirPath", -1, 1},
+    {"txtDirPathSave", -1, 1},
+    {"txtPathDir", 0, 1},
+    {"txtPathDir", 1, 1},
+    {"txtFileOne", -1, 2},
+    {"txtInsertFile", -1, 2},
+    {"txtInsertHeaderOrFooter", 0, 2},
+    {"txtInsertHeaderOrFooter", 1, 2},
+    {"txtPage", 1, 2},
+    {"txtPage", 3, 2},
+    {"txtMatch", 4, 2},
     {"txtShuiY", 1, 2},
 };
 
@@ -52,7 +60,7 @@ void SourceFolderButton(MainWindow& mw) {
     const std::size_t unreadable = engine::SearchFolderFiles(mw, dir.Text());
     auto& list = mw.get<ui::ListBox>("lstFilePath");
     mw.Status("新添加" + std::to_string(mw.state.FoundWordCount) + "，总计" + std::to_string(list.ListCount()) +
-                       "个待处理word文档");
+              "个待处理word文档");
     mw.get<ui::Label>("lblCurrentFile").setCaption("");
     mw.get<ui::Label>("lblListStatus").setCaption("未保存");
     if (unreadable > 0) mw.MsgBox(engine::UnreadableFoldersMessage(unreadable), ui::vbExclamation, "提示");
@@ -80,27 +88,29 @@ void MoveToFolderButton(MainWindow& mw) {
 void chkOpenPWD_Click(MainWindow& mw, int index) {
     const bool ticking = Ticking(mw, "chkOpenPWD", index);
     switch (index) {
-    case 0: case 1: case 2: {
-        auto& box = mw.get<ui::TextBox>("txtOpenPwd", index);
-        if (ticking) {
-            box.setEnabled(true);
-            box.setBackColor(kWhite);
-        } else {
-            box.setText("");
-            box.setEnabled(false);
-            box.setBackColor(kGrey);
+        case 0:
+        case 1:
+        case 2: {
+            auto& box = mw.get<ui::TextBox>("txtOpenPwd", index);
+            if (ticking) {
+                box.setEnabled(true);
+                box.setBackColor(kWhite);
+            } else {
+                box.setText("");
+                box.setEnabled(false);
+                box.setBackColor(kGrey);
+            }
+            break;
         }
-        break;
-    }
-    case 3:
-        mw.w.get("cmdTxtTihuan", 28).setEnabled(ticking);
-        mw.w.get("txtPathDir", 1).setEnabled(ticking);
-        break;
-    case 5:
-        mw.w.get("txtFileSize").setEnabled(ticking);
-        break;
-    default:
-        break;
+        case 3:
+            mw.w.get("cmdTxtTihuan", 28).setEnabled(ticking);
+            mw.w.get("txtPathDir", 1).setEnabled(ticking);
+            break;
+        case 5:
+            mw.w.get("txtFileSize").setEnabled(ticking);
+            break;
+        default:
+            break;
     }
 }
 

@@ -29,8 +29,7 @@ template <class F>
 void Step(F&& f) {
     try {
         f();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 void SetIndex(MainWindow& mw, std::string_view name, int index, int listIndex) {
@@ -73,7 +72,9 @@ void FillPrinterList(MainWindow& mw) {
     list.setListIndex(selected);
 }
 
-void ShowTab(MainWindow& mw, int tab) { mw.get<ui::TabStrip>("sTab").setSelectedItem(tab + 1); }
+void ShowTab(MainWindow& mw, int tab) {
+    mw.get<ui::TabStrip>("sTab").setSelectedItem(tab + 1);
+}
 
 }  // namespace
 
@@ -172,8 +173,7 @@ void AbnormalEndReport(MainWindow& mw) {
     const int n = lstLog.ListCount();
     if (n >= 1) {
         ShowTab(mw, 1);
-        mw.MsgBox("上次处理总计有" + std::to_string(n) + "条问题记录，请您查看并进行处理！", ui::vbExclamation,
-                  "提示");
+        mw.MsgBox("上次处理总计有" + std::to_string(n) + "条问题记录，请您查看并进行处理！", ui::vbExclamation, "提示");
         Step([&] {
             mw.get<ui::Label>("Label33", 57).setCaption("重要提示：上次处理总计有" + std::to_string(n) + "条问题记录");
         });

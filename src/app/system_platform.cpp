@@ -16,14 +16,18 @@ bool SystemPlatform::AnotherInstanceRunning() {
     return !lock_;
 }
 
-std::vector<std::string> SystemPlatform::ScreenFontNames() { return platform::ScreenFontNames(); }
+std::vector<std::string> SystemPlatform::ScreenFontNames() {
+    return platform::ScreenFontNames();
+}
 
 form::PrinterCatalogue SystemPlatform::Printers() {
     platform::PrinterCatalogue c = platform::ListPrinters();
     return {std::move(c.names), std::move(c.defaultName)};
 }
 
-void SystemPlatform::ShellOpen(const std::string& target) { platform::ShellOpen(target); }
+void SystemPlatform::ShellOpen(const std::string& target) {
+    platform::ShellOpen(target);
+}
 
 bool SystemPlatform::MoveToTrash(const std::filesystem::path& file, std::string* error) {
     std::error_code ec;

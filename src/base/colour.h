@@ -10,10 +10,18 @@ using Colour = std::uint32_t;
 constexpr Colour RGB(int r, int g, int b) {
     return static_cast<Colour>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
-constexpr int Red(Colour c) { return c & 0xFF; }
-constexpr int Green(Colour c) { return (c >> 8) & 0xFF; }
-constexpr int Blue(Colour c) { return (c >> 16) & 0xFF; }
-constexpr bool IsSystemColour(Colour c) { return (c & 0x80000000u) != 0; }
+constexpr int Red(Colour c) {
+    return c & 0xFF;
+}
+constexpr int Green(Colour c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int Blue(Colour c) {
+    return (c >> 16) & 0xFF;
+}
+constexpr bool IsSystemColour(Colour c) {
+    return (c & 0x80000000u) != 0;
+}
 
 // System colour indexes the program uses.
 enum SystemColour : Colour {

@@ -16,7 +16,9 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-bool SameName(std::string_view a, std::string_view b) { return EqualsText(a, b, Compare::Text); }
+bool SameName(std::string_view a, std::string_view b) {
+    return EqualsText(a, b, Compare::Text);
+}
 
 void CheckOneLine(std::string_view s) {
     if (s.find_first_of("\r\n") != std::string_view::npos)
@@ -91,7 +93,9 @@ std::size_t IniFile::findKey(std::size_t header, std::string_view key) const {
     return npos;
 }
 
-bool IniFile::HasSection(std::string_view section) const { return findSection(section) != npos; }
+bool IniFile::HasSection(std::string_view section) const {
+    return findSection(section) != npos;
+}
 
 bool IniFile::HasKey(std::string_view section, std::string_view key) const {
     const std::size_t h = findSection(section);
@@ -128,7 +132,8 @@ void IniFile::WriteKey(std::string_view section, std::string_view key, std::opti
     std::size_t at = h + 1;
     for (std::size_t i = h + 1; i < sectionEnd(h); ++i)
         if (lines_[i].kind == Line::Key) at = i + 1;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{Line::Key, std::string(key), std::string(*value)});
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at),
+                  Line{Line::Key, std::string(key), std::string(*value)});
 }
 
 void IniFile::DeleteSection(std::string_view section) {
@@ -147,15 +152,23 @@ std::string IniFile::Text() const {
     std::string out;
     for (const Line& l : lines_) {
         switch (l.kind) {
-            case Line::Plain: out += l.text; break;
-            case Line::Section: out += "[" + l.text + "]"; break;
-            case Line::Key: out += l.text + "=" + l.value; break;
+            case Line::Plain:
+                out += l.text;
+                break;
+            case Line::Section:
+                out += "[" + l.text + "]";
+                break;
+            case Line::Key:
+                out += l.text + "=" + l.value;
+                break;
         }
         out += "\r\n";
     }
     return out;
 }
 
-void IniFile::Save(const std::filesystem::path& path) const { WriteFileAtomic(path, Text()); }
+void IniFile::Save(const std::filesystem::path& path) const {
+    WriteFileAtomic(path, Text());
+}
 
 }  // namespace base

@@ -9,7 +9,9 @@
 namespace base {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // Classic Val: blanks (space, tab, line feed) are skipped anywhere within the number.
 struct Scanner {
@@ -43,9 +45,12 @@ double scan(std::string_view text, bool* sawDigits, bool* rest) {
             for (;;) {
                 int d = sc.peek();
                 int dv = -1;
-                if (d >= '0' && d <= '9') dv = d - '0';
-                else if (radix == 16 && d >= 'a' && d <= 'f') dv = d - 'a' + 10;
-                else if (radix == 16 && d >= 'A' && d <= 'F') dv = d - 'A' + 10;
+                if (d >= '0' && d <= '9')
+                    dv = d - '0';
+                else if (radix == 16 && d >= 'a' && d <= 'f')
+                    dv = d - 'a' + 10;
+                else if (radix == 16 && d >= 'A' && d <= 'F')
+                    dv = d - 'A' + 10;
                 if (dv < 0 || dv >= radix) break;
                 v = v * radix + dv;
                 ++digits;
@@ -54,8 +59,7 @@ double scan(std::string_view text, bool* sawDigits, bool* rest) {
             *sawDigits = digits > 0;
             *rest = sc.peek() != -1;
             // A hex literal of up to 16 bits or 32 bits reads as a signed value of that width.
-            if (v <= 0xFFFF)
-                return static_cast<double>(static_cast<std::int16_t>(v));
+            if (v <= 0xFFFF) return static_cast<double>(static_cast<std::int16_t>(v));
             if (v <= 0xFFFFFFFFull) return static_cast<double>(static_cast<std::int32_t>(v));
             return static_cast<double>(v);
         }
@@ -102,8 +106,10 @@ double scan(std::string_view text, bool* sawDigits, bool* rest) {
                 expDigits = true;
                 ++sc.i;
             }
-            if (expDigits) num += ex;
-            else sc.i = save;
+            if (expDigits)
+                num += ex;
+            else
+                sc.i = save;
         }
     }
     *rest = sc.peek() != -1;
@@ -148,11 +154,21 @@ T checked(double v, const char* what) {
 }
 }  // namespace
 
-std::int16_t CInt(double v) { return checked<std::int16_t>(v, "CInt"); }
-std::int32_t CLng(double v) { return checked<std::int32_t>(v, "CLng"); }
-std::uint8_t CByte(double v) { return checked<std::uint8_t>(v, "CByte"); }
-std::int16_t CIntText(std::string_view text) { return CInt(Val(text)); }
-std::int32_t CLngText(std::string_view text) { return CLng(Val(text)); }
+std::int16_t CInt(double v) {
+    return checked<std::int16_t>(v, "CInt");
+}
+std::int32_t CLng(double v) {
+    return checked<std::int32_t>(v, "CLng");
+}
+std::uint8_t CByte(double v) {
+    return checked<std::uint8_t>(v, "CByte");
+}
+std::int16_t CIntText(std::string_view text) {
+    return CInt(Val(text));
+}
+std::int32_t CLngText(std::string_view text) {
+    return CLng(Val(text));
+}
 
 std::int16_t toInt16(std::int64_t v) {
     if (v < INT16_MIN || v > INT16_MAX) throw OverflowError("overflow in 16-bit integer");
@@ -163,7 +179,9 @@ std::int32_t toInt32(std::int64_t v) {
     return static_cast<std::int32_t>(v);
 }
 
-std::string FormatGeneral(std::int64_t v) { return std::to_string(v); }
+std::string FormatGeneral(std::int64_t v) {
+    return std::to_string(v);
+}
 
 std::string FormatGeneral(double v) {
     if (std::isnan(v)) return "NaN";

@@ -42,7 +42,9 @@ std::int32_t toInt32(std::int64_t v);
 // digits and no trailing zeros, "0.5" not ".5", exponent form "1E+20" / "1E-20" beyond 15 digits.
 std::string FormatGeneral(double v);
 std::string FormatGeneral(std::int64_t v);
-inline std::string FormatGeneral(int v) { return FormatGeneral(static_cast<std::int64_t>(v)); }
+inline std::string FormatGeneral(int v) {
+    return FormatGeneral(static_cast<std::int64_t>(v));
+}
 
 // True when the whole text (trimmed of spaces) is a number as Val reads it, with nothing after it.
 bool IsNumeric(std::string_view text);

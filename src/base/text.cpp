@@ -1,8 +1,8 @@
 #include "base/text.h"
 
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-#include <unicode/locid.h>
 
 namespace base {
 namespace {
@@ -11,20 +11,41 @@ namespace {
 char32_t decode(std::string_view s, std::size_t& i) {
     auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char c = b(i);
-    if (c < 0x80) { ++i; return c; }
+    if (c < 0x80) {
+        ++i;
+        return c;
+    }
     int len = 0;
     char32_t cp = 0;
-    if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-    else { ++i; return 0xFFFD; }
-    if (i + len > s.size()) { ++i; return 0xFFFD; }
+    if ((c & 0xE0) == 0xC0) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        len = 4;
+        cp = c & 0x07;
+    } else {
+        ++i;
+        return 0xFFFD;
+    }
+    if (i + len > s.size()) {
+        ++i;
+        return 0xFFFD;
+    }
     for (int k = 1; k < len; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) { ++i; return 0xFFFD; }
+        if ((b(i + k) & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
         cp = (cp << 6) | (b(i + k) & 0x3F);
     }
     static constexpr char32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return 0xFFFD; }
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return 0xFFFD;
+    }
     i += len;
     return cp;
 }
@@ -61,7 +82,9 @@ std::string RTrim(std::string_view s) {
     while (b > 0 && s[b - 1] == ' ') --b;
     return std::string(s.substr(0, b));
 }
-std::string Trim(std::string_view s) { return LTrim(RTrim(s)); }
+std::string Trim(std::string_view s) {
+    return LTrim(RTrim(s));
+}
 
 std::size_t Len(std::string_view s) {
     std::size_t n = 0, i = 0;
@@ -165,7 +188,9 @@ std::vector<std::string> Split(std::string_view s, std::string_view sep) {
     }
 }
 
-bool EqualsText(std::string_view a, std::string_view b, Compare cmp) { return fold(a, cmp) == fold(b, cmp); }
+bool EqualsText(std::string_view a, std::string_view b, Compare cmp) {
+    return fold(a, cmp) == fold(b, cmp);
+}
 
 bool IsValidUtf8(std::string_view s) {
     std::size_t i = 0;

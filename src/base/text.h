@@ -38,8 +38,7 @@ std::size_t InStr(std::string_view haystack, std::string_view needle, std::size_
 std::size_t InStrRev(std::string_view haystack, std::string_view needle, Compare cmp = Compare::Binary);
 
 // Replaces every occurrence of find (left to right, non-overlapping). An empty find returns s.
-std::string Replace(std::string_view s, std::string_view find, std::string_view with,
-                    Compare cmp = Compare::Binary);
+std::string Replace(std::string_view s, std::string_view find, std::string_view with, Compare cmp = Compare::Binary);
 
 // Splits at every occurrence of sep; an empty text gives one empty element.
 std::vector<std::string> Split(std::string_view s, std::string_view sep);
@@ -49,7 +48,7 @@ bool EqualsText(std::string_view a, std::string_view b, Compare cmp = Compare::T
 
 // UTF-8 helpers.
 bool IsValidUtf8(std::string_view s);
-std::u32string ToUtf32(std::string_view s);   // invalid bytes become U+FFFD
+std::u32string ToUtf32(std::string_view s);  // invalid bytes become U+FFFD
 std::string FromUtf32(std::u32string_view s);
 std::string FromCodePoint(char32_t c);
 

@@ -59,7 +59,9 @@ std::string DecodeText(std::string_view bytes) {
     return fromCp936(bytes);
 }
 
-std::string ReadTextFile(const std::filesystem::path& path) { return DecodeText(readBytes(path)); }
+std::string ReadTextFile(const std::filesystem::path& path) {
+    return DecodeText(readBytes(path));
+}
 
 std::vector<std::string> SplitLines(std::string_view text) {
     std::vector<std::string> lines;
@@ -75,7 +77,9 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
-std::vector<std::string> ReadLines(const std::filesystem::path& path) { return SplitLines(ReadTextFile(path)); }
+std::vector<std::string> ReadLines(const std::filesystem::path& path) {
+    return SplitLines(ReadTextFile(path));
+}
 
 std::optional<std::vector<std::string>> ReadLinesIfExists(const std::filesystem::path& path) {
     std::error_code ec;

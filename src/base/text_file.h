@@ -41,8 +41,7 @@ struct WriteOptions {
 };
 
 // Writes each line followed by CR LF, atomically (temporary file + rename). Throws FileError.
-void WriteLines(const std::filesystem::path& path, const std::vector<std::string>& lines,
-                WriteOptions options = {});
+void WriteLines(const std::filesystem::path& path, const std::vector<std::string>& lines, WriteOptions options = {});
 // Writes bytes as they are, atomically. Throws FileError.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, bool durable = true);
 

@@ -11,12 +11,16 @@
 namespace controls {
 
 namespace {
-int Rnd(double v) { return gfx::RoundEven(v); }
+int Rnd(double v) {
+    return gfx::RoundEven(v);
+}
 }  // namespace
 
 // ---------------- colours ----------------
 
-ui::Colour CommandButton::sysColour(int index) const { return base::TranslateColour(0x80000000u | index); }
+ui::Colour CommandButton::sysColour(int index) const {
+    return base::TranslateColour(0x80000000u | index);
+}
 
 ui::Colour CommandButton::ShiftColor(Colour c, int amount, bool scaleBlue) const {
     if (softBevel_) amount /= 2;
@@ -133,10 +137,14 @@ void CommandButton::PaintGradientBitmap(gfx::Canvas& dc, int X, int Y, int Width
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x) {
             Colour c = 0;
-            if (Kind == 1) c = table[x];
-            else if (Kind == 3) c = table[y];
-            else if (Kind == 5) c = table[x + y];
-            else if (Kind == 6) c = table[x + (Height - 1 - y)];
+            if (Kind == 1)
+                c = table[x];
+            else if (Kind == 3)
+                c = table[y];
+            else if (Kind == 5)
+                c = table[x + y];
+            else if (Kind == 6)
+                c = table[x + (Height - 1 - y)];
             px[static_cast<size_t>(y) * Width + x] = c;
         }
     dc.PutPixels(X, Y, Width, Height, px);
@@ -210,7 +218,12 @@ void CommandButton::DrawNormal(int W, int H) {
     auto Box = [&](int x, int y, int w, int h, Colour col) { c.FrameRect(gfx::XYWH(x, y, w, h), col); };
     auto Line = [&](int x1, int y1, int x2, int y2, Colour col) { c.Line(x1, y1, x2, y2, col); };
     auto Dot = [&](int x, int y, Colour col) { c.SetPixel(x, y, col); };
-    auto Corners = [&](Colour col) { Dot(1, 1, col); Dot(1, H - 2, col); Dot(W - 2, 1, col); Dot(W - 2, H - 2, col); };
+    auto Corners = [&](Colour col) {
+        Dot(1, 1, col);
+        Dot(1, H - 2, col);
+        Dot(W - 2, 1, col);
+        Dot(W - 2, H - 2, col);
+    };
     auto S = [&](Colour col, int n) { return ShiftColor(col, n); };
     auto B = [&](Colour col, int n) { return ShiftColor(col, n, true); };
     auto TextOver = [&] { DrawCaption(isOver_ ? 1 : 0); };
@@ -314,7 +327,8 @@ void CommandButton::DrawNormal(int W, int H) {
                 DrawFocusRectangle();
             }
             break;
-        case 10: break;
+        case 10:
+            break;
         case 11:
             if (hasBackdrop_) c.BitBlt(0, 0, W, H, backdrop_, 0, 0);
             TextOver();
@@ -330,8 +344,10 @@ void CommandButton::DrawNormal(int W, int H) {
             TextOver();
             break;
         case 14: {
-            if (isOver_) Fill(0, 0, W, H, k.Light);
-            else Shade(H, W, 58, true);
+            if (isOver_)
+                Fill(0, 0, W, H, k.Light);
+            else
+                Shade(H, W, 58, true);
             bool bold = default_;
             bool kept = FontBold();
             if (bold) {
@@ -350,7 +366,8 @@ void CommandButton::DrawNormal(int W, int H) {
             DrawFocusRectangle();
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -360,7 +377,12 @@ void CommandButton::DrawPressed(int W, int H) {
     auto Box = [&](int x, int y, int w, int h, Colour col) { c.FrameRect(gfx::XYWH(x, y, w, h), col); };
     auto Line = [&](int x1, int y1, int x2, int y2, Colour col) { c.Line(x1, y1, x2, y2, col); };
     auto Dot = [&](int x, int y, Colour col) { c.SetPixel(x, y, col); };
-    auto Corners = [&](Colour col) { Dot(1, 1, col); Dot(1, H - 2, col); Dot(W - 2, 1, col); Dot(W - 2, H - 2, col); };
+    auto Corners = [&](Colour col) {
+        Dot(1, 1, col);
+        Dot(1, H - 2, col);
+        Dot(W - 2, 1, col);
+        Dot(W - 2, H - 2, col);
+    };
     auto S = [&](Colour col, int n) { return ShiftColor(col, n); };
     auto B = [&](Colour col, int n) { return ShiftColor(col, n, true); };
     const Scheme& k = s_;
@@ -444,7 +466,8 @@ void CommandButton::DrawPressed(int W, int H) {
             Box(0, 0, W, H, k.Select);
             DrawFocusRectangle();
             break;
-        case 10: break;
+        case 10:
+            break;
         case 11:
             if (hasBackdrop_) c.BitBlt(0, 0, W, H, backdrop_, 0, 0);
             DrawCaption(2);
@@ -467,7 +490,8 @@ void CommandButton::DrawPressed(int W, int H) {
             DrawCaption(7);
             DrawFocusRectangle();
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -476,7 +500,12 @@ void CommandButton::DrawDisabled(int W, int H) {
     auto Fill = [&](int x, int y, int w, int h, Colour col) { c.FillRect(gfx::XYWH(x, y, w, h), col); };
     auto Box = [&](int x, int y, int w, int h, Colour col) { c.FrameRect(gfx::XYWH(x, y, w, h), col); };
     auto Dot = [&](int x, int y, Colour col) { c.SetPixel(x, y, col); };
-    auto Corners = [&](Colour col) { Dot(1, 1, col); Dot(1, H - 2, col); Dot(W - 2, 1, col); Dot(W - 2, H - 2, col); };
+    auto Corners = [&](Colour col) {
+        Dot(1, 1, col);
+        Dot(1, H - 2, col);
+        Dot(W - 2, 1, col);
+        Dot(W - 2, H - 2, col);
+    };
     auto S = [&](Colour col, int n) { return ShiftColor(col, n); };
     auto B = [&](Colour col, int n) { return ShiftColor(col, n, true); };
     const Scheme& k = s_;
@@ -531,9 +560,14 @@ void CommandButton::DrawDisabled(int W, int H) {
             break;
         case 8:
         case 12:
-        case 13: DrawCaption(3); break;
-        case 9: DrawCaption(4); break;
-        case 10: break;
+        case 13:
+            DrawCaption(3);
+            break;
+        case 9:
+            DrawCaption(4);
+            break;
+        case 10:
+            break;
         case 11:
             if (hasBackdrop_) c.BitBlt(0, 0, W, H, backdrop_, 0, 0);
             DrawCaption(3);
@@ -546,7 +580,8 @@ void CommandButton::DrawDisabled(int W, int H) {
             Fill(2, 4, 2, H - 6, k.Highlight);
             DrawCaption(6);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -574,11 +609,21 @@ void CommandButton::LayoutCaption() {
     int pos = picturePosition_ >= 0 && picturePosition_ <= 4 ? picturePosition_ : 0;
     gfx::Rect r;
     switch (pos) {
-        case 0: r = {PW + 1, 1, W - 2, H - 2}; break;
-        case 1: r = {1, 1, W - 2 - PW, H - 2}; break;
-        case 2: r = {1, PH + 1, W - 2, H - 2}; break;
-        case 3: r = {1, 1, W - 2, H - 2 - PH}; break;
-        default: r = {1, 1, W - 2, H - 2}; break;
+        case 0:
+            r = {PW + 1, 1, W - 2, H - 2};
+            break;
+        case 1:
+            r = {1, 1, W - 2 - PW, H - 2};
+            break;
+        case 2:
+            r = {1, PH + 1, W - 2, H - 2};
+            break;
+        case 3:
+            r = {1, 1, W - 2, H - 2 - PH};
+            break;
+        default:
+            r = {1, 1, W - 2, H - 2};
+            break;
     }
     gfx::DrawText(nullptr, caption_, r, gfx::kCalcRect | gfx::kWordBreak, font(), 0);
     captionRect_ = r;
@@ -611,10 +656,22 @@ void CommandButton::PlaceImagen() {
     int pos = picturePosition_ >= 0 && picturePosition_ <= 4 ? picturePosition_ : 0;
     if (!base::Trim(caption_).empty() && pos != 4) {
         switch (pos) {
-            case 0: pictureX_ = captionRect_.left - PW - 4; pictureY_ = (H - PH) / 2; break;
-            case 1: pictureX_ = captionRect_.right + 4; pictureY_ = (H - PH) / 2; break;
-            case 2: pictureX_ = (W - PW) / 2; pictureY_ = captionRect_.top - PH - 2; break;
-            case 3: pictureX_ = (W - PW) / 2; pictureY_ = captionRect_.bottom + 2; break;
+            case 0:
+                pictureX_ = captionRect_.left - PW - 4;
+                pictureY_ = (H - PH) / 2;
+                break;
+            case 1:
+                pictureX_ = captionRect_.right + 4;
+                pictureY_ = (H - PH) / 2;
+                break;
+            case 2:
+                pictureX_ = (W - PW) / 2;
+                pictureY_ = captionRect_.top - PH - 2;
+                break;
+            case 3:
+                pictureX_ = (W - PW) / 2;
+                pictureY_ = captionRect_.bottom + 2;
+                break;
         }
     } else {
         pictureX_ = (W - PW) / 2;
@@ -630,9 +687,12 @@ void CommandButton::CaptionText(const gfx::Rect& r, Colour c) {
 void CommandButton::DrawCaptionEffect(const gfx::Rect& r) {
     if (specialEffect_ <= 0) return;
     Colour base;
-    if (buttonType_ == 3 || buttonType_ == 4 || buttonType_ == 14) base = s_.BackLight;
-    else if (drawState_ == 0 && isOver_ && colorScheme_ != 2 && buttonType_ == 9) base = s_.SelectLight;
-    else base = s_.Back;
+    if (buttonType_ == 3 || buttonType_ == 4 || buttonType_ == 14)
+        base = s_.BackLight;
+    else if (drawState_ == 0 && isOver_ && colorScheme_ != 2 && buttonType_ == 9)
+        base = s_.SelectLight;
+    else
+        base = s_.Back;
     CaptionText(r.offset(1, 1), ShiftColor(base, specialEffect_ == 2 ? 40 : -40));
     if (specialEffect_ < 3) CaptionText(r.offset(-1, -1), ShiftColor(base, specialEffect_ == 2 ? -40 : 40));
 }
@@ -640,18 +700,38 @@ void CommandButton::DrawCaptionEffect(const gfx::Rect& r) {
 void CommandButton::DrawCaption(int state) {
     captionState_ = state;
     switch (state) {
-        case 0: DrawCaptionEffect(captionRect_); CaptionText(captionRect_, s_.Fore); break;
-        case 1: DrawCaptionEffect(captionRect_); CaptionText(captionRect_, s_.ForeOver); break;
+        case 0:
+            DrawCaptionEffect(captionRect_);
+            CaptionText(captionRect_, s_.Fore);
+            break;
+        case 1:
+            DrawCaptionEffect(captionRect_);
+            CaptionText(captionRect_, s_.ForeOver);
+            break;
         case 2:
             DrawCaptionEffect(captionRectPressed_);
             CaptionText(captionRectPressed_, buttonType_ == 4 ? s_.Light : s_.ForeOver);
             break;
-        case 3: CaptionText(captionRectPressed_, s_.Highlight); CaptionText(captionRect_, s_.Shadow); break;
-        case 4: CaptionText(captionRect_, s_.Shadow); break;
-        case 5: CaptionText(captionRect_, ShiftColor(s_.BackLight, -104, true)); break;
-        case 6: CaptionText(captionRectPressed_, s_.Highlight); CaptionText(captionRect_, s_.Back); break;
-        case 7: CaptionText(captionRectPressed_, ShiftColor(s_.Shadow, -50)); CaptionText(captionRect_, s_.Highlight); break;
-        default: break;
+        case 3:
+            CaptionText(captionRectPressed_, s_.Highlight);
+            CaptionText(captionRect_, s_.Shadow);
+            break;
+        case 4:
+            CaptionText(captionRect_, s_.Shadow);
+            break;
+        case 5:
+            CaptionText(captionRect_, ShiftColor(s_.BackLight, -104, true));
+            break;
+        case 6:
+            CaptionText(captionRectPressed_, s_.Highlight);
+            CaptionText(captionRect_, s_.Back);
+            break;
+        case 7:
+            CaptionText(captionRectPressed_, ShiftColor(s_.Shadow, -50));
+            CaptionText(captionRect_, s_.Highlight);
+            break;
+        default:
+            break;
     }
 }
 
@@ -662,7 +742,8 @@ void CommandButton::DrawImagen(int state) {
     const int X = pictureX_, Y = pictureY_;
     auto Render = [&](int x, int y, int o) { imagenDIB_->Render(&canvas_.dc(), x, y, 0, 0, o); };
     if (state == 0) {
-        if (!isOver_) Render(X, Y, 70);
+        if (!isOver_)
+            Render(X, Y, 70);
         else if (buttonType_ == 9) {
             Render(X + 1, Y + 1, 30);
             Render(X - 1, Y - 1, 100);
@@ -704,8 +785,16 @@ void CommandButton::BuildWindowRegion() {
     auto cut = [&](int x, int y) { shape_.Subtract({x, y, x + 1, y + 1}); };
     switch (buttonType_) {
         case 1:
-        case 14: cut(0, 0); cut(W - 1, 0); cut(0, H - 1); cut(W - 1, H - 1); break;
-        case 5: cut(W - 1, 0); cut(0, H - 1); break;
+        case 14:
+            cut(0, 0);
+            cut(W - 1, 0);
+            cut(0, H - 1);
+            cut(W - 1, H - 1);
+            break;
+        case 5:
+            cut(W - 1, 0);
+            cut(0, H - 1);
+            break;
         case 3:
         case 4:
             cut(0, 0), cut(1, 0), cut(0, 1);
@@ -713,7 +802,8 @@ void CommandButton::BuildWindowRegion() {
             cut(0, H - 1), cut(1, H - 1), cut(0, H - 2);
             cut(W - 2, H - 1), cut(W - 1, H - 1), cut(W - 1, H - 2);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -40,10 +40,14 @@ void Help(gfx::Canvas& c) {
 
 Bytes ButtonPicture(std::string_view name) {
     gfx::Canvas c(20, 20, kClear);
-    if (name == "save") Save(c);
-    else if (name == "open") Open(c);
-    else if (name == "help") Help(c);
-    else return {};
+    if (name == "save")
+        Save(c);
+    else if (name == "open")
+        Open(c);
+    else if (name == "help")
+        Help(c);
+    else
+        return {};
     imaging::cImage32 img;
     img.InitializeDIB(c.Width(), c.Height());
     std::uint8_t* bits = img.BitsPointer();

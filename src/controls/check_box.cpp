@@ -26,20 +26,27 @@ void CheckBox::setCheckBoxLook(std::int32_t v) {
     RefreshLook();
 }
 
-int CheckBox::stateRow() const { return value_ >= 0 && value_ <= 2 ? value_ : -1; }
+int CheckBox::stateRow() const {
+    return value_ >= 0 && value_ <= 2 ? value_ : -1;
+}
 
 void CheckBox::clickProcedure() {
     raise(ui::Event::Click);
     // The handler has returned: now the value changes (a grey box becomes unticked).
-    if (value_ == 1 || value_ == 2) setValue(0);
-    else if (value_ == 0) setValue(1);
+    if (value_ == 1 || value_ == 2)
+        setValue(0);
+    else if (value_ == 0)
+        setValue(1);
     ShowNormalGlyph();
 }
 
 bool CheckBox::setProperty(std::string_view name, std::string_view value) {
-    if (name == "Value") setValue(base::CLng(base::Val(value)));
-    else if (name == "CheckBoxLook") setCheckBoxLook(base::CLng(base::Val(value)));
-    else return GlyphControl::setProperty(name, value);
+    if (name == "Value")
+        setValue(base::CLng(base::Val(value)));
+    else if (name == "CheckBoxLook")
+        setCheckBoxLook(base::CLng(base::Val(value)));
+    else
+        return GlyphControl::setProperty(name, value);
     return true;
 }
 

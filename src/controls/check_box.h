@@ -25,7 +25,9 @@ public:
 
 protected:
     int stateRow() const override;
-    void DrawGlyph(gfx::Canvas& c, int x, int y, int cell) const override { DrawCheckGlyph(c, x, y, cell, checkBoxLook_); }
+    void DrawGlyph(gfx::Canvas& c, int x, int y, int cell) const override {
+        DrawCheckGlyph(c, x, y, cell, checkBoxLook_);
+    }
     void clickProcedure() override;
     bool clickAtSpacePress() const override { return false; }
 

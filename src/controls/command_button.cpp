@@ -10,7 +10,8 @@
 namespace controls {
 
 CommandButton::CommandButton()
-    : ui::Control(ui::Kind::CommandButton), imagenDIB_(std::make_unique<imaging::cImage32>()),
+    : ui::Control(ui::Kind::CommandButton),
+      imagenDIB_(std::make_unique<imaging::cImage32>()),
       overTimer_(std::make_unique<ui::Timer>()) {
     overTimer_->setEnabled(false);
     overTimer_->setInterval(3);
@@ -20,17 +21,27 @@ CommandButton::CommandButton()
     ReadProperties(PropertyBag());
     SetSchemeColors();  // as the show that follows in a window
     addObserver([this](ui::Control&, std::string_view p) {
-        if (p == "Geometry") Resize();
-        else if (p == "Visible") Visible() ? Show() : Hide();
+        if (p == "Geometry")
+            Resize();
+        else if (p == "Visible")
+            Visible() ? Show() : Hide();
     });
 }
 
-CommandButton::~CommandButton() { overTimer_->attach(nullptr); }
+CommandButton::~CommandButton() {
+    overTimer_->attach(nullptr);
+}
 
-void CommandButton::attachedToWindow() { overTimer_->attach(&window()->clock()); }
+void CommandButton::attachedToWindow() {
+    overTimer_->attach(&window()->clock());
+}
 
-bool CommandButton::leaveTimerRunning() const { return overTimer_->Enabled(); }
-ui::ModelClock& CommandButton::leaveClock() { return window() ? window()->clock() : ownClock_; }
+bool CommandButton::leaveTimerRunning() const {
+    return overTimer_->Enabled();
+}
+ui::ModelClock& CommandButton::leaveClock() {
+    return window() ? window()->clock() : ownClock_;
+}
 
 // ---------------- lifecycle ----------------
 
@@ -144,7 +155,9 @@ void CommandButton::Show() {
     DrawButton(0, true);
 }
 
-void CommandButton::Hide() { drawEnabled_ = false; }
+void CommandButton::Hide() {
+    drawEnabled_ = false;
+}
 
 void CommandButton::Refresh() {
     SetSchemeColors();
@@ -339,9 +352,21 @@ void CommandButton::setImagen(const Bytes& bytes) {
     mark("Imagen");
 }
 
-void CommandButton::setGradColor1(Colour c) { gradColor1_ = c; DrawButton(drawState_, true); mark("GradColor1"); }
-void CommandButton::setGradColor2(Colour c) { gradColor2_ = c; DrawButton(drawState_, true); mark("GradColor2"); }
-void CommandButton::setGradientDir(std::int32_t v) { gradientDir_ = v; DrawButton(drawState_, true); mark("GradientDir"); }
+void CommandButton::setGradColor1(Colour c) {
+    gradColor1_ = c;
+    DrawButton(drawState_, true);
+    mark("GradColor1");
+}
+void CommandButton::setGradColor2(Colour c) {
+    gradColor2_ = c;
+    DrawButton(drawState_, true);
+    mark("GradColor2");
+}
+void CommandButton::setGradientDir(std::int32_t v) {
+    gradientDir_ = v;
+    DrawButton(drawState_, true);
+    mark("GradientDir");
+}
 
 void CommandButton::setDefault(bool v) {
     default_ = v;
@@ -349,34 +374,57 @@ void CommandButton::setDefault(bool v) {
 }
 
 namespace {
-std::int32_t i32(std::string_view v) { return base::CLng(base::Val(v)); }
+std::int32_t i32(std::string_view v) {
+    return base::CLng(base::Val(v));
+}
 ui::Colour colour(std::string_view v) {
     return static_cast<ui::Colour>(static_cast<std::int64_t>(base::Val(v)) & 0xFFFFFFFFll);
 }
 }  // namespace
 
 bool CommandButton::setProperty(std::string_view name, std::string_view v) {
-    if (name == "Caption") setCaption(v);
-    else if (name == "ButtonType") setButtonType(i32(v));
-    else if (name == "ColorScheme") setColorScheme(i32(v));
-    else if (name == "BackOver") setBackOver(colour(v));
-    else if (name == "ForeOver") setForeOver(colour(v));
-    else if (name == "MaskColor") setMaskColor(colour(v));
-    else if (name == "MousePointer") setMousePointer(i32(v));
-    else if (name == "UseMaskColor") setUseMaskColor(ui::PropertyBool(v));
-    else if (name == "SoftBevel") setSoftBevel(ui::PropertyBool(v));
-    else if (name == "PicturePosition") setPicturePosition(i32(v));
-    else if (name == "SpecialEffect") setSpecialEffect(i32(v));
-    else if (name == "HandPointer") setHandPointer(ui::PropertyBool(v));
-    else if (name == "ShowFocusRect") setShowFocusRect(ui::PropertyBool(v));
-    else if (name == "CheckBoxBehaviour") setCheckBoxBehaviour(ui::PropertyBool(v));
-    else if (name == "Value") setValue(ui::PropertyBool(v));
-    else if (name == "GradColor1") setGradColor1(colour(v));
-    else if (name == "GradColor2") setGradColor2(colour(v));
-    else if (name == "GradientDir") setGradientDir(i32(v));
-    else if (name == "Default") setDefault(ui::PropertyBool(v));
-    else if (name == "Picture") setImagen(ButtonPicture(v));  // one of the program's own pictures
-    else return ui::Control::setProperty(name, v);
+    if (name == "Caption")
+        setCaption(v);
+    else if (name == "ButtonType")
+        setButtonType(i32(v));
+    else if (name == "ColorScheme")
+        setColorScheme(i32(v));
+    else if (name == "BackOver")
+        setBackOver(colour(v));
+    else if (name == "ForeOver")
+        setForeOver(colour(v));
+    else if (name == "MaskColor")
+        setMaskColor(colour(v));
+    else if (name == "MousePointer")
+        setMousePointer(i32(v));
+    else if (name == "UseMaskColor")
+        setUseMaskColor(ui::PropertyBool(v));
+    else if (name == "SoftBevel")
+        setSoftBevel(ui::PropertyBool(v));
+    else if (name == "PicturePosition")
+        setPicturePosition(i32(v));
+    else if (name == "SpecialEffect")
+        setSpecialEffect(i32(v));
+    else if (name == "HandPointer")
+        setHandPointer(ui::PropertyBool(v));
+    else if (name == "ShowFocusRect")
+        setShowFocusRect(ui::PropertyBool(v));
+    else if (name == "CheckBoxBehaviour")
+        setCheckBoxBehaviour(ui::PropertyBool(v));
+    else if (name == "Value")
+        setValue(ui::PropertyBool(v));
+    else if (name == "GradColor1")
+        setGradColor1(colour(v));
+    else if (name == "GradColor2")
+        setGradColor2(colour(v));
+    else if (name == "GradientDir")
+        setGradientDir(i32(v));
+    else if (name == "Default")
+        setDefault(ui::PropertyBool(v));
+    else if (name == "Picture")
+        setImagen(ButtonPicture(v));  // one of the program's own pictures
+    else
+        return ui::Control::setProperty(name, v);
     return true;
 }
 
@@ -435,7 +483,9 @@ void CommandButton::userMouseMove(int button, int shift, float x, float y) {
     }
 }
 
-void CommandButton::userMouseLeave() { ui::Control::userMouseLeave(); }
+void CommandButton::userMouseLeave() {
+    ui::Control::userMouseLeave();
+}
 
 void CommandButton::userMouseUp(int button, int shift, float x, float y) {
     if (!acceptsInput()) {
@@ -482,9 +532,12 @@ void CommandButton::userKeyDown(int keyCode, int shift) {
     a.keyCode = keyCode, a.shift = shift;
     raise(a);
     lastKey_ = a.keyCode;
-    if (a.keyCode == ui::vbKeySpace) DrawButton(2, false);
-    else if (a.keyCode == ui::vbKeyLeft || a.keyCode == ui::vbKeyUp) moveFocus(false);
-    else if (a.keyCode == ui::vbKeyRight || a.keyCode == ui::vbKeyDown) moveFocus(true);
+    if (a.keyCode == ui::vbKeySpace)
+        DrawButton(2, false);
+    else if (a.keyCode == ui::vbKeyLeft || a.keyCode == ui::vbKeyUp)
+        moveFocus(false);
+    else if (a.keyCode == ui::vbKeyRight || a.keyCode == ui::vbKeyDown)
+        moveFocus(true);
 }
 
 void CommandButton::userKeyUp(int keyCode, int shift) {
@@ -523,9 +576,15 @@ void CommandButton::moveFocus(bool forward) {
     std::vector<ui::Control*> order;
     for (ui::Control* c : w->controls()) {
         switch (c->kind()) {
-            case ui::Kind::Label: case ui::Kind::Frame: case ui::Kind::Timer: case ui::Kind::PictureBox:
-            case ui::Kind::StatusBar: case ui::Kind::ProgressBar: continue;
-            default: break;
+            case ui::Kind::Label:
+            case ui::Kind::Frame:
+            case ui::Kind::Timer:
+            case ui::Kind::PictureBox:
+            case ui::Kind::StatusBar:
+            case ui::Kind::ProgressBar:
+                continue;
+            default:
+                break;
         }
         if (c == this || c->acceptsInput()) order.push_back(c);
     }

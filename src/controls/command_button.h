@@ -103,7 +103,10 @@ public:
     bool DesignMode() const { return designMode_; }
     void setDesignMode(bool v) { designMode_ = v; }
     // The parent's pixels behind a see-through (type 11) button; the host hands them over.
-    void setBackdrop(const gfx::Canvas& pixels) { backdrop_ = pixels; hasBackdrop_ = true; }
+    void setBackdrop(const gfx::Canvas& pixels) {
+        backdrop_ = pixels;
+        hasBackdrop_ = true;
+    }
 
     // --- state for tests and the GUI ---
     bool IsOver() const { return isOver_; }

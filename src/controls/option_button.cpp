@@ -16,9 +16,13 @@ void OptionButton::setValue(bool v) {
     changed("Value");
 }
 
-void OptionButton::setGroup(bool v) { group_ = v; }
+void OptionButton::setGroup(bool v) {
+    group_ = v;
+}
 
-int OptionButton::stateRow() const { return value_ ? 1 : 0; }
+int OptionButton::stateRow() const {
+    return value_ ? 1 : 0;
+}
 
 void OptionButton::clickProcedure() {
     if (value_) {
@@ -35,9 +39,12 @@ void OptionButton::clickProcedure() {
 }
 
 bool OptionButton::setProperty(std::string_view name, std::string_view value) {
-    if (name == "Value") setValue(ui::PropertyBool(value));
-    else if (name == "Group") setGroup(ui::PropertyBool(value));
-    else return GlyphControl::setProperty(name, value);
+    if (name == "Value")
+        setValue(ui::PropertyBool(value));
+    else if (name == "Group")
+        setGroup(ui::PropertyBool(value));
+    else
+        return GlyphControl::setProperty(name, value);
     return true;
 }
 

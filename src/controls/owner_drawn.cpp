@@ -71,13 +71,21 @@ void DrawOptionGlyph(gfx::Canvas& c, int x, int y, int cell) {
     }
 }
 
-GlyphControl::~GlyphControl() { leaveTimer_->attach(nullptr); }
+GlyphControl::~GlyphControl() {
+    leaveTimer_->attach(nullptr);
+}
 
-void GlyphControl::attachedToWindow() { leaveTimer_->attach(&window()->clock()); }
+void GlyphControl::attachedToWindow() {
+    leaveTimer_->attach(&window()->clock());
+}
 
-ui::ModelClock& GlyphControl::leaveClock() { return window() ? window()->clock() : ownClock_; }
+ui::ModelClock& GlyphControl::leaveClock() {
+    return window() ? window()->clock() : ownClock_;
+}
 
-bool GlyphControl::leaveTimerRunning() const { return leaveTimer_->Enabled(); }
+bool GlyphControl::leaveTimerRunning() const {
+    return leaveTimer_->Enabled();
+}
 
 void GlyphControl::setCaption(std::string_view c) {
     caption_ = c;
@@ -94,7 +102,9 @@ void GlyphControl::setForeColor(ui::Colour c) {
     RefreshLook();
 }
 
-void GlyphControl::setFont(const ui::Font& f) { ui::Control::setFont(f); }
+void GlyphControl::setFont(const ui::Font& f) {
+    ui::Control::setFont(f);
+}
 
 int GlyphControl::cellFor(Look l) const {
     int row = stateRow();
@@ -112,11 +122,15 @@ void GlyphControl::showLook(Look l) {
 }
 
 void GlyphControl::ShowNormalGlyph() {
-    if (Enabled()) showLook(Look::Normal);
-    else ShowDisabledGlyph();
+    if (Enabled())
+        showLook(Look::Normal);
+    else
+        ShowDisabledGlyph();
 }
 
-void GlyphControl::ShowDisabledGlyph() { showLook(Look::Disabled); }
+void GlyphControl::ShowDisabledGlyph() {
+    showLook(Look::Disabled);
+}
 
 void GlyphControl::RefreshLook() {
     if (Enabled()) {
@@ -130,7 +144,9 @@ void GlyphControl::RefreshLook() {
     changed("CaptionColour");
 }
 
-bool GlyphControl::enabledForInput() const { return acceptsInput(); }
+bool GlyphControl::enabledForInput() const {
+    return acceptsInput();
+}
 
 void GlyphControl::press(int button, int shift, float x, float y) {
     if (!Enabled()) return;
@@ -214,13 +230,17 @@ void GlyphControl::userLostFocus() {
 }
 
 void GlyphControl::focusChanged(bool gained) {
-    if (gained) userGotFocus();
-    else userLostFocus();
+    if (gained)
+        userGotFocus();
+    else
+        userLostFocus();
 }
 
 bool GlyphControl::setProperty(std::string_view name, std::string_view value) {
-    if (name == "Caption") setCaption(value);
-    else return ui::Control::setProperty(name, value);
+    if (name == "Caption")
+        setCaption(value);
+    else
+        return ui::Control::setProperty(name, value);
     return true;
 }
 

@@ -20,7 +20,7 @@ public:
     // Caption: the text of the inner label (may hold a line break).
     const std::string& Caption() const { return caption_; }
     void setCaption(std::string_view c);
-    void setEnabled(bool v) override;    // RefreshLook
+    void setEnabled(bool v) override;          // RefreshLook
     void setForeColor(ui::Colour c) override;  // RefreshLook
     void setFont(const ui::Font& f) override;
 

@@ -9,7 +9,9 @@
 namespace controls {
 
 // Twips to whole pixels, the nearest (as the GUI places the control's window).
-inline int ToPixels(int twips) { return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15); }
+inline int ToPixels(int twips) {
+    return twips >= 0 ? (twips + 7) / 15 : -((-twips + 7) / 15);
+}
 
 class Painted {
 public:

@@ -65,44 +65,91 @@ void ProgressBar::setEnabled(bool v) {
     repaint("Enabled");
 }
 
-void ProgressBar::setRoundedValue(std::int32_t v) { roundedValue_ = v; repaint("RoundedValue"); }
-void ProgressBar::setTheme(std::int32_t v) { theme_ = v; repaint("Theme"); }
-void ProgressBar::setTextStyle(std::int32_t v) { textStyle_ = v; repaint("TextStyle"); }
-void ProgressBar::setOrientations(std::int32_t v) { orientations_ = v; repaint("Orientations"); }
-void ProgressBar::setTextAlignment(std::int32_t v) { textAlignment_ = v; repaint("TextAlignment"); }
-void ProgressBar::setTextEffectColor(ui::Colour v) { textEffectColor_ = v; repaint("TextEffectColor"); }
-void ProgressBar::setTextEffect(std::int32_t v) { textEffect_ = v; repaint("TextEffect"); }
-void ProgressBar::setTextForeColor(ui::Colour v) { textForeColor_ = v; repaint("TextForeColor"); }
+void ProgressBar::setRoundedValue(std::int32_t v) {
+    roundedValue_ = v;
+    repaint("RoundedValue");
+}
+void ProgressBar::setTheme(std::int32_t v) {
+    theme_ = v;
+    repaint("Theme");
+}
+void ProgressBar::setTextStyle(std::int32_t v) {
+    textStyle_ = v;
+    repaint("TextStyle");
+}
+void ProgressBar::setOrientations(std::int32_t v) {
+    orientations_ = v;
+    repaint("Orientations");
+}
+void ProgressBar::setTextAlignment(std::int32_t v) {
+    textAlignment_ = v;
+    repaint("TextAlignment");
+}
+void ProgressBar::setTextEffectColor(ui::Colour v) {
+    textEffectColor_ = v;
+    repaint("TextEffectColor");
+}
+void ProgressBar::setTextEffect(std::int32_t v) {
+    textEffect_ = v;
+    repaint("TextEffect");
+}
+void ProgressBar::setTextForeColor(ui::Colour v) {
+    textForeColor_ = v;
+    repaint("TextForeColor");
+}
 void ProgressBar::setTextFont(const ui::Font& f) {
     setFont(f);
     repaint("TextFont");
 }
-void ProgressBar::setPBSCustomeColor1(ui::Colour v) { custom1_ = v; repaint("PBSCustomeColor1"); }
-void ProgressBar::setPBSCustomeColor2(ui::Colour v) { custom2_ = v; repaint("PBSCustomeColor2"); }
+void ProgressBar::setPBSCustomeColor1(ui::Colour v) {
+    custom1_ = v;
+    repaint("PBSCustomeColor1");
+}
+void ProgressBar::setPBSCustomeColor2(ui::Colour v) {
+    custom2_ = v;
+    repaint("PBSCustomeColor2");
+}
 
 namespace {
-std::int32_t i32(std::string_view v) { return base::CLng(base::Val(v)); }
+std::int32_t i32(std::string_view v) {
+    return base::CLng(base::Val(v));
+}
 ui::Colour colour(std::string_view v) {
     return static_cast<ui::Colour>(static_cast<std::int64_t>(base::Val(v)) & 0xFFFFFFFFll);
 }
 }  // namespace
 
 bool ProgressBar::setProperty(std::string_view name, std::string_view value) {
-    if (name == "Value") setValue(i32(value));
-    else if (name == "Max") setMax(i32(value));
-    else if (name == "Min") setMin(i32(value));
-    else if (name == "Text") setText(value);
-    else if (name == "RoundedValue") setRoundedValue(i32(value));
-    else if (name == "Theme") setTheme(i32(value));
-    else if (name == "TextStyle") setTextStyle(i32(value));
-    else if (name == "Orientations") setOrientations(i32(value));
-    else if (name == "TextAlignment") setTextAlignment(i32(value));
-    else if (name == "TextEffectColor") setTextEffectColor(colour(value));
-    else if (name == "TextEffect") setTextEffect(i32(value));
-    else if (name == "TextForeColor") setTextForeColor(colour(value));
-    else if (name == "PBSCustomeColor1") setPBSCustomeColor1(colour(value));
-    else if (name == "PBSCustomeColor2") setPBSCustomeColor2(colour(value));
-    else return ui::Control::setProperty(name, value);
+    if (name == "Value")
+        setValue(i32(value));
+    else if (name == "Max")
+        setMax(i32(value));
+    else if (name == "Min")
+        setMin(i32(value));
+    else if (name == "Text")
+        setText(value);
+    else if (name == "RoundedValue")
+        setRoundedValue(i32(value));
+    else if (name == "Theme")
+        setTheme(i32(value));
+    else if (name == "TextStyle")
+        setTextStyle(i32(value));
+    else if (name == "Orientations")
+        setOrientations(i32(value));
+    else if (name == "TextAlignment")
+        setTextAlignment(i32(value));
+    else if (name == "TextEffectColor")
+        setTextEffectColor(colour(value));
+    else if (name == "TextEffect")
+        setTextEffect(i32(value));
+    else if (name == "TextForeColor")
+        setTextForeColor(colour(value));
+    else if (name == "PBSCustomeColor1")
+        setPBSCustomeColor1(colour(value));
+    else if (name == "PBSCustomeColor2")
+        setPBSCustomeColor2(colour(value));
+    else
+        return ui::Control::setProperty(name, value);
     return true;
 }
 

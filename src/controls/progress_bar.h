@@ -22,9 +22,9 @@ public:
     std::int32_t Value() const { return value_; }
     void setValue(std::int32_t v);  // clamped to Min..Max (Min wins)
     std::int32_t Max() const { return max_; }
-    void setMax(std::int32_t v);    // < 1 -> 1; <= Min -> Min + 1; Value pulled down
+    void setMax(std::int32_t v);  // < 1 -> 1; <= Min -> Min + 1; Value pulled down
     std::int32_t Min() const { return min_; }
-    void setMin(std::int32_t v);    // >= Max -> Max - 1; < 0 -> 0; Value pushed up
+    void setMin(std::int32_t v);  // >= Max -> Max - 1; < 0 -> 0; Value pushed up
     const std::string& Text() const { return text_; }
     void setText(std::string_view t);
     void setEnabled(bool v) override;
@@ -84,8 +84,7 @@ private:
     ThemeTable themeColours_;
     std::int32_t value_ = 50, max_ = 100, min_ = 0;
     std::string text_;
-    std::int32_t roundedValue_ = 5, theme_ = 1, textStyle_ = 1, orientations_ = 1,
-                 textAlignment_ = 5, textEffect_ = 1;
+    std::int32_t roundedValue_ = 5, theme_ = 1, textStyle_ = 1, orientations_ = 1, textAlignment_ = 5, textEffect_ = 1;
     ui::Colour textEffectColor_ = 0x00C8C8C8u, textForeColor_ = 0, custom1_ = 0, custom2_ = 0;
     int repaints_ = 0;
 };

@@ -23,7 +23,9 @@ const T kThemes[9] = {
     {0x00FEFDFA, 0x00FCF3E4, 0x00F9E6C7, 0x00FDF7ED, 0x00FFF7E1, 0x00FFD043, 0x00E9703F, 0x00F6E23F, 0x00D38B17},
     {0x00E8F3E7, 0x00E1DBE1, 0x00B3BDB3, 0x00E2EEE2, 0x00DFFBDF, 0x006CFF6C, 0x001AE41A, 0x00D9F4D9, 0x00BCB8BC},
 };
-int R(double v) { return gfx::RoundEven(v); }
+int R(double v) {
+    return gfx::RoundEven(v);
+}
 }  // namespace
 
 ui::Colour ProgressBar::GreyOf(Colour c) {
@@ -43,8 +45,15 @@ void ProgressBar::LoadThemeColours() {
         themeColours_ = kThemes[theme_ - 1];
     } else if (theme_ == 10) {
         Colour c1 = custom1_, c2 = custom2_;
-        themeColours_ = {Lighten(c2, 180), Lighten(c2, 50), c2, Lighten(c2, 80),
-                         Lighten(c1, 180), Lighten(c1, 50), c1, Lighten(c1, 80), c1};
+        themeColours_ = {Lighten(c2, 180),
+                         Lighten(c2, 50),
+                         c2,
+                         Lighten(c2, 80),
+                         Lighten(c1, 180),
+                         Lighten(c1, 50),
+                         c1,
+                         Lighten(c1, 80),
+                         c1};
     }
     // any other theme keeps the table of the previous repaint
 }
@@ -65,11 +74,12 @@ std::vector<Rgb> InterpolateColours(Rgb s, Rgb e, int count) {
     };
     float sr = step(s.r, e.r), sg = step(s.g, e.g), sb = step(s.b, e.b);
     std::vector<Rgb> out(static_cast<size_t>(count) + 1);
-    for (int i = 0; i <= count; ++i)
-        out[i] = {R(s.r + i * sr), R(s.g + i * sg), R(s.b + i * sb)};
+    for (int i = 0; i <= count; ++i) out[i] = {R(s.r + i * sr), R(s.g + i * sg), R(s.b + i * sb)};
     return out;
 }
-Rgb Split(ui::Colour c) { return {base::Red(c), base::Green(c), base::Blue(c)}; }
+Rgb Split(ui::Colour c) {
+    return {base::Red(c), base::Green(c), base::Blue(c)};
+}
 }  // namespace
 
 void ProgressBar::DrawGradientFourColour(gfx::Canvas& dc, int Left, int Top, int Width, int Height, Colour tl,
@@ -88,10 +98,14 @@ void ProgressBar::DrawGradientFourColour(gfx::Canvas& dc, int Left, int Top, int
 std::string ProgressBar::BarText() const {
     double percent = static_cast<double>(value_) * 100.0 / max_;
     switch (textStyle_) {
-        case 1: return std::to_string(value_);
-        case 2: return base::FormatGeneral(percent) + "%";
-        case 3: return text_;
-        default: return "";
+        case 1:
+            return std::to_string(value_);
+        case 2:
+            return base::FormatGeneral(percent) + "%";
+        case 3:
+            return text_;
+        default:
+            return "";
     }
 }
 
@@ -153,12 +167,32 @@ void ProgressBar::DrawBarText(const std::string& s, int a) {
     }
     auto put = [&](int x, int y, Colour c) { b.Draw(canvas_, x, y, font(), c, u); };
     switch (textEffect_) {
-        case 1: put(X, Y, fc); break;
-        case 2: put(X - 1, Y - 1, ec); put(X + 1, Y + 1, 0x00808080); put(X, Y, fc); break;
-        case 3: put(X + 1, Y + 1, ec); put(X - 1, Y, 0x00808080); put(X, Y, fc); break;
-        case 4: put(X + 1, Y, ec); put(X - 1, Y, ec); put(X, Y - 1, ec); put(X, Y + 1, ec); put(X, Y, fc); break;
-        case 5: put(X + 1, Y + 1, ec); put(X, Y, fc); break;
-        default: break;
+        case 1:
+            put(X, Y, fc);
+            break;
+        case 2:
+            put(X - 1, Y - 1, ec);
+            put(X + 1, Y + 1, 0x00808080);
+            put(X, Y, fc);
+            break;
+        case 3:
+            put(X + 1, Y + 1, ec);
+            put(X - 1, Y, 0x00808080);
+            put(X, Y, fc);
+            break;
+        case 4:
+            put(X + 1, Y, ec);
+            put(X - 1, Y, ec);
+            put(X, Y - 1, ec);
+            put(X, Y + 1, ec);
+            put(X, Y, fc);
+            break;
+        case 5:
+            put(X + 1, Y + 1, ec);
+            put(X, Y, fc);
+            break;
+        default:
+            break;
     }
 }
 

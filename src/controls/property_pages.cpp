@@ -90,7 +90,8 @@ void TabCaptionsPage::cmd_Click(int index) {
             list_.erase(list_.begin() + s);
             selectItem(s == c - 1 ? c - 2 : s);
             break;
-        default: return;
+        default:
+            return;
     }
     changed_ = true;
 }

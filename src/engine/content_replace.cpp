@@ -128,10 +128,10 @@ void Caption(TaskContext& c, const ui::ListBox& list) {
         const auto& st = c.mw.state;
         const long long run = st.FoundWordCount == 0
                                   ? 0
-                                  : static_cast<long long>(std::floor(static_cast<double>(st.ProcessedCount) /
-                                                                      st.FoundWordCount * 100.0));
-        const long long pairs = static_cast<long long>(
-            std::floor(static_cast<double>(list.ListIndex()) / list.ListCount() * 100.0));
+                                  : static_cast<long long>(
+                                        std::floor(static_cast<double>(st.ProcessedCount) / st.FoundWordCount * 100.0));
+        const long long pairs =
+            static_cast<long long>(std::floor(static_cast<double>(list.ListIndex()) / list.ListCount() * 100.0));
         c.mw.w.Caption = "(" + std::to_string(run) + "% /" + std::to_string(pairs) + "%)" + title;
     } else {
         c.mw.w.Caption = title;
@@ -139,7 +139,8 @@ void Caption(TaskContext& c, const ui::ListBox& list) {
 }
 
 void LogPair(TaskContext& c, const char* message, std::string_view replacement) {
-    engine::LogDocError(c.mw.paths, engine::ProblemLine(c.file.Path, c.task.taskWord, message + std::string(replacement)));
+    engine::LogDocError(c.mw.paths,
+                        engine::ProblemLine(c.file.Path, c.task.taskWord, message + std::string(replacement)));
 }
 
 std::string Key(const std::string& path) {
@@ -153,8 +154,8 @@ std::string Key(const std::string& path) {
 std::string PairOutputPath(const DocumentFile& file, std::string_view replacement) {
     std::string name;
     for (unsigned char ch : replacement) {
-        const bool bad = ch < 0x20 || ch == 0x7F || std::string_view("\\/:*?\"<>|").find(static_cast<char>(ch)) !=
-                                                         std::string_view::npos;
+        const bool bad = ch < 0x20 || ch == 0x7F ||
+                         std::string_view("\\/:*?\"<>|").find(static_cast<char>(ch)) != std::string_view::npos;
         name += bad ? '_' : static_cast<char>(ch);
     }
     const std::size_t dot = file.Name.rfind('.');
@@ -180,9 +181,9 @@ namespace {
 // touched, so no copy can end up with another pair's text or with the template.
 bool WritePairCopy(TaskContext& c, const engine::ReplacePair& p, const std::string& output) {
     static int serial = 0;
-    const fs::path temp = fs::temp_directory_path() /
-                          ("orvanta-pair-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) +
-                           fs::path(c.file.Name).extension().string());
+    const fs::path temp =
+        fs::temp_directory_path() / ("orvanta-pair-" + std::to_string(::getpid()) + "-" + std::to_string(++serial) +
+                                     fs::path(c.file.Name).extension().string());
     // Our own temporary file goes on every way out, a lost engine included.
     struct Remove {
         fs::path p;
@@ -225,8 +226,7 @@ bool WritePairCopy(TaskContext& c, const engine::ReplacePair& p, const std::stri
     if (copy) {
         try {
             copy->Close(word::savechanges::DoNotSave);
-        } catch (const word::Error&) {
-        }
+        } catch (const word::Error&) {}
     }
     c.E.step([&] { c.doc->Activate(); });
     return saved;
@@ -253,7 +253,8 @@ void ContentReplace(TaskContext& c) {
             const std::string entry = list.Text();
             // An entry without ";" fails as a step; ignoring it keeps the pair before it.
             E.step([&] {
-                if (!engine::SplitReplacePair(entry, pair)) throw word::Error(word::errnum::InvalidArgument, "无效的过程调用或参数");
+                if (!engine::SplitReplacePair(entry, pair))
+                    throw word::Error(word::errnum::InvalidArgument, "无效的过程调用或参数");
             });
         } else {
             pair = engine::TypedPair(mw.get<ui::TextBox>("txtFind").Text(), mw.get<ui::TextBox>("txtReplace").Text());

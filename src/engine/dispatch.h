@@ -13,6 +13,8 @@ using form::TaskKind;
 using TaskEntry = form::CatalogueItem;
 
 // The catalogue item a queue entry names; nullptr when it names no operation.
-inline const TaskEntry* FindTask(std::string_view entry) { return form::ItemForEntry(entry); }
+inline const TaskEntry* FindTask(std::string_view entry) {
+    return form::ItemForEntry(entry);
+}
 
 }  // namespace engine

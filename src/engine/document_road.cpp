@@ -69,10 +69,10 @@ void EngineServices::fillDefaults() {
 DocumentRoad::DocumentRoad(form::MainWindow& mw, EngineServices& services, const ModePolicy& mode)
     : mw_(mw), services_(services), mode_(mode) {
     services_.fillDefaults();
-    E.onError(word::ErrorMode::DocumentHandler, [this](const word::Error&) { LogTask(taskWord_, msg::kDocumentError); });
-    E.onError(word::ErrorMode::RenameHandler, [this](const word::Error& e) {
-        LogTask(taskWord_, "   × " + e.Description() + msg::kRenameSuffix);
-    });
+    E.onError(word::ErrorMode::DocumentHandler,
+              [this](const word::Error&) { LogTask(taskWord_, msg::kDocumentError); });
+    E.onError(word::ErrorMode::RenameHandler,
+              [this](const word::Error& e) { LogTask(taskWord_, "   × " + e.Description() + msg::kRenameSuffix); });
 }
 
 bool DocumentRoad::Ticked(const char* name, int index) const {
@@ -335,7 +335,8 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
                 }
                 if (!mode_.ignoreErrorsAfterUnprotect) E.set(word::ErrorMode::DocumentHandler);
             }
-            if (E.test([&] { return doc_->EnforceStyle() == word::True; })) E.step([&] { doc_->EnforceStyle(word::False); });
+            if (E.test([&] { return doc_->EnforceStyle() == word::True; }))
+                E.step([&] { doc_->EnforceStyle(word::False); });
             E.step([&] { doc_->Activate(); });
             E.step([&] { app_->Selection()->MoveLeft(); });
             if (regular) {
@@ -402,8 +403,7 @@ void DocumentRoad::AfterQueue() {
     }
     // 3. Closing save. The save option is set directly: nothing is typed into any window.
     if (!closedMark_) {
-        if (Ticked("chkOpenPWD", 4) &&
-            E.test([&] { return base::Val(doc_->Application()->Version()) < 12; }))
+        if (Ticked("chkOpenPWD", 4) && E.test([&] { return base::Val(doc_->Application()->Version()) < 12; }))
             E.step([&] { doc_->EmbedLinguisticData(word::False); });
         E.step([&] { doc_->Activate(); });
         // Marked changed so that the save writes, without an edit: an edit at the cursor can take a field,

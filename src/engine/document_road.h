@@ -94,7 +94,6 @@ inline constexpr const char* kMoveFailed = "   × 无法移动到处理完毕后
 inline constexpr const char* kFolderUnreadable = "   × 无法读取此文件夹，其中的文件未处理，跳过！";
 }  // namespace msg
 
-
 class DocumentRoad {
 public:
     // Next: on with the next document; EndWalk: the merge batch takes the open document; Stop: the
@@ -169,13 +168,13 @@ private:
     DocumentFile file_;
     std::string pathBefore_;
     std::string taskWord_;
-    bool inHand_ = false;        // between the checks and the next-document point
+    bool inHand_ = false;  // between the checks and the next-document point
     bool lossLogged_ = false;
     bool readOnlyMark_ = false;
     bool closedMark_ = false;
     bool protectionCleared_ = false;
     bool taskFailed_ = false;  // the operation in hand had its own problem line
-    bool leftRoad_ = false;  // left in the queue walk's prologue, unprocessed and unsaved
+    bool leftRoad_ = false;    // left in the queue walk's prologue, unprocessed and unsaved
     int renamesDone_ = 0;
     long keptProtection_ = -1;
     long keptEnforceStyle_ = 0;

@@ -31,7 +31,7 @@ bool ListFolder(const std::string& folder, FolderListing& out);
 
 struct FolderScan {
     std::function<void(const std::string& path)> append;  // one document found
-    std::function<void()> doEvents;                        // one pass of the message loop
+    std::function<void()> doEvents;                       // one pass of the message loop
     std::int32_t* FoundWordCount = nullptr;
     std::int32_t* FoundFileCount = nullptr;
     // Folders that could not be listed; the walk goes on without them.

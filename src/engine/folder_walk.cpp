@@ -111,8 +111,7 @@ bool FolderWalk::ReplaceEngine() {
         try {
             SetOptions();
             return true;
-        } catch (const word::EngineLost&) {
-        }
+        } catch (const word::EngineLost&) {}
     }
     engineGone_ = true;
     mw_.MsgBox(kEngineGoneMessage, ui::vbOKOnly | ui::vbExclamation, "提示");

@@ -34,7 +34,7 @@ bool PauseWhilePaused(form::MainWindow& mw, DocumentRoad& road) {
         mw.pump.Sleep(100);
         for (int i = 0; i < 3; ++i) mw.pump.DoEvents();
         mw.Status("任务暂停中！  当前操作：" + road.taskWord() + " " + std::to_string(mw.state.ProcessedCount) +
-                       " of " + std::to_string(mw.state.FoundWordCount));
+                  " of " + std::to_string(mw.state.FoundWordCount));
         road.MinimisedCaption();
     }
     return true;

@@ -23,18 +23,30 @@ struct TextureRow {
 
 // Searched in the list's order; the first name the text holds gives the preset.
 constexpr std::array<TextureRow, 24> kTextures{{
-    {"新闻纸", word::texture::Newsprint},        {"再生纸", word::texture::RecycledPaper},
-    {"羊皮纸", word::texture::Parchment},        {"信纸", word::texture::Stationery},
-    {"绿色大理石", word::texture::GreenMarble},  {"白色大理石", word::texture::WhiteMarble},
-    {"褐色大理石", word::texture::BrownMarble},  {"花岗岩", word::texture::Granite},
-    {"蓝色面巾纸", word::texture::BlueTissuePaper}, {"粉色面巾纸", word::texture::PinkTissuePaper},
-    {"紫色网格", word::texture::PurpleMesh},     {"花束", word::texture::Bouquet},
-    {"纸莎草纸", word::texture::Papyrus},        {"画布", word::texture::Canvas},
-    {"斜纹布", word::texture::Denim},            {"编织物", word::texture::WovenMat},
-    {"水滴", word::texture::WaterDroplets},      {"纸袋", word::texture::PaperBag},
-    {"鱼类化石", word::texture::FishFossil},     {"沙滩", word::texture::Sand},
-    {"软木塞", word::texture::Cork},             {"胡桃", word::texture::Walnut},
-    {"栎木", word::texture::Oak},                {"深色木质", word::texture::MediumWood},
+    {"新闻纸", word::texture::Newsprint},
+    {"再生纸", word::texture::RecycledPaper},
+    {"羊皮纸", word::texture::Parchment},
+    {"信纸", word::texture::Stationery},
+    {"绿色大理石", word::texture::GreenMarble},
+    {"白色大理石", word::texture::WhiteMarble},
+    {"褐色大理石", word::texture::BrownMarble},
+    {"花岗岩", word::texture::Granite},
+    {"蓝色面巾纸", word::texture::BlueTissuePaper},
+    {"粉色面巾纸", word::texture::PinkTissuePaper},
+    {"紫色网格", word::texture::PurpleMesh},
+    {"花束", word::texture::Bouquet},
+    {"纸莎草纸", word::texture::Papyrus},
+    {"画布", word::texture::Canvas},
+    {"斜纹布", word::texture::Denim},
+    {"编织物", word::texture::WovenMat},
+    {"水滴", word::texture::WaterDroplets},
+    {"纸袋", word::texture::PaperBag},
+    {"鱼类化石", word::texture::FishFossil},
+    {"沙滩", word::texture::Sand},
+    {"软木塞", word::texture::Cork},
+    {"胡桃", word::texture::Walnut},
+    {"栎木", word::texture::Oak},
+    {"深色木质", word::texture::MediumWood},
 }};
 
 // The largest length the page takes, in points (22 inches); a value the object model reads as
@@ -42,7 +54,9 @@ constexpr std::array<TextureRow, 24> kTextures{{
 constexpr float kLargestLength = 1584.0f;
 constexpr float kUnknown = 9999999.0f;
 
-bool Ticked(const form::MainWindow& mw, int index) { return mw.get<controls::CheckBox>("chkPage", index).Value() == 1; }
+bool Ticked(const form::MainWindow& mw, int index) {
+    return mw.get<controls::CheckBox>("chkPage", index).Value() == 1;
+}
 
 // What one run of the operation writes; an empty member is left as the document has it.
 struct PagePlan {
@@ -52,7 +66,9 @@ struct PagePlan {
     std::optional<long> gutterPos;
 };
 
-bool Known(float v) { return v >= 0 && v <= kLargestLength; }
+bool Known(float v) {
+    return v >= 0 && v <= kLargestLength;
+}
 
 }  // namespace
 
@@ -61,9 +77,12 @@ std::optional<double> LengthCentimetres(std::string_view text) {
     if (t.empty()) return std::nullopt;
     int digits = 0, points = 0;
     for (char ch : t) {
-        if (ch >= '0' && ch <= '9') ++digits;
-        else if (ch == '.') ++points;
-        else return std::nullopt;
+        if (ch >= '0' && ch <= '9')
+            ++digits;
+        else if (ch == '.')
+            ++points;
+        else
+            return std::nullopt;
     }
     if (digits == 0 || points > 1) return std::nullopt;
     return std::stod(t);
@@ -100,10 +119,17 @@ void PageSetupTask(TaskContext& c) {
         plan.right = length(11);
         plan.gutter = length(12);
         switch (mw.get<ui::ComboBox>("cmbPage", 1).ListIndex()) {
-            case 1: plan.gutterPos = word::gutter::Left; break;
-            case 2: plan.gutterPos = word::gutter::Right; break;
-            case 3: plan.gutterPos = word::gutter::Top; break;
-            default: break;
+            case 1:
+                plan.gutterPos = word::gutter::Left;
+                break;
+            case 2:
+                plan.gutterPos = word::gutter::Right;
+                break;
+            case 3:
+                plan.gutterPos = word::gutter::Top;
+                break;
+            default:
+                break;
         }
     }
     if (!Ticked(mw, 0)) {
@@ -121,7 +147,8 @@ void PageSetupTask(TaskContext& c) {
     word::Ptr<word::PageSetup> ps;
     E.step([&] { ps = c.doc->PageSetup(); });
     if (ps) {
-        for (const auto* v : {&plan.top, &plan.bottom, &plan.left, &plan.right, &plan.gutter, &plan.header, &plan.footer})
+        for (const auto* v :
+             {&plan.top, &plan.bottom, &plan.left, &plan.right, &plan.gutter, &plan.header, &plan.footer})
             if (*v && !Known(**v)) return problem(msg::kPageValueOutOfRange);
         for (const auto* v : {&plan.width, &plan.height})
             if (*v && !(**v > 0 && **v <= kLargestLength)) return problem(msg::kPageValueOutOfRange);
@@ -129,10 +156,11 @@ void PageSetupTask(TaskContext& c) {
         // The width the page will have once orientation and paper are set: turning the page swaps
         // its width and height.
         if (plan.orientation || plan.left || plan.right || plan.width) {
-            auto read = [&](float (word::PageSetup::*member)()) { return E.value(kUnknown, [&] { return ((*ps).*member)(); }); };
+            auto read = [&](float (word::PageSetup::*member)()) {
+                return E.value(kUnknown, [&] { return ((*ps).*member)(); });
+            };
             float width = read(&word::PageSetup::PageWidth);
-            if (plan.orientation &&
-                *plan.orientation != E.value(*plan.orientation, [&] { return ps->Orientation(); }))
+            if (plan.orientation && *plan.orientation != E.value(*plan.orientation, [&] { return ps->Orientation(); }))
                 width = read(&word::PageSetup::PageHeight);
             if (plan.width) width = *plan.width;
             const float left = plan.left ? *plan.left : read(&word::PageSetup::LeftMargin);
@@ -174,7 +202,8 @@ void PageSetupTask(TaskContext& c) {
             // The sample starts on the window's background colour: the colour it shows is the one applied.
             const auto colour = static_cast<int32_t>(base::TranslateColour(mw.get<ui::Label>("lblExp", 3).BackColor()));
             E.step([&] {
-                const int32_t r = word::ColorRGB(colour, 1), g = word::ColorRGB(colour, 2), b = word::ColorRGB(colour, 3);
+                const int32_t r = word::ColorRGB(colour, 1), g = word::ColorRGB(colour, 2),
+                              b = word::ColorRGB(colour, 3);
                 fill()->ForeColor()->RGB(r + 256 * g + 65536 * b);
             });
             E.step([&] { fill()->Visible(word::True); });

@@ -67,7 +67,8 @@ void PasswordOperation(TaskContext& c) {
             }
             // Type and formatting lock come from the panel for this document alone.
             word::ProtectArgs p;
-            p.Type = ProtectionTypeFromPanel(Ticked(mw, "chkProtect", 1), mw.get<ui::ListBox>("lstProtect").ListIndex());
+            p.Type =
+                ProtectionTypeFromPanel(Ticked(mw, "chkProtect", 1), mw.get<ui::ListBox>("lstProtect").ListIndex());
             p.NoReset = word::False;
             p.Password = password;
             p.UseIRM = word::False;

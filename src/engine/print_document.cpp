@@ -84,7 +84,9 @@ bool ReadPanel(TaskContext& c, std::string& printer, platform::PrintOptions& o) 
         o.pageRanges = *range;
     }
     const int pageType = mw.get<ui::ComboBox>("cmbPrint", 1).ListIndex();
-    o.pageSet = pageType == 1 ? platform::PageSet::Odd : pageType == 2 ? platform::PageSet::Even : platform::PageSet::All;
+    o.pageSet = pageType == 1   ? platform::PageSet::Odd
+                : pageType == 2 ? platform::PageSet::Even
+                                : platform::PageSet::All;
     o.collate = mw.get<controls::CheckBox>("chkPrintOpt").Value() == 1;
     o.title = c.file.Name;
     return true;
@@ -174,7 +176,8 @@ std::optional<std::string> ParsePageRange(std::string_view text) {
     std::size_t at = 0;
     for (;;) {
         const std::size_t comma = text.find(',', at);
-        const std::string_view part = text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
+        const std::string_view part =
+            text.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at);
         const std::size_t dash = part.find('-');
         const std::optional<long> from = Whole(part.substr(0, dash));
         const std::optional<long> to = dash == std::string_view::npos ? from : Whole(part.substr(dash + 1));

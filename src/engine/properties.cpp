@@ -11,9 +11,15 @@ namespace engine {
 
 namespace {
 
-bool Ticked(const form::MainWindow& mw, int index) { return mw.get<controls::CheckBox>("chk", index).Value() != 0; }
-const std::string& Box(const form::MainWindow& mw, int index) { return mw.get<ui::TextBox>("txtProperty", index).Text(); }
-bool Blank(std::string_view text) { return base::Trim(text).empty(); }
+bool Ticked(const form::MainWindow& mw, int index) {
+    return mw.get<controls::CheckBox>("chk", index).Value() != 0;
+}
+const std::string& Box(const form::MainWindow& mw, int index) {
+    return mw.get<ui::TextBox>("txtProperty", index).Text();
+}
+bool Blank(std::string_view text) {
+    return base::Trim(text).empty();
+}
 
 }  // namespace
 
@@ -61,8 +67,10 @@ void PropertiesTask(TaskContext& c) {
         fromBox("Category", 8);
         fromBox("Keywords", 3);
         fromBox("Comments", 4);
-        if (Ticked(mw, 0)) replaceInTitle();
-        else fromBox("Title", 0);
+        if (Ticked(mw, 0))
+            replaceInTitle();
+        else
+            fromBox("Title", 0);
     }
     fromBox("Author", 2);
     fromBox("Manager", 6);

@@ -42,9 +42,13 @@ std::string Join(const std::u32string& main, const NameParts& p) {
 }
 
 // A panel number: the leading number of the text, halves to the even neighbour.
-double Whole(double v) { return std::nearbyint(v); }
+double Whole(double v) {
+    return std::nearbyint(v);
+}
 
-[[noreturn]] void Refuse(const char* text) { throw word::Error(word::errnum::FileError, text); }
+[[noreturn]] void Refuse(const char* text) {
+    throw word::Error(word::errnum::FileError, text);
+}
 
 std::optional<std::string> Changed(std::string_view old, std::string name) {
     if (name == old) return std::nullopt;
@@ -130,7 +134,8 @@ std::optional<std::string> DeleteTextName(std::string_view name, double position
     const NameParts p = Split(name);
     if (a > static_cast<double>(p.main.size()) || c <= 0) return std::nullopt;
     std::u32string main = p.main;
-    main.erase(static_cast<std::size_t>(a) - 1, static_cast<std::size_t>(std::min(c, static_cast<double>(main.size()))));
+    main.erase(static_cast<std::size_t>(a) - 1,
+               static_cast<std::size_t>(std::min(c, static_cast<double>(main.size()))));
     if (main.empty()) Refuse(msg::kNameInvalid);
     return Changed(name, Join(main, p));
 }
@@ -164,7 +169,8 @@ void RenameOperation(TaskContext& c) {
     const std::string& name = c.file.Name;
     switch (c.task.kind) {
         case TaskKind::RenameReplaceText:
-            if (auto n = ReplaceTextName(name, Text(mw, "txtInFName", 0), Text(mw, "txtInFName", 1))) RenameFile(c.file, *n);
+            if (auto n = ReplaceTextName(name, Text(mw, "txtInFName", 0), Text(mw, "txtInFName", 1)))
+                RenameFile(c.file, *n);
             return;
         case TaskKind::RenameChangeCase: {
             const int caseMain = mw.get<ui::ComboBox>("cmbFName", 0).ListIndex();
@@ -223,23 +229,26 @@ void FirstLineRename(TaskContext& c) {
     if (!saved) {
         const long number = E.lastError();
         E.step([&] { c.doc->Close(word::savechanges::DoNotSave); });
-        LogDocError(c.mw.paths, ProblemLine(c.file.Path, number == word::errnum::ProtectionNotKept ? msg::kProtectionNotKept
-                                                                                                  : msg::kSaveFailed));
+        LogDocError(c.mw.paths,
+                    ProblemLine(c.file.Path, number == word::errnum::ProtectionNotKept ? msg::kProtectionNotKept
+                                                                                       : msg::kSaveFailed));
         return;
     }
-    const std::string ext = fs::path(c.file.Name).has_extension() ? fs::path(c.file.Name).extension().string().substr(1) : "";
+    const std::string ext =
+        fs::path(c.file.Name).has_extension() ? fs::path(c.file.Name).extension().string().substr(1) : "";
     const std::string folder = fs::path(c.file.Path).parent_path().string();
     const std::string newName = FirstLineName(line, ext, platform::NameLimit(folder));
     if (newName.empty()) {
-        LogDocError(c.mw.paths, ProblemLine(c.file.Path, c.mode.walk == ModePolicy::Walk::Folder
-                                                              ? msg::kFirstLineEmptyFolder
-                                                              : msg::kFirstLineEmpty));
+        LogDocError(c.mw.paths,
+                    ProblemLine(c.file.Path, c.mode.walk == ModePolicy::Walk::Folder ? msg::kFirstLineEmptyFolder
+                                                                                     : msg::kFirstLineEmpty));
         return;
     }
     if (newName == c.file.Name) return;
     std::error_code ec;
     if (!TryRename(c.file, newName, ec))
-        LogDocError(c.mw.paths, ProblemLine(c.file.Path, c.task.taskWord, std::string("   × ") + Reason(ec) + msg::kRenameSuffix));
+        LogDocError(c.mw.paths,
+                    ProblemLine(c.file.Path, c.task.taskWord, std::string("   × ") + Reason(ec) + msg::kRenameSuffix));
 }
 
 }  // namespace engine

@@ -9,7 +9,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Holds(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+bool Holds(std::string_view s, std::string_view part) {
+    return s.find(part) != std::string_view::npos;
+}
 
 }  // namespace
 

@@ -29,8 +29,7 @@ std::string OneLine(std::string_view part) {
 void WriteQuietly(const fs::path& file, std::string_view line, bool durable = true) {
     try {
         base::WriteLines(file, {std::string(line)}, {.durable = durable});
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
 }
 
 }  // namespace
@@ -90,8 +89,7 @@ std::vector<std::string> EndRunFiles(const form::ProgramPaths& paths) {
     std::vector<std::string> lines;
     try {
         if (auto read = base::ReadLinesIfExists(paths.errDocLog())) lines = std::move(*read);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     for (auto& l : TakeUnwrittenProblemLines()) lines.push_back(std::move(l));
     return lines;
 }

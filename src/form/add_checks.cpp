@@ -53,9 +53,7 @@ std::function<bool(const ui::Window&)> Blank(std::string control, int index) {
 }
 
 std::function<bool(const ui::Window&)> Empty(std::string control, int index) {
-    return [control = std::move(control), index](const ui::Window& w) {
-        return TextOf(w, control, index).empty();
-    };
+    return [control = std::move(control), index](const ui::Window& w) { return TextOf(w, control, index).empty(); };
 }
 
 std::function<bool(const ui::Window&)> CheckValue(std::string control, int index, int v) {
@@ -82,28 +80,31 @@ namespace {
 
 void React(const AddReaction& r, ui::Window& w, ui::Dialogs& dialogs) {
     switch (r.kind) {
-    case AddReaction::Kind::Message:
-        dialogs.MsgBox(r.text, ui::vbOKOnly | r.icon, r.title);
-        break;
-    case AddReaction::Kind::Focus: {
-        ui::Control& c = w.get(r.control, r.index);
-        // A field a loaded task-settings file left disabled cannot take the focus.
-        if (c.acceptsInput()) c.SetFocus();
-        break;
-    }
-    case AddReaction::Kind::Chooser:
-        w.get(r.control, r.index).raise(ui::Event::Click);
-        break;
-    case AddReaction::Kind::ClearText: {
-        ui::Control& c = w.get(r.control, r.index);
-        if (auto* t = dynamic_cast<ui::TextBox*>(&c)) t->setText("");
-        else if (auto* cb = dynamic_cast<ui::ComboBox*>(&c)) cb->setText("");
-        else c.setProperty("Text", "");
-        break;
-    }
-    case AddReaction::Kind::Enable:
-        w.get(r.control, r.index).setEnabled(true);
-        break;
+        case AddReaction::Kind::Message:
+            dialogs.MsgBox(r.text, ui::vbOKOnly | r.icon, r.title);
+            break;
+        case AddReaction::Kind::Focus: {
+            ui::Control& c = w.get(r.control, r.index);
+            // A field a loaded task-settings file left disabled cannot take the focus.
+            if (c.acceptsInput()) c.SetFocus();
+            break;
+        }
+        case AddReaction::Kind::Chooser:
+            w.get(r.control, r.index).raise(ui::Event::Click);
+            break;
+        case AddReaction::Kind::ClearText: {
+            ui::Control& c = w.get(r.control, r.index);
+            if (auto* t = dynamic_cast<ui::TextBox*>(&c))
+                t->setText("");
+            else if (auto* cb = dynamic_cast<ui::ComboBox*>(&c))
+                cb->setText("");
+            else
+                c.setProperty("Text", "");
+            break;
+        }
+        case AddReaction::Kind::Enable:
+            w.get(r.control, r.index).setEnabled(true);
+            break;
     }
 }
 

@@ -16,17 +16,17 @@ namespace form {
 
 struct AddReaction {
     enum class Kind {
-        Message,   // message box, OK only, with its icon and title
-        Focus,     // focus into a field; nothing when the field takes no input (disabled)
-        Chooser,   // runs the click handling of a chooser button
-        ClearText, // empties a text or combo box
-        Enable,    // enables a control
+        Message,    // message box, OK only, with its icon and title
+        Focus,      // focus into a field; nothing when the field takes no input (disabled)
+        Chooser,    // runs the click handling of a chooser button
+        ClearText,  // empties a text or combo box
+        Enable,     // enables a control
     };
     Kind kind = Kind::Message;
-    std::string text;                    // Message
-    int icon = ui::vbInformation;        // Message
-    std::string title = "提示：";         // Message
-    std::string control;                 // Focus, Chooser, ClearText, Enable
+    std::string text;              // Message
+    int icon = ui::vbInformation;  // Message
+    std::string title = "提示：";  // Message
+    std::string control;           // Focus, Chooser, ClearText, Enable
     int index = -1;
 };
 

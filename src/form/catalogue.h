@@ -9,13 +9,37 @@
 namespace form {
 
 enum class TaskKind {
-    ContentReplace, Format, PageSetup, Properties, Pictures, Hyperlinks, PageImages,
-    TextHeader, PictureHeader, ClearHeader, TextFooter, PictureFooter, ClearFooter,
-    TextWatermark, PictureWatermark, ClearWatermark,
-    Print, InsertDocument, MergeDocuments, ConvertType, TraditionalSimplified,
-    SetOpenPassword, SetModifyPassword, SetProtectionPassword,
-    ClearOpenPassword, ClearModifyPassword, ClearProtectionPassword,
-    RenameReplaceText, RenameChangeCase, RenameInsertText, RenameDeleteText,
+    ContentReplace,
+    Format,
+    PageSetup,
+    Properties,
+    Pictures,
+    Hyperlinks,
+    PageImages,
+    TextHeader,
+    PictureHeader,
+    ClearHeader,
+    TextFooter,
+    PictureFooter,
+    ClearFooter,
+    TextWatermark,
+    PictureWatermark,
+    ClearWatermark,
+    Print,
+    InsertDocument,
+    MergeDocuments,
+    ConvertType,
+    TraditionalSimplified,
+    SetOpenPassword,
+    SetModifyPassword,
+    SetProtectionPassword,
+    ClearOpenPassword,
+    ClearModifyPassword,
+    ClearProtectionPassword,
+    RenameReplaceText,
+    RenameChangeCase,
+    RenameInsertText,
+    RenameDeleteText,
 };
 
 // Where the per-document road carries a kind out.
@@ -26,14 +50,14 @@ enum class TaskFamily {
 };
 
 struct CatalogueItem {
-    int number;                  // 1..31, the number the text begins with
+    int number;  // 1..31, the number the text begins with
     TaskKind kind;
-    std::string_view text;       // the catalogue text, also the queue entry
-    std::string_view kindWord;   // the word the navigator and the engines test for
-    int panel;                   // picOLE index
-    int titleLabel;              // Label33 index of the panel's title
-    int addButton;               // cmdTxtTihuan index, -1 for the three clear operations
-    std::string_view taskWord;   // what the engines show and log for the operation
+    std::string_view text;               // the catalogue text, also the queue entry
+    std::string_view kindWord;           // the word the navigator and the engines test for
+    int panel;                           // picOLE index
+    int titleLabel;                      // Label33 index of the panel's title
+    int addButton;                       // cmdTxtTihuan index, -1 for the three clear operations
+    std::string_view taskWord;           // what the engines show and log for the operation
     std::string_view settingsExtension;  // of its task-settings file, "" when it has none
     std::string_view settingsSection;    // INI section of that file
 
@@ -42,12 +66,15 @@ struct CatalogueItem {
             case TaskKind::SetOpenPassword:
             case TaskKind::ClearOpenPassword:
             case TaskKind::SetModifyPassword:
-            case TaskKind::ClearModifyPassword: return TaskFamily::Password;
+            case TaskKind::ClearModifyPassword:
+                return TaskFamily::Password;
             case TaskKind::RenameReplaceText:
             case TaskKind::RenameChangeCase:
             case TaskKind::RenameInsertText:
-            case TaskKind::RenameDeleteText: return TaskFamily::Rename;
-            default: return TaskFamily::Regular;
+            case TaskKind::RenameDeleteText:
+                return TaskFamily::Rename;
+            default:
+                return TaskFamily::Regular;
         }
     }
 };

@@ -27,14 +27,20 @@ constexpr int PW = MainLayout::kPanelWidth;
 constexpr int kListWidth = 146;
 constexpr int PH = MainLayout::kPanelHeight;
 
-std::string Panel(int i) { return "picOLE(" + std::to_string(i) + ")"; }
-std::string Page(int i) { return std::string(kTabPage) + "(" + std::to_string(i) + ")"; }
+std::string Panel(int i) {
+    return "picOLE(" + std::to_string(i) + ")";
+}
+std::string Page(int i) {
+    return std::string(kTabPage) + "(" + std::to_string(i) + ")";
+}
 
 // Every operation panel: its title at the top, its add button at the bottom right.
 void Title(TableWriter& t, int label, const char* caption) {
     t.label("Label33", label, caption, 12, 8, 600, 26).font("宋体", 12, true).fore(0x800000);
 }
-void AddButton(TableWriter& t, int index) { t.button("cmdTxtTihuan", index, kAdd, PW - 172, PH - 40, 160, 30); }
+void AddButton(TableWriter& t, int index) {
+    t.button("cmdTxtTihuan", index, kAdd, PW - 172, PH - 40, 160, 30);
+}
 
 void ContentReplacePanel(TableWriter& t) {
     t.in(Panel(0));
@@ -57,13 +63,13 @@ void ContentReplacePanel(TableWriter& t) {
 }
 
 std::vector<std::string> SizeItems() {
-    return {"8",  "9",  "10", "11", "12", "14", "16", "18", "20", "22", "24",
-            "26", "28", "36", "48", "72", "初号", "小初", "一号", "小一", "二号", "小二",
+    return {"8",    "9",    "10",   "11",   "12",   "14",   "16",   "18",   "20",   "22",   "24",
+            "26",   "28",   "36",   "48",   "72",   "初号", "小初", "一号", "小一", "二号", "小二",
             "三号", "小三", "四号", "小四", "五号", "小五", "六号", "小六", "七号", "八号", kKeep};
 }
 std::vector<int> SizeData() {
-    return {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72, 42,
-            36, 26, 24, 22, 18, 16, 15, 14, 12, 10, 9, 7, 6, 5, 5, 0};
+    return {8,  9,  10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72, 42,
+            36, 26, 24, 22, 18, 16, 15, 14, 12, 10, 9,  7,  6,  5,  5,  0};
 }
 
 // One font row of the format panel: font box, the three lists, font button, colour box, colour
@@ -73,8 +79,9 @@ std::vector<int> SizeData() {
 void FontRow(TableWriter& t, int y, int fontBox, int colourBox, int firstList, int button) {
     auto box = t.check("chkTitle", fontBox, "", 124, y, 20);
     auto name = t.combo("cmbSet", firstList, {}, 146, y, 140).p("Sorted", "True");
-    auto style = t.combo("cmbSet", firstList + 1, {"常规", "倾斜", "粗体", "粗体 倾斜", kKeep}, name.right() + 4, y, kListWidth)
-                     .listIndex(4);
+    auto style =
+        t.combo("cmbSet", firstList + 1, {"常规", "倾斜", "粗体", "粗体 倾斜", kKeep}, name.right() + 4, y, kListWidth)
+            .listIndex(4);
     auto size = t.combo("cmbSet", firstList + 2, {}, style.right() + 4, y, kListWidth, 0)
                     .items(SizeItems())
                     .itemData(SizeData())
@@ -120,8 +127,8 @@ void FormatPanel(TableWriter& t) {
     auto right = t.label("Label29", 2, "右：    字符", left.right() + 16, 220);
     t.gapBox("txtSet", 6, "", right).tip(kEmptyKeepsTip);
     auto special = t.label("Label29", 3, "特殊：", right.right() + 16, 220);
-    auto indent = t.combo("cmbSet", 1, {"（无）", "首行缩进", "悬挂缩进", kKeep}, special.right(), 220, kListWidth)
-                      .listIndex(3);
+    auto indent =
+        t.combo("cmbSet", 1, {"（无）", "首行缩进", "悬挂缩进", kKeep}, special.right(), 220, kListWidth).listIndex(3);
     auto chars = t.text("txtSet", 0, "", indent.right() + 4, 220, 40);
     t.label("Label27", -1, "个字符", chars.right() + 4, 220);
     // spacing
@@ -131,8 +138,7 @@ void FormatPanel(TableWriter& t) {
     auto after = t.label("Label30", -1, "行，段后：    行", beforeBox.right() + 4, 254);
     t.gapBox("txtSet", 2, "", after).tip(kEmptyKeepsTip);
     auto rule = t.label("Label31", 0, "行距：", after.right() + 16, 254);
-    auto ruleList = t.combo("cmbSet", 8,
-                            {"单倍行距", "1.5倍行距", "2倍行距", "最小值", "固定值", "多倍行距", kKeep},
+    auto ruleList = t.combo("cmbSet", 8, {"单倍行距", "1.5倍行距", "2倍行距", "最小值", "固定值", "多倍行距", kKeep},
                             rule.right(), 254, kListWidth)
                         .listIndex(6);
     auto value = t.label("Label31", 1, "行距值：", ruleList.right() + 10, 254).off();
@@ -141,12 +147,12 @@ void FormatPanel(TableWriter& t) {
     t.label("Label32", 0, "特殊：", 12, 290);
     auto blank = t.check("chkTitle", 3, "删除空行", 54, 290);
     auto spaces = t.check("chkTitle", 2, "删除空格：", blank.right() + 12, 290);
-    auto spaceList = t.combo("cmbSet", 9,
-                             {"删除所有空格", "仅删除无下划线空格", "仅删除段前和段后的空格", "仅删除段前空格",
-                              "仅删除段后空格"},
-                             spaces.right(), 290, 190)
-                         .listIndex(1)
-                         .off();
+    auto spaceList =
+        t.combo("cmbSet", 9,
+                {"删除所有空格", "仅删除无下划线空格", "仅删除段前和段后的空格", "仅删除段前空格", "仅删除段后空格"},
+                spaces.right(), 290, 190)
+            .listIndex(1)
+            .off();
     t.check("chkTitle", 4, "清除超链接", spaceList.right() + 16, 290);
     t.check("chkTitle", 5, "手动换行符(↓)替换为回车符", 54, 320);
     // page numbers and header rule
@@ -454,8 +460,9 @@ void RenamePanels(TableWriter& t) {
     t.gapBox("txtInsert", 0, "1", nth);
     t.label("lblArr", 5, "插入字符：", 16, 86);
     t.text("txtInsert", 1, "", where.right() + 8, 86, 320);
-    t.label("lblArr", 10, "说明：\r\n1、数字为1，表示在原主文件名前插入字符\r\n2、数字为0，表示在原主文件名的最后插入字符", 16,
-            124, 0, 64)
+    t.label("lblArr", 10,
+            "说明：\r\n1、数字为1，表示在原主文件名前插入字符\r\n2、数字为0，表示在原主文件名的最后插入字符", 16, 124,
+            0, 64)
         .fore(kBlue);
     t.label("lblArr", 8, chars, 16, 198).fore(kRed);
     FolderOption(t, 2);
@@ -571,10 +578,10 @@ void PageSetupPanel(TableWriter& t) {
     t.label("Label10", 11, "背景--纹理：", hx, 154);
     t.check("chkPage", 6, "不设置", nx, 154).value(1);
     t.combo("cmbPage", 2,
-            {"1、新闻纸", "2、再生纸", "3、羊皮纸", "4、信纸", "5、绿色大理石", "6、白色大理石", "7、褐色大理石", "8、花岗岩",
-             "9、蓝色面巾纸", "10、粉色面巾纸", "11、紫色网格", "12、花束", "13、纸莎草纸", "14、画布", "15、斜纹布",
-             "16、编织物", "17、水滴", "18、纸袋", "19、鱼类化石", "20、沙滩", "21、软木塞", "22、胡桃", "23、栎木",
-             "24深色木质"},
+            {"1、新闻纸",     "2、再生纸", "3、羊皮纸",     "4、信纸",        "5、绿色大理石", "6、白色大理石",
+             "7、褐色大理石", "8、花岗岩", "9、蓝色面巾纸", "10、粉色面巾纸", "11、紫色网格",  "12、花束",
+             "13、纸莎草纸",  "14、画布",  "15、斜纹布",    "16、编织物",     "17、水滴",      "18、纸袋",
+             "19、鱼类化石",  "20、沙滩",  "21、软木塞",    "22、胡桃",       "23、栎木",      "24深色木质"},
             fx, 154, 160)
         .listIndex(0)
         .off();
@@ -688,8 +695,8 @@ void TasksTab(TableWriter& t) {
     auto src = t.label("Label1", 0, "添加本目录中word文件到待处理列表：", px, belowPanel + 4);
     auto dir = t.text("txtDirPath", -1, "", src.right(), belowPanel + 4, 280).locked();
     auto pick = t.button("cmdTxtTihuan", 0, "选择目录...", dir.right() + 6, belowPanel + 2, 94);
-    t.check("chkPreSearch", -1, "添加到：\r\n文件列表", pick.right() + 6, belowPanel - 2,
-            px + PW - pick.right() - 6, 38)
+    t.check("chkPreSearch", -1, "添加到：\r\n文件列表", pick.right() + 6, belowPanel - 2, px + PW - pick.right() - 6,
+            38)
         .value(1);
     // green, the status line centred in red with a white shadow; emptied and reset to 0 at load
     t.add(ui::Kind::ProgressBar, "pBar", -1, px, belowPanel + 42, PW, 26)
@@ -718,10 +725,18 @@ void TasksTab(TableWriter& t) {
     t.button("cmdPatch", 6, "下移", rx + half + 8, 124, half, 30);
     t.button("cmdPatch", 7, "待处理word文件列表", rx, 160, rw, 30);
     // The two picture buttons: the flat type that lights up under the pointer, no caption.
-    t.button("cmdPatch", 8, "", rx, 196, half, 30).tip("保存当前任务设置").back(0x00F0F0F0).p("ButtonType", "9")
-        .p("GradientDir", "0").p("Picture", "save");
-    t.button("cmdPatch", 9, "", rx + half + 8, 196, half, 30).tip("导入已有任务设置").back(0x00F0F0F0)
-        .p("ButtonType", "9").p("GradientDir", "0").p("Picture", "open");
+    t.button("cmdPatch", 8, "", rx, 196, half, 30)
+        .tip("保存当前任务设置")
+        .back(0x00F0F0F0)
+        .p("ButtonType", "9")
+        .p("GradientDir", "0")
+        .p("Picture", "save");
+    t.button("cmdPatch", 9, "", rx + half + 8, 196, half, 30)
+        .tip("导入已有任务设置")
+        .back(0x00F0F0F0)
+        .p("ButtonType", "9")
+        .p("GradientDir", "0")
+        .p("Picture", "open");
     t.label("Label33", 1, "等待处理的任务：", rx, 236, rw).font("宋体", 9, true);
     t.list("lstPatchOpt", 1, rx, 260, rw, 200)
         .tip("注意：设置水印操作一定要放在页眉和页脚操作的后面；清除页眉将同时清除水印！");
@@ -731,7 +746,10 @@ void TasksTab(TableWriter& t) {
         t.text("txtOpenPwd", i, "", c.right(), 472 + 30 * i, rx + rw - c.right()).password().off().back(0xE0E0E0);
     }
     t.check("chkPWDChar", -1, "所有密码显示为明文", rx, 562);
-    t.button("cmdHelp", 0, "", rx + rw - 40, 586, 40, 32).tip("帮助").p("ButtonType", "7").p("PicturePosition", "2")
+    t.button("cmdHelp", 0, "", rx + rw - 40, 586, 40, 32)
+        .tip("帮助")
+        .p("ButtonType", "7")
+        .p("PicturePosition", "2")
         .p("Picture", "help");
 }
 
@@ -753,7 +771,10 @@ void RecordTab(TableWriter& t) {
         x = r.right() + 10;
     }
     t.button("cmdLog", 3, "返回任务", w - 150, 546, 100, 32);
-    t.button("cmdHelp", 1, "", w - 40, 546, 40, 32).tip("帮助").p("ButtonType", "7").p("PicturePosition", "2")
+    t.button("cmdHelp", 1, "", w - 40, 546, 40, 32)
+        .tip("帮助")
+        .p("ButtonType", "7")
+        .p("PicturePosition", "2")
         .p("Picture", "help");
 }
 
@@ -800,7 +821,9 @@ FormTable BuildMainForm() {
     TableWriter t(w);
     // the tab strip holds only the tabs: the pages lie below it, not under it, so bringing the
     // strip to the front never hides a page
-    t.add(ui::Kind::TabStrip, "sTab", -1, 4, 4, MainLayout::kClientWidth - 8, 28).caption("我的任务|处理记录|参数设置").value(1);
+    t.add(ui::Kind::TabStrip, "sTab", -1, 4, 4, MainLayout::kClientWidth - 8, 28)
+        .caption("我的任务|处理记录|参数设置")
+        .value(1);
     for (int i = 0; i < kTabCount; ++i) {
         auto page = t.picture(kTabPage, i, 6, 32, MainLayout::kPageWidth, MainLayout::kPageHeight);
         if (i) page.hidden();
@@ -863,7 +886,9 @@ std::unique_ptr<ui::Window> BuildMainWindow() {
     return w;
 }
 
-MainForm MakeMainForm() { return MainForm{BuildMainWindow(), MainState{}}; }
+MainForm MakeMainForm() {
+    return MainForm{BuildMainWindow(), MainState{}};
+}
 
 void AttachTabPages(ui::Window& w) {
     auto& tabs = w.get<ui::TabStrip>("sTab");

@@ -4,6 +4,8 @@
 
 namespace form {
 
-void MainWindow::Status(const std::string& text) { get<controls::ProgressBar>("pBar").setText(text); }
+void MainWindow::Status(const std::string& text) {
+    get<controls::ProgressBar>("pBar").setText(text);
+}
 
 }  // namespace form

@@ -47,7 +47,9 @@ struct MainWindow {
     std::function<std::tm()> recordClock;
 
     template <class T>
-    T& get(std::string_view name, int index = -1) const { return w.get<T>(name, index); }
+    T& get(std::string_view name, int index = -1) const {
+        return w.get<T>(name, index);
+    }
     int MsgBox(std::string_view prompt, int style, std::string_view title) {
         return dialogs.MsgBox(prompt, style, title);
     }

@@ -14,7 +14,9 @@ FormTable BuildSplash() {
     TableWriter t(w);
     t.picture("imgLogo", -1, 20, 24, 64, 64).back(kSplashBackColor);
     // filled at load with the program's title
-    t.label("lblProductName", -1, "Orvanta", 100, 24, 250, 34).font("宋体", 15.75, true).fore(kMagenta)
+    t.label("lblProductName", -1, "Orvanta", 100, 24, 250, 34)
+        .font("宋体", 15.75, true)
+        .fore(kMagenta)
         .back(kSplashBackColor);
     t.label("lblNotice", 0, "", 100, 66, 256, 20).back(kSplashBackColor);
     t.label("lblNotice", 1, "", 20, 232, 336, 20).back(kSplashBackColor);
@@ -29,7 +31,7 @@ FormTable BuildSplash() {
 
 FormTable BuildAbout() {
     FormTable w;
-    w.table.Caption = "关于我的应用程序";       // replaced at load
+    w.table.Caption = "关于我的应用程序";   // replaced at load
     w.table.geometry = {0, 0, 3870, 2535};  // 258 × 169 pixels
     TableWriter t(w);
     t.picture("picIcon", -1, 12, 12, 32, 32);

@@ -34,7 +34,7 @@ class WindowHost {
 public:
     virtual ~WindowHost() = default;
     virtual void ShowSplash() = 0;
-    virtual void CloseSplash() = 0;   // nothing when already closed
+    virtual void CloseSplash() = 0;  // nothing when already closed
     virtual void ShowMainWindow() = 0;
     virtual void ShowAboutModal() = 0;
     // The main window is minimised (the run shows its percentage in the caption then).

@@ -11,8 +11,7 @@ char32_t NextCodePoint(std::string_view s, size_t& i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
     char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < len && i + k < s.size(); ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
     i += len;
     return cp;
 }
@@ -55,8 +54,7 @@ int NominalTextWidth(std::string_view text) {
     while (lineStart <= text.size()) {
         size_t end = text.find_first_of("\r\n", lineStart);
         std::string_view line =
-            text.substr(lineStart, end == std::string_view::npos ? std::string_view::npos
-                                                                 : end - lineStart);
+            text.substr(lineStart, end == std::string_view::npos ? std::string_view::npos : end - lineStart);
         int width = 0;
         for (size_t i = 0; i < line.size();) {
             if (line[i] == ' ') {
@@ -109,8 +107,7 @@ TableWriter::Row& TableWriter::Row::tag(std::string_view t) {
     return *this;
 }
 
-TableWriter::Row& TableWriter::Row::font(std::string_view name, double size, bool bold,
-                                         bool italic) {
+TableWriter::Row& TableWriter::Row::font(std::string_view name, double size, bool bold, bool italic) {
     ui::Font f;
     f.Name = name;
     f.Size = size;
@@ -152,13 +149,20 @@ TableWriter::Row& TableWriter::Row::itemData(const std::vector<int>& data) {
     return *this;
 }
 
-int TableWriter::Row::x() const { return row().geometry.Left / kTwips; }
-int TableWriter::Row::y() const { return row().geometry.Top / kTwips; }
-int TableWriter::Row::w() const { return row().geometry.Width / kTwips; }
-int TableWriter::Row::h() const { return row().geometry.Height / kTwips; }
+int TableWriter::Row::x() const {
+    return row().geometry.Left / kTwips;
+}
+int TableWriter::Row::y() const {
+    return row().geometry.Top / kTwips;
+}
+int TableWriter::Row::w() const {
+    return row().geometry.Width / kTwips;
+}
+int TableWriter::Row::h() const {
+    return row().geometry.Height / kTwips;
+}
 
-TableWriter::Row TableWriter::add(ui::Kind kind, std::string_view name, int index, int x, int y,
-                                  int w, int h) {
+TableWriter::Row TableWriter::add(ui::Kind kind, std::string_view name, int index, int x, int y, int w, int h) {
     ui::ControlRow r;
     r.kind = kind;
     r.name = name;
@@ -169,8 +173,8 @@ TableWriter::Row TableWriter::add(ui::Kind kind, std::string_view name, int inde
     return Row(w_, w_->table.rows.size() - 1);
 }
 
-TableWriter::Row TableWriter::label(std::string_view name, int index, std::string_view caption,
-                                    int x, int y, int w, int h) {
+TableWriter::Row TableWriter::label(std::string_view name, int index, std::string_view caption, int x, int y, int w,
+                                    int h) {
     if (w == 0) w = NominalTextWidth(caption) + 6;
     if (h == 0) {
         y += kLabelDrop;
@@ -179,13 +183,13 @@ TableWriter::Row TableWriter::label(std::string_view name, int index, std::strin
     return add(ui::Kind::Label, name, index, x, y, w, h).caption(caption);
 }
 
-TableWriter::Row TableWriter::text(std::string_view name, int index, std::string_view text, int x,
-                                   int y, int w, int h) {
+TableWriter::Row TableWriter::text(std::string_view name, int index, std::string_view text, int x, int y, int w,
+                                   int h) {
     return add(ui::Kind::TextBox, name, index, x, y, w, h).caption(text);
 }
 
-TableWriter::Row TableWriter::button(std::string_view name, int index, std::string_view caption,
-                                     int x, int y, int w, int h) {
+TableWriter::Row TableWriter::button(std::string_view name, int index, std::string_view caption, int x, int y, int w,
+                                     int h) {
     if (w == 0) w = NominalTextWidth(caption) + 24;
     // The window's buttons are the shaded type on the system colours, the face stored as it was.
     return add(ui::Kind::CommandButton, name, index, x, y, w, h)
@@ -196,21 +200,20 @@ TableWriter::Row TableWriter::button(std::string_view name, int index, std::stri
         .p("MousePointer", "1");
 }
 
-TableWriter::Row TableWriter::check(std::string_view name, int index, std::string_view caption,
-                                    int x, int y, int w, int h) {
+TableWriter::Row TableWriter::check(std::string_view name, int index, std::string_view caption, int x, int y, int w,
+                                    int h) {
     if (w == 0) w = NominalTextWidth(caption) + kIndicatorWidth + 8;
     return add(ui::Kind::CheckBox, name, index, x, y, w, h).caption(caption);
 }
 
-TableWriter::Row TableWriter::option(std::string_view name, int index, std::string_view caption,
-                                     int x, int y, int w, int h) {
+TableWriter::Row TableWriter::option(std::string_view name, int index, std::string_view caption, int x, int y, int w,
+                                     int h) {
     if (w == 0) w = NominalTextWidth(caption) + kIndicatorWidth + 8;
     return add(ui::Kind::OptionButton, name, index, x, y, w, h).caption(caption);
 }
 
-TableWriter::Row TableWriter::combo(std::string_view name, int index,
-                                    std::initializer_list<std::string_view> list, int x, int y,
-                                    int w, int style) {
+TableWriter::Row TableWriter::combo(std::string_view name, int index, std::initializer_list<std::string_view> list,
+                                    int x, int y, int w, int style) {
     auto r = add(ui::Kind::ComboBox, name, index, x, y, w, 22).p("Style", std::to_string(style));
     if (list.size()) r.items(list);
     return r;
@@ -220,13 +223,11 @@ TableWriter::Row TableWriter::list(std::string_view name, int index, int x, int 
     return add(ui::Kind::ListBox, name, index, x, y, w, h);
 }
 
-TableWriter::Row TableWriter::picture(std::string_view name, int index, int x, int y, int w,
-                                      int h) {
+TableWriter::Row TableWriter::picture(std::string_view name, int index, int x, int y, int w, int h) {
     return add(ui::Kind::PictureBox, name, index, x, y, w, h).p("BorderStyle", "0");
 }
 
-TableWriter::Row TableWriter::gapBox(std::string_view name, int index, std::string_view text,
-                                     const Row& caption) {
+TableWriter::Row TableWriter::gapBox(std::string_view name, int index, std::string_view text, const Row& caption) {
     const ui::ControlRow& cap = caption.row();
     const std::string& capText = cap.caption;
     Gap gap = LongestSpaceRun(capText);

@@ -66,19 +66,14 @@ public:
     // w = 0: the nominal width of the caption plus room for the control's own parts.
     // h = 0: a one-line label on a row of 22-pixel controls; it starts 3 pixels lower, since a
     // label draws its text from its top while the other controls centre theirs.
-    Row label(std::string_view name, int index, std::string_view caption, int x, int y, int w = 0,
-              int h = 0);
-    Row text(std::string_view name, int index, std::string_view text, int x, int y, int w,
-             int h = 22);
-    Row button(std::string_view name, int index, std::string_view caption, int x, int y, int w = 0,
-               int h = 26);
-    Row check(std::string_view name, int index, std::string_view caption, int x, int y, int w = 0,
-              int h = 22);
-    Row option(std::string_view name, int index, std::string_view caption, int x, int y, int w = 0,
-               int h = 22);
+    Row label(std::string_view name, int index, std::string_view caption, int x, int y, int w = 0, int h = 0);
+    Row text(std::string_view name, int index, std::string_view text, int x, int y, int w, int h = 22);
+    Row button(std::string_view name, int index, std::string_view caption, int x, int y, int w = 0, int h = 26);
+    Row check(std::string_view name, int index, std::string_view caption, int x, int y, int w = 0, int h = 22);
+    Row option(std::string_view name, int index, std::string_view caption, int x, int y, int w = 0, int h = 22);
     // Style 2: a drop-down list; 0: an editable combo box.
-    Row combo(std::string_view name, int index, std::initializer_list<std::string_view> items,
-              int x, int y, int w, int style = 2);
+    Row combo(std::string_view name, int index, std::initializer_list<std::string_view> items, int x, int y, int w,
+              int style = 2);
     Row list(std::string_view name, int index, int x, int y, int w, int h);
     Row picture(std::string_view name, int index, int x, int y, int w, int h);
     // A text box standing in the run of spaces of `caption`'s caption; its geometry follows the

@@ -8,16 +8,19 @@
 
 namespace gfx {
 
-int RoundEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+int RoundEven(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
 
-Canvas::Canvas(int width, int height, Colour fill) { Resize(width, height, fill); }
+Canvas::Canvas(int width, int height, Colour fill) {
+    Resize(width, height, fill);
+}
 
 void Canvas::Resize(int width, int height, Colour fill) {
     w_ = std::max(0, width);
     h_ = std::max(0, height);
     px_.assign(static_cast<size_t>(w_) * h_, toArgb(fill));
-    dc_ = imaging::DeviceContext(reinterpret_cast<std::uint8_t*>(px_.data()), w_, h_,
-                                 static_cast<ptrdiff_t>(w_) * 4);
+    dc_ = imaging::DeviceContext(reinterpret_cast<std::uint8_t*>(px_.data()), w_, h_, static_cast<ptrdiff_t>(w_) * 4);
 }
 
 Colour Canvas::Pixel(int x, int y) const {
@@ -26,16 +29,21 @@ Colour Canvas::Pixel(int x, int y) const {
     return base::RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
-void Canvas::SetPixel(int x, int y, Colour c) { put(x, y, c); }
+void Canvas::SetPixel(int x, int y, Colour c) {
+    put(x, y, c);
+}
 
-void Canvas::Clear(Colour c) { std::fill(px_.begin(), px_.end(), toArgb(c)); }
+void Canvas::Clear(Colour c) {
+    std::fill(px_.begin(), px_.end(), toArgb(c));
+}
 
 void Canvas::FillRect(const Rect& r, Colour c) {
     int l = std::max(r.left, 0), t = std::max(r.top, 0), rr = std::min(r.right, w_), b = std::min(r.bottom, h_);
     if (l >= rr || t >= b) return;  // wholly outside the surface
     std::uint32_t v = toArgb(c);
-    for (int y = t; y < b; ++y) std::fill(px_.begin() + static_cast<ptrdiff_t>(y) * w_ + l,
-                                          px_.begin() + static_cast<ptrdiff_t>(y) * w_ + rr, v);
+    for (int y = t; y < b; ++y)
+        std::fill(px_.begin() + static_cast<ptrdiff_t>(y) * w_ + l, px_.begin() + static_cast<ptrdiff_t>(y) * w_ + rr,
+                  v);
 }
 
 void Canvas::FrameRect(const Rect& r, Colour c) {
@@ -110,7 +118,9 @@ bool InRoundRect(int x, int y, const Rect& b, int ew, int eh) {
 }
 }  // namespace
 
-bool RoundRectContains(int x, int y, const Rect& box, int ew, int eh) { return InRoundRect(x, y, box, ew, eh); }
+bool RoundRectContains(int x, int y, const Rect& box, int ew, int eh) {
+    return InRoundRect(x, y, box, ew, eh);
+}
 
 std::pair<int, int> RoundRectRow(int y, const Rect& box, int ew, int eh) {
     if (y < box.top || y >= box.bottom || box.empty()) return {0, 0};
@@ -163,8 +173,10 @@ void Canvas::GradientFill(const Rect& r, Colour from, Colour to, bool vertical) 
     for (int i = 0; i < n; ++i) {
         Colour c = base::RGB(channel(base::Red(from), base::Red(to), i), channel(base::Green(from), base::Green(to), i),
                              channel(base::Blue(from), base::Blue(to), i));
-        if (vertical) FillRect({r.left, r.top + i, r.right, r.top + i + 1}, c);
-        else FillRect({r.left + i, r.top, r.left + i + 1, r.bottom}, c);
+        if (vertical)
+            FillRect({r.left, r.top + i, r.right, r.top + i + 1}, c);
+        else
+            FillRect({r.left + i, r.top, r.left + i + 1, r.bottom}, c);
     }
 }
 

@@ -28,7 +28,9 @@ struct Rect {
     Rect offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     bool operator==(const Rect&) const = default;
 };
-inline Rect XYWH(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
+inline Rect XYWH(int x, int y, int w, int h) {
+    return {x, y, x + w, y + h};
+}
 
 class Canvas {
 public:
@@ -46,9 +48,15 @@ public:
 
     void FillRect(const Rect& r, Colour c);
     void FrameRect(const Rect& r, Colour c);
-    void MoveTo(int x, int y) { curX_ = x; curY_ = y; }
+    void MoveTo(int x, int y) {
+        curX_ = x;
+        curY_ = y;
+    }
     void LineTo(int x, int y, Colour c);
-    void Line(int x1, int y1, int x2, int y2, Colour c) { MoveTo(x1, y1); LineTo(x2, y2, c); }
+    void Line(int x1, int y1, int x2, int y2, Colour c) {
+        MoveTo(x1, y1);
+        LineTo(x2, y2, c);
+    }
     // Pen of penWidth pixels along the inside of the box, the rest filled.
     void Ellipse(const Rect& box, Colour pen, int penWidth, Colour fill);
     // Outline only (an empty brush): 1-pixel pen, corners rounded by an ellipse ew x eh.

@@ -35,7 +35,8 @@ std::string ToUtf8(std::u32string_view in) {
     std::string out;
     std::u32string s = HalfEmRuns(in);
     for (char32_t c : s) {
-        if (c < 0x80) out += static_cast<char>(c);
+        if (c < 0x80)
+            out += static_cast<char>(c);
         else if (c < 0x800) {
             out += static_cast<char>(0xC0 | (c >> 6));
             out += static_cast<char>(0x80 | (c & 0x3F));
@@ -95,7 +96,8 @@ public:
         int r = std::min(x + w + 2, c.Width()), b = std::min(y + h + 2, c.Height());
         if (l >= r || t >= b) return;
         auto* origin = reinterpret_cast<unsigned char*>(c.bits() + static_cast<size_t>(t) * c.Width() + l);
-        cairo_surface_t* s = cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_RGB24, r - l, b - t, c.Width() * 4);
+        cairo_surface_t* s =
+            cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_RGB24, r - l, b - t, c.Width() * 4);
         cairo_t* cr = cairo_create(s);
         cairo_set_source_rgb(cr, base::Red(colour) / 255.0, base::Green(colour) / 255.0, base::Blue(colour) / 255.0);
         cairo_move_to(cr, x - l, y - t);
@@ -168,6 +170,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TextBackend> MakePangoText() { return std::make_unique<PangoText>(); }
+std::unique_ptr<TextBackend> MakePangoText() {
+    return std::make_unique<PangoText>();
+}
 
 }  // namespace gfx

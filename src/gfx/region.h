@@ -25,7 +25,9 @@ public:
     int Width() const { return w_; }
     int Height() const { return h_; }
     // Runs of contained pixels per row: (y, left, right) with right excluded.
-    struct Span { int y, left, right; };
+    struct Span {
+        int y, left, right;
+    };
     std::vector<Span> Spans() const;
     bool operator==(const Region&) const = default;
 

@@ -10,7 +10,9 @@ TextBackend*& current() {
     static TextBackend* b = nullptr;
     return b;
 }
-bool IsCjk(char32_t c) { return c >= 0x2E80 && c <= 0xFFEF && !(c >= 0xD800 && c <= 0xDFFF); }
+bool IsCjk(char32_t c) {
+    return c >= 0x2E80 && c <= 0xFFEF && !(c >= 0xD800 && c <= 0xDFFF);
+}
 }  // namespace
 
 TextBackend& Text() {
@@ -21,8 +23,12 @@ TextBackend& Text() {
     return *current();
 }
 
-ScopedTextBackend::ScopedTextBackend(TextBackend& b) : previous_(current()) { current() = &b; }
-ScopedTextBackend::~ScopedTextBackend() { current() = previous_; }
+ScopedTextBackend::ScopedTextBackend(TextBackend& b) : previous_(current()) {
+    current() = &b;
+}
+ScopedTextBackend::~ScopedTextBackend() {
+    current() = previous_;
+}
 
 std::u32string ToU32(std::string_view s) {
     std::u32string out;
@@ -118,8 +124,10 @@ int DrawText(Canvas* c, std::string_view text, Rect& box, unsigned flags, const 
              TextBackend& b) {
     std::u32string raw = ToU32(text);
     PrefixedText p;
-    if (flags & kNoPrefix) p.shown = raw;
-    else p = StripPrefix(raw);
+    if (flags & kNoPrefix)
+        p.shown = raw;
+    else
+        p = StripPrefix(raw);
     if (p.shown.empty()) {
         if (flags & kCalcRect) {
             box.right = box.left;
@@ -129,8 +137,10 @@ int DrawText(Canvas* c, std::string_view text, Rect& box, unsigned flags, const 
     }
     bool single = flags & kSingleLine;
     std::vector<Line> lines;
-    if (single) lines.push_back({0, p.shown.size()});
-    else lines = BreakLines(p.shown, box.width(), flags & kWordBreak, font, b);
+    if (single)
+        lines.push_back({0, p.shown.size()});
+    else
+        lines = BreakLines(p.shown, box.width(), flags & kWordBreak, font, b);
     int lh = b.LineHeight(font);
     int height = lh * static_cast<int>(lines.size());
     std::u32string_view sv(p.shown);
@@ -143,16 +153,21 @@ int DrawText(Canvas* c, std::string_view text, Rect& box, unsigned flags, const 
     }
     if (!c) return height;
     int y = box.top;
-    if (single && (flags & kVCenter)) y = box.top + (box.height() - lh) / 2;
-    else if (single && (flags & kBottom)) y = box.bottom - lh;
+    if (single && (flags & kVCenter))
+        y = box.top + (box.height() - lh) / 2;
+    else if (single && (flags & kBottom))
+        y = box.bottom - lh;
     for (auto& l : lines) {
         auto run = sv.substr(l.begin, l.end - l.begin);
         int w = b.Width(font, run);
         int x = box.left;
-        if (flags & kCenter) x = box.left + (box.width() - w) / 2;
-        else if (flags & kRight) x = box.right - w;
+        if (flags & kCenter)
+            x = box.left + (box.width() - w) / 2;
+        else if (flags & kRight)
+            x = box.right - w;
         b.Draw(*c, x, y, font, colour, run);
-        if (p.underline >= 0 && static_cast<size_t>(p.underline) >= l.begin && static_cast<size_t>(p.underline) < l.end) {
+        if (p.underline >= 0 && static_cast<size_t>(p.underline) >= l.begin &&
+            static_cast<size_t>(p.underline) < l.end) {
             int ux = x + b.Width(font, sv.substr(l.begin, p.underline - l.begin));
             int uw = b.Width(font, sv.substr(p.underline, 1));
             c->FillRect({ux, y + b.Ascent(font) + 1, ux + uw, y + b.Ascent(font) + 2}, colour);

@@ -40,8 +40,15 @@ std::unique_ptr<TextBackend> MakePangoText();
 
 // Layout flags (the values of the classic text call).
 enum TextFlags : unsigned {
-    kLeft = 0, kCenter = 0x1, kRight = 0x2, kVCenter = 0x4, kBottom = 0x8, kWordBreak = 0x10,
-    kSingleLine = 0x20, kCalcRect = 0x400, kNoPrefix = 0x800,
+    kLeft = 0,
+    kCenter = 0x1,
+    kRight = 0x2,
+    kVCenter = 0x4,
+    kBottom = 0x8,
+    kWordBreak = 0x10,
+    kSingleLine = 0x20,
+    kCalcRect = 0x400,
+    kNoPrefix = 0x800,
 };
 
 // Draws `text` in `box`; with kCalcRect draws nothing and sets box.right and box.bottom to fit the

@@ -25,7 +25,9 @@ namespace gui {
 
 AppHost::AppHost(WindowView& mainView) : mainView_(mainView) {}
 
-AppHost::~AppHost() { delete splashView_.data(); }
+AppHost::~AppHost() {
+    delete splashView_.data();
+}
 
 void AppHost::attach(form::MainWindow& mw) {
     mw_ = &mw;
@@ -126,7 +128,9 @@ void AppHost::ShowAboutModal() {
     loop.exec();
 }
 
-bool AppHost::MainWindowMinimised() { return mainView_.isMinimized(); }
+bool AppHost::MainWindowMinimised() {
+    return mainView_.isMinimized();
+}
 
 void AppHost::CloseMainWindow() {
     closing_ = true;

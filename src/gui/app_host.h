@@ -17,8 +17,6 @@ struct MainWindow;
 
 namespace gui {
 
-
-
 class AppHost : public QObject, public form::WindowHost {
 public:
     // The main window's view; the splash and the about box are built from their tables on demand.

@@ -60,6 +60,8 @@ void PlaceGapBoxes(WindowView& view, const form::FormTable& form) {
     }
 }
 
-void LayOutMainWindow(WindowView& view) { PlaceGapBoxes(view, form::MainFormRows()); }
+void LayOutMainWindow(WindowView& view) {
+    PlaceGapBoxes(view, form::MainFormRows());
+}
 
 }  // namespace gui

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,15 +15,14 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QToolTip>
-#include <QHelpEvent>
+#include <QShortcut>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTextBlock>
+#include <QToolTip>
 #include <QUrl>
 
 #include "base/colour.h"
@@ -32,9 +32,9 @@
 #include "controls/command_button.h"
 #include "controls/option_button.h"
 #include "controls/progress_bar.h"
-#include "ui/window.h"
 #include "gui/qt_convert.h"
 #include "ui/standard_controls.h"
+#include "ui/window.h"
 
 namespace gui {
 
@@ -45,7 +45,9 @@ std::function<void(const std::string&)>& errorReporter() {
 }
 }  // namespace
 
-void SetErrorReporter(std::function<void(const std::string&)> reporter) { errorReporter() = std::move(reporter); }
+void SetErrorReporter(std::function<void(const std::string&)> reporter) {
+    errorReporter() = std::move(reporter);
+}
 
 void Guarded(const std::function<void()>& f) {
     std::string what;
@@ -95,11 +97,15 @@ void ModelWidget::syncCommon(std::string_view p) {
     w->update();
 }
 
-void ModelWidget::sync(std::string_view property) { syncCommon(property); }
+void ModelWidget::sync(std::string_view property) {
+    syncCommon(property);
+}
 
 namespace {
 
-float tw(qreal px) { return static_cast<float>(px * ui::kTwipsPerPixel); }
+float tw(qreal px) {
+    return static_cast<float>(px * ui::kTwipsPerPixel);
+}
 
 std::vector<std::string> droppedFiles(const QMimeData* m) {
     std::vector<std::string> files;
@@ -206,16 +212,20 @@ protected:
             }
             forwardKeyDown(e);
             forwardCharacters(e);
-            if (nativeInput()) Base::keyPressEvent(e);
-            else e->accept();
+            if (nativeInput())
+                Base::keyPressEvent(e);
+            else
+                e->accept();
         });
     }
     void keyReleaseEvent(QKeyEvent* e) override {
         Guarded([&] {
             if (!e->isAutoRepeat())
                 if (int vk = modelKeyCode(e->key())) model_.userKeyUp(vk, modelShift(e->modifiers()));
-            if (nativeInput()) Base::keyReleaseEvent(e);
-            else e->accept();
+            if (nativeInput())
+                Base::keyReleaseEvent(e);
+            else
+                e->accept();
         });
     }
     void focusInEvent(QFocusEvent* e) override {
@@ -258,12 +268,15 @@ public:
             setText(toQCaption(m.Caption()));
         }
         if (p.empty() || p == "Alignment" || p == "WordWrap") {
-            Qt::Alignment h = m.Alignment() == 1 ? Qt::AlignRight : m.Alignment() == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+            Qt::Alignment h = m.Alignment() == 1   ? Qt::AlignRight
+                              : m.Alignment() == 2 ? Qt::AlignHCenter
+                                                   : Qt::AlignLeft;
             setAlignment(h | Qt::AlignTop);
             setWordWrap(m.WordWrap() || m.Caption().find('\n') != std::string::npos);
         }
         if (p.empty() || p == "BackStyle" || p == "BackColor") setAutoFillBackground(m.BackStyle() == 1);
-        if (p.empty() || p == "BorderStyle") setFrameStyle(m.BorderStyle() ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
+        if (p.empty() || p == "BorderStyle")
+            setFrameStyle(m.BorderStyle() ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame);
     }
 };
 
@@ -320,7 +333,8 @@ protected:
 // the model's window shape and forwards input; it computes nothing of the look.
 class PaintedWidget : public Forwarding<QWidget> {
 public:
-    PaintedWidget(ui::Control& c, QWidget* parent) : Forwarding(c, parent), painted_(dynamic_cast<controls::Painted&>(c)) {
+    PaintedWidget(ui::Control& c, QWidget* parent)
+        : Forwarding(c, parent), painted_(dynamic_cast<controls::Painted&>(c)) {
         if (c.kind() != ui::Kind::ProgressBar) setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -343,13 +357,16 @@ public:
             accessKey_ = nullptr;
             if (char32_t k = button->AccessKey()) {
                 accessKey_ = new QShortcut(QKeySequence(Qt::ALT | static_cast<int>(QChar::toUpper(k))), this->window());
-                QObject::connect(accessKey_, &QShortcut::activated, this, [button] { Guarded([&] { button->userAccessKey(); }); });
+                QObject::connect(accessKey_, &QShortcut::activated, this,
+                                 [button] { Guarded([&] { button->userAccessKey(); }); });
             }
         }
         if (p.empty() || p == "HandPointer" || p == "MousePointer") {
             auto* b = button;
-            if (b && b->UsesHandCursor()) setCursor(Qt::PointingHandCursor);
-            else unsetCursor();
+            if (b && b->UsesHandCursor())
+                setCursor(Qt::PointingHandCursor);
+            else
+                unsetCursor();
         }
     }
 
@@ -434,8 +451,10 @@ protected:
         int n = static_cast<int>(m.Panels().size());
         int fixed = 0, autoCount = 0;
         for (auto& p : m.Panels()) {
-            if (p.Width > 0) fixed += toPixels(p.Width);
-            else ++autoCount;
+            if (p.Width > 0)
+                fixed += toPixels(p.Width);
+            else
+                ++autoCount;
         }
         int rest = std::max(0, width() - fixed);
         int x = 0;
@@ -590,7 +609,8 @@ public:
             setCurrentRow(m.ListIndex(), QItemSelectionModel::NoUpdate);
             scrollToItem(item(m.ListIndex()));
         }
-        if (p == "TopIndex" && m.TopIndex() < count()) scrollToItem(item(m.TopIndex()), QAbstractItemView::PositionAtTop);
+        if (p == "TopIndex" && m.TopIndex() < count())
+            scrollToItem(item(m.TopIndex()), QAbstractItemView::PositionAtTop);
     }
 
 private:
@@ -619,8 +639,10 @@ protected:
         auto& m = static_cast<ui::ListBox&>(model_);
         QModelIndex ix = indexAt(e->position().toPoint());
         if (e->button() == Qt::LeftButton && ix.isValid()) {
-            if (m.Style() == 1 && e->position().x() < 20) m.userCheck(ix.row());
-            else m.userSelect(ix.row());
+            if (m.Style() == 1 && e->position().x() < 20)
+                m.userCheck(ix.row());
+            else
+                m.userSelect(ix.row());
         }
         setFocus();
     }
@@ -723,12 +745,16 @@ public:
 protected:
     static constexpr bool multi() { return std::is_same_v<Base, QPlainTextEdit>; }
     QString text() const {
-        if constexpr (multi()) return this->toPlainText();
-        else return Base::text();
+        if constexpr (multi())
+            return this->toPlainText();
+        else
+            return Base::text();
     }
     void setText(const QString& t) {
-        if constexpr (multi()) this->setPlainText(t);
-        else Base::setText(t);
+        if constexpr (multi())
+            this->setPlainText(t);
+        else
+            Base::setText(t);
     }
     void setReadOnly(bool v) { Base::setReadOnly(v); }
     void setPassword(bool v) {
@@ -757,8 +783,10 @@ protected:
             c.setPosition(b, QTextCursor::KeepAnchor);
             this->setTextCursor(c);
         } else {
-            if (b > a) Base::setSelection(a, b - a);
-            else this->setCursorPosition(a);
+            if (b > a)
+                Base::setSelection(a, b - a);
+            else
+                this->setCursorPosition(a);
         }
     }
     // The model's caret follows the widget's before any input is handed over.
@@ -822,18 +850,27 @@ ModelWidget* MakeModelWidget(ui::Control& c, QWidget* parent) {
         case ui::Kind::TextBox:
             if (static_cast<ui::TextBox&>(c).MultiLine()) return new EditWidget<QPlainTextEdit>(c, parent);
             return new EditWidget<QLineEdit>(c, parent);
-        case ui::Kind::Label: return new LabelWidget(c, parent);
-        case ui::Kind::ListBox: return new ListWidget(c, parent);
-        case ui::Kind::ComboBox: return new ComboWidget(c, parent);
-        case ui::Kind::PictureBox: return new PictureWidget(c, parent);
-        case ui::Kind::Frame: return new FrameWidget(c, parent);
-        case ui::Kind::TabStrip: return new TabWidget(c, parent);
-        case ui::Kind::StatusBar: return new StatusWidget(c, parent);
+        case ui::Kind::Label:
+            return new LabelWidget(c, parent);
+        case ui::Kind::ListBox:
+            return new ListWidget(c, parent);
+        case ui::Kind::ComboBox:
+            return new ComboWidget(c, parent);
+        case ui::Kind::PictureBox:
+            return new PictureWidget(c, parent);
+        case ui::Kind::Frame:
+            return new FrameWidget(c, parent);
+        case ui::Kind::TabStrip:
+            return new TabWidget(c, parent);
+        case ui::Kind::StatusBar:
+            return new StatusWidget(c, parent);
         case ui::Kind::CheckBox:
         case ui::Kind::OptionButton:
         case ui::Kind::ProgressBar:
-        case ui::Kind::CommandButton: return new PaintedWidget(c, parent);
-        case ui::Kind::Timer: return nullptr;
+        case ui::Kind::CommandButton:
+            return new PaintedWidget(c, parent);
+        case ui::Kind::Timer:
+            return nullptr;
     }
     return nullptr;
 }

@@ -19,11 +19,20 @@ int QtDialogs::MsgBox(std::string_view prompt, int style, std::string_view title
     box.setWindowTitle(toQ(title.empty() ? std::string_view(appTitle_) : title));
     box.setText(toQ(prompt));
     switch (ui::MsgBoxIcon(style)) {
-        case ui::vbCritical: box.setIcon(QMessageBox::Critical); break;
-        case ui::vbQuestion: box.setIcon(QMessageBox::Question); break;
-        case ui::vbExclamation: box.setIcon(QMessageBox::Warning); break;
-        case ui::vbInformation: box.setIcon(QMessageBox::Information); break;
-        default: break;
+        case ui::vbCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case ui::vbQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case ui::vbExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case ui::vbInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
     }
     struct B {
         const char* text;
@@ -32,18 +41,28 @@ int QtDialogs::MsgBox(std::string_view prompt, int style, std::string_view title
     };
     std::vector<B> buttons;
     switch (ui::MsgBoxButtons(style)) {
-        case ui::vbOKCancel: buttons = {{"确定", ui::vbOK, QMessageBox::AcceptRole}, {"取消", ui::vbCancel, QMessageBox::RejectRole}}; break;
+        case ui::vbOKCancel:
+            buttons = {{"确定", ui::vbOK, QMessageBox::AcceptRole}, {"取消", ui::vbCancel, QMessageBox::RejectRole}};
+            break;
         case ui::vbAbortRetryIgnore:
-            buttons = {{"中止", ui::vbAbort, QMessageBox::RejectRole}, {"重试", ui::vbRetry, QMessageBox::AcceptRole},
+            buttons = {{"中止", ui::vbAbort, QMessageBox::RejectRole},
+                       {"重试", ui::vbRetry, QMessageBox::AcceptRole},
                        {"忽略", ui::vbIgnore, QMessageBox::AcceptRole}};
             break;
         case ui::vbYesNoCancel:
-            buttons = {{"是", ui::vbYes, QMessageBox::YesRole}, {"否", ui::vbNo, QMessageBox::NoRole},
+            buttons = {{"是", ui::vbYes, QMessageBox::YesRole},
+                       {"否", ui::vbNo, QMessageBox::NoRole},
                        {"取消", ui::vbCancel, QMessageBox::RejectRole}};
             break;
-        case ui::vbYesNo: buttons = {{"是", ui::vbYes, QMessageBox::YesRole}, {"否", ui::vbNo, QMessageBox::NoRole}}; break;
-        case ui::vbRetryCancel: buttons = {{"重试", ui::vbRetry, QMessageBox::AcceptRole}, {"取消", ui::vbCancel, QMessageBox::RejectRole}}; break;
-        default: buttons = {{"确定", ui::vbOK, QMessageBox::AcceptRole}}; break;
+        case ui::vbYesNo:
+            buttons = {{"是", ui::vbYes, QMessageBox::YesRole}, {"否", ui::vbNo, QMessageBox::NoRole}};
+            break;
+        case ui::vbRetryCancel:
+            buttons = {{"重试", ui::vbRetry, QMessageBox::AcceptRole}, {"取消", ui::vbCancel, QMessageBox::RejectRole}};
+            break;
+        default:
+            buttons = {{"确定", ui::vbOK, QMessageBox::AcceptRole}};
+            break;
     }
     std::vector<QPushButton*> made;
     for (auto& b : buttons) made.push_back(box.addButton(QString::fromUtf8(b.text), b.role));
@@ -100,8 +119,12 @@ bool QtDialogs::showFile(bool save) {
     return true;
 }
 
-bool QtDialogs::ShowOpen() { return showFile(false); }
-bool QtDialogs::ShowSave() { return showFile(true); }
+bool QtDialogs::ShowOpen() {
+    return showFile(false);
+}
+bool QtDialogs::ShowSave() {
+    return showFile(true);
+}
 
 bool QtDialogs::ShowColor() {
     QColorDialog dlg(toQColor(state_.Color), owner_);

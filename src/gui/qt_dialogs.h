@@ -1,7 +1,7 @@
 #pragma once
 // ui::Dialogs through Qt: message box, file, colour, font and folder dialogs.
-#include <QWidget>
 #include <QPointer>
+#include <QWidget>
 #include <string>
 
 #include "ui/dialogs.h"

@@ -88,6 +88,8 @@ void QtPump::Sleep(int ms) {
     if (ms > 0) QThread::msleep(static_cast<unsigned long>(ms));
 }
 
-long QtPump::heldRepaints() const { return throttle_->held(); }
+long QtPump::heldRepaints() const {
+    return throttle_->held();
+}
 
 }  // namespace gui

@@ -24,7 +24,7 @@ WindowView::WindowView(ui::Window& model, QWidget* parent) : QWidget(parent), mo
     windowObserver_ = model.addWindowObserver([this](std::string_view p) {
         if (p == "Caption") setWindowTitle(toQ(model_.Caption));
         if (p == "WindowState")
-            setWindowState(model_.WindowState == 1 ? Qt::WindowMinimized
+            setWindowState(model_.WindowState == 1   ? Qt::WindowMinimized
                            : model_.WindowState == 2 ? Qt::WindowMaximized
                                                      : Qt::WindowNoState);
     });

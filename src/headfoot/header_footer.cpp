@@ -60,7 +60,9 @@ std::string SelectedEntry(const form::MainWindow& mw) {
     const auto& queue = mw.get<ui::ListBox>("lstPatchOpt", 1);
     return queue.List(queue.ListIndex());
 }
-bool Holds(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+bool Holds(std::string_view s, std::string_view part) {
+    return s.find(part) != std::string_view::npos;
+}
 
 Ptr<word::HeaderFooter> Hf(const Ptr<word::Section>& sec, Part part, long n) {
     return (part == Part::Header ? sec->Headers() : sec->Footers())->Item(n);
@@ -69,7 +71,9 @@ Ptr<word::HeaderFooter> Hf(const Ptr<word::Section>& sec, Part part, long n) {
 void Seek(Walk& w, long view) {
     w.E().step([&] { w.doc->ActiveWindow()->ActivePane()->View()->SeekView(view); });
 }
-long SeekOf(Part part) { return part == Part::Header ? word::seek::CurrentPageHeader : word::seek::CurrentPageFooter; }
+long SeekOf(Part part) {
+    return part == Part::Header ? word::seek::CurrentPageHeader : word::seek::CurrentPageFooter;
+}
 
 // Name, size, bold, italic and colour of a text box onto a font; the colour is one step, skipped
 // whole when the box holds a colour that cannot be split (a system colour).
@@ -138,13 +142,15 @@ void TextBlock(Walk& w, const Ptr<word::Section>& sec, Part part, Block b) {
         const auto& box = mw.get<ui::TextBox>("txtPage", footer ? 2 : 0);
         if (!b.current) {
             E.step([&] { range()->InsertAfter(box.Text()); });
-            ApplyFont(E, [&] { return range()->Font(); }, box);
+            ApplyFont(
+                E, [&] { return range()->Font(); }, box);
         } else {
             E.step([&] { app.Selection()->HeaderFooter()->Range()->Select(); });
             E.step([&] { app.Selection()->MoveRight(); });
             E.step([&] { app.Selection()->TypeText(box.Text()); });
             E.step([&] { app.Selection()->WholeStory(); });
-            ApplyFont(E, [&] { return app.Selection()->Font(); }, box);
+            ApplyFont(
+                E, [&] { return app.Selection()->Font(); }, box);
         }
     }
     const long alignment = ListIndexOf(mw, "cmbAlign", footer ? 1 : 0);
@@ -228,14 +234,18 @@ void RunBranch(Walk& w, const Ptr<word::Section>& sec, Part part, Branch branch)
     Seek(w, SeekOf(part));
     auto block = [&](Block b) {
         switch (branch) {
-            case Branch::Text: TextBlock(w, sec, part, b); break;
+            case Branch::Text:
+                TextBlock(w, sec, part, b);
+                break;
             case Branch::Picture:
                 if (part == Part::Header)
                     PictureHeaderBlock(w, sec, b);
                 else
                     PictureFooterBlock(w, sec, b);
                 break;
-            case Branch::Clear: ClearBlock(w, sec, part, b); break;
+            case Branch::Clear:
+                ClearBlock(w, sec, part, b);
+                break;
         }
     };
     auto unlinked = [&](long n) { return E.test([&] { return Hf(sec, part, n)->LinkToPrevious() == word::False; }); };
@@ -309,8 +319,12 @@ void RulesAndLinks(Walk& w) {
             // By its built-in identity: the style is called "页眉" only in a Chinese document.
             for (long border : {word::border::Left, word::border::Right, word::border::Top, word::border::Bottom})
                 E.step([&] {
-                    w.doc->Styles()->Item(word::style::Header)->ParagraphFormat()->Borders()->Item(border)->LineStyle(
-                        word::linestyle::None);
+                    w.doc->Styles()
+                        ->Item(word::style::Header)
+                        ->ParagraphFormat()
+                        ->Borders()
+                        ->Item(border)
+                        ->LineStyle(word::linestyle::None);
                 });
         }
         const std::string address = LinkAddress(BoxText(mw, "txtPage", row.linkBox));

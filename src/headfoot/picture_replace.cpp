@@ -26,10 +26,18 @@ std::string Written(float value) {
     return buf;
 }
 
-bool ByAll(const form::MainWindow& mw) { return mw.get<controls::OptionButton>("optPicReplace", 0).Value(); }
-bool BySize(const form::MainWindow& mw) { return mw.get<controls::OptionButton>("optPicReplace", 1).Value(); }
-bool KeepSize(const form::MainWindow& mw) { return mw.get<controls::CheckBox>("chkTitle", 24).Value() == 1; }
-const std::string& Box(const form::MainWindow& mw, int index) { return mw.get<ui::TextBox>("txtMatch", index).Text(); }
+bool ByAll(const form::MainWindow& mw) {
+    return mw.get<controls::OptionButton>("optPicReplace", 0).Value();
+}
+bool BySize(const form::MainWindow& mw) {
+    return mw.get<controls::OptionButton>("optPicReplace", 1).Value();
+}
+bool KeepSize(const form::MainWindow& mw) {
+    return mw.get<controls::CheckBox>("chkTitle", 24).Value() == 1;
+}
+const std::string& Box(const form::MainWindow& mw, int index) {
+    return mw.get<ui::TextBox>("txtMatch", index).Text();
+}
 
 // An object a failed step did not give: its members fail like those of an unset object variable.
 template <class T>

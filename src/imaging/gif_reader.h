@@ -9,16 +9,16 @@
 namespace imaging {
 
 class cGifReader {
- public:
-  bool LoadStream(const ByteArray& inStream, cImage32* cHost, int64_t streamOffset, int64_t streamLength);
+public:
+    bool LoadStream(const ByteArray& inStream, cImage32* cHost, int64_t streamOffset, int64_t streamLength);
 
- private:
-  bool ExtractFirstFrame(cImage32* cHost);
-  int64_t SkipSubBlocks(int64_t pos) const;
-  bool ConvertFrame(int transparentIndex, int64_t tablePosition, int colourCount, cImage32* cHost);
+private:
+    bool ExtractFirstFrame(cImage32* cHost);
+    int64_t SkipSubBlocks(int64_t pos) const;
+    bool ConvertFrame(int transparentIndex, int64_t tablePosition, int colourCount, cImage32* cHost);
 
-  ByteView SourceBytes;
-  ByteArray FrameBytes;
+    ByteView SourceBytes;
+    ByteArray FrameBytes;
 };
 
 }  // namespace imaging

@@ -19,18 +19,18 @@ using ResourceKey = std::variant<int32_t, std::string>;
 enum PictureResourceKind : int16_t { kResBitmap = 0, kResIcon = 1, kResCursor = 2 };
 
 class ResourceModule {
- public:
-  static ResourceModule& Program();
+public:
+    static ResourceModule& Program();
 
-  void AddData(const ResourceKey& id, const std::string& type, ByteArray bytes);
-  void AddPicture(const ResourceKey& id, PictureResourceKind kind, std::shared_ptr<StdPicture> picture);
+    void AddData(const ResourceKey& id, const std::string& type, ByteArray bytes);
+    void AddPicture(const ResourceKey& id, PictureResourceKind kind, std::shared_ptr<StdPicture> picture);
 
-  const ByteArray* Data(const ResourceKey& id, const std::string& type) const;
-  std::shared_ptr<StdPicture> Picture(const ResourceKey& id, int16_t kind) const;
+    const ByteArray* Data(const ResourceKey& id, const std::string& type) const;
+    std::shared_ptr<StdPicture> Picture(const ResourceKey& id, int16_t kind) const;
 
- private:
-  std::map<std::pair<std::string, ResourceKey>, ByteArray> data_;
-  std::map<std::pair<int16_t, ResourceKey>, std::shared_ptr<StdPicture>> pictures_;
+private:
+    std::map<std::pair<std::string, ResourceKey>, ByteArray> data_;
+    std::map<std::pair<int16_t, ResourceKey>, std::shared_ptr<StdPicture>> pictures_;
 };
 
 }  // namespace imaging

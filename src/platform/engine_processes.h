@@ -12,8 +12,8 @@ namespace platform {
 // One registered process: its PID and the kernel's start time of it (field 22 of /proc/<pid>/stat, clock ticks
 // since boot), which tells it apart from a later process that happens to reuse the PID.
 struct EngineProcess {
-  pid_t pid = 0;
-  unsigned long long startTime = 0;
+    pid_t pid = 0;
+    unsigned long long startTime = 0;
 };
 
 // Start time of a running process (field 22 of /proc/<pid>/stat); nullopt when there is no such process or it has
@@ -29,29 +29,29 @@ std::filesystem::path EngineRegistryFolder();
 // One record file per process in a private folder (mode 0700), so that several engines and helper processes can
 // register and unregister without sharing a file. Tests pass a temporary folder.
 class EngineRegistry {
- public:
-  explicit EngineRegistry(std::filesystem::path folder = EngineRegistryFolder());
+public:
+    explicit EngineRegistry(std::filesystem::path folder = EngineRegistryFolder());
 
-  // Records a running process with its current start time. False when it is not running or the record cannot be
-  // written. Registering a PID again replaces its record.
-  bool Register(pid_t pid);
+    // Records a running process with its current start time. False when it is not running or the record cannot be
+    // written. Registering a PID again replaces its record.
+    bool Register(pid_t pid);
 
-  // Forgets a process (after it ended, or before the engine ends it itself). True when a record was removed.
-  bool Unregister(pid_t pid);
+    // Forgets a process (after it ended, or before the engine ends it itself). True when a record was removed.
+    bool Unregister(pid_t pid);
 
-  // Every record present, ordered by PID; records may name processes that are gone (see IsSameProcess).
-  std::vector<EngineProcess> List() const;
+    // Every record present, ordered by PID; records may name processes that are gone (see IsSameProcess).
+    std::vector<EngineProcess> List() const;
 
-  // Ends the registered processes that are still the same process (SIGTERM, then SIGKILL after `grace`), waits
-  // until they are gone (at most `grace` twice over), and removes their records and every stale record. Returns
-  // how many processes it ended. Never signals a process whose start time differs from its record. A child of
-  // the caller counts as gone once it has exited; reaping it stays the caller's job.
-  int EndAll(std::chrono::milliseconds grace = std::chrono::seconds(3));
+    // Ends the registered processes that are still the same process (SIGTERM, then SIGKILL after `grace`), waits
+    // until they are gone (at most `grace` twice over), and removes their records and every stale record. Returns
+    // how many processes it ended. Never signals a process whose start time differs from its record. A child of
+    // the caller counts as gone once it has exited; reaping it stays the caller's job.
+    int EndAll(std::chrono::milliseconds grace = std::chrono::seconds(3));
 
-  const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return folder_; }
 
- private:
-  std::filesystem::path folder_;
+private:
+    std::filesystem::path folder_;
 };
 
 // Ends the document engine's processes that this program registered and waits until they are gone. Office

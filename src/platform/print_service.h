@@ -16,35 +16,35 @@ namespace platform {
 enum class PageSet { All, Odd, Even };
 
 struct PrintOptions {
-  int copies = 1;
-  std::string pageRanges;  // "1,3,6-9"; "" prints every page
-  PageSet pageSet = PageSet::All;
-  bool collate = true;
-  std::string title;  // the job's name, as the queue lists it
+    int copies = 1;
+    std::string pageRanges;  // "1,3,6-9"; "" prints every page
+    PageSet pageSet = PageSet::All;
+    bool collate = true;
+    std::string title;  // the job's name, as the queue lists it
 };
 
 // One job as the print service reports it.
 struct JobReport {
-  enum class State {
-    Queued,     // waiting for the printer
-    Printing,   // being printed
-    Completed,  // done
-    Stalled,    // held up by the printer (stopped, out of paper, in error); may go on later
-    Failed,     // ended without being printed (aborted or canceled)
-  };
-  State state = State::Queued;
-  std::string message;  // the printer's own words on a stall or a failure; may be empty
+    enum class State {
+        Queued,     // waiting for the printer
+        Printing,   // being printed
+        Completed,  // done
+        Stalled,    // held up by the printer (stopped, out of paper, in error); may go on later
+        Failed,     // ended without being printed (aborted or canceled)
+    };
+    State state = State::Queued;
+    std::string message;  // the printer's own words on a stall or a failure; may be empty
 };
 
 class PrintService {
- public:
-  virtual ~PrintService() = default;
-  // Hands `pdf` to `printer` as one job. Returns the job's id (> 0), or 0 with the reason in
-  // `error`. Once an id is returned the service holds its own copy of the file.
-  virtual int Submit(const std::string& printer, const std::string& pdf, const PrintOptions& options,
-                     std::string& error) = 0;
-  // The job's state on the printer it was sent to; nullopt when the printer or the job cannot be read.
-  virtual std::optional<JobReport> Watch(const std::string& printer, int job) = 0;
+public:
+    virtual ~PrintService() = default;
+    // Hands `pdf` to `printer` as one job. Returns the job's id (> 0), or 0 with the reason in
+    // `error`. Once an id is returned the service holds its own copy of the file.
+    virtual int Submit(const std::string& printer, const std::string& pdf, const PrintOptions& options,
+                       std::string& error) = 0;
+    // The job's state on the printer it was sent to; nullopt when the printer or the job cannot be read.
+    virtual std::optional<JobReport> Watch(const std::string& printer, int job) = 0;
 };
 
 // The job options for these settings as CUPS takes them (name, value), in a fixed order.

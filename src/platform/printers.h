@@ -1,7 +1,7 @@
 #pragma once
 // Printers and print jobs over CUPS.
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,8 +10,8 @@ namespace platform {
 
 // The print queues the user can print to, in the print service's order, and the default one ("" when none).
 struct PrinterCatalogue {
-  std::vector<std::string> names;
-  std::string defaultName;
+    std::vector<std::string> names;
+    std::string defaultName;
 };
 
 // Reads the printer list and the default printer from the print service; empty when it does not answer.
@@ -27,22 +27,22 @@ std::string PrinterUri(const std::string& name);
 
 // Status bits of a job, as the job text reports them.
 enum JobStatusBits : uint32_t {
-  kJobPaused = 1,
-  kJobError = 2,
-  kJobDeleting = 4,
-  kJobSpooling = 8,
-  kJobPrinting = 16,
-  kJobOffline = 32,
-  kJobPaperOut = 64,
-  kJobUserIntervention = 1024,
+    kJobPaused = 1,
+    kJobError = 2,
+    kJobDeleting = 4,
+    kJobSpooling = 8,
+    kJobPrinting = 16,
+    kJobOffline = 32,
+    kJobPaperOut = 64,
+    kJobUserIntervention = 1024,
 };
 
 // One job of a queue as the job text describes it; `statusText` is the printer's own message, when it has one.
 struct PrintJob {
-  int id = 0;
-  int totalPages = 0;
-  uint32_t status = 0;
-  std::string statusText;
+    int id = 0;
+    int totalPages = 0;
+    uint32_t status = 0;
+    std::string statusText;
 };
 
 // Status bits for a CUPS job state (ipp_jstate_t): pending, held and processing are printing; stopped and aborted

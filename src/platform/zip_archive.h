@@ -9,13 +9,13 @@ namespace platform {
 
 // Results of CreateZipArchive: the status numbers of the zip library interface the engines were written against.
 enum ZipStatus : int32_t {
-  kZipOk = 0,
-  kZipMemory = 4,
-  kZipNothingToDo = 12,  // no name of the list named a file, or nothing was newer (update/freshen)
-  kZipWrite = 14,
-  kZipCreate = 15,       // the archive could not be created or opened
-  kZipParameters = 16,   // bad count or archive path, or two files would be stored under one name
-  kZipOpen = 18,         // a file to pack could not be read
+    kZipOk = 0,
+    kZipMemory = 4,
+    kZipNothingToDo = 12,  // no name of the list named a file, or nothing was newer (update/freshen)
+    kZipWrite = 14,
+    kZipCreate = 15,      // the archive could not be created or opened
+    kZipParameters = 16,  // bad count or archive path, or two files would be stored under one name
+    kZipOpen = 18,        // a file to pack could not be read
 };
 
 // The name list holds at most this many names.

@@ -8,7 +8,9 @@
 
 namespace run {
 
-std::vector<std::string> ReadEntryFile(const std::filesystem::path& file) { return base::ReadLines(file); }
+std::vector<std::string> ReadEntryFile(const std::filesystem::path& file) {
+    return base::ReadLines(file);
+}
 
 void WriteEntryFile(const std::filesystem::path& file, const std::vector<std::string>& entries) {
     base::WriteLines(file, entries, base::WriteOptions{.trailingEmptyLine = true});
@@ -16,8 +18,8 @@ void WriteEntryFile(const std::filesystem::path& file, const std::vector<std::st
 
 std::string ProposedRecordName(const std::tm& t) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d.log", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d.log", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                  t.tm_min, t.tm_sec);
     return buf;
 }
 

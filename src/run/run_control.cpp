@@ -8,8 +8,8 @@
 #include "controls/command_button.h"
 #include "controls/option_button.h"
 #include "controls/progress_bar.h"
-#include "engine/folder_walk.h"
 #include "engine/folder_scan.h"
+#include "engine/folder_walk.h"
 #include "engine/list_walk.h"
 #include "engine/run_state.h"
 #include "form/folder_pickers.h"
@@ -29,15 +29,27 @@ namespace {
 
 constexpr const char* kInitStatus = "正在初始化任务处理引擎，请稍候...";
 
-controls::CommandButton& Bar(form::MainWindow& mw, int i) { return mw.get<controls::CommandButton>("cmdPatch", i); }
+controls::CommandButton& Bar(form::MainWindow& mw, int i) {
+    return mw.get<controls::CommandButton>("cmdPatch", i);
+}
 bool Ticked(form::MainWindow& mw, const char* name, int i = -1) {
     return mw.get<controls::CheckBox>(name, i).Value() == 1;
 }
-bool Selected(form::MainWindow& mw, const char* name, int i) { return mw.get<controls::OptionButton>(name, i).Value(); }
-void Enable(form::MainWindow& mw, const char* name, int i, bool on) { mw.w.get(name, i).setEnabled(on); }
-void ShowTab(form::MainWindow& mw, int tab) { mw.get<ui::TabStrip>("sTab").setSelectedItem(tab + 1); }
-void ListToFront(form::MainWindow& mw) { mw.w.get("picOLE", 29).ZOrder(0); }
-ui::ListBox& Queue(form::MainWindow& mw) { return mw.get<ui::ListBox>("lstPatchOpt", 1); }
+bool Selected(form::MainWindow& mw, const char* name, int i) {
+    return mw.get<controls::OptionButton>(name, i).Value();
+}
+void Enable(form::MainWindow& mw, const char* name, int i, bool on) {
+    mw.w.get(name, i).setEnabled(on);
+}
+void ShowTab(form::MainWindow& mw, int tab) {
+    mw.get<ui::TabStrip>("sTab").setSelectedItem(tab + 1);
+}
+void ListToFront(form::MainWindow& mw) {
+    mw.w.get("picOLE", 29).ZOrder(0);
+}
+ui::ListBox& Queue(form::MainWindow& mw) {
+    return mw.get<ui::ListBox>("lstPatchOpt", 1);
+}
 
 void PasswordBoxesFollowTicks(form::MainWindow& mw) {
     for (int i = 0; i <= 2; ++i) Enable(mw, "txtOpenPwd", i, Ticked(mw, "chkOpenPWD", i));
@@ -226,8 +238,9 @@ engine::WalkEnd CallEngine(form::MainWindow& mw, RunControl& rc, bool listMode) 
         return engine::CheckFolder(mw, rc.services.engine, strPath);
     } catch (const std::exception& e) {
         // The engines return in every case; anything that still escapes them ends the run plainly.
-        engine::LogDocError(mw.paths, engine::ProblemLine(mw.get<ui::Label>("lblCurrentFile").Caption(),
-                                          std::string("   × 处理时出现意外错误，任务已中止：") + e.what()));
+        engine::LogDocError(mw.paths,
+                            engine::ProblemLine(mw.get<ui::Label>("lblCurrentFile").Caption(),
+                                                std::string("   × 处理时出现意外错误，任务已中止：") + e.what()));
     }
     return engine::WalkEnd::Walked;
 }
@@ -454,7 +467,8 @@ void Form_QueryUnload(form::MainWindow& mw, bool& cancel) {
 void cmdPatch_Click(form::MainWindow& mw, int index) {
     RunControl& rc = Control(mw);
     if (rc.services.startedBesideAnother && rc.services.startedBesideAnother()) {
-        mw.MsgBox("另一个Orvanta正在运行！请先关闭它，然后再执行本操作。", ui::vbExclamation, "不允许同时使用两个实例：");
+        mw.MsgBox("另一个Orvanta正在运行！请先关闭它，然后再执行本操作。", ui::vbExclamation,
+                  "不允许同时使用两个实例：");
         return;
     }
     switch (index) {
@@ -464,16 +478,35 @@ void cmdPatch_Click(form::MainWindow& mw, int index) {
             else if (!rc.going)
                 Run(mw, rc);
             break;
-        case 1: Delete(mw); break;
-        case 2: Pause(mw); break;
-        case 3: Stop(mw, rc); break;
-        case 4: Exit(mw, rc); break;
-        case 5: Move(mw, -1); break;
-        case 6: Move(mw, +1); break;
-        case 7: ListToFront(mw); break;
-        case 8: SaveTaskSettings(mw); break;
-        case 9: LoadTaskSettings(mw); break;
-        default: break;
+        case 1:
+            Delete(mw);
+            break;
+        case 2:
+            Pause(mw);
+            break;
+        case 3:
+            Stop(mw, rc);
+            break;
+        case 4:
+            Exit(mw, rc);
+            break;
+        case 5:
+            Move(mw, -1);
+            break;
+        case 6:
+            Move(mw, +1);
+            break;
+        case 7:
+            ListToFront(mw);
+            break;
+        case 8:
+            SaveTaskSettings(mw);
+            break;
+        case 9:
+            LoadTaskSettings(mw);
+            break;
+        default:
+            break;
     }
 }
 

@@ -23,7 +23,8 @@ inline constexpr const char* kCloseQuestion =
 inline constexpr const char* kBackupNotice =
     "开始任务前，强烈建议您把要处理的所有文档进行备份！养成好习惯，防止预料之外的情况出现。";
 // The end of a run that had no engine to process its documents with.
-inline constexpr const char* kNoEngineEnd = "任务未能执行！文字处理引擎无法启动，没有处理任何文件，所有文档都没有改动。";
+inline constexpr const char* kNoEngineEnd =
+    "任务未能执行！文字处理引擎无法启动，没有处理任何文件，所有文档都没有改动。";
 inline constexpr const char* kEngineGoneEnd = "文字处理引擎无法重新启动，尚未处理的文档没有任何改动。";
 inline constexpr const char* kEngineMissingCaption = "重要提示：文字处理引擎无法使用，本次处理没有完成！";
 // A folder run whose move-to or zip folder lies inside the folder it processes (moved files would be
@@ -52,7 +53,7 @@ class RunControl : public form::Attachment {
 public:
     explicit RunControl(RunServices s) : services(std::move(s)) {}
     RunServices services;
-    bool going = false;         // from the run lock until the engine has returned
+    bool going = false;          // from the run lock until the engine has returned
     bool closeAfterRun = false;  // the window was asked to close during the run
     // A panel's enable logic, run after its task settings were loaded (by section name).
     std::map<std::string, std::function<void()>, std::less<>> afterSettingsLoad;

@@ -34,13 +34,33 @@ const SettingsSection& SectionNamed(std::string_view name) {
 std::vector<SettingsKind> BuildKinds() {
     // The word tested and the catalogue number, in the order of testing.
     const std::pair<std::string_view, int> words[] = {
-        {"格式设置", 2},         {"页面设置", 3},          {"属性设置", 4},         {"图片--替换、设置", 5},
-        {"超链接--替换", 6},     {"文字页眉", 8},          {"图片页眉", 9},         {"文字页脚", 11},
-        {"图片页脚", 12},        {"文字水印", 14},         {"图片水印", 15},        {"转图片", 7},
-        {"打印", 17},            {"插入文档", 18},         {"合并文档", 19},        {"转换类型", 20},
-        {"繁简转换", 21},        {"设置打开密码", 22},     {"设置修改密码", 23},    {"设置内容保护密码", 24},
-        {"清除打开密码", 25},    {"清除修改密码", 26},     {"清除内容保护密码", 27}, {"更名--替换文字", 28},
-        {"更名--更改大小写", 29}, {"更名--插入文字", 30},  {"更名--删除文字", 31},
+        {"格式设置", 2},
+        {"页面设置", 3},
+        {"属性设置", 4},
+        {"图片--替换、设置", 5},
+        {"超链接--替换", 6},
+        {"文字页眉", 8},
+        {"图片页眉", 9},
+        {"文字页脚", 11},
+        {"图片页脚", 12},
+        {"文字水印", 14},
+        {"图片水印", 15},
+        {"转图片", 7},
+        {"打印", 17},
+        {"插入文档", 18},
+        {"合并文档", 19},
+        {"转换类型", 20},
+        {"繁简转换", 21},
+        {"设置打开密码", 22},
+        {"设置修改密码", 23},
+        {"设置内容保护密码", 24},
+        {"清除打开密码", 25},
+        {"清除修改密码", 26},
+        {"清除内容保护密码", 27},
+        {"更名--替换文字", 28},
+        {"更名--更改大小写", 29},
+        {"更名--插入文字", 30},
+        {"更名--删除文字", 31},
     };
     std::vector<SettingsKind> kinds;
     for (auto [word, number] : words) {
@@ -52,7 +72,9 @@ std::vector<SettingsKind> BuildKinds() {
 
 // --- encodings ---
 
-std::string BoolText(bool v) { return v ? "True" : "False"; }
+std::string BoolText(bool v) {
+    return v ? "True" : "False";
+}
 
 std::optional<bool> ParseBool(std::string_view t) {
     if (base::EqualsText(t, "True")) return true;
@@ -77,9 +99,13 @@ std::string SizeText(double size) {
     return s;
 }
 
-std::string ColourText(ui::Colour c) { return std::to_string(static_cast<std::int32_t>(c)); }
+std::string ColourText(ui::Colour c) {
+    return std::to_string(static_cast<std::int32_t>(c));
+}
 
-ui::Control& ControlOf(form::MainWindow& mw, const SettingsKey& k) { return mw.w.get(k.control, k.index); }
+ui::Control& ControlOf(form::MainWindow& mw, const SettingsKey& k) {
+    return mw.w.get(k.control, k.index);
+}
 
 int FindEntry(const ui::ListControl& list, std::string_view text) {
     for (int i = 0; i < list.ListCount(); ++i)
@@ -97,24 +123,35 @@ std::string PrinterNameOf(const ui::ListControl& list) {
 std::string Encode(form::MainWindow& mw, const SettingsKey& k) {
     ui::Control& c = ControlOf(mw, k);
     switch (k.encoding) {
-        case Encoding::Tick: return std::to_string(dynamic_cast<controls::CheckBox&>(c).Value());
-        case Encoding::Option: return BoolText(dynamic_cast<controls::OptionButton&>(c).Value());
+        case Encoding::Tick:
+            return std::to_string(dynamic_cast<controls::CheckBox&>(c).Value());
+        case Encoding::Option:
+            return BoolText(dynamic_cast<controls::OptionButton&>(c).Value());
         case Encoding::Index:
         case Encoding::FontList:
-        case Encoding::Printer: return std::to_string(dynamic_cast<ui::ListControl&>(c).ListIndex());
-        case Encoding::PrinterName: return PrinterNameOf(dynamic_cast<ui::ListControl&>(c));
+        case Encoding::Printer:
+            return std::to_string(dynamic_cast<ui::ListControl&>(c).ListIndex());
+        case Encoding::PrinterName:
+            return PrinterNameOf(dynamic_cast<ui::ListControl&>(c));
         case Encoding::Text:
         case Encoding::Scale:
             if (k.secret) return "";
             if (auto* box = dynamic_cast<ui::TextBox*>(&c)) return box->Text();
             return dynamic_cast<ui::ComboBox&>(c).Text();
-        case Encoding::FontName: return c.font().Name;
-        case Encoding::FontBold: return BoolText(c.font().Bold);
-        case Encoding::FontItalic: return BoolText(c.font().Italic);
-        case Encoding::FontSize: return SizeText(c.font().Size);
-        case Encoding::ForeColor: return ColourText(c.ForeColor());
-        case Encoding::BackColor: return ColourText(c.BackColor());
-        case Encoding::Enabled: return BoolText(c.Enabled());
+        case Encoding::FontName:
+            return c.font().Name;
+        case Encoding::FontBold:
+            return BoolText(c.font().Bold);
+        case Encoding::FontItalic:
+            return BoolText(c.font().Italic);
+        case Encoding::FontSize:
+            return SizeText(c.font().Size);
+        case Encoding::ForeColor:
+            return ColourText(c.ForeColor());
+        case Encoding::BackColor:
+            return ColourText(c.BackColor());
+        case Encoding::Enabled:
+            return BoolText(c.Enabled());
     }
     return "";
 }
@@ -127,8 +164,8 @@ std::string Refused(std::string_view key) {
 
 // The change a key's stored text makes, or nullopt when the text is refused. An empty action
 // changes nothing.
-std::optional<Action> Decode(form::MainWindow& mw, const SettingsKey& k, const std::string& v, const base::IniFile& file,
-                             std::string_view section, std::string& refusal) {
+std::optional<Action> Decode(form::MainWindow& mw, const SettingsKey& k, const std::string& v,
+                             const base::IniFile& file, std::string_view section, std::string& refusal) {
     ui::Control& c = ControlOf(mw, k);
     auto fontChange = [&c](auto edit) -> Action {
         return [&c, edit] {
@@ -190,7 +227,8 @@ std::optional<Action> Decode(form::MainWindow& mw, const SettingsKey& k, const s
             if (!n) break;
             return Action([&list, n] { list.setListIndex(static_cast<int>(*n)); });
         }
-        case Encoding::PrinterName: return Action();  // read with its printer key
+        case Encoding::PrinterName:
+            return Action();  // read with its printer key
         case Encoding::Text: {
             if (k.secret && v.empty()) return Action();
             if (auto* box = dynamic_cast<ui::TextBox*>(&c)) return Action([box, v] { box->setText(v); });
@@ -308,7 +346,8 @@ bool BuildSettingsFile(form::MainWindow& mw, const SettingsKind& kind, base::Ini
     return true;
 }
 
-bool ApplySettingsFile(form::MainWindow& mw, const SettingsKind& kind, const base::IniFile& file, std::string& refusal) {
+bool ApplySettingsFile(form::MainWindow& mw, const SettingsKind& kind, const base::IniFile& file,
+                       std::string& refusal) {
     const std::string_view section = kind.sectionName();
     if (!file.HasSection(section)) {
         refusal = "所选文件中没有“" + std::string(section) + "”任务设置，没有导入任何设置！";
@@ -372,9 +411,8 @@ void SaveTaskSettings(form::MainWindow& mw) {
     PrepareDialog(mw, *kind, kSaveTitle);
     if (!mw.dialogs.ShowSave()) return;
     const std::filesystem::path path = SettingsFilePath(mw.dialogs.cmnDlg().FileName, kind->extension());
-    if (std::filesystem::exists(path, ec) &&
-        mw.MsgBox("文件“" + path.filename().string() + "”已经存在，要替换它吗？", ui::vbYesNo | ui::vbQuestion, kTitle) !=
-            ui::vbYes)
+    if (std::filesystem::exists(path, ec) && mw.MsgBox("文件“" + path.filename().string() + "”已经存在，要替换它吗？",
+                                                       ui::vbYesNo | ui::vbQuestion, kTitle) != ui::vbYes)
         return;
     try {
         file.Save(path);

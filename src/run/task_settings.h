@@ -30,17 +30,17 @@ struct MainWindow;
 namespace run {
 
 enum class Encoding {
-    Tick,         // check box Value: "0", "1", "2"
-    Option,       // option button Value: "True" / "False"
-    Index,        // ListIndex: decimal, "-1" when nothing is selected
-    Text,         // Text as it stands
-    FontName,     // Font.Name
-    FontBold,     // Font.Bold: "True" / "False"
-    FontItalic,   // Font.Italic: "True" / "False"
-    FontSize,     // Font.Size in points, up to four decimals, no trailing zeros
-    ForeColor,    // ForeColor as a signed 32-bit decimal
-    BackColor,    // BackColor as a signed 32-bit decimal
-    Enabled,      // Enabled: "True" / "False"
+    Tick,        // check box Value: "0", "1", "2"
+    Option,      // option button Value: "True" / "False"
+    Index,       // ListIndex: decimal, "-1" when nothing is selected
+    Text,        // Text as it stands
+    FontName,    // Font.Name
+    FontBold,    // Font.Bold: "True" / "False"
+    FontItalic,  // Font.Italic: "True" / "False"
+    FontSize,    // Font.Size in points, up to four decimals, no trailing zeros
+    ForeColor,   // ForeColor as a signed 32-bit decimal
+    BackColor,   // BackColor as a signed 32-bit decimal
+    Enabled,     // Enabled: "True" / "False"
     // Special forms of the above:
     FontList,     // Index of a screen-font list; `partner` is the key of the sample's font name,
                   // selected by name when the stored position shows another font

@@ -13,9 +13,13 @@ using form::kCatalogueCount;
 using form::kClearPanel;
 using form::kDocumentListPanel;
 
-inline bool IsClear(const CatalogueItem& item) { return item.addButton < 0; }
+inline bool IsClear(const CatalogueItem& item) {
+    return item.addButton < 0;
+}
 // The item whose kind word, in the navigator's order of testing, text contains first.
-inline const CatalogueItem* ItemForText(std::string_view text) { return form::FindByText(text); }
+inline const CatalogueItem* ItemForText(std::string_view text) {
+    return form::FindByText(text);
+}
 // The catalogue item an add button queues; nullptr for other indexes.
 const CatalogueItem* ItemForAddButton(int index);
 

@@ -14,12 +14,22 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int cdlOFNHideReadOnly = 0x4;  // the one flag: no read-only box
 
-ui::ListBox& Pairs(const form::MainWindow& mw) { return mw.get<ui::ListBox>("lstTxtRpc"); }
-ui::TextBox& FindBox(const form::MainWindow& mw) { return mw.get<ui::TextBox>("txtFind"); }
-ui::TextBox& ReplaceBox(const form::MainWindow& mw) { return mw.get<ui::TextBox>("txtReplace"); }
-bool Ticked(const form::MainWindow& mw, int index) { return mw.get<controls::CheckBox>("chkReplace", index).Value() == 1; }
+ui::ListBox& Pairs(const form::MainWindow& mw) {
+    return mw.get<ui::ListBox>("lstTxtRpc");
+}
+ui::TextBox& FindBox(const form::MainWindow& mw) {
+    return mw.get<ui::TextBox>("txtFind");
+}
+ui::TextBox& ReplaceBox(const form::MainWindow& mw) {
+    return mw.get<ui::TextBox>("txtReplace");
+}
+bool Ticked(const form::MainWindow& mw, int index) {
+    return mw.get<controls::CheckBox>("chkReplace", index).Value() == 1;
+}
 
-bool Holds(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
+bool Holds(std::string_view s, std::string_view part) {
+    return s.find(part) != std::string_view::npos;
+}
 
 // The dialog settings both list files use; no title of their own.
 void PrepareListDialog(form::MainWindow& mw) {
@@ -41,7 +51,8 @@ void cmdAdd_Click(form::MainWindow& mw) {
     }
     // The first ";" ends the find part and markers switch options, so such a find text would come
     // back from the list as a different pair.
-    if (Holds(find.Text(), ";") || Holds(find.Text(), engine::kFieldMarker) || Holds(find.Text(), engine::kWildcardMarker)) {
+    if (Holds(find.Text(), ";") || Holds(find.Text(), engine::kFieldMarker) ||
+        Holds(find.Text(), engine::kWildcardMarker)) {
         mw.MsgBox(kFindNotExpressible, ui::vbOKOnly | ui::vbInformation, "提示：");
         form::MainWindow::Focus(find);
         return;

@@ -102,14 +102,18 @@ void chkInsertHeaderOrFooter_Click(form::MainWindow& mw, int index) {
     // Click comes before the change: a box at 1 is being unticked.
     const bool insert = mw.get<controls::CheckBox>("chkInsertHeaderOrFooter", index).Value() != 1;
     const bool footer = index == 1;
-    for (const auto& [name, i] : std::initializer_list<std::pair<const char*, int>>{
-             {"Label20", index}, {"txtInsertHeaderOrFooter", index}, {"cmdOpenDlg", footer ? 7 : 6},
-             {"Label20", footer ? 2 : 3}})
+    for (const auto& [name, i] : std::initializer_list<std::pair<const char*, int>>{{"Label20", index},
+                                                                                    {"txtInsertHeaderOrFooter", index},
+                                                                                    {"cmdOpenDlg", footer ? 7 : 6},
+                                                                                    {"Label20", footer ? 2 : 3}})
         mw.w.get(name, i).setVisible(insert);
-    for (const auto& [name, i] : std::initializer_list<std::pair<const char*, int>>{
-             {"Label33", footer ? 10 : 5}, {"txtPage", footer ? 2 : 0}, {"cmbAlign", index},
-             {"cmdFont", footer ? 2 : 1}, {"cmdColor", footer ? 2 : 1}, {"Label33", footer ? 52 : 50},
-             {"txtPage", footer ? 6 : 4}})
+    for (const auto& [name, i] : std::initializer_list<std::pair<const char*, int>>{{"Label33", footer ? 10 : 5},
+                                                                                    {"txtPage", footer ? 2 : 0},
+                                                                                    {"cmbAlign", index},
+                                                                                    {"cmdFont", footer ? 2 : 1},
+                                                                                    {"cmdColor", footer ? 2 : 1},
+                                                                                    {"Label33", footer ? 52 : 50},
+                                                                                    {"txtPage", footer ? 6 : 4}})
         mw.w.get(name, i).setVisible(!insert);
 }
 
@@ -125,7 +129,12 @@ void HeaderFooterTitleClick(form::MainWindow& mw, int index) {
         return;
     }
     Enable(mw,
-           {{"lblCap", 8}, {"lblCap", 10}, {"txtMatch", 11}, {"txtMatch", 12}, {"chkTitle", 24}, {"optPicReplace", 0},
+           {{"lblCap", 8},
+            {"lblCap", 10},
+            {"txtMatch", 11},
+            {"txtMatch", 12},
+            {"chkTitle", 24},
+            {"optPicReplace", 0},
             {"optPicReplace", 1}},
            false);
 }
@@ -146,14 +155,21 @@ void SettleHeaderFooterPanel(form::MainWindow& mw, int panel) {
         box.setValue(kept);
     };
     switch (panel) {
-        case 2: asClickInto("chkInsertHeaderOrFooter", 0, chkInsertHeaderOrFooter_Click); break;
+        case 2:
+            asClickInto("chkInsertHeaderOrFooter", 0, chkInsertHeaderOrFooter_Click);
+            break;
         case 4:
             asClickInto("chkInsertHeaderOrFooter", 1, chkInsertHeaderOrFooter_Click);
             asClickInto("chkTitle", 9, HeaderFooterTitleClick);
             break;
-        case 3: asClickInto("chkTitle", 23, HeaderFooterTitleClick); break;
-        case 5: asClickInto("chkTitle", 11, HeaderFooterTitleClick); break;
-        default: break;
+        case 3:
+            asClickInto("chkTitle", 23, HeaderFooterTitleClick);
+            break;
+        case 5:
+            asClickInto("chkTitle", 11, HeaderFooterTitleClick);
+            break;
+        default:
+            break;
     }
 }
 

@@ -19,24 +19,32 @@ struct Governed {
 };
 const std::vector<Governed>& GovernedBy(int box) {
     static const std::vector<Governed> paper{{"txtPage", 13}, {"txtPage", 14}, {"Label10", 9}, {"Label10", 10}};
-    static const std::vector<Governed> margins{
-        {"Label10", 0},  {"Label10", 1},  {"Label10", 2},  {"Label10", 3},  {"Label10", 6},  {"Label10", 7},
-        {"txtPage", 8},  {"txtPage", 9},  {"txtPage", 10}, {"txtPage", 11}, {"txtPage", 12}, {"cmbPage", 1}};
+    static const std::vector<Governed> margins{{"Label10", 0},  {"Label10", 1},  {"Label10", 2},  {"Label10", 3},
+                                               {"Label10", 6},  {"Label10", 7},  {"txtPage", 8},  {"txtPage", 9},
+                                               {"txtPage", 10}, {"txtPage", 11}, {"txtPage", 12}, {"cmbPage", 1}};
     static const std::vector<Governed> texture{{"cmbPage", 2}};
     static const std::vector<Governed> colour{{"optPageSet", 0}, {"optPageSet", 1}};
     static const std::vector<Governed> layout{{"chkPage", 8}, {"chkPage", 9}};
     static const std::vector<Governed> none;
     switch (box) {
-        case 0: return paper;
-        case 5: return margins;
-        case 6: return texture;
-        case 7: return colour;
-        case 10: return layout;
-        default: return none;
+        case 0:
+            return paper;
+        case 5:
+            return margins;
+        case 6:
+            return texture;
+        case 7:
+            return colour;
+        case 10:
+            return layout;
+        default:
+            return none;
     }
 }
 
-bool Ticked(const form::MainWindow& mw, int box) { return mw.get<controls::CheckBox>("chkPage", box).Value() == 1; }
+bool Ticked(const form::MainWindow& mw, int box) {
+    return mw.get<controls::CheckBox>("chkPage", box).Value() == 1;
+}
 
 // The group of `box` enabled or not; the colour chooser and its sample also need "使用颜色：".
 void EnableGroup(form::MainWindow& mw, int box, bool on) {
@@ -76,8 +84,10 @@ void cmdColorSet_Click(form::MainWindow& mw, int index) {
     if (!mw.dialogs.ShowColor()) return;
     const ui::Colour chosen = mw.dialogs.cmnDlg().Color;
     ui::Control& sample = mw.w.get("lblExp", index);
-    if (index == 3) sample.setBackColor(chosen);
-    else sample.setForeColor(chosen);
+    if (index == 3)
+        sample.setBackColor(chosen);
+    else
+        sample.setForeColor(chosen);
 }
 
 void SettlePageSetupPanel(form::MainWindow& mw) {

@@ -8,7 +8,9 @@ namespace tasks {
 
 namespace {
 
-int Box(const form::MainWindow& mw, int index) { return mw.get<controls::CheckBox>("chkProtect", index).Value(); }
+int Box(const form::MainWindow& mw, int index) {
+    return mw.get<controls::CheckBox>("chkProtect", index).Value();
+}
 
 void EnableRows(form::MainWindow& mw, bool password, bool allowOnly) {
     for (int i : {5, 6}) mw.w.get("Label9", i).setEnabled(password);
@@ -55,7 +57,8 @@ void InstallPasswordPanels(form::MainWindow& mw) {
     auto noneTicked = [](const ui::Window& w) {
         return !form::CheckValue("chkProtect", 0, 1)(w) && !form::CheckValue("chkProtect", 1, 1)(w);
     };
-    mw.addChecks.set(19, {{noneTicked, {form::Message(std::string(kChooseProtection))}}, Mismatch(4, kProtectMismatch),
+    mw.addChecks.set(19, {{noneTicked, {form::Message(std::string(kChooseProtection))}},
+                          Mismatch(4, kProtectMismatch),
                           EmptyBox(4, kPasswordEmpty)});
     mw.addChecks.set(20, {EmptyBox(6, kOldOpen)});
     mw.addChecks.set(21, {EmptyBox(7, kOldModify)});

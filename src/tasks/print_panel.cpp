@@ -11,9 +11,15 @@ namespace tasks {
 
 namespace {
 
-ui::TextBox& CopiesBox(const form::MainWindow& mw) { return mw.get<ui::TextBox>("txtPrintCopies", 0); }
-ui::TextBox& RangeBox(const form::MainWindow& mw) { return mw.get<ui::TextBox>("txtPrintCopies", 1); }
-bool IsDigit(int key) { return key >= '0' && key <= '9'; }
+ui::TextBox& CopiesBox(const form::MainWindow& mw) {
+    return mw.get<ui::TextBox>("txtPrintCopies", 0);
+}
+ui::TextBox& RangeBox(const form::MainWindow& mw) {
+    return mw.get<ui::TextBox>("txtPrintCopies", 1);
+}
+bool IsDigit(int key) {
+    return key >= '0' && key <= '9';
+}
 constexpr int kBackspace = 8;
 
 // The range box's separators checked one by one: each with a non-digit on either side gives its own message.
@@ -28,13 +34,17 @@ void CheckSeparators(form::MainWindow& mw, char separator) {
     }
 }
 
-bool RangeChosen(const ui::Window& w) { return !w.get<controls::OptionButton>("optPrint", 0).Value(); }
+bool RangeChosen(const ui::Window& w) {
+    return !w.get<controls::OptionButton>("optPrint", 0).Value();
+}
 
 }  // namespace
 
 void optPrint_MouseDown(form::MainWindow& mw, int index) {
-    if (index == 0) RangeBox(mw).setEnabled(false);
-    else if (index == 1) RangeBox(mw).setEnabled(true);
+    if (index == 0)
+        RangeBox(mw).setEnabled(false);
+    else if (index == 1)
+        RangeBox(mw).setEnabled(true);
 }
 
 void txtPrintCopies_KeyPress(form::MainWindow&, int index, int& keyAscii) {
@@ -53,7 +63,9 @@ void txtPrintCopies_LostFocus(form::MainWindow& mw, int index) {
     CheckSeparators(mw, '-');
 }
 
-void PrintPanelAfterLoad(form::MainWindow& mw) { RangeBox(mw).setEnabled(RangeChosen(mw.w)); }
+void PrintPanelAfterLoad(form::MainWindow& mw) {
+    RangeBox(mw).setEnabled(RangeChosen(mw.w));
+}
 
 void InstallPrintPanel(form::MainWindow& mw) {
     mw.on("optPrint", ui::Event::MouseDown, [&mw](ui::EventArgs& e) { optPrint_MouseDown(mw, e.index); });

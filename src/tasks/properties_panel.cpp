@@ -8,12 +8,16 @@ namespace tasks {
 
 namespace {
 
-bool Ticked(const form::MainWindow& mw, int index) { return mw.get<controls::CheckBox>("chk", index).Value() == 1; }
+bool Ticked(const form::MainWindow& mw, int index) {
+    return mw.get<controls::CheckBox>("chk", index).Value() == 1;
+}
 
 void TitleRow(form::MainWindow& mw, bool advanced) {
     ui::Control& title = mw.w.get("txtProperty", 0);
-    if (advanced) title.setWidth(mw.w.get("lblTitle").Left() - title.Left());
-    else title.setWidth(mw.w.get("txtProperty", 2).Width());
+    if (advanced)
+        title.setWidth(mw.w.get("lblTitle").Left() - title.Left());
+    else
+        title.setWidth(mw.w.get("txtProperty", 2).Width());
 }
 
 void QuickValue(form::MainWindow& mw, bool on) {

@@ -104,12 +104,14 @@ void InstallRenamePanels(form::MainWindow& mw) {
     mw.addChecks.set(22, std::move(replace));
 
     auto unchanged = [](const ui::Window& w) {
-        return w.get<ui::ComboBox>("cmbFName", 0).ListIndex() <= 0 && w.get<ui::ComboBox>("cmbFName", 1).ListIndex() <= 0;
+        return w.get<ui::ComboBox>("cmbFName", 0).ListIndex() <= 0 &&
+               w.get<ui::ComboBox>("cmbFName", 1).ListIndex() <= 0;
     };
     mw.addChecks.set(23, {{unchanged, {form::Message(std::string(kChooseCase))}}});
 
     std::vector<form::AddCheck> insert;
-    insert.push_back({form::Empty("txtInsert", 1), {form::Focus("txtInsert", 1), form::Message(std::string(kNoInsertText))}});
+    insert.push_back(
+        {form::Empty("txtInsert", 1), {form::Focus("txtInsert", 1), form::Message(std::string(kNoInsertText))}});
     CharacterTest(insert, "txtInsert", 1, {});
     insert.push_back(
         {form::Empty("txtInsert", 0), {form::Focus("txtInsert", 0), form::Message(std::string(kNoInsertPosition))}});

@@ -7,9 +7,15 @@
 namespace tasks {
 
 namespace {
-ui::ListBox& Queue(const form::MainWindow& mw) { return mw.get<ui::ListBox>("lstPatchOpt", 1); }
-ui::ListBox& CatalogueList(const form::MainWindow& mw) { return mw.get<ui::ListBox>("lstPatchOpt", 0); }
-bool IsFolderButton(int index) { return index == 0 || index == 28 || index == 30 || index == 31; }
+ui::ListBox& Queue(const form::MainWindow& mw) {
+    return mw.get<ui::ListBox>("lstPatchOpt", 1);
+}
+ui::ListBox& CatalogueList(const form::MainWindow& mw) {
+    return mw.get<ui::ListBox>("lstPatchOpt", 0);
+}
+bool IsFolderButton(int index) {
+    return index == 0 || index == 28 || index == 30 || index == 31;
+}
 }  // namespace
 
 bool QueueHolds(const form::MainWindow& mw, std::string_view text) {
@@ -44,8 +50,7 @@ void cmdTxtTihuan_Click(form::MainWindow& mw, int index) {
 }
 
 void InstallTaskQueue(form::MainWindow& mw) {
-    mw.on("cmdTxtTihuan", ui::Event::Click,
-            [&mw](ui::EventArgs& e) { cmdTxtTihuan_Click(mw, e.index); });
+    mw.on("cmdTxtTihuan", ui::Event::Click, [&mw](ui::EventArgs& e) { cmdTxtTihuan_Click(mw, e.index); });
 }
 
 }  // namespace tasks

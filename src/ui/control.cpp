@@ -10,12 +10,14 @@
 namespace ui {
 
 namespace {
-constexpr const char* kKindNames[] = {"TextBox",  "Label",     "ListBox",      "ComboBox",    "PictureBox",
-                                      "Timer",    "Frame",     "TabStrip",     "StatusBar",   "CheckBox",
+constexpr const char* kKindNames[] = {"TextBox",      "Label",       "ListBox",      "ComboBox",  "PictureBox",
+                                      "Timer",        "Frame",       "TabStrip",     "StatusBar", "CheckBox",
                                       "OptionButton", "ProgressBar", "CommandButton"};
 }
 
-const char* KindName(Kind k) { return kKindNames[static_cast<int>(k)]; }
+const char* KindName(Kind k) {
+    return kKindNames[static_cast<int>(k)];
+}
 
 Kind KindFromName(std::string_view name) {
     for (int i = 0; i < static_cast<int>(std::size(kKindNames)); ++i)
@@ -29,7 +31,9 @@ bool PropertyBool(std::string_view v) {
     if (t == "false" || t.empty()) return false;
     return base::Val(t) != 0;
 }
-std::string PropertyText(bool v) { return v ? "True" : "False"; }
+std::string PropertyText(bool v) {
+    return v ? "True" : "False";
+}
 
 Control::Control(Kind kind) : kind_(kind), family_(std::make_shared<Family>()) {
     family_->members[-1] = this;
@@ -37,7 +41,9 @@ Control::Control(Kind kind) : kind_(kind), family_(std::make_shared<Family>()) {
 
 Control::~Control() = default;
 
-const std::string& Control::Name() const { return family_->name; }
+const std::string& Control::Name() const {
+    return family_->name;
+}
 
 std::string Control::displayName() const {
     if (index_ < 0) return Name();
@@ -45,7 +51,8 @@ std::string Control::displayName() const {
 }
 
 void Control::setContainer(Control* container) {
-    if (container && !container->isContainer()) throw std::invalid_argument(container->displayName() + " is not a container");
+    if (container && !container->isContainer())
+        throw std::invalid_argument(container->displayName() + " is not a container");
     container_ = container;
     changed("Container");
 }
@@ -66,10 +73,18 @@ void Control::setTag(std::string_view v) {
     tag_ = v;
     changed("Tag");
 }
-void Control::setLeft(int v) { Move(v, geometry_.Top, geometry_.Width, geometry_.Height); }
-void Control::setTop(int v) { Move(geometry_.Left, v, geometry_.Width, geometry_.Height); }
-void Control::setWidth(int v) { Move(geometry_.Left, geometry_.Top, v, geometry_.Height); }
-void Control::setHeight(int v) { Move(geometry_.Left, geometry_.Top, geometry_.Width, v); }
+void Control::setLeft(int v) {
+    Move(v, geometry_.Top, geometry_.Width, geometry_.Height);
+}
+void Control::setTop(int v) {
+    Move(geometry_.Left, v, geometry_.Width, geometry_.Height);
+}
+void Control::setWidth(int v) {
+    Move(geometry_.Left, geometry_.Top, v, geometry_.Height);
+}
+void Control::setHeight(int v) {
+    Move(geometry_.Left, geometry_.Top, geometry_.Width, v);
+}
 void Control::Move(int left, int top, int width, int height) {
     if (width < 0 || height < 0) throw std::invalid_argument("negative size for " + displayName());
     geometry_ = {left, top, width, height};
@@ -112,9 +127,13 @@ void Control::SetFocus() {
     if (!acceptsInput()) throw std::logic_error("cannot move the focus to " + displayName());
     window_->setFocusTo(this, false);
 }
-bool Control::hasFocus() const { return window_ && window_->focus() == this; }
+bool Control::hasFocus() const {
+    return window_ && window_->focus() == this;
+}
 
-void Control::on(Event e, Handler h) { family_->handlers[e] = std::move(h); }
+void Control::on(Event e, Handler h) {
+    family_->handlers[e] = std::move(h);
+}
 
 void Control::raise(EventArgs& args) {
     args.source = this;
@@ -160,7 +179,9 @@ int Control::addObserver(Observer o) {
     observers_[id] = std::move(o);
     return id;
 }
-void Control::removeObserver(int id) { observers_.erase(id); }
+void Control::removeObserver(int id) {
+    observers_.erase(id);
+}
 
 void Control::changed(std::string_view property) {
     if (observers_.empty()) return;
@@ -176,23 +197,50 @@ Colour colourOf(std::string_view v) {
 }  // namespace
 
 bool Control::setProperty(std::string_view name, std::string_view value) {
-    if (name == "Enabled") setEnabled(PropertyBool(value));
-    else if (name == "Visible") setVisible(PropertyBool(value));
-    else if (name == "ToolTipText") setToolTipText(value);
-    else if (name == "Tag") setTag(value);
-    else if (name == "Left") setLeft(base::CLng(base::Val(value)));
-    else if (name == "Top") setTop(base::CLng(base::Val(value)));
-    else if (name == "Width") setWidth(base::CLng(base::Val(value)));
-    else if (name == "Height") setHeight(base::CLng(base::Val(value)));
-    else if (name == "ForeColor") setForeColor(colourOf(value));
-    else if (name == "BackColor") setBackColor(colourOf(value));
-    else if (name == "TabIndex") setTabIndex(base::CInt(base::Val(value)));
-    else if (name == "FontName") { Font f = font_; f.Name = value; setFont(f); }
-    else if (name == "FontSize") { Font f = font_; f.Size = base::Val(value); setFont(f); }
-    else if (name == "FontBold") { Font f = font_; f.Bold = PropertyBool(value); setFont(f); }
-    else if (name == "FontItalic") { Font f = font_; f.Italic = PropertyBool(value); setFont(f); }
-    else if (name == "FontUnderline") { Font f = font_; f.Underline = PropertyBool(value); setFont(f); }
-    else return false;
+    if (name == "Enabled")
+        setEnabled(PropertyBool(value));
+    else if (name == "Visible")
+        setVisible(PropertyBool(value));
+    else if (name == "ToolTipText")
+        setToolTipText(value);
+    else if (name == "Tag")
+        setTag(value);
+    else if (name == "Left")
+        setLeft(base::CLng(base::Val(value)));
+    else if (name == "Top")
+        setTop(base::CLng(base::Val(value)));
+    else if (name == "Width")
+        setWidth(base::CLng(base::Val(value)));
+    else if (name == "Height")
+        setHeight(base::CLng(base::Val(value)));
+    else if (name == "ForeColor")
+        setForeColor(colourOf(value));
+    else if (name == "BackColor")
+        setBackColor(colourOf(value));
+    else if (name == "TabIndex")
+        setTabIndex(base::CInt(base::Val(value)));
+    else if (name == "FontName") {
+        Font f = font_;
+        f.Name = value;
+        setFont(f);
+    } else if (name == "FontSize") {
+        Font f = font_;
+        f.Size = base::Val(value);
+        setFont(f);
+    } else if (name == "FontBold") {
+        Font f = font_;
+        f.Bold = PropertyBool(value);
+        setFont(f);
+    } else if (name == "FontItalic") {
+        Font f = font_;
+        f.Italic = PropertyBool(value);
+        setFont(f);
+    } else if (name == "FontUnderline") {
+        Font f = font_;
+        f.Underline = PropertyBool(value);
+        setFont(f);
+    } else
+        return false;
     return true;
 }
 
@@ -240,7 +288,9 @@ void Control::userMouseMove(int button, int shift, float x, float y) {
     if (!acceptsInput()) return;
     raiseMouse(Event::MouseMove, button, shift, x, y);
 }
-void Control::userMouseLeave() { pointerInside_ = false; }
+void Control::userMouseLeave() {
+    pointerInside_ = false;
+}
 void Control::userClickNotification() {
     if (!acceptsInput()) return;
     raise(Event::Click);

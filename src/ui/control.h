@@ -22,9 +22,20 @@
 namespace ui {
 
 enum class Kind {
-    TextBox, Label, ListBox, ComboBox, PictureBox, Timer, Frame, TabStrip, StatusBar,
+    TextBox,
+    Label,
+    ListBox,
+    ComboBox,
+    PictureBox,
+    Timer,
+    Frame,
+    TabStrip,
+    StatusBar,
     // owner-drawn kinds, models in controls/
-    CheckBox, OptionButton, ProgressBar, CommandButton,
+    CheckBox,
+    OptionButton,
+    ProgressBar,
+    CommandButton,
 };
 const char* KindName(Kind k);
 // Parses a kind name as KindName writes it; throws std::invalid_argument for an unknown name.
@@ -125,8 +136,8 @@ public:
     virtual void userKeyUp(int keyCode, int shift = 0);
     // Typing text (text and combo boxes insert it; other kinds get a KeyPress per character).
     virtual void userType(std::string_view text);
-    virtual void userDropFiles(const std::vector<std::string>& files, int button = vbLeftButton,
-                               int shift = 0, float x = 0, float y = 0);
+    virtual void userDropFiles(const std::vector<std::string>& files, int button = vbLeftButton, int shift = 0,
+                               float x = 0, float y = 0);
     // Focus moves here by the user (tab key or pointer).
     void userFocus();
 

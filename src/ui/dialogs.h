@@ -12,25 +12,38 @@ namespace ui {
 
 // Message box buttons, icons and results (the classic numbers; combine buttons + icon + default).
 enum MsgBoxStyle : int {
-    vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
+    vbOKOnly = 0,
+    vbOKCancel = 1,
+    vbAbortRetryIgnore = 2,
+    vbYesNoCancel = 3,
+    vbYesNo = 4,
     vbRetryCancel = 5,
-    vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64,
-    vbDefaultButton1 = 0, vbDefaultButton2 = 256, vbDefaultButton3 = 512,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+    vbDefaultButton1 = 0,
+    vbDefaultButton2 = 256,
+    vbDefaultButton3 = 512,
 };
 enum MsgBoxResult : int { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
 
-inline int MsgBoxButtons(int style) { return style & 7; }
-inline int MsgBoxIcon(int style) { return style & 0x70; }
+inline int MsgBoxButtons(int style) {
+    return style & 7;
+}
+inline int MsgBoxIcon(int style) {
+    return style & 0x70;
+}
 
 struct CommonDialogState {
     std::string DialogTitle;
-    std::string Filter;     // "List Files (*.lst)|*.lst|All (*.*)|*.*"
+    std::string Filter;  // "List Files (*.lst)|*.lst|All (*.*)|*.*"
     int FilterIndex = 1;
     int Flags = 0;
     std::string InitDir;
-    std::string FileName;   // in: proposed name; out: chosen path (with Flags 0x200, several files:
-                            // the folder, then each name, a NUL character before each name)
-    std::string FileTitle;  // out: chosen file name without folder
+    std::string FileName;      // in: proposed name; out: chosen path (with Flags 0x200, several files:
+                               // the folder, then each name, a NUL character before each name)
+    std::string FileTitle;     // out: chosen file name without folder
     bool CancelError = false;  // callers that set it treat a false result as their cancel error
     Colour Color = 0;
     std::string FontName;

@@ -12,12 +12,12 @@ namespace ui {
 enum class Event {
     Click,
     DblClick,
-    Change,       // text of a text box / combo box, caption of a label
+    Change,  // text of a text box / combo box, caption of a label
     MouseDown,
     MouseUp,
     MouseMove,
-    MouseOut,     // owner-drawn controls: the pointer left the control
-    MouseOver,    // owner-drawn button: the pointer entered it
+    MouseOut,   // owner-drawn controls: the pointer left the control
+    MouseOver,  // owner-drawn button: the pointer entered it
     KeyDown,
     KeyPress,
     KeyUp,
@@ -42,9 +42,9 @@ struct EventArgs {
     int button = 0;             // MouseDown/Up/Move, OLEDragDrop
     int shift = 0;
     float x = 0, y = 0;
-    int keyCode = 0;            // KeyDown/KeyUp (by reference)
-    int keyAscii = 0;           // KeyPress (by reference; 0 cancels the character)
-    int item = 0;               // ItemCheck (list index), PanelClick (panel number)
+    int keyCode = 0;                 // KeyDown/KeyUp (by reference)
+    int keyAscii = 0;                // KeyPress (by reference; 0 cancels the character)
+    int item = 0;                    // ItemCheck (list index), PanelClick (panel number)
     std::vector<std::string> files;  // OLEDragDrop
     bool cancel = false;
 };

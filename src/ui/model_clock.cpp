@@ -22,7 +22,9 @@ void ModelClock::advanceTo(std::int64_t t) {
     if (t > now_) now_ = t;
 }
 
-std::int64_t ModelClock::nextDue() const { return due_.empty() ? -1 : due_.begin()->first.first; }
+std::int64_t ModelClock::nextDue() const {
+    return due_.empty() ? -1 : due_.begin()->first.first;
+}
 
 void ModelClock::schedule(Timer* t, std::int64_t due) {
     cancel(t);
@@ -31,8 +33,10 @@ void ModelClock::schedule(Timer* t, std::int64_t due) {
 
 void ModelClock::cancel(Timer* t) {
     for (auto it = due_.begin(); it != due_.end();) {
-        if (it->second == t) it = due_.erase(it);
-        else ++it;
+        if (it->second == t)
+            it = due_.erase(it);
+        else
+            ++it;
     }
 }
 

@@ -25,9 +25,7 @@ public:
 class ScriptedPump : public Pump {
 public:
     explicit ScriptedPump(ModelClock* clock = nullptr) : clock_(clock) {}
-    void at(int doEventsCount, std::function<void()> action) {
-        script_[doEventsCount].push_back(std::move(action));
-    }
+    void at(int doEventsCount, std::function<void()> action) { script_[doEventsCount].push_back(std::move(action)); }
     void each(std::function<void(int count)> action) { each_ = std::move(action); }
     void setSleepPumps(bool v) { sleepPumps_ = v; }
 

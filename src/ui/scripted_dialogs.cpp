@@ -56,10 +56,18 @@ bool ScriptedDialogs::showChooser(const char* kind) {
     return ok;
 }
 
-bool ScriptedDialogs::ShowOpen() { return showChooser("ShowOpen"); }
-bool ScriptedDialogs::ShowSave() { return showChooser("ShowSave"); }
-bool ScriptedDialogs::ShowColor() { return showChooser("ShowColor"); }
-bool ScriptedDialogs::ShowFont() { return showChooser("ShowFont"); }
+bool ScriptedDialogs::ShowOpen() {
+    return showChooser("ShowOpen");
+}
+bool ScriptedDialogs::ShowSave() {
+    return showChooser("ShowSave");
+}
+bool ScriptedDialogs::ShowColor() {
+    return showChooser("ShowColor");
+}
+bool ScriptedDialogs::ShowFont() {
+    return showChooser("ShowFont");
+}
 
 std::string ScriptedDialogs::BrowseForFolder(std::string_view title, std::string_view initialFolder) {
     Call c{"BrowseForFolder", std::string(title), state_, false};

@@ -34,9 +34,9 @@ public:
     // or false to cancel.
     using Chooser = std::function<bool(CommonDialogState&)>;
     void answerDialog(Chooser c) { dialogAnswers_.push_back(std::move(c)); }
-    void answerOpen(std::string path);   // OK with this FileName
-    void answerColor(Colour c);          // OK with this Color
-    void answerCancel();                 // the next file/colour/font dialog is cancelled
+    void answerOpen(std::string path);  // OK with this FileName
+    void answerColor(Colour c);         // OK with this Color
+    void answerCancel();                // the next file/colour/font dialog is cancelled
     void answerFolder(std::string folder) { folderAnswers_.push_back(std::move(folder)); }
 
     int MsgBox(std::string_view prompt, int style = vbOKOnly, std::string_view title = {}) override;
@@ -53,9 +53,7 @@ public:
     const std::vector<Message>& messages() const { return messages_; }
     const std::vector<Call>& calls() const { return calls_; }
     int unanswered() const { return unanswered_; }
-    bool queuesEmpty() const {
-        return msgAnswers_.empty() && dialogAnswers_.empty() && folderAnswers_.empty();
-    }
+    bool queuesEmpty() const { return msgAnswers_.empty() && dialogAnswers_.empty() && folderAnswers_.empty(); }
 
 private:
     bool showChooser(const char* kind);

@@ -11,8 +11,12 @@
 namespace ui {
 
 namespace {
-int intOf(std::string_view v) { return base::CLng(base::Val(v)); }
-std::string str(int v) { return std::to_string(v); }
+int intOf(std::string_view v) {
+    return base::CLng(base::Val(v));
+}
+std::string str(int v) {
+    return std::to_string(v);
+}
 }  // namespace
 
 // ---------------- TextBox ----------------
@@ -29,10 +33,22 @@ void TextBox::setText(std::string_view t) {
     if (differs) raise(Event::Change);
 }
 
-void TextBox::setLocked(bool v) { locked_ = v; changed("Locked"); }
-void TextBox::setMultiLine(bool v) { multiLine_ = v; changed("MultiLine"); }
-void TextBox::setMaxLength(int v) { maxLength_ = std::max(0, v); changed("MaxLength"); }
-void TextBox::setPasswordChar(std::string_view c) { passwordChar_ = base::Left(c, 1); changed("PasswordChar"); }
+void TextBox::setLocked(bool v) {
+    locked_ = v;
+    changed("Locked");
+}
+void TextBox::setMultiLine(bool v) {
+    multiLine_ = v;
+    changed("MultiLine");
+}
+void TextBox::setMaxLength(int v) {
+    maxLength_ = std::max(0, v);
+    changed("MaxLength");
+}
+void TextBox::setPasswordChar(std::string_view c) {
+    passwordChar_ = base::Left(c, 1);
+    changed("PasswordChar");
+}
 
 void TextBox::setSelStart(int v) {
     int len = static_cast<int>(base::Len(text_));
@@ -47,7 +63,9 @@ void TextBox::setSelLength(int v) {
     selLength_ = std::min(v, len - selStart_);
     changed("SelLength");
 }
-std::string TextBox::SelText() const { return base::Mid(text_, selStart_ + 1, selLength_); }
+std::string TextBox::SelText() const {
+    return base::Mid(text_, selStart_ + 1, selLength_);
+}
 
 void TextBox::setSelText(std::string_view t) {
     std::string before = base::Left(text_, selStart_);
@@ -117,12 +135,18 @@ void TextBox::userSetText(std::string_view t) {
 }
 
 bool TextBox::setProperty(std::string_view name, std::string_view value) {
-    if (name == "Text") setText(value);
-    else if (name == "Locked") setLocked(PropertyBool(value));
-    else if (name == "MultiLine") setMultiLine(PropertyBool(value));
-    else if (name == "MaxLength") setMaxLength(intOf(value));
-    else if (name == "PasswordChar") setPasswordChar(value);
-    else return Control::setProperty(name, value);
+    if (name == "Text")
+        setText(value);
+    else if (name == "Locked")
+        setLocked(PropertyBool(value));
+    else if (name == "MultiLine")
+        setMultiLine(PropertyBool(value));
+    else if (name == "MaxLength")
+        setMaxLength(intOf(value));
+    else if (name == "PasswordChar")
+        setPasswordChar(value);
+    else
+        return Control::setProperty(name, value);
     return true;
 }
 std::optional<std::string> TextBox::property(std::string_view name) const {
@@ -142,20 +166,42 @@ void Label::setCaption(std::string_view c) {
     changed("Caption");
     if (differs) raise(Event::Change);
 }
-void Label::setAlignment(int v) { alignment_ = v; changed("Alignment"); }
-void Label::setAutoSize(bool v) { autoSize_ = v; changed("AutoSize"); }
-void Label::setWordWrap(bool v) { wordWrap_ = v; changed("WordWrap"); }
-void Label::setBackStyle(int v) { backStyle_ = v; changed("BackStyle"); }
-void Label::setBorderStyle(int v) { borderStyle_ = v; changed("BorderStyle"); }
+void Label::setAlignment(int v) {
+    alignment_ = v;
+    changed("Alignment");
+}
+void Label::setAutoSize(bool v) {
+    autoSize_ = v;
+    changed("AutoSize");
+}
+void Label::setWordWrap(bool v) {
+    wordWrap_ = v;
+    changed("WordWrap");
+}
+void Label::setBackStyle(int v) {
+    backStyle_ = v;
+    changed("BackStyle");
+}
+void Label::setBorderStyle(int v) {
+    borderStyle_ = v;
+    changed("BorderStyle");
+}
 
 bool Label::setProperty(std::string_view name, std::string_view value) {
-    if (name == "Caption") setCaption(value);
-    else if (name == "Alignment") setAlignment(intOf(value));
-    else if (name == "AutoSize") setAutoSize(PropertyBool(value));
-    else if (name == "WordWrap") setWordWrap(PropertyBool(value));
-    else if (name == "BackStyle") setBackStyle(intOf(value));
-    else if (name == "BorderStyle") setBorderStyle(intOf(value));
-    else return Control::setProperty(name, value);
+    if (name == "Caption")
+        setCaption(value);
+    else if (name == "Alignment")
+        setAlignment(intOf(value));
+    else if (name == "AutoSize")
+        setAutoSize(PropertyBool(value));
+    else if (name == "WordWrap")
+        setWordWrap(PropertyBool(value));
+    else if (name == "BackStyle")
+        setBackStyle(intOf(value));
+    else if (name == "BorderStyle")
+        setBorderStyle(intOf(value));
+    else
+        return Control::setProperty(name, value);
     return true;
 }
 std::optional<std::string> Label::property(std::string_view name) const {
@@ -185,10 +231,9 @@ void ListControl::AddItem(std::string_view text, int index) {
     if (index > ListCount()) throw std::out_of_range("list index " + str(index));
     if (index < 0) {
         if (sorted_) {
-            auto pos = std::upper_bound(items_.begin(), items_.end(), std::string(text),
-                                        [](const std::string& a, const std::string& b) {
-                                            return base::UCase(a) < base::UCase(b);
-                                        });
+            auto pos = std::upper_bound(
+                items_.begin(), items_.end(), std::string(text),
+                [](const std::string& a, const std::string& b) { return base::UCase(a) < base::UCase(b); });
             index = static_cast<int>(pos - items_.begin());
         } else {
             index = ListCount();
@@ -206,8 +251,10 @@ void ListControl::RemoveItem(int index) {
     items_.erase(items_.begin() + index);
     itemData_.erase(itemData_.begin() + index);
     if (auto* lb = dynamic_cast<ListBox*>(this)) lb->selected_.erase(lb->selected_.begin() + index);
-    if (listIndex_ == index) listIndex_ = -1;
-    else if (listIndex_ > index) --listIndex_;
+    if (listIndex_ == index)
+        listIndex_ = -1;
+    else if (listIndex_ > index)
+        --listIndex_;
     listChanged(ListChange::Remove, index);
 }
 
@@ -251,8 +298,14 @@ void ListControl::setSorted(bool v) {
 
 // ---------------- ListBox ----------------
 
-void ListBox::setStyle(int v) { style_ = v; changed("Style"); }
-void ListBox::setMultiSelect(int v) { multiSelect_ = v; changed("MultiSelect"); }
+void ListBox::setStyle(int v) {
+    style_ = v;
+    changed("Style");
+}
+void ListBox::setMultiSelect(int v) {
+    multiSelect_ = v;
+    changed("MultiSelect");
+}
 
 bool ListBox::Selected(int i) const {
     if (i < 0 || i >= ListCount()) throw std::out_of_range("list index " + str(i));
@@ -263,8 +316,10 @@ void ListBox::setSelected(int i, bool v) {
     if (i < 0 || i >= ListCount()) throw std::out_of_range("list index " + str(i));
     if (multiSelect_ == 0 && style_ == 0) {
         // A single-selection list: selecting an entry is setting ListIndex.
-        if (v) setListIndex(i);
-        else if (listIndex_ == i) storeListIndex(-1);
+        if (v)
+            setListIndex(i);
+        else if (listIndex_ == i)
+            storeListIndex(-1);
         return;
     }
     selected_[i] = v;
@@ -317,9 +372,12 @@ void ListBox::userKeyDown(int keyCode, int shift) {
     if (!acceptsInput()) return;
     raiseKey(Event::KeyDown, keyCode, shift);
     const int i = ListIndex();
-    if (keyCode == vbKeyDown && i + 1 < ListCount()) userSelect(i + 1);
-    else if (keyCode == vbKeyUp && i > 0) userSelect(i - 1);
-    else if (keyCode == vbKeySpace && style_ == 1 && i >= 0) userCheck(i);
+    if (keyCode == vbKeyDown && i + 1 < ListCount())
+        userSelect(i + 1);
+    else if (keyCode == vbKeyUp && i > 0)
+        userSelect(i - 1);
+    else if (keyCode == vbKeySpace && style_ == 1 && i >= 0)
+        userCheck(i);
 }
 
 void ListBox::setHorizontalExtent(int pixels) {
@@ -328,12 +386,18 @@ void ListBox::setHorizontalExtent(int pixels) {
 }
 
 bool ListBox::setProperty(std::string_view name, std::string_view value) {
-    if (name == "Style") setStyle(intOf(value));
-    else if (name == "HorizontalExtent") setHorizontalExtent(intOf(value));
-    else if (name == "MultiSelect") setMultiSelect(intOf(value));
-    else if (name == "Sorted") setSorted(PropertyBool(value));
-    else if (name == "ListIndex") setListIndex(intOf(value));
-    else return Control::setProperty(name, value);
+    if (name == "Style")
+        setStyle(intOf(value));
+    else if (name == "HorizontalExtent")
+        setHorizontalExtent(intOf(value));
+    else if (name == "MultiSelect")
+        setMultiSelect(intOf(value));
+    else if (name == "Sorted")
+        setSorted(PropertyBool(value));
+    else if (name == "ListIndex")
+        setListIndex(intOf(value));
+    else
+        return Control::setProperty(name, value);
     return true;
 }
 std::optional<std::string> ListBox::property(std::string_view name) const {
@@ -354,7 +418,10 @@ void ComboBox::setDropDownWidth(int pixels) {
     changed("DropDownWidth");
 }
 
-void ComboBox::setStyle(int v) { style_ = v; changed("Style"); }
+void ComboBox::setStyle(int v) {
+    style_ = v;
+    changed("Style");
+}
 
 void ComboBox::setListIndex(int i) {
     storeListIndex(i);
@@ -424,12 +491,18 @@ void ComboBox::userSetText(std::string_view t) {
 }
 
 bool ComboBox::setProperty(std::string_view name, std::string_view value) {
-    if (name == "Style") setStyle(intOf(value));
-    else if (name == "Text") setText(value);
-    else if (name == "Sorted") setSorted(PropertyBool(value));
-    else if (name == "ListIndex") setListIndex(intOf(value));
-    else if (name == "DropDownWidth") setDropDownWidth(intOf(value));
-    else return Control::setProperty(name, value);
+    if (name == "Style")
+        setStyle(intOf(value));
+    else if (name == "Text")
+        setText(value);
+    else if (name == "Sorted")
+        setSorted(PropertyBool(value));
+    else if (name == "ListIndex")
+        setListIndex(intOf(value));
+    else if (name == "DropDownWidth")
+        setDropDownWidth(intOf(value));
+    else
+        return Control::setProperty(name, value);
     return true;
 }
 std::optional<std::string> ComboBox::property(std::string_view name) const {
@@ -443,16 +516,32 @@ std::optional<std::string> ComboBox::property(std::string_view name) const {
 
 // ---------------- PictureBox ----------------
 
-void PictureBox::setPicture(ImagePtr p) { picture_ = std::move(p); changed("Picture"); }
-void PictureBox::setAutoRedraw(bool v) { autoRedraw_ = v; changed("AutoRedraw"); }
-void PictureBox::setBorderStyle(int v) { borderStyle_ = v; changed("BorderStyle"); }
-void PictureBox::setOLEDropMode(bool v) { oleDrop_ = v; changed("OLEDropMode"); }
+void PictureBox::setPicture(ImagePtr p) {
+    picture_ = std::move(p);
+    changed("Picture");
+}
+void PictureBox::setAutoRedraw(bool v) {
+    autoRedraw_ = v;
+    changed("AutoRedraw");
+}
+void PictureBox::setBorderStyle(int v) {
+    borderStyle_ = v;
+    changed("BorderStyle");
+}
+void PictureBox::setOLEDropMode(bool v) {
+    oleDrop_ = v;
+    changed("OLEDropMode");
+}
 
 bool PictureBox::setProperty(std::string_view name, std::string_view value) {
-    if (name == "AutoRedraw") setAutoRedraw(PropertyBool(value));
-    else if (name == "BorderStyle") setBorderStyle(intOf(value));
-    else if (name == "OLEDropMode") setOLEDropMode(PropertyBool(value));
-    else return Control::setProperty(name, value);
+    if (name == "AutoRedraw")
+        setAutoRedraw(PropertyBool(value));
+    else if (name == "BorderStyle")
+        setBorderStyle(intOf(value));
+    else if (name == "OLEDropMode")
+        setOLEDropMode(PropertyBool(value));
+    else
+        return Control::setProperty(name, value);
     return true;
 }
 std::optional<std::string> PictureBox::property(std::string_view name) const {
@@ -464,12 +553,21 @@ std::optional<std::string> PictureBox::property(std::string_view name) const {
 
 // ---------------- Frame ----------------
 
-void Frame::setCaption(std::string_view c) { caption_ = c; changed("Caption"); }
-void Frame::setBorderStyle(int v) { borderStyle_ = v; changed("BorderStyle"); }
+void Frame::setCaption(std::string_view c) {
+    caption_ = c;
+    changed("Caption");
+}
+void Frame::setBorderStyle(int v) {
+    borderStyle_ = v;
+    changed("BorderStyle");
+}
 bool Frame::setProperty(std::string_view name, std::string_view value) {
-    if (name == "Caption") setCaption(value);
-    else if (name == "BorderStyle") setBorderStyle(intOf(value));
-    else return Control::setProperty(name, value);
+    if (name == "Caption")
+        setCaption(value);
+    else if (name == "BorderStyle")
+        setBorderStyle(intOf(value));
+    else
+        return Control::setProperty(name, value);
     return true;
 }
 std::optional<std::string> Frame::property(std::string_view name) const {
@@ -490,7 +588,9 @@ void Timer::attach(ModelClock* clock) {
     reschedule();
 }
 
-void Timer::attachedToWindow() { attach(&window()->clock()); }
+void Timer::attachedToWindow() {
+    attach(&window()->clock());
+}
 
 void Timer::setInterval(int ms) {
     if (ms < 0 || ms > 65535) throw std::invalid_argument("timer interval " + str(ms));
@@ -506,8 +606,10 @@ void Timer::setEnabled(bool v) {
 
 void Timer::reschedule() {
     if (!clock_) return;
-    if (Enabled() && interval_ > 0) clock_->schedule(this, clock_->now() + interval_);
-    else clock_->cancel(this);
+    if (Enabled() && interval_ > 0)
+        clock_->schedule(this, clock_->now() + interval_);
+    else
+        clock_->cancel(this);
 }
 
 void Timer::fire() {
@@ -517,8 +619,10 @@ void Timer::fire() {
 }
 
 bool Timer::setProperty(std::string_view name, std::string_view value) {
-    if (name == "Interval") setInterval(intOf(value));
-    else return Control::setProperty(name, value);
+    if (name == "Interval")
+        setInterval(intOf(value));
+    else
+        return Control::setProperty(name, value);
     return true;
 }
 std::optional<std::string> Timer::property(std::string_view name) const {
@@ -551,12 +655,16 @@ void TabStrip::userSelectTab(int tab) {
 void TabStrip::userKeyDown(int keyCode, int shift) {
     if (!acceptsInput()) return;
     raiseKey(Event::KeyDown, keyCode, shift);
-    if (keyCode == vbKeyLeft) userSelectTab(selected_ - 1);
-    else if (keyCode == vbKeyRight) userSelectTab(selected_ + 1);
+    if (keyCode == vbKeyLeft)
+        userSelectTab(selected_ - 1);
+    else if (keyCode == vbKeyRight)
+        userSelectTab(selected_ + 1);
 }
 bool TabStrip::setProperty(std::string_view name, std::string_view value) {
-    if (name == "SelectedItem") setSelectedItem(intOf(value));
-    else return Control::setProperty(name, value);
+    if (name == "SelectedItem")
+        setSelectedItem(intOf(value));
+    else
+        return Control::setProperty(name, value);
     return true;
 }
 std::optional<std::string> TabStrip::property(std::string_view name) const {
@@ -566,7 +674,10 @@ std::optional<std::string> TabStrip::property(std::string_view name) const {
 
 // ---------------- StatusBar ----------------
 
-void StatusBar::setPanels(std::vector<Panel> p) { panels_ = std::move(p); changed("Panels"); }
+void StatusBar::setPanels(std::vector<Panel> p) {
+    panels_ = std::move(p);
+    changed("Panels");
+}
 void StatusBar::setPanelText(int panel, std::string_view text) {
     if (panel < 1 || panel > static_cast<int>(panels_.size())) throw std::out_of_range("panel " + str(panel));
     panels_[panel - 1].Text = text;
@@ -581,8 +692,14 @@ void StatusBar::setPanelToolTipText(int panel, std::string_view text) {
     panelTips_[panel - 1] = text;
     changed("Panels");
 }
-void StatusBar::setSimpleText(std::string_view t) { simpleText_ = t; changed("SimpleText"); }
-void StatusBar::setStyle(int v) { style_ = v; changed("Style"); }
+void StatusBar::setSimpleText(std::string_view t) {
+    simpleText_ = t;
+    changed("SimpleText");
+}
+void StatusBar::setStyle(int v) {
+    style_ = v;
+    changed("Style");
+}
 void StatusBar::userClickPanel(int panel) {
     if (!acceptsInput() || panel < 1 || panel > static_cast<int>(panels_.size())) return;
     EventArgs a;
@@ -591,9 +708,12 @@ void StatusBar::userClickPanel(int panel) {
     raise(a);
 }
 bool StatusBar::setProperty(std::string_view name, std::string_view value) {
-    if (name == "SimpleText") setSimpleText(value);
-    else if (name == "Style") setStyle(intOf(value));
-    else return Control::setProperty(name, value);
+    if (name == "SimpleText")
+        setSimpleText(value);
+    else if (name == "Style")
+        setStyle(intOf(value));
+    else
+        return Control::setProperty(name, value);
     return true;
 }
 std::optional<std::string> StatusBar::property(std::string_view name) const {

@@ -183,10 +183,10 @@ public:
     int DropDownWidth() const { return dropDownWidth_; }
     void setDropDownWidth(int pixels);
 
-    void userSelect(int i);       // the user picks entry i from the list: Click
-    void userDropDown();          // the list opens: DropDown
+    void userSelect(int i);                         // the user picks entry i from the list: Click
+    void userDropDown();                            // the list opens: DropDown
     void userType(std::string_view text) override;  // editable styles: Change per character
-    void userSetText(std::string_view t);            // one Change
+    void userSetText(std::string_view t);           // one Change
 
     bool setProperty(std::string_view name, std::string_view value) override;
     std::optional<std::string> property(std::string_view name) const override;
@@ -206,7 +206,7 @@ public:
     void setAutoRedraw(bool v);
     int BorderStyle() const { return borderStyle_; }  // 0 none, 1 fixed single
     void setBorderStyle(int v);
-    bool OLEDropMode() const { return oleDrop_; }     // accepts dropped files
+    bool OLEDropMode() const { return oleDrop_; }  // accepts dropped files
     void setOLEDropMode(bool v);
 
     bool setProperty(std::string_view name, std::string_view value) override;
@@ -265,10 +265,10 @@ public:
     const std::vector<std::string>& Tabs() const { return tabs_; }
     void setTabs(std::vector<std::string> captions);
     void setTabCaption(int tab, std::string_view caption);  // 1-based
-    int SelectedItem() const { return selected_; }  // 1-based, 0 when there are no tabs
+    int SelectedItem() const { return selected_; }          // 1-based, 0 when there are no tabs
     // Raises Click (also for the current tab). Throws std::out_of_range outside 1..count.
     void setSelectedItem(int tab);
-    void userSelectTab(int tab);  // the user clicks a tab: Click
+    void userSelectTab(int tab);                            // the user clicks a tab: Click
     void userKeyDown(int keyCode, int shift = 0) override;  // after KeyDown: Left, Right select the neighbour
 
     bool setProperty(std::string_view name, std::string_view value) override;
@@ -298,7 +298,7 @@ public:
     void setSimpleText(std::string_view t);
     int Style() const { return style_; }  // 0 panels, 1 simple text
     void setStyle(int v);
-    void userClickPanel(int panel);       // PanelClick with item = panel (1-based)
+    void userClickPanel(int panel);  // PanelClick with item = panel (1-based)
 
     bool setProperty(std::string_view name, std::string_view value) override;
     std::optional<std::string> property(std::string_view name) const override;

@@ -112,8 +112,10 @@ void Window::bringToFront(Control& c, bool front) {
     auto it = std::find(z_.begin(), z_.end(), &c);
     if (it == z_.end()) return;
     z_.erase(it);
-    if (front) z_.push_back(&c);
-    else z_.insert(z_.begin(), &c);
+    if (front)
+        z_.push_back(&c);
+    else
+        z_.insert(z_.begin(), &c);
     notifyStructure(c, "ZOrder");
 }
 
@@ -151,14 +153,18 @@ int Window::addWindowObserver(WindowObserver o) {
     windowObservers_[id] = std::move(o);
     return id;
 }
-void Window::removeWindowObserver(int id) { windowObservers_.erase(id); }
+void Window::removeWindowObserver(int id) {
+    windowObservers_.erase(id);
+}
 
 int Window::addStructureObserver(StructureObserver o) {
     int id = nextObserver_++;
     structureObservers_[id] = std::move(o);
     return id;
 }
-void Window::removeStructureObserver(int id) { structureObservers_.erase(id); }
+void Window::removeStructureObserver(int id) {
+    structureObservers_.erase(id);
+}
 
 void Window::notifyStructure(Control& c, std::string_view what) {
     auto copy = structureObservers_;

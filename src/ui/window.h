@@ -55,8 +55,7 @@ public:
 
     // Adds a control; index -1 for a single control, >= 0 for a member of a family. The name and
     // index must be new; a name is either a single control or a family, never both.
-    Control& add(std::unique_ptr<Control> c, std::string_view name, int index = -1,
-                 Control* container = nullptr);
+    Control& add(std::unique_ptr<Control> c, std::string_view name, int index = -1, Control* container = nullptr);
     template <class T>
     T& add(std::string_view name, int index = -1, Control* container = nullptr) {
         return static_cast<T&>(add(std::make_unique<T>(), name, index, container));
@@ -132,8 +131,14 @@ public:
         return r;
     }
     int Count() const { return static_cast<int>(w_->family(name_)->members.size()); }
-    int LBound() const { auto& m = w_->family(name_)->members; return m.empty() ? 0 : m.begin()->first; }
-    int UBound() const { auto& m = w_->family(name_)->members; return m.empty() ? -1 : m.rbegin()->first; }
+    int LBound() const {
+        auto& m = w_->family(name_)->members;
+        return m.empty() ? 0 : m.begin()->first;
+    }
+    int UBound() const {
+        auto& m = w_->family(name_)->members;
+        return m.empty() ? -1 : m.rbegin()->first;
+    }
     void on(Event e, Handler h) const { const_cast<Window*>(w_)->on(name_, e, std::move(h)); }
     const std::string& name() const { return name_; }
 

@@ -11,16 +11,26 @@ namespace ui {
 
 std::unique_ptr<Control> MakeStandardControl(Kind kind) {
     switch (kind) {
-        case Kind::TextBox: return std::make_unique<TextBox>();
-        case Kind::Label: return std::make_unique<Label>();
-        case Kind::ListBox: return std::make_unique<ListBox>();
-        case Kind::ComboBox: return std::make_unique<ComboBox>();
-        case Kind::PictureBox: return std::make_unique<PictureBox>();
-        case Kind::Timer: return std::make_unique<Timer>();
-        case Kind::Frame: return std::make_unique<Frame>();
-        case Kind::TabStrip: return std::make_unique<TabStrip>();
-        case Kind::StatusBar: return std::make_unique<StatusBar>();
-        default: return nullptr;
+        case Kind::TextBox:
+            return std::make_unique<TextBox>();
+        case Kind::Label:
+            return std::make_unique<Label>();
+        case Kind::ListBox:
+            return std::make_unique<ListBox>();
+        case Kind::ComboBox:
+            return std::make_unique<ComboBox>();
+        case Kind::PictureBox:
+            return std::make_unique<PictureBox>();
+        case Kind::Timer:
+            return std::make_unique<Timer>();
+        case Kind::Frame:
+            return std::make_unique<Frame>();
+        case Kind::TabStrip:
+            return std::make_unique<TabStrip>();
+        case Kind::StatusBar:
+            return std::make_unique<StatusBar>();
+        default:
+            return nullptr;
     }
 }
 
@@ -52,8 +62,12 @@ void ApplyRow(Control& c, const ControlRow& row) {
             t.setText(row.caption.empty() ? row.value : row.caption);
             break;
         }
-        case Kind::Label: static_cast<Label&>(c).setCaption(row.caption); break;
-        case Kind::Frame: static_cast<Frame&>(c).setCaption(row.caption); break;
+        case Kind::Label:
+            static_cast<Label&>(c).setCaption(row.caption);
+            break;
+        case Kind::Frame:
+            static_cast<Frame&>(c).setCaption(row.caption);
+            break;
         case Kind::ListBox:
         case Kind::ComboBox: {
             auto& l = static_cast<ListControl&>(c);
@@ -70,14 +84,16 @@ void ApplyRow(Control& c, const ControlRow& row) {
             break;
         case Kind::TabStrip: {
             auto& t = static_cast<TabStrip&>(c);
-            if (!row.caption.empty()) t.setTabs(base::Split(row.caption, "|"));
-            else if (!row.items.empty()) t.setTabs(row.items);
+            if (!row.caption.empty())
+                t.setTabs(base::Split(row.caption, "|"));
+            else if (!row.items.empty())
+                t.setTabs(row.items);
             if (!row.value.empty()) t.setSelectedItem(base::CLng(base::Val(row.value)));
             break;
         }
         case Kind::StatusBar: {
             auto& s = static_cast<StatusBar&>(c);
-            std::vector<std::string> texts = !row.items.empty() ? row.items
+            std::vector<std::string> texts = !row.items.empty()    ? row.items
                                              : row.caption.empty() ? std::vector<std::string>{}
                                                                    : base::Split(row.caption, "|");
             std::vector<StatusBar::Panel> panels;
@@ -90,7 +106,8 @@ void ApplyRow(Control& c, const ControlRow& row) {
             // a stored instance reads them, so a value outside the default range survives.
             for (auto& [k, v] : row.props)
                 if (k == "Max" || k == "Min") setByName(c, row, k, v);
-            if (!row.caption.empty()) setByName(c, row, c.kind() == Kind::ProgressBar ? "Text" : "Caption", row.caption);
+            if (!row.caption.empty())
+                setByName(c, row, c.kind() == Kind::ProgressBar ? "Text" : "Caption", row.caption);
             if (!row.value.empty()) setByName(c, row, "Value", row.value);
             break;
     }

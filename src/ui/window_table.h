@@ -48,26 +48,26 @@ class Window;
 struct ControlRow {
     Kind kind = Kind::Label;
     std::string name;
-    int index = -1;          // -1: single control; >= 0: member of the family `name`
-    std::string container;   // "" = the window; "fraX" or "picOLE(3)"
+    int index = -1;         // -1: single control; >= 0: member of the family `name`
+    std::string container;  // "" = the window; "fraX" or "picOLE(3)"
     std::string caption;
     std::vector<std::string> items;
     std::string value;
     bool enabled = true;
     bool visible = true;
     std::string toolTip;
-    Geometry geometry;       // twips, relative to the container
-    std::optional<Font> font;             // default: the window's font
-    std::optional<Colour> foreColor;      // default: the kind's own
+    Geometry geometry;                // twips, relative to the container
+    std::optional<Font> font;         // default: the window's font
+    std::optional<Colour> foreColor;  // default: the kind's own
     std::optional<Colour> backColor;
     std::vector<std::pair<std::string, std::string>> props;
     std::string tag;
-    int tabIndex = -1;       // -1: order of the rows
+    int tabIndex = -1;  // -1: order of the rows
 };
 
 struct WindowTable {
     std::string Caption;
-    Geometry geometry;       // client area, twips
+    Geometry geometry;  // client area, twips
     Font font;
     Colour BackColor = 0x8000000Fu;
     std::vector<ControlRow> rows;

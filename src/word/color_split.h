@@ -16,7 +16,7 @@ int32_t HEX_to_DEC(std::string Hex);
 
 // RGB(red, green, blue) as the object model takes a colour.
 inline int32_t RGB(int16_t red, int16_t green, int16_t blue) {
-  return (red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16);
+    return (red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16);
 }
 
 }  // namespace word

@@ -3,7 +3,7 @@
 namespace word {
 
 void NotAvailable(const char* member) {
-  throw Error(errnum::NotAvailable, std::string("此引擎不支持 ") + member);
+    throw Error(errnum::NotAvailable, std::string("此引擎不支持 ") + member);
 }
 
 }  // namespace word

@@ -14,15 +14,15 @@
 namespace word {
 
 struct FindSpec {
-  std::string text;  // UTF-8, as given to Find.Text
-  bool matchCase = false;
-  bool matchWholeWord = false;
-  bool matchWildcards = false;
+    std::string text;  // UTF-8, as given to Find.Text
+    bool matchCase = false;
+    bool matchWholeWord = false;
+    bool matchWildcards = false;
 };
 
 struct FindRegex {
-  std::string pattern;  // ICU syntax, UTF-8
-  bool caseInsensitive = false;
+    std::string pattern;  // ICU syntax, UTF-8
+    bool caseInsensitive = false;
 };
 
 // Throws word::Error (errnum::BadPattern) for a text the word processor refuses (a bad wildcard pattern,
@@ -30,10 +30,10 @@ struct FindRegex {
 FindRegex TranslateFind(const FindSpec& query);
 
 struct ReplacementPiece {
-  enum Kind { Literal, Group };
-  Kind kind = Literal;
-  std::string text;  // Literal: UTF-8 text with the story conventions above
-  int group = 0;     // Group: 0 the whole match (^&), 1..9 a wildcard group (\1 … \9)
+    enum Kind { Literal, Group };
+    Kind kind = Literal;
+    std::string text;  // Literal: UTF-8 text with the story conventions above
+    int group = 0;     // Group: 0 the whole match (^&), 1..9 a wildcard group (\1 … \9)
 };
 
 // Throws word::Error (errnum::BadPattern) for an unknown ^ code.

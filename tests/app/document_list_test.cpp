@@ -303,9 +303,9 @@ TEST(DocumentList, DoubleClickOpensOnlyWordDocuments) {
     f.files().setSelected(2, false);
     f.focus(0);
     app::lstFilePath_DblClick(f.mw);
-    EXPECT_EQ(f.prompts(), (Strings{"对不起，暂停状态不允许打开word文档！", "没有可以打开的文件！", "请选择要打开的文件！",
-                                    "“/home/u/run.sh”不是word文档，不能打开！",
-                                    "“relative.doc”不是word文档，不能打开！"}));
+    EXPECT_EQ(f.prompts(),
+              (Strings{"对不起，暂停状态不允许打开word文档！", "没有可以打开的文件！", "请选择要打开的文件！",
+                       "“/home/u/run.sh”不是word文档，不能打开！", "“relative.doc”不是word文档，不能打开！"}));
     EXPECT_EQ(f.seams.opened, (Strings{"/home/u/a.docx"}));
 }
 
@@ -314,8 +314,8 @@ TEST(DocumentList, DropAddsDocumentsOnly) {
     const auto folderNamedDoc = f.folder / "z.doc";
     std::filesystem::create_directories(folderNamedDoc);
     std::filesystem::create_directories(f.folder / "z");
-    f.files().userDropFiles({"/home/u/x.DOCX", "/home/u/y.pdf", (f.folder / "z").string(), folderNamedDoc.string(),
-                             "/home/u/noext"});
+    f.files().userDropFiles(
+        {"/home/u/x.DOCX", "/home/u/y.pdf", (f.folder / "z").string(), folderNamedDoc.string(), "/home/u/noext"});
     EXPECT_EQ(f.files().items(), (Strings{"/home/u/x.DOCX"}));
     EXPECT_EQ(f.statusLine(), "新添加1，总计1个待处理word文档");
     EXPECT_EQ(f.status().Caption(), "可以拖曳word文件加入文件列表：");

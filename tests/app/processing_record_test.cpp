@@ -74,7 +74,8 @@ TEST(ProcessingRecord, OpenTakesThePathOfTheSelectedEntry) {
     f.press(1);
     f.log().setListIndex(0);
     f.press(1);
-    EXPECT_EQ(f.prompts(), (Strings{"没有可以打开的文件！", "请选择要打开的文件！", "“/etc/passwd”不是word文档，不能打开！"}));
+    EXPECT_EQ(f.prompts(),
+              (Strings{"没有可以打开的文件！", "请选择要打开的文件！", "“/etc/passwd”不是word文档，不能打开！"}));
     EXPECT_EQ(f.seams.opened, (Strings{a}));
 
     f.state.PauseFlag = -1;

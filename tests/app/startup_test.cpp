@@ -31,9 +31,7 @@ struct Started : MainWindowFixture {
         seams.printers = {{"HP_Office", "OrvantaPDF", "Zebra"}, "OrvantaPDF"};
     }
     ui::ComboBox& combo(std::string_view n, int i) { return get<ui::ComboBox>(n, i); }
-    void writeState(const char* name, std::string_view bytes) {
-        folder.write(std::string("data/") + name, bytes);
-    }
+    void writeState(const char* name, std::string_view bytes) { folder.write(std::string("data/") + name, bytes); }
 };
 
 TEST(StartUp, LoadRunsItsStepsInOrderAndSetsTheStartValues) {
@@ -128,13 +126,20 @@ TEST(StartUp, AbnormalEndReport) {
          "/home/u/文档/坏.doc\r\n",
          "/home/u/a.doc\t   × 无法打开\r\n\r\n/home/u/b.docx\t   × 无法保存\r\n/home/u/c.rtf\t   × 超时\r\n",
          true,
-         {"软件非正常关闭！导致软件异常的文件是：“/home/u/文档/坏.doc\r\n”", "上次处理总计有3条问题记录，请您查看并进行处理！"},
+         {"软件非正常关闭！导致软件异常的文件是：“/home/u/文档/坏.doc\r\n”",
+          "上次处理总计有3条问题记录，请您查看并进行处理！"},
          2,
          {"/home/u/a.doc\t   × 无法打开", "/home/u/b.docx\t   × 无法保存", "/home/u/c.rtf\t   × 超时"},
          "重要提示：上次处理总计有3条问题记录"},
         // A log written on Windows: CP936 bytes, CR LF.
-        {"problems in the Windows code page", true, nullptr, "D:\\\xCE\xC4\xB5\xB5\\a.doc\t   \xA1\xC1 x\r\n", true,
-         {"上次处理总计有1条问题记录，请您查看并进行处理！"}, 2, {"D:\\文档\\a.doc\t   × x"},
+        {"problems in the Windows code page",
+         true,
+         nullptr,
+         "D:\\\xCE\xC4\xB5\xB5\\a.doc\t   \xA1\xC1 x\r\n",
+         true,
+         {"上次处理总计有1条问题记录，请您查看并进行处理！"},
+         2,
+         {"D:\\文档\\a.doc\t   × x"},
          "重要提示：上次处理总计有1条问题记录"},
         {"report box unticked", true, "/d/a.doc\r\n", "/d/a.doc\t   × 打不开\r\n", false, {}, 1, {}, ""},
     };
@@ -157,8 +162,8 @@ TEST(StartUp, AbnormalEndReport) {
         // The report leaves the three files for the next start.
         EXPECT_EQ(std::filesystem::exists(f.mw.paths.stadusLog()), c.stadus);
         // Its messages come after the window is shown and the splash closed.
-        Strings log{"AnotherInstanceRunning", "ShowSplash", "DoEvents", "ScreenFontNames", "DoEvents",
-                    "ShowMainWindow", "Printers", "CloseSplash"};
+        Strings log{"AnotherInstanceRunning", "ShowSplash", "DoEvents",   "ScreenFontNames", "DoEvents",
+                    "ShowMainWindow",         "Printers",   "CloseSplash"};
         for (const std::string& p : c.prompts) log.push_back("MsgBox " + p);
         EXPECT_EQ(f.seams.log, log);
     }

@@ -2,12 +2,12 @@
 // the real host shows the splash and the main window, a key closes the splash, files dropped
 // through Qt reach the list. Screenshots go to the build folder.
 #include <QApplication>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QComboBox>
 #include <QListWidget>
-#include <QScrollBar>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
 #include <cstdlib>
@@ -91,8 +91,8 @@ TEST(WindowGui, StartUpShowsTheMainWindowWithTheDocumentListInFront) {
     QWidget* parent = docList->parentWidget();
     QWidget* top = nullptr;
     for (QObject* o : parent->children())
-        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible() && p.view.controlFor(w) &&
-                                                 p.view.controlFor(w)->Name() == "picOLE")
+        if (auto* w = qobject_cast<QWidget*>(o);
+            w && w->isVisible() && p.view.controlFor(w) && p.view.controlFor(w)->Name() == "picOLE")
             top = w;
     EXPECT_EQ(top, docList);
     // The first catalogue item shows selected.
@@ -204,7 +204,8 @@ TEST(WindowGui, ALongPathMakesTheDocumentListScrollAcross) {
     ASSERT_NE(widget, nullptr);
     auto& files = p.list("lstFilePath");
     const std::string longPath =
-        "/home/用户/文档/二〇二六年第一季度/各部门工作总结与下一阶段计划/办公室/综合办公室关于年度考核的补充通知（修订稿）"
+        "/home/用户/文档/二〇二六年第一季度/各部门工作总结与下一阶段计划/办公室/"
+        "综合办公室关于年度考核的补充通知（修订稿）"
         "/附件一：各科室考核评分汇总表及说明.docx";
     // The view sizes every entry like one of them (its last): that one is short.
     files.AddItem(longPath);

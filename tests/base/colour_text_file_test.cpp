@@ -16,13 +16,13 @@ TEST(Colour, PlainAndSystemColours) {
     struct Case {
         base::Colour in, want;
     } cases[] = {
-        {0x000000FFu, 0x000000FFu},                    // red in the low byte
-        {0x12345678u, 0x00345678u},                    // the top byte is not a colour
-        {0x8000000Fu, base::RGB(240, 240, 240)},       // button face
-        {0x80000005u, base::RGB(255, 255, 255)},       // window background
-        {0x80000008u, base::RGB(0, 0, 0)},             // window text
-        {0x80000011u, base::RGB(109, 109, 109)},       // grey text
-        {0x800000FFu, 0},                              // unknown index
+        {0x000000FFu, 0x000000FFu},               // red in the low byte
+        {0x12345678u, 0x00345678u},               // the top byte is not a colour
+        {0x8000000Fu, base::RGB(240, 240, 240)},  // button face
+        {0x80000005u, base::RGB(255, 255, 255)},  // window background
+        {0x80000008u, base::RGB(0, 0, 0)},        // window text
+        {0x80000011u, base::RGB(109, 109, 109)},  // grey text
+        {0x800000FFu, 0},                         // unknown index
     };
     for (const auto& c : cases) EXPECT_EQ(base::TranslateColour(c.in), c.want) << std::hex << c.in;
     EXPECT_EQ(base::RGB(1, 2, 3), 0x00030201u);

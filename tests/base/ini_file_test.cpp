@@ -33,10 +33,9 @@ TEST(IniFile, WritesKeysInFirstStoredOrderReplacingInPlace) {
     f.WriteKey("格式", "标题字体", "3");
     f.WriteKey("格式", "标题字号", "小四");
     f.WriteKey("格式", "有标题", "1");  // replaced where it stands
-    f.WriteKey("页面", "上", "2.0");     // a new section goes to the end
-    f.WriteKey("格式", "行距", "6");     // a new key goes to the end of its section
-    EXPECT_EQ(f.Text(),
-              "\r\n[格式]\r\n有标题=1\r\n标题字体=3\r\n标题字号=小四\r\n行距=6\r\n[页面]\r\n上=2.0\r\n");
+    f.WriteKey("页面", "上", "2.0");    // a new section goes to the end
+    f.WriteKey("格式", "行距", "6");    // a new key goes to the end of its section
+    EXPECT_EQ(f.Text(), "\r\n[格式]\r\n有标题=1\r\n标题字体=3\r\n标题字号=小四\r\n行距=6\r\n[页面]\r\n上=2.0\r\n");
 }
 
 TEST(IniFile, PrivateProfileDeletes) {
@@ -44,7 +43,7 @@ TEST(IniFile, PrivateProfileDeletes) {
     f.WriteKey("a", "k1", std::nullopt);  // no value deletes the key
     EXPECT_FALSE(f.HasKey("a", "k1"));
     EXPECT_EQ(f.GetKey("a", "k2"), "2");
-    f.DeleteSection("a");                 // no key deletes the section
+    f.DeleteSection("a");  // no key deletes the section
     EXPECT_FALSE(f.HasSection("a"));
     EXPECT_EQ(f.Text(), "\r\n[b]\r\nk=3\r\n");
     f.WriteKey("missing", "k", std::nullopt);  // deleting what is not there creates nothing
@@ -65,9 +64,7 @@ TEST(IniFile, ReadsWithDefaultsTrimmedAndCaseIgnored) {
         {"转图片", "缩放", "", "100"},     // lines ended by LF or CR LF, blanks before the key
         {"转图片", "empty", "d", ""},      // stored empty is not missing
         {"转图片", "value", "", "a=b"},    // the first "=" ends the key
-        {"转图片", "absent", "d", "d"},
-        {"absent", "缩放", "", ""},
-        {"other", "X", "", "1"},
+        {"转图片", "absent", "d", "d"},   {"absent", "缩放", "", ""}, {"other", "X", "", "1"},
     };
     for (const auto& c : cases) EXPECT_EQ(f.GetKey(c.section, c.key, c.def), c.want) << c.key;
 }
@@ -103,7 +100,9 @@ TEST(IniFile, SavesUtf8AndReadsCp936) {
     EXPECT_EQ(Bytes(dir / "a.ini"), "\r\n[文字水印]\r\n水印文字=内部资料\r\n");
 
     // The same file as a Chinese Windows system writes it.
-    Put(dir / "b.ini", "\r\n[\xCE\xC4\xD7\xD6\xCB\xAE\xD3\xA1]\r\n\xCB\xAE\xD3\xA1\xCE\xC4\xD7\xD6=\xC4\xDA\xB2\xBF\xD7\xCA\xC1\xCF\r\n");
+    Put(dir / "b.ini",
+        "\r\n[\xCE\xC4\xD7\xD6\xCB\xAE\xD3\xA1]\r\n\xCB\xAE\xD3\xA1\xCE\xC4\xD7\xD6="
+        "\xC4\xDA\xB2\xBF\xD7\xCA\xC1\xCF\r\n");
     const base::IniFile w = base::IniFile::Load(dir / "b.ini");
     EXPECT_EQ(w.GetKey("文字水印", "水印文字"), "内部资料");
 

@@ -32,10 +32,9 @@ TEST(Text, PartsCountCharactersNotBytes) {
     struct Case {
         std::string got, want;
     } cases[] = {
-        {base::Left(s, 1), "中"},        {base::Left(s, 3), "中文a"},  {base::Left(s, 99), s},
-        {base::Left(s, 0), ""},          {base::Right(s, 1), "字"},    {base::Right(s, 2), "b字"},
-        {base::Right(s, 99), s},         {base::Mid(s, 2, 2), "文a"},  {base::Mid(s, 4), "b字"},
-        {base::Mid(s, 6), ""},           {base::Mid(s, 5, 9), "字"},   {base::Mid(s, 1, 0), ""},
+        {base::Left(s, 1), "中"},  {base::Left(s, 3), "中文a"}, {base::Left(s, 99), s},     {base::Left(s, 0), ""},
+        {base::Right(s, 1), "字"}, {base::Right(s, 2), "b字"},  {base::Right(s, 99), s},    {base::Mid(s, 2, 2), "文a"},
+        {base::Mid(s, 4), "b字"},  {base::Mid(s, 6), ""},       {base::Mid(s, 5, 9), "字"}, {base::Mid(s, 1, 0), ""},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
@@ -90,7 +89,7 @@ TEST(Text, ReplaceByCharacters) {
 
 TEST(Text, Utf8Validity) {
     EXPECT_TRUE(base::IsValidUtf8("中文 abc"));
-    EXPECT_TRUE(base::IsValidUtf8("\xEF\xBF\xBD"));  // a real U+FFFD
+    EXPECT_TRUE(base::IsValidUtf8("\xEF\xBF\xBD"));       // a real U+FFFD
     EXPECT_FALSE(base::IsValidUtf8("\xD6\xD0\xCE\xC4"));  // 中文 in CP936
     EXPECT_FALSE(base::IsValidUtf8("\xC0\xAF"));          // overlong
     EXPECT_FALSE(base::IsValidUtf8("\xE4\xB8"));          // cut

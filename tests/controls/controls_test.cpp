@@ -113,7 +113,7 @@ TEST(CheckBox, HoverLeaveAndPressHeldOutside) {
     box.userMouseLeave();
     w.clock().advance(50);  // pressed: no MouseOut, the pressed glyph stays
     EXPECT_EQ(box.look(), Look::Pressed);
-    box.userMouseUp();       // released outside: no click
+    box.userMouseUp();  // released outside: no click
     w.clock().advance(10);
     EXPECT_EQ(box.look(), Look::Normal);
     EXPECT_FALSE(box.leaveTimerRunning());
@@ -133,7 +133,8 @@ TEST(CheckBox, FocusShowsHoverLookWithoutTimer) {
     EXPECT_TRUE(box.leaveTimerRunning());
     w.clock().advance(10);
     EXPECT_EQ(box.look(), Look::Normal);
-    EXPECT_EQ(r.lines, (V{"chk.MouseMove", "chk.GotFocus", "chk.MouseMove", "chk.LostFocus", "txt.GotFocus", "chk.MouseOut"}));
+    EXPECT_EQ(r.lines,
+              (V{"chk.MouseMove", "chk.GotFocus", "chk.MouseMove", "chk.LostFocus", "txt.GotFocus", "chk.MouseOut"}));
 }
 
 TEST(CheckBox, LookDesignsAndRightButton) {
@@ -204,13 +205,14 @@ TEST_F(OptionGroup, ValueFromCodeTouchesOnlyThatButton) {
 
 TEST_F(OptionGroup, SpaceRaisesOneClickAndSelectsAtRelease) {
     Recorder r(w);
-    w.on("optBtn", ui::Event::Click, [&](ui::EventArgs& e) { r.note("selected " + std::to_string(opt[e.index]->Value())); });
+    w.on("optBtn", ui::Event::Click,
+         [&](ui::EventArgs& e) { r.note("selected " + std::to_string(opt[e.index]->Value())); });
     opt[1]->userKeyDown(ui::vbKeySpace);
     opt[1]->userKeyPress(ui::vbKeySpace);
     EXPECT_FALSE(opt[1]->Value());
     opt[1]->userKeyUp(ui::vbKeySpace);
-    EXPECT_EQ(r.lines, (V{"optBtn(1).KeyDown", "optBtn(1).KeyPress", "optBtn(1).Click", "selected 0", "optBtn(1).MouseDown",
-                          "optBtn(1).KeyUp"}));
+    EXPECT_EQ(r.lines, (V{"optBtn(1).KeyDown", "optBtn(1).KeyPress", "optBtn(1).Click", "selected 0",
+                          "optBtn(1).MouseDown", "optBtn(1).KeyUp"}));
     EXPECT_EQ(values(), (std::vector<bool>{false, true, false, true, true}));
 }
 
@@ -320,10 +322,23 @@ TEST(ControlsWindowTable, BuildsOwnerDrawnKindsFromRows) {
     ui::WindowTable t{
         .rows = {
             {.kind = ui::Kind::Frame, .name = "fra"},
-            {.kind = ui::Kind::CheckBox, .name = "chk", .index = 0, .container = "fra", .caption = "标题", .value = "2"},
-            {.kind = ui::Kind::OptionButton, .name = "opt", .index = 0, .container = "fra", .caption = "列表", .value = "True"},
+            {.kind = ui::Kind::CheckBox,
+             .name = "chk",
+             .index = 0,
+             .container = "fra",
+             .caption = "标题",
+             .value = "2"},
+            {.kind = ui::Kind::OptionButton,
+             .name = "opt",
+             .index = 0,
+             .container = "fra",
+             .caption = "列表",
+             .value = "True"},
             {.kind = ui::Kind::OptionButton, .name = "opt", .index = 1, .container = "fra", .caption = "文件夹"},
-            {.kind = ui::Kind::ProgressBar, .name = "pBar", .caption = "pBar", .value = "0",
+            {.kind = ui::Kind::ProgressBar,
+             .name = "pBar",
+             .caption = "pBar",
+             .value = "0",
              .props = {{"Theme", "3"}, {"TextStyle", "3"}}},
             {.kind = ui::Kind::CommandButton, .name = "cmdOK", .caption = "确定", .enabled = false},
         }};
@@ -336,7 +351,8 @@ TEST(ControlsWindowTable, BuildsOwnerDrawnKindsFromRows) {
     EXPECT_EQ(w->get<controls::ProgressBar>("pBar").Value(), 0);
     EXPECT_EQ(w->get<controls::ProgressBar>("pBar").Theme(), 3);
     EXPECT_FALSE(w->get("cmdOK").Enabled());
-    ui::WindowTable wide{.rows = {{.kind = ui::Kind::ProgressBar, .name = "p", .value = "150", .props = {{"Max", "200"}}}}};
+    ui::WindowTable wide{
+        .rows = {{.kind = ui::Kind::ProgressBar, .name = "p", .value = "150", .props = {{"Max", "200"}}}}};
     EXPECT_EQ(controls::BuildWindow(wide)->get<controls::ProgressBar>("p").Value(), 150);
     ui::WindowTable bad{.rows = {{.kind = ui::Kind::CheckBox, .name = "chkX", .props = {{"CheckBoxLook", "3"}}}}};
     EXPECT_THROW(controls::BuildWindow(bad), std::invalid_argument);

@@ -61,12 +61,12 @@ TEST_F(ButtonPixels, OutlineTypeInEveryLook) {
     EXPECT_TRUE(b.IsOver());
     EXPECT_EQ(Map(b.canvas(), key), normal);
     b.userMouseDown();  // pressed: sunken outline
-    EXPECT_EQ(Map(b.canvas(), key), (Rows{"SSSSSSSSSH", "S........H", "S........H", "S........H",
-                                          "S........H", "S........H", "S........H", "HHHHHHHHHH"}));
+    EXPECT_EQ(Map(b.canvas(), key), (Rows{"SSSSSSSSSH", "S........H", "S........H", "S........H", "S........H",
+                                          "S........H", "S........H", "HHHHHHHHHH"}));
     b.userMouseUp();
     b.userFocus();  // focused: the dotted rectangle on the face (3, 3)-(7, 5), every other pixel inverted
-    EXPECT_EQ(Map(b.canvas(), key), (Rows{"HHHHHHHHHS", "H........S", "H........S", "H..x.x...S",
-                                          "H...x.x..S", "H........S", "H........S", "SSSSSSSSSS"}));
+    EXPECT_EQ(Map(b.canvas(), key), (Rows{"HHHHHHHHHS", "H........S", "H........S", "H..x.x...S", "H...x.x..S",
+                                          "H........S", "H........S", "SSSSSSSSSS"}));
     b.setEnabled(false);  // disabled: the outline, no focus rectangle
     EXPECT_EQ(Map(b.canvas(), key), normal);
 }
@@ -79,7 +79,7 @@ TEST_F(ButtonPixels, PictureTypeFaceHoverPressedAndDisabled) {
     EXPECT_EQ(Map(b.canvas(), key), plain);
     b.userMouseMove(0, 0, 30, 30);
     EXPECT_EQ(Map(b.canvas(), key), (Rows{"ssssss", "slllls", "slllls", "slllls", "ssssss"}));
-    b.userMouseDown();  // pressed under the pointer: LightenColor(Select, 128) inside the outline
+    b.userMouseDown();                // pressed under the pointer: LightenColor(Select, 128) inside the outline
     ui::Colour pressed = 0x00FFCC99;  // 128 + 127 x channel / 255: 153, 204, 255
     key.push_back({'p', pressed});
     EXPECT_EQ(Map(b.canvas(), key), (Rows{"ssssss", "spppps", "spppps", "spppps", "ssssss"}));
@@ -115,10 +115,10 @@ TEST_F(ButtonPixels, CaptionIsCentredAndPressedOnePixelDown) {
     // "ab": 12 x 12 in a 20 x 16 button: CaptionRect (4, 2)-(16, 14); the fake draws blocks.
     auto& b = make(7, 20, 16, "ab");
     EXPECT_EQ(b.CaptionRect(), (gfx::Rect{4, 2, 16, 14}));
-    EXPECT_EQ(b.canvas().Pixel(5, 4), 0u);     // first block starts at (4 + 1, 2 + 2), black text
+    EXPECT_EQ(b.canvas().Pixel(5, 4), 0u);  // first block starts at (4 + 1, 2 + 2), black text
     EXPECT_EQ(b.canvas().Pixel(4, 4), Face);
     b.userMouseDown();
-    EXPECT_EQ(b.canvas().Pixel(5, 4), Face);   // moved right and down
+    EXPECT_EQ(b.canvas().Pixel(5, 4), Face);  // moved right and down
     EXPECT_EQ(b.canvas().Pixel(6, 5), 0u);
     b.userMouseUp();
     b.setEnabled(false);  // embossed: highlight one pixel down-right, shadow on top
@@ -132,7 +132,7 @@ TEST_F(ButtonPixels, PictureButtonWithoutCaptionCentresItsPicture) {
     EXPECT_EQ(b.PictureX(), 5);
     EXPECT_EQ(b.PictureY(), 5);
     ui::Colour normal = b.canvas().Pixel(10, 15);
-    EXPECT_NE(normal, Face);  // drawn (at 70 %)
+    EXPECT_NE(normal, Face);                // drawn (at 70 %)
     b.setProperty("PicturePosition", "9");  // outside 0..4 counts as 0: still centred, nothing moves
     EXPECT_EQ(b.PictureX(), 5);
     b.setCaption("ab");
@@ -178,8 +178,9 @@ struct Events : Fixture {
         other = &make(7, 40, 20, "cd");
         w.setTrace([this](const ui::EventArgs& e) {
             if (e.source == b && e.event != ui::Event::GotFocus && e.event != ui::Event::LostFocus)
-                log.push_back(std::string(ui::EventName(e.event)) +
-                              (e.event == ui::Event::MouseDown || e.event == ui::Event::MouseUp ? std::to_string(e.button) : ""));
+                log.push_back(
+                    std::string(ui::EventName(e.event)) +
+                    (e.event == ui::Event::MouseDown || e.event == ui::Event::MouseUp ? std::to_string(e.button) : ""));
         });
     }
 };
@@ -192,18 +193,61 @@ TEST_F(Events, SequencesOfTheButtonsInput) {
     };
     std::vector<Case> cases{
         {"click", [](Events& t) { t.b->userClick(); }, {"MouseDown1", "MouseUp1", "Click"}},
-        {"double click", [](Events& t) { t.b->userClick(); t.b->userDblClick(); t.b->userMouseUp(); },
+        {"double click",
+         [](Events& t) {
+             t.b->userClick();
+             t.b->userDblClick();
+             t.b->userMouseUp();
+         },
          {"MouseDown1", "MouseUp1", "Click", "MouseDown1", "MouseUp1"}},
         {"right click", [](Events& t) { t.b->userClick(ui::vbRightButton); }, {"MouseDown2", "MouseUp2"}},
-        {"space", [](Events& t) { t.b->userFocus(); t.b->userKeyDown(32); t.b->userKeyUp(32); },
+        {"space",
+         [](Events& t) {
+             t.b->userFocus();
+             t.b->userKeyDown(32);
+             t.b->userKeyUp(32);
+         },
          {"KeyDown", "KeyUp", "Click"}},
-        {"space up without its own down", [](Events& t) { t.b->userFocus(); t.b->userKeyDown(32); t.b->userKeyUp(32); t.b->userKeyUp(32); },
+        {"space up without its own down",
+         [](Events& t) {
+             t.b->userFocus();
+             t.b->userKeyDown(32);
+             t.b->userKeyUp(32);
+             t.b->userKeyUp(32);
+         },
          {"KeyDown", "KeyUp", "Click", "KeyUp"}},
-        {"space down then focus lost", [](Events& t) { t.b->userFocus(); t.b->userKeyDown(32); t.other->userFocus(); t.b->userFocus(); t.b->userKeyUp(32); },
+        {"space down then focus lost",
+         [](Events& t) {
+             t.b->userFocus();
+             t.b->userKeyDown(32);
+             t.other->userFocus();
+             t.b->userFocus();
+             t.b->userKeyUp(32);
+         },
          {"KeyDown", "KeyUp"}},
-        {"enter", [](Events& t) { t.b->userFocus(); t.b->userKeyDown(13); t.b->userKeyUp(13); }, {"KeyDown", "KeyUp"}},
-        {"disabled", [](Events& t) { t.b->setEnabled(false); t.b->userClick(); t.b->userKeyDown(32); t.b->userKeyUp(32); t.b->setEnabled(true); }, {}},
-        {"hover in and out", [](Events& t) { t.b->userMouseMove(0, 0, 30, 30); t.b->userMouseMove(0, 0, 45, 30); t.b->userMouseLeave(); t.w.clock().advance(3); },
+        {"enter",
+         [](Events& t) {
+             t.b->userFocus();
+             t.b->userKeyDown(13);
+             t.b->userKeyUp(13);
+         },
+         {"KeyDown", "KeyUp"}},
+        {"disabled",
+         [](Events& t) {
+             t.b->setEnabled(false);
+             t.b->userClick();
+             t.b->userKeyDown(32);
+             t.b->userKeyUp(32);
+             t.b->setEnabled(true);
+         },
+         {}},
+        {"hover in and out",
+         [](Events& t) {
+             t.b->userMouseMove(0, 0, 30, 30);
+             t.b->userMouseMove(0, 0, 45, 30);
+             t.b->userMouseLeave();
+             t.w.clock().advance(3);
+         },
          {"MouseMove", "MouseOver", "MouseMove", "MouseOut"}},
     };
     for (auto& c : cases) {
@@ -242,13 +286,13 @@ TEST(ButtonStore, MissingKeysRefusedPictureAndHandPointer) {
     bag.Write<std::string>("TX", "处理");
     controls::CommandButton b;
     b.ReadProperties(bag);
-    EXPECT_EQ(b.BackOver(), 0x00D8E9ECu);     // missing BCOLO: the BackColor just read
-    EXPECT_EQ(b.GradColor1(), 0x00F0F0F0u);   // missing GCOLOR1: the system face
+    EXPECT_EQ(b.BackOver(), 0x00D8E9ECu);    // missing BCOLO: the BackColor just read
+    EXPECT_EQ(b.GradColor1(), 0x00F0F0F0u);  // missing GCOLOR1: the system face
     EXPECT_EQ(b.ButtonType(), 2);
     EXPECT_EQ(b.Caption(), "处理");
-    EXPECT_TRUE(b.Imagen().empty());          // refused picture: none, the rest read
+    EXPECT_TRUE(b.Imagen().empty());  // refused picture: none, the rest read
     EXPECT_EQ(b.MousePointer(), 99);
-    EXPECT_TRUE(b.UsesHandCursor());          // the toolkit's hand, no failure
+    EXPECT_TRUE(b.UsesHandCursor());  // the toolkit's hand, no failure
     controls::PropertyBag out;
     b.WriteProperties(out);
     EXPECT_FALSE(out.Has("PICN"));
@@ -280,7 +324,8 @@ TEST(ProgressBarPaint, ThemesEnabledAndDisabled) {
     // Row 1 of the bar's first half: BarAStart + (BarAEnd - BarAStart) x 256 x 1 / 3, per channel.
     auto mid = [](ui::Colour a, ui::Colour b) {
         auto ch = [](int x, int y) { return static_cast<int>((x * 256L + (y - x) * 256L * 1 / 3) >> 8); };
-        return base::RGB(ch(base::Red(a), base::Red(b)), ch(base::Green(a), base::Green(b)), ch(base::Blue(a), base::Blue(b)));
+        return base::RGB(ch(base::Red(a), base::Red(b)), ch(base::Green(a), base::Green(b)),
+                         ch(base::Blue(a), base::Blue(b)));
     };
     EXPECT_EQ(c.Pixel(5, 1), mid(0x00E1FBDF, 0x008EEF85));   // bar, first half
     EXPECT_EQ(c.Pixel(15, 1), mid(0x00F3F8F2, 0x00D5E9D3));  // track, first half
@@ -327,9 +372,9 @@ TEST(ProgressBarPaint, TextPositionAndEffect) {
 
 TEST(TabCaptionsPage, EditsAndGuardsWithNothingSelected) {
     std::vector<std::string> tabs{"一", "二", "三"};
-    controls::TabCaptionsTarget t{
-        [&] { return static_cast<int>(tabs.size()); }, [&](int n) { tabs.resize(n); },
-        [&](int i) { return tabs[i - 1]; }, [&](int i, const std::string& s) { tabs[i - 1] = s; }};
+    controls::TabCaptionsTarget t{[&] { return static_cast<int>(tabs.size()); }, [&](int n) { tabs.resize(n); },
+                                  [&](int i) { return tabs[i - 1]; },
+                                  [&](int i, const std::string& s) { tabs[i - 1] = s; }};
     controls::TabCaptionsPage page(t);
     page.SelectionChanged();
     EXPECT_EQ(page.txtCaption(), "一");

@@ -138,13 +138,19 @@ XServer::XServer() {
     if (!number.empty()) display_ = ":" + number;
 }
 
-XServer::~XServer() { End(pid_); }
+XServer::~XServer() {
+    End(pid_);
+}
 
-std::string XServer::log() const { return TempFolder::read(folder_ / "xvfb.log"); }
+std::string XServer::log() const {
+    return TempFolder::read(folder_ / "xvfb.log");
+}
 
 // ---- the user at the keyboard and the mouse ----
 
-User::User(std::string display) : env_(CurrentEnv()) { env_["DISPLAY"] = std::move(display); }
+User::User(std::string display) : env_(CurrentEnv()) {
+    env_["DISPLAY"] = std::move(display);
+}
 
 int User::xdotool(const std::vector<std::string>& args, std::string* out) {
     std::vector<std::string> all{"xdotool"};
@@ -212,7 +218,9 @@ struct R {
     int x, y, width, height;
 };
 
-int Px(int twips) { return (twips + ui::kTwipsPerPixel / 2) / ui::kTwipsPerPixel; }
+int Px(int twips) {
+    return (twips + ui::kTwipsPerPixel / 2) / ui::kTwipsPerPixel;
+}
 
 // A control's rectangle in the client area: its offsets summed over its containers.
 R Rect(const ui::Control& c) {
@@ -330,7 +338,9 @@ std::string ProgramE2e::failure(const std::string& what) {
     return what + "\nprogram output:\n" + TempFolder::read(programLog);
 }
 
-void ProgramE2e::click(Point p) { user->Click(main.x + p.x, main.y + p.y); }
+void ProgramE2e::click(Point p) {
+    user->Click(main.x + p.x, main.y + p.y);
+}
 
 WindowInfo ProgramE2e::waitForWindow(const std::string& title, std::chrono::milliseconds limit) {
     WindowInfo found;

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include "e2e/e2e_driver.h"
 #include "e2e/x_screen.h"
@@ -79,14 +79,16 @@ protected:
 
 TEST_F(FolderRunE2e, ContentReplaceOverAFolderTreeMovedIntoAParallelTreeAndZipped) {
     failureShot = "folder-failure.png";
-    for (const char* old : {"folder-settings.png", "folder-finished.png", "folder-failure.png"}) fs::remove(shots / old);
+    for (const char* old : {"folder-settings.png", "folder-finished.png", "folder-failure.png"})
+        fs::remove(shots / old);
 
     // The tree: three levels, five documents, the names unique (the archives lie side by side).
     const fs::path source = folder / "source";
     const fs::path moved = folder / "moved";
     const fs::path zips = folder / "zips";
     const std::string cn = "合同资料";
-    const std::vector<std::string> documents = {"a.docx", "b.txt", cn + "/报告.doc", cn + "/c.rtf", cn + "/深层/e.docx"};
+    const std::vector<std::string> documents = {"a.docx", "b.txt", cn + "/报告.doc", cn + "/c.rtf",
+                                                cn + "/深层/e.docx"};
     fs::create_directories(source / cn / "深层");
     fs::create_directories(moved);
     fs::create_directories(zips);
@@ -159,8 +161,10 @@ TEST_F(FolderRunE2e, ContentReplaceOverAFolderTreeMovedIntoAParallelTreeAndZippe
         [&] {
             for (const WindowInfo& w : user->VisibleWindows()) {
                 if (w.id == main.id || w.id == question.id) continue;
-                if (w.name == "提示") summary = w;
-                else if (w.name == "请按要求处理：" || w.name == "提示：") unexpected = w.name;
+                if (w.name == "提示")
+                    summary = w;
+                else if (w.name == "请按要求处理：" || w.name == "提示：")
+                    unexpected = w.name;
             }
             return !summary.id.empty() || !unexpected.empty() || Exited(program);
         },

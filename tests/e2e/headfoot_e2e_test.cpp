@@ -96,8 +96,10 @@ TEST_F(ProgramE2e, TextHeaderSetOnTwoRealDocuments) {
         [&] {
             for (const WindowInfo& w : user->VisibleWindows()) {
                 if (w.id == main.id || w.id == question.id) continue;
-                if (w.name == "提示") summary = w;
-                else if (w.name == "请按要求处理：" || w.name == "提示：") unexpected = w.name;
+                if (w.name == "提示")
+                    summary = w;
+                else if (w.name == "请按要求处理：" || w.name == "提示：")
+                    unexpected = w.name;
             }
             return !summary.id.empty() || !unexpected.empty() || Exited(program);
         },
@@ -114,7 +116,8 @@ TEST_F(ProgramE2e, TextHeaderSetOnTwoRealDocuments) {
     Close();
 
     testing_support::OfficeMaker reader(folder / "reader-engines");
-    for (auto [name, sections] : {std::pair<const char*, long>{"两节.docx", 2}, std::pair<const char*, long>{"b.doc", 1}}) {
+    for (auto [name, sections] :
+         {std::pair<const char*, long>{"两节.docx", 2}, std::pair<const char*, long>{"b.doc", 1}}) {
         SCOPED_TRACE(name);
         word::OpenArgs o;
         o.FileName = (docs / name).string();

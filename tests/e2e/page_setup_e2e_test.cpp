@@ -29,7 +29,9 @@ fs::path Fixtures() {
     return "/work/shared/fixtures/documents";
 }
 
-constexpr float Pt(double cm) { return static_cast<float>(cm * 72.0 / 2.54); }
+constexpr float Pt(double cm) {
+    return static_cast<float>(cm * 72.0 / 2.54);
+}
 
 class PageSetupE2e : public ProgramE2e {
 protected:
@@ -44,7 +46,8 @@ protected:
 
 TEST_F(PageSetupE2e, PageSetupAndPropertiesOnTwoRealDocuments) {
     failureShot = "pagesetup-failure.png";
-    for (const char* old : {"pagesetup-panel.png", "properties-panel.png", "pagesetup-finished.png", "pagesetup-failure.png"})
+    for (const char* old :
+         {"pagesetup-panel.png", "properties-panel.png", "pagesetup-finished.png", "pagesetup-failure.png"})
         fs::remove(shots / old);
 
     const fs::path docs = folder / "docs";
@@ -119,8 +122,10 @@ TEST_F(PageSetupE2e, PageSetupAndPropertiesOnTwoRealDocuments) {
         [&] {
             for (const WindowInfo& w : user->VisibleWindows()) {
                 if (w.id == main.id || w.id == question.id) continue;
-                if (w.name == "提示") summary = w;
-                else if (w.name == "请按要求处理：" || w.name == "提示：") unexpected = w.name;
+                if (w.name == "提示")
+                    summary = w;
+                else if (w.name == "请按要求处理：" || w.name == "提示：")
+                    unexpected = w.name;
             }
             return !summary.id.empty() || !unexpected.empty() || Exited(program);
         },

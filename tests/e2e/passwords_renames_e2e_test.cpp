@@ -90,8 +90,10 @@ TEST_F(PasswordsRenamesE2e, OpenPasswordAndInsertTextRename) {
         [&] {
             for (const WindowInfo& w : user->VisibleWindows()) {
                 if (w.id == main.id || w.id == question.id) continue;
-                if (w.name == "提示") summary = w;
-                else if (w.name == "请按要求处理：" || w.name == "提示：") unexpected = w.name;
+                if (w.name == "提示")
+                    summary = w;
+                else if (w.name == "请按要求处理：" || w.name == "提示：")
+                    unexpected = w.name;
             }
             return !summary.id.empty() || !unexpected.empty() || Exited(program);
         },

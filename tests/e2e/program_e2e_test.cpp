@@ -13,8 +13,8 @@
 #include <thread>
 #include <utility>
 
-#include <QImage>
 #include <gtest/gtest.h>
+#include <QImage>
 
 #include "e2e/e2e_driver.h"
 #include "e2e/x_screen.h"
@@ -51,8 +51,8 @@ TEST_F(ProgramE2e, ContentReplaceOverFourRealDocumentsThroughTheRealWindow) {
             d->Close(word::savechanges::DoNotSave);
         }
     }
-    folder.write("docs/c.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + Rtf(kFirst) + "\\par " + Rtf(kSecond) +
-                                   "\\par}");
+    folder.write("docs/c.rtf",
+                 "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}" + Rtf(kFirst) + "\\par " + Rtf(kSecond) + "\\par}");
     folder.write("docs/d.txt", std::string(kFirst) + "\r\n" + kSecond + "\r\n");
     const std::string listFile = (docs / "list.wordLst").string();
 
@@ -116,8 +116,10 @@ TEST_F(ProgramE2e, ContentReplaceOverFourRealDocumentsThroughTheRealWindow) {
         [&] {
             for (const WindowInfo& w : user->VisibleWindows()) {
                 if (w.id == main.id || w.id == question.id) continue;
-                if (w.name == "提示") summary = w;
-                else if (w.name == "请按要求处理：") unexpected = w.name;
+                if (w.name == "提示")
+                    summary = w;
+                else if (w.name == "请按要求处理：")
+                    unexpected = w.name;
             }
             return !summary.id.empty() || !unexpected.empty() || Exited(program);
         },

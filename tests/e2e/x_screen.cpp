@@ -1,6 +1,8 @@
 #include "e2e/x_screen.h"
 
 #include <QImage>
+
+// After Qt: Xlib defines macros (Status, None …) that Qt's headers would trip over.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -12,8 +14,8 @@ bool Screenshot(const std::string& display, const std::filesystem::path& file) {
     const Window root = DefaultRootWindow(d);
     XWindowAttributes a;
     XGetWindowAttributes(d, root, &a);
-    XImage* img = XGetImage(d, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes,
-                            ZPixmap);
+    XImage* img =
+        XGetImage(d, root, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
     bool ok = false;
     if (img) {
         QImage q(a.width, a.height, QImage::Format_RGB32);

@@ -72,8 +72,12 @@ void WritePackage(const fs::path& path, const std::string& body) {
     fs::remove_all(parts);
 }
 
-std::string TextRun(const std::string& text) { return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>"; }
-std::string Para(const std::string& runs) { return "<w:p>" + runs + "</w:p>"; }
+std::string TextRun(const std::string& text) {
+    return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+}
+std::string Para(const std::string& runs) {
+    return "<w:p>" + runs + "</w:p>";
+}
 const std::string kSecond = Para(TextRun("第二段：合同的附件。"));
 
 std::string DocumentXml(const std::string& path) {
@@ -155,18 +159,21 @@ TEST(ClosingSaveOffice, DocumentsThatBeginWithFieldsTablesShapesOrContentControl
     const fs::path dir = folder.path();
     struct Doc {
         const char* name;
-        std::string body;  // empty: copied from the shared fixtures
+        std::string body;     // empty: copied from the shared fixtures
         const char* xmlMark;  // what the saved package must still hold, as often as the original
     } docs[] = {
         {"作者域.docx",
          Para("<w:fldSimple w:instr=\" AUTHOR \\* MERGEFORMAT \"><w:r><w:t>张三</w:t></w:r></w:fldSimple>" +
-              TextRun("签订合同，编号123。")) + kSecond,
+              TextRun("签订合同，编号123。")) +
+             kSecond,
          "AUTHOR"},
         {"日期域.docx",
          Para("<w:r><w:fldChar w:fldCharType=\"begin\" w:fldLock=\"1\"/></w:r>"
               "<w:r><w:instrText xml:space=\"preserve\"> CREATEDATE \\@ \"yyyy-MM-dd\" </w:instrText></w:r>"
               "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>2020-01-02</w:t></w:r>"
-              "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>" + TextRun("合同日期。")) + kSecond,
+              "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>" +
+              TextRun("合同日期。")) +
+             kSecond,
          "CREATEDATE"},
         {"表格.docx",
          "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"4000\"/>"
@@ -182,12 +189,16 @@ TEST(ClosingSaveOffice, DocumentsThatBeginWithFieldsTablesShapesOrContentControl
               "path=\"m,l,21600r21600,l21600,xe\"><v:stroke joinstyle=\"miter\"/><v:path gradientshapeok=\"t\" "
               "o:connecttype=\"rect\"/></v:shapetype><v:shape id=\"框\" type=\"#_x0000_t202\" "
               "style=\"position:absolute;margin-left:250pt;margin-top:10pt;width:150pt;height:50pt;z-index:2\">"
-              "<v:textbox><w:txbxContent>" + Para(TextRun("框内合同文字")) +
-              "</w:txbxContent></v:textbox></v:shape></w:pict></w:r>" + TextRun("开头有图形的合同。")) + kSecond,
+              "<v:textbox><w:txbxContent>" +
+              Para(TextRun("框内合同文字")) + "</w:txbxContent></v:textbox></v:shape></w:pict></w:r>" +
+              TextRun("开头有图形的合同。")) +
+             kSecond,
          "框内"},
         {"内容控件.docx",
          Para("<w:sdt><w:sdtPr><w:alias w:val=\"甲方\"/><w:tag w:val=\"party\"/><w:id w:val=\"1\"/></w:sdtPr>"
-              "<w:sdtContent>" + TextRun("甲方公司") + "</w:sdtContent></w:sdt>" + TextRun("签订合同。")) + kSecond,
+              "<w:sdtContent>" +
+              TextRun("甲方公司") + "</w:sdtContent></w:sdt>" + TextRun("签订合同。")) +
+             kSecond,
          "<w:sdt>"},
         {"FieldCodes.docx", "", "AUTHOR"},
     };
@@ -244,7 +255,6 @@ TEST(ClosingSaveOffice, DocumentsThatBeginWithFieldsTablesShapesOrContentControl
     }
 }
 
-
 // The road's re-protection: protected documents opened with the run's protection password, replaced in,
 // protected again as they were and saved. The packages keep every type with the password; the Word 97
 // file keeps form protection only without a password, and with one it gets a line and stays as it was.
@@ -282,9 +292,9 @@ TEST(ClosingSaveOffice, ReprotectionSurvivesTheSaveOrGivesALine) {
         for (long type = 0; type <= 3; ++type) {
             docs.push_back({make(std::string(names[type]) + ".docx", word::format::XmlDocument, type, password), type,
                             password, true});
-            docs.push_back({make(std::string(names[type]) + ".docm", word::format::XmlDocumentMacroEnabled, type,
-                                 password),
-                            type, password, true});
+            docs.push_back(
+                {make(std::string(names[type]) + ".docm", word::format::XmlDocumentMacroEnabled, type, password), type,
+                 password, true});
         }
         // Form protection without a password: what a Word 97 file keeps. The run's password would add one.
         docs.push_back({make("窗体.doc", word::format::Document97, word::protection::AllowOnlyFormFields, ""),

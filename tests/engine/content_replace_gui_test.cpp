@@ -56,7 +56,11 @@ TEST(ContentReplaceGui, TwoDocumentsThroughTheWindow) {
                              std::pair<const char*, long>{"旧报告.doc", word::format::Document97}}) {
         auto d = maker->Documents()->Add();
         d->Range()->InsertAfter("第2024号报告 draft，草稿。");
-        d->Shapes()->AddTextbox(word::textorientation::Horizontal, 50, 50, 200, 60)->TextFrame()->TextRange()->Text("框中草稿 draft");
+        d->Shapes()
+            ->AddTextbox(word::textorientation::Horizontal, 50, 50, 200, 60)
+            ->TextFrame()
+            ->TextRange()
+            ->Text("框中草稿 draft");
         word::SaveAsArgs a;
         a.FileName = (folder / name).string();
         a.FileFormat = fmt;

@@ -83,7 +83,11 @@ struct OfficeRun : ProgramFixture {
         auto d = maker->Documents()->Add();
         d->Range()->InsertAfter(body);
         if (!box.empty())
-            d->Shapes()->AddTextbox(word::textorientation::Horizontal, 50, 50, 200, 60)->TextFrame()->TextRange()->Text(box);
+            d->Shapes()
+                ->AddTextbox(word::textorientation::Horizontal, 50, 50, 200, 60)
+                ->TextFrame()
+                ->TextRange()
+                ->Text(box);
         word::SaveAsArgs a;
         a.FileName = (docs / name).string();
         a.FileFormat = format;
@@ -154,16 +158,18 @@ TEST(ContentReplaceOffice, TwentyRealDocumentsThroughTheWindow) {
     };
     std::vector<Doc> docs;
     for (int i = 1; i <= 6; ++i)
-        docs.push_back({f.Make("合同" + std::to_string(i) + ".docx", word::format::XmlDocument, kBody, i <= 3 ? kBox : ""),
-                        i <= 3});
+        docs.push_back(
+            {f.Make("合同" + std::to_string(i) + ".docx", word::format::XmlDocument, kBody, i <= 3 ? kBox : ""),
+             i <= 3});
     for (int i = 1; i <= 4; ++i)
-        docs.push_back({f.Make("旧格式" + std::to_string(i) + ".doc", word::format::Document97, kBody, i <= 2 ? kBox : ""),
-                        i <= 2});
+        docs.push_back(
+            {f.Make("旧格式" + std::to_string(i) + ".doc", word::format::Document97, kBody, i <= 2 ? kBox : ""),
+             i <= 2});
     for (int i = 1; i <= 4; ++i) {
         const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\header HeaderApple " + Rtf("页眉合同") +
-                                "\\par}" + Rtf("甲方签订合同，Apple 编号123。") + "\\par\\trowd\\cellx3000\\cellx6000\\intbl " +
-                                Rtf("表格合同") + "\\cell Apple" + std::to_string(i) + "\\cell\\row\\pard " +
-                                Rtf("第二段：合同的附件 Apple。") + "\\par}";
+                                "\\par}" + Rtf("甲方签订合同，Apple 编号123。") +
+                                "\\par\\trowd\\cellx3000\\cellx6000\\intbl " + Rtf("表格合同") + "\\cell Apple" +
+                                std::to_string(i) + "\\cell\\row\\pard " + Rtf("第二段：合同的附件 Apple。") + "\\par}";
         docs.push_back({f.Write("富文本" + std::to_string(i) + ".rtf", rtf), false, true, true});
     }
     for (int i = 1; i <= 3; ++i)
@@ -239,7 +245,8 @@ TEST(ContentReplaceOffice, TwentyRealDocumentsThroughTheWindow) {
         if (d.box) EXPECT_EQ(OfficeRun::Trim(doc->Shapes()->Item(1)->TextFrame()->TextRange()->Text()), kBoxAfter);
         if (d.table) {
             EXPECT_TRUE(f.Finds(doc, "表格协议"));
-            EXPECT_TRUE(f.Finds(doc, "Pear2") || f.Finds(doc, "Pear1") || f.Finds(doc, "Pear3") || f.Finds(doc, "Pear4"));
+            EXPECT_TRUE(f.Finds(doc, "Pear2") || f.Finds(doc, "Pear1") || f.Finds(doc, "Pear3") ||
+                        f.Finds(doc, "Pear4"));
         }
         doc->Close(word::savechanges::DoNotSave);
         if (d.rtfHeader) {
@@ -324,10 +331,10 @@ TEST(ContentReplaceOffice, SavedTextIsTheEngineOwnReplaceAll) {
         fs::path(f.Make("正文.docx", word::format::XmlDocument, kBody)).filename().string(),
         fs::path(f.Make("文本框.docx", word::format::XmlDocument, kBody, kBox)).filename().string(),
         fs::path(f.Make("旧格式.doc", word::format::Document97, kBody)).filename().string(),
-        fs::path(f.Write("表格.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\header HeaderApple " + Rtf("页眉合同") +
-                                        "\\par}" + Rtf("甲方签订合同，Apple 编号123。") +
-                                        "\\par\\trowd\\cellx3000\\cellx6000\\intbl " + Rtf("表格合同") +
-                                        "\\cell Apple\\cell\\row\\pard the end\\par}"))
+        fs::path(f.Write("表格.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\header HeaderApple " +
+                                         Rtf("页眉合同") + "\\par}" + Rtf("甲方签订合同，Apple 编号123。") +
+                                         "\\par\\trowd\\cellx3000\\cellx6000\\intbl " + Rtf("表格合同") +
+                                         "\\cell Apple\\cell\\row\\pard the end\\par}"))
             .filename()
             .string(),
     };
@@ -336,8 +343,9 @@ TEST(ContentReplaceOffice, SavedTextIsTheEngineOwnReplaceAll) {
         fs::copy_file(Fixtures() / fixture, f.docs / fixture);
         names.push_back(fixture);
     }
-    const std::vector<std::pair<std::string, std::string>> pairs{
-        {"合同", "协议"}, {"Apple", "Pear"}, {"the", "THE"}, {"simple", "plain"}, {"Header", "Kopf"}, {"Section", "Teil"}};
+    const std::vector<std::pair<std::string, std::string>> pairs{{"合同", "协议"},   {"Apple", "Pear"},
+                                                                 {"the", "THE"},     {"simple", "plain"},
+                                                                 {"Header", "Kopf"}, {"Section", "Teil"}};
     const fs::path raw = f.folder / "raw";
     fs::create_directories(raw);
     std::map<std::string, std::string> before;

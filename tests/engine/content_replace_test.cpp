@@ -29,8 +29,12 @@ struct Fixture : EngineFixture {
     std::string Doc(const std::string& name, const std::string& body, const std::string& box = "",
                     const std::string& header = "") {
         return MakeDoc(name, body, [&](word::Document& d) {
-            if (!box.empty()) d.Shapes()->AddTextbox(word::textorientation::Horizontal, 0, 0, 100, 50)
-                                   ->TextFrame()->TextRange()->Text(box);
+            if (!box.empty())
+                d.Shapes()
+                    ->AddTextbox(word::textorientation::Horizontal, 0, 0, 100, 50)
+                    ->TextFrame()
+                    ->TextRange()
+                    ->Text(box);
             if (!header.empty()) d.Sections()->Item(1)->Headers()->Item(1)->Range()->Text(header);
         });
     }
@@ -52,9 +56,7 @@ struct Fixture : EngineFixture {
             while (!t->empty() && t->back() == '\r') t->pop_back();
         return p;
     }
-    std::string Line(const std::string& path, const std::string& message) {
-        return path + "\t内容批量替换" + message;
-    }
+    std::string Line(const std::string& path, const std::string& message) { return path + "\t内容批量替换" + message; }
 };
 
 TEST(ContentReplace, EveryPairInBodyAndTextBoxesNeverInHeaders) {
@@ -148,8 +150,9 @@ TEST(ContentReplace, OnePairOneFileEachWithItsOwnReplacement) {
     Strings formats;
     for (const auto& call : f.journal().journal())
         if (call.member == "Document.SaveAs") formats.push_back(call.args.at(0) + " " + call.args.at(1));
-    EXPECT_EQ(formats, (Strings{"\"" + (dir / "R1.docx").string() + "\" 12", "\"" + (dir / "R2.docx").string() + "\" 12",
-                                "\"" + (dir / "R1.txt").string() + "\" 2", "\"" + (dir / "R2.txt").string() + "\" 2"}));
+    EXPECT_EQ(formats,
+              (Strings{"\"" + (dir / "R1.docx").string() + "\" 12", "\"" + (dir / "R2.docx").string() + "\" 12",
+                       "\"" + (dir / "R1.txt").string() + "\" 2", "\"" + (dir / "R2.txt").string() + "\" 2"}));
 }
 
 TEST(ContentReplace, OutputNamesStayInTheFolderAndReplaceNothingOfTheRun) {
@@ -171,7 +174,10 @@ TEST(ContentReplace, OutputNamesStayInTheFolderAndReplaceNothingOfTheRun) {
     const engine::DocumentFile plain{"/f/无扩展名", "无扩展名"};
     EXPECT_EQ(engine::PairOutputPath(plain, ""), "");
     EXPECT_EQ(engine::PairOutputPath(plain, ".."), "");
-    EXPECT_EQ(engine::PairOutputPath(plain, "a\x01" "b|"), "/f/a_b_");
+    EXPECT_EQ(engine::PairOutputPath(plain,
+                                     "a\x01"
+                                     "b|"),
+              "/f/a_b_");
     EXPECT_EQ(engine::FormatForExtension("/f/a.DOCX"), word::format::XmlDocument);
     EXPECT_EQ(engine::FormatForExtension("/f/a.docm"), word::format::XmlDocumentMacroEnabled);
     EXPECT_EQ(engine::FormatForExtension("/f/a.rtf"), word::format::Rtf);

@@ -157,7 +157,8 @@ TEST(DocumentRoadOffice, ReplaceReachesBodyTextBoxesNotHeaderOnes) {
         return std::string("{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3000\\shpbottom900\\shpfhdr") +
                (header ? "1" : "0") +
                "\\shpbxcolumn\\shpbypara\\shpwr3\\shpwrk0\\shpfblwtxt0\\shpz0{\\sp{\\sn shapeType}{\\sv 202}}"
-               "{\\shptxt\\pard " + text + "\\par}}}";
+               "{\\shptxt\\pard " +
+               text + "\\par}}}";
     };
     const std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\header\\pard HeaderTextApple " +
                             box("HeaderBoxApple", true) + "\\par}\\pard BodyApple " + box("BodyBoxApple", false) +
@@ -184,11 +185,20 @@ TEST(DocumentRoadOffice, FieldCodePairsReachTheCodesWriterKeeps) {
     };
     const std::string rtf =
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard {\\*\\bkmkstart OldMark}Target{\\*\\bkmkend OldMark}\\par "
-        "Ref " + field("REF OldMark \\\\h", "Target") + "\\par "
-        "Merge " + field("MERGEFIELD OldColumn", "\\'abOldColumn\\'bb") + "\\par "
-        "Date " + field("DATE \\\\@ \"yyyy/MM/dd\"", "2024/01/02") + "\\par "
-        "Fill " + field("FILLIN \"OldPrompt\"", "answer") + "\\par "
-        "Link " + field("HYPERLINK \"http://old.example/\"", "site") + "\\par }";
+        "Ref " +
+        field("REF OldMark \\\\h", "Target") +
+        "\\par "
+        "Merge " +
+        field("MERGEFIELD OldColumn", "\\'abOldColumn\\'bb") +
+        "\\par "
+        "Date " +
+        field("DATE \\\\@ \"yyyy/MM/dd\"", "2024/01/02") +
+        "\\par "
+        "Fill " +
+        field("FILLIN \"OldPrompt\"", "answer") +
+        "\\par "
+        "Link " +
+        field("HYPERLINK \"http://old.example/\"", "site") + "\\par }";
     const std::string path = (f.docs / "域.rtf").string();
     f.folder.write((f.docs / "域.rtf").lexically_relative(f.folder.path()).string(), rtf);
     f.QueueReplace({"[[域]]OldMark;NewMark", "[[域]]OldColumn;NewColumn", "[[域]]yyyy/MM/dd;yyyy-MM-dd",

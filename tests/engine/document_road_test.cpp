@@ -21,7 +21,9 @@ using namespace engine::msg;
 bool ReadOnly(const std::string& p) {
     return (fs::status(p).permissions() & fs::perms::owner_write) == fs::perms::none;
 }
-void MakeReadOnly(const std::string& p) { fs::permissions(p, fs::perms::owner_write, fs::perm_options::remove); }
+void MakeReadOnly(const std::string& p) {
+    fs::permissions(p, fs::perms::owner_write, fs::perm_options::remove);
+}
 
 // The texts users search their records for: letter for letter, blanks and signs included.
 TEST(DocumentRoad, ProblemMessagesVerbatim) {
@@ -30,7 +32,8 @@ TEST(DocumentRoad, ProblemMessagesVerbatim) {
         {kDocxVersion, "   \u00d7 您的Word版本太低，无法处理DOCX类型文件！"},
         {kDocmVersion, "   \u00d7 您的Word版本太低，无法处理DOCM类型文件！"},
         {kTooLarge, "   \u00d7 文件超过限制大小，未处理，跳过！"},
-        {kOpenFailed, "   \u00d7 此文档设置了打开密码或者已损坏！请检查您的打开密码设置是否不正确，以及文档是否已经损坏。"},
+        {kOpenFailed,
+         "   \u00d7 此文档设置了打开密码或者已损坏！请检查您的打开密码设置是否不正确，以及文档是否已经损坏。"},
         {kInUse, "   \u00d7 此文档正被其他程序打开，未处理，跳过！"},
         {kReadOnlyRecommended, "   \u00d7 选项-->安全性中的“建议以只读方式打开文档”为选中状态，未处理！"},
         {kProtectedNoPassword, "   \u00d7  此文档设置了保护！您未填写要使用的保护密码。"},
@@ -47,7 +50,7 @@ TEST(DocumentRoad, ProblemMessagesVerbatim) {
 
 struct CheckCase {
     const char* name;
-    std::function<std::string(EngineFixture&)> make;  // the list entry
+    std::function<std::string(EngineFixture&)> make;      // the list entry
     std::function<std::string(const std::string&)> line;  // expected line ("" = none)
     int processed;
 };
@@ -59,12 +62,22 @@ TEST(DocumentRoad, ChecksGiveTheirLinesAndCountOnlyDocumentsTakenUp) {
         {"not a document", [](EngineFixture& f) { return f.folder.write("表.xls", "x").string(); },
          [](const std::string&) { return std::string(); }, 0},
         {"docx on an old engine",
-         [](EngineFixture& f) { f.version = "11.0"; return f.MakeDoc("新.DOCX"); },
+         [](EngineFixture& f) {
+             f.version = "11.0";
+             return f.MakeDoc("新.DOCX");
+         },
          [](const std::string& p) { return p + "\t" + kDocxVersion; }, 0},
         {"docm on an old engine",
-         [](EngineFixture& f) { f.version = "11.0"; return f.MakeDoc("宏.docm"); },
+         [](EngineFixture& f) {
+             f.version = "11.0";
+             return f.MakeDoc("宏.docm");
+         },
          [](const std::string& p) { return p + "\t" + kDocmVersion; }, 0},
-        {"doc on an old engine is taken", [](EngineFixture& f) { f.version = "11.0"; return f.MakeDoc("旧.doc"); },
+        {"doc on an old engine is taken",
+         [](EngineFixture& f) {
+             f.version = "11.0";
+             return f.MakeDoc("旧.doc");
+         },
          [](const std::string&) { return std::string(); }, 1},
         {"text file in capitals is taken", [](EngineFixture& f) { return f.MakeDoc("说明.TXT"); },
          [](const std::string&) { return std::string(); }, 1},
@@ -175,7 +188,8 @@ TEST(DocumentRoad, NoWriteAccessToTheFileOrItsFolderGetsItsOwnLine) {
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked.front(), doc);
         if (c.file) EXPECT_EQ(asked.back(), fs::path(doc).parent_path().string());
-        EXPECT_EQ(f.ErrLines(), c.open ? std::vector<std::string>{} : std::vector<std::string>{doc + "\t" + kNoWriteAccess});
+        EXPECT_EQ(f.ErrLines(),
+                  c.open ? std::vector<std::string>{} : std::vector<std::string>{doc + "\t" + kNoWriteAccess});
         EXPECT_EQ(f.journal().calls("Documents.Open").size(), c.open ? 1u : 0u);
         EXPECT_EQ(f.handed.size(), c.open ? 1u : 0u);
     }
@@ -311,7 +325,9 @@ TEST(DocumentRoad, SaveCloseAndZipFailuresAreProblemLines) {
         std::function<std::string(const std::string&)> line;
     } rows[] = {
         {"save fails",
-         [](EngineFixture& f) { f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); }; },
+         [](EngineFixture& f) {
+             f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); };
+         },
          [](const std::string& p) { return p + "\t" + kSaveFailed; }},
         {"the format cannot keep the protection",
          [](EngineFixture& f) {
@@ -420,10 +436,14 @@ TEST(DocumentRoad, ReadOnlyAttributeAndFileTimeComeBackOnEveryWayOut) {
          [](EngineFixture& f) {
              f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext&) { throw word::Error(5, "x"); };
          },
-         {}, true},
+         {},
+         true},
         {"save fails",
-         [](EngineFixture& f) { f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); }; },
-         {}, true},
+         [](EngineFixture& f) {
+             f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); };
+         },
+         {},
+         true},
         {"engine lost mid-document",
          [](EngineFixture& f) {
              f.services.operations[engine::TaskKind::Format] = [&f](engine::TaskContext& c) {
@@ -432,13 +452,15 @@ TEST(DocumentRoad, ReadOnlyAttributeAndFileTimeComeBackOnEveryWayOut) {
                  c.doc->Range()->Text("不到");
              };
          },
-         {}, true},
+         {},
+         true},
         {"too large",
          [](EngineFixture& f) {
              f.Tick("chkOpenPWD", 5);
              f.SetText("txtFileSize", -1, "0.00001");
          },
-         {}, true},
+         {},
+         true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -491,13 +513,19 @@ TEST(DocumentRoad, FileTimesExactWhetherSavedOrNot) {
         {"saved", [](EngineFixture&) {}, {}, true},
         {"read-only recommended", [](EngineFixture&) {}, [](word::Document& d) { d.ReadOnlyRecommended(-1); }, false},
         {"save fails",
-         [](EngineFixture& f) { f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); }; },
-         {}, false},
+         [](EngineFixture& f) {
+             f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); };
+         },
+         {},
+         false},
         {"engine lost before the save",
          [](EngineFixture& f) {
-             f.services.operations[engine::TaskKind::Format] = [&f](engine::TaskContext&) { f.app().engine().loseEngine(); };
+             f.services.operations[engine::TaskKind::Format] = [&f](engine::TaskContext&) {
+                 f.app().engine().loseEngine();
+             };
          },
-         {}, false},
+         {},
+         false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -18,7 +18,7 @@ namespace testing_support {
 
 struct EngineFixture : MainWindowFixture {
     std::vector<std::shared_ptr<word::sim::SimApplication>> apps;  // every engine started
-    int refuseFrom = -1;   // creations with this number (0-based) and later give no engine
+    int refuseFrom = -1;  // creations with this number (0-based) and later give no engine
     std::string version = "16.0";
     std::function<void(word::sim::SimApplication&)> onCreate;
     engine::EngineServices services;

@@ -29,18 +29,23 @@ struct Scan {
 };
 
 TEST(WordDocumentName, SuffixesInAnyCase) {
-    struct Case { const char* name; bool doc; };
+    struct Case {
+        const char* name;
+        bool doc;
+    };
     const Case cases[] = {
-        {"a.doc", true},       {"B.DOCX", true},     {"c.DocM", true},      {"报告.rtf", true},
-        {"x.TXT", true},       {".doc", true},       {"a.doc.bak", false},  {"a.docs", false},
-        {"doc", false},        {"a.pdf", false},     {"txt", false},        {"a.dot", false},
-        {"报告", false},        {"a.docx ", false},   {"~$a.doc", true},
+        {"a.doc", true}, {"B.DOCX", true},     {"c.DocM", true},  {"报告.rtf", true}, {"x.TXT", true},
+        {".doc", true},  {"a.doc.bak", false}, {"a.docs", false}, {"doc", false},     {"a.pdf", false},
+        {"txt", false},  {"a.dot", false},     {"报告", false},   {"a.docx ", false}, {"~$a.doc", true},
     };
     for (const Case& c : cases) EXPECT_EQ(engine::IsWordDocumentName(c.name), c.doc) << c.name;
 }
 
 TEST(SkippedSystemFolder, LetterCaseAsGiven) {
-    struct Case { const char* path; bool skipped; };
+    struct Case {
+        const char* path;
+        bool skipped;
+    };
     const Case cases[] = {
         {"/mnt/d/$RECYCLE.BIN", true},
         {"/mnt/d/$Recycle.Bin", false},
@@ -70,9 +75,9 @@ TEST(SearchFolderFiles, DepthFirstFilesBeforeSubfoldersWithCounters) {
     Scan s;
     s(t / "root");
     const fs::path r = t / "root";
-    EXPECT_EQ(s.list, (std::vector<std::string>{
-                          (r / "a.DOC").string(), (r / "b.docx").string(), (r / "sub1/中文文档.rtf").string(),
-                          (r / "sub1/deep/z.txt").string(), (r / "sub2/y.docm").string()}));
+    EXPECT_EQ(s.list, (std::vector<std::string>{(r / "a.DOC").string(), (r / "b.docx").string(),
+                                                (r / "sub1/中文文档.rtf").string(), (r / "sub1/deep/z.txt").string(),
+                                                (r / "sub2/y.docm").string()}));
     EXPECT_EQ(s.words, 5);
     EXPECT_EQ(s.files, 7);  // 5 documents, notes.pdf, ~$other.tmp
     // One pump per counted file and one after each of the 5 subfolder calls (skipped ones too).
@@ -110,7 +115,7 @@ TEST(SearchFolderFiles, DoesNotFollowFolderLinksButTakesFileLinks) {
     TempFolder t;
     t.write("tree/a.doc");
     t.write("elsewhere/outside.doc");
-    fs::create_directory_symlink(t / "tree", t / "tree/loop");           // a loop
+    fs::create_directory_symlink(t / "tree", t / "tree/loop");            // a loop
     fs::create_directory_symlink(t / "elsewhere", t / "tree/elsewhere");  // outside the tree
     fs::create_symlink(t / "elsewhere/outside.doc", t / "tree/link.doc");
     fs::create_symlink(t / "missing.doc", t / "tree/dangling.doc");
@@ -137,9 +142,8 @@ TEST(SearchFolderFiles, UnreadableFoldersAreSkippedAndNamed) {
     s(t / "missing");
     s(t / "top/a.doc");  // not a folder
     EXPECT_EQ(s.list, (std::vector<std::string>{(t / "top/a.doc").string(), (t / "top/z/b.doc").string()}));
-    EXPECT_EQ(s.scan.unreadableFolders,
-              (std::vector<std::string>{(t / "top/gone").string(), (t / "missing").string(),
-                                        (t / "top/a.doc").string()}));
+    EXPECT_EQ(s.scan.unreadableFolders, (std::vector<std::string>{(t / "top/gone").string(), (t / "missing").string(),
+                                                                  (t / "top/a.doc").string()}));
     EXPECT_EQ(engine::UnreadableFoldersMessage(3), "有3个文件夹无法读取，已跳过其中的文件。");
     EXPECT_EQ(engine::UnreadableFoldersMessage(0), "");
 }

@@ -108,17 +108,29 @@ TEST(FolderRunOffice, ThreeLevelTreeMovedZippedAndChecked) {
     const char* after = "甲方签订协议，Pear 第一段。";
     // Documents the run processes, by their place below the source folder.
     const Strings processed{
-        "合同.docx", "旧格式.doc", "富文本.rtf", "纯文本.txt",
-        "一级/合同.docx", "一级/旧格式.doc", "一级/富文本.rtf", "一级/纯文本.txt", "一级/同名.docx",
-        "一级/二级/合同.docx", "一级/二级/旧格式.doc", "一级/二级/同名.docx", "一级/二级/纯文本.txt",
+        "合同.docx",
+        "旧格式.doc",
+        "富文本.rtf",
+        "纯文本.txt",
+        "一级/合同.docx",
+        "一级/旧格式.doc",
+        "一级/富文本.rtf",
+        "一级/纯文本.txt",
+        "一级/同名.docx",
+        "一级/二级/合同.docx",
+        "一级/二级/旧格式.doc",
+        "一级/二级/同名.docx",
+        "一级/二级/纯文本.txt",
     };
     for (const std::string& rel : processed) {
         const std::string ext = fs::path(rel).extension().string();
         if (ext == ".txt")
             f.Write(rel, std::string(body) + "\r\n");
         else
-            f.Make(rel, ext == ".docx" ? word::format::XmlDocument : ext == ".doc" ? word::format::Document97
-                                                                                    : word::format::Rtf,
+            f.Make(rel,
+                   ext == ".docx"  ? word::format::XmlDocument
+                   : ext == ".doc" ? word::format::Document97
+                                   : word::format::Rtf,
                    body);
     }
     // What stays: an owner file, a damaged document, a document in a system folder, another file.
@@ -163,8 +175,7 @@ TEST(FolderRunOffice, ThreeLevelTreeMovedZippedAndChecked) {
     for (const std::string& rel : processed) {
         SCOPED_TRACE(rel);
         EXPECT_FALSE(fs::exists(f.src / rel));
-        const fs::path moved =
-            rel == "一级/二级/同名.docx" ? f.out / "一级/二级/同名.docx" : f.out / rel;
+        const fs::path moved = rel == "一级/二级/同名.docx" ? f.out / "一级/二级/同名.docx" : f.out / rel;
         ASSERT_TRUE(fs::exists(moved));
         EXPECT_EQ(f.Text(moved), after);
         const auto diff = std::chrono::duration_cast<std::chrono::seconds>(fs::last_write_time(moved) - times[rel]);

@@ -17,7 +17,9 @@ namespace fs = std::filesystem;
 using testing_support::EngineFixture;
 using namespace engine::msg;
 
-bool ReadOnly(const fs::path& p) { return (fs::status(p).permissions() & fs::perms::owner_write) == fs::perms::none; }
+bool ReadOnly(const fs::path& p) {
+    return (fs::status(p).permissions() & fs::perms::owner_write) == fs::perms::none;
+}
 
 struct FolderFixture : EngineFixture {
     fs::path src = folder / "源";
@@ -138,7 +140,7 @@ struct RoadRow {
     std::vector<std::string> queue;
     std::function<void(EngineFixture&)> arrange;
     std::function<void(word::Document&)> setup;  // the document before the run
-    std::string text;                                 // the document's text before the run
+    std::string text;                            // the document's text before the run
     struct Want {
         std::vector<std::string> lines;  // after "<path>\t"
         std::string text;                // the document's text after the run
@@ -161,7 +163,8 @@ TEST(FolderWalk, RoadScenariosInBothModes) {
         d.Protect(p);
     };
     const RoadRow rows[] = {
-        {"processed", {"2、格式设置", "3、页面设置"},
+        {"processed",
+         {"2、格式设置", "3、页面设置"},
          [](EngineFixture& f) {
              f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) {
                  c.doc->Range()->Text("格式");
@@ -170,12 +173,19 @@ TEST(FolderWalk, RoadScenariosInBothModes) {
                  c.doc->Range()->InsertAfter("，页面");
              };
          },
-         {}, "原文", {{}, "格式，页面\r"}, {{}, "格式，页面\r"}},
+         {},
+         "原文",
+         {{}, "格式，页面\r"},
+         {{}, "格式，页面\r"}},
         {"a task fails: the list goes on and saves, the folder closes the document unsaved",
-         {"2、格式设置", "3、页面设置"}, failFormat, {}, "原文",
+         {"2、格式设置", "3、页面设置"},
+         failFormat,
+         {},
+         "原文",
          {{std::string("格式设置") + kDocumentError}, "格式前，页面\r"},
          {{std::string("格式设置") + kDocumentError}, "原文\r"}},
-        {"a failure after the protection was removed", {"2、格式设置"},
+        {"a failure after the protection was removed",
+         {"2、格式设置"},
          [](EngineFixture& f) {
              f.SetText("txtOpenPwd", 2, "");
              f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) {
@@ -183,12 +193,19 @@ TEST(FolderWalk, RoadScenariosInBothModes) {
                  c.doc->Range()->Text("继续");
              };
          },
-         protect, "原文", {{}, "继续\r"}, {{std::string("格式设置") + kDocumentError}, "原文\r"}},
-        {"read-only recommended", {"2、格式设置"}, [](EngineFixture& f) { f.RecordEveryOperation(); },
-         [](word::Document& d) { d.ReadOnlyRecommended(-1); }, "原文",
+         protect,
+         "原文",
+         {{}, "继续\r"},
+         {{std::string("格式设置") + kDocumentError}, "原文\r"}},
+        {"read-only recommended",
+         {"2、格式设置"},
+         [](EngineFixture& f) { f.RecordEveryOperation(); },
+         [](word::Document& d) { d.ReadOnlyRecommended(-1); },
+         "原文",
          {{std::string("格式设置") + kReadOnlyRecommended}, "原文\r"},
          {{std::string("格式设置") + kReadOnlyRecommended}, "原文\r"}},
-        {"protected, no password", {"2、格式设置"},
+        {"protected, no password",
+         {"2、格式设置"},
          [](EngineFixture& f) {
              f.RecordEveryOperation();
              f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) {
@@ -201,14 +218,19 @@ TEST(FolderWalk, RoadScenariosInBothModes) {
              p.Password = "密";
              d.Protect(p);
          },
-         "原文", {{kProtectedNoPassword}, "原文\r"}, {{kProtectedNoPassword}, "原文\r"}},
-        {"content replace with a copy per pair: a list-run choice", {"1、内容批量替换"},
+         "原文",
+         {{kProtectedNoPassword}, "原文\r"},
+         {{kProtectedNoPassword}, "原文\r"}},
+        {"content replace with a copy per pair: a list-run choice",
+         {"1、内容批量替换"},
          [](EngineFixture& f) {
              f.list("lstTxtRpc").AddItem("原;新");
              f.Tick("chkReplace", 2);
          },
-         {}, "原文",
-         {{}, "原文\r"}, {{}, "新文\r"}},
+         {},
+         "原文",
+         {{}, "原文\r"},
+         {{}, "新文\r"}},
     };
     for (const RoadRow& r : rows) {
         for (bool folderMode : {false, true}) {

@@ -11,7 +11,9 @@ namespace {
 using testing_support::EngineFixture;
 using namespace engine::msg;
 
-std::string Status(EngineFixture& f) { return f.get<controls::ProgressBar>("pBar").Text(); }
+std::string Status(EngineFixture& f) {
+    return f.get<controls::ProgressBar>("pBar").Text();
+}
 
 TEST(ListWalk, EmptyListStartsNoEngine) {
     EngineFixture f;

@@ -32,7 +32,9 @@ fs::path Fixtures() {
     return "/work/shared/fixtures/documents";
 }
 
-constexpr float Pt(double cm) { return static_cast<float>(cm * 72.0 / 2.54); }
+constexpr float Pt(double cm) {
+    return static_cast<float>(cm * 72.0 / 2.54);
+}
 
 struct OfficeRun : ProgramFixture {
     OfficeMaker maker{folder / "maker"};
@@ -96,7 +98,8 @@ struct OfficeRun : ProgramFixture {
         a.FileFormat = 17;  // PDF
         d->SaveAs(a);
         d->Close(word::savechanges::DoNotSave);
-        const std::string cmd = "pdftoppm -png -r 40 -f 1 -l 1 -singlefile '" + *a.FileName + "' '" + (out / png).string() + "'";
+        const std::string cmd =
+            "pdftoppm -png -r 40 -f 1 -l 1 -singlefile '" + *a.FileName + "' '" + (out / png).string() + "'";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
         EXPECT_TRUE(fs::exists(out / (png + ".png")));
     }
@@ -218,9 +221,9 @@ TEST(PropertiesOffice, PropertiesSetAndCustomOnesClearedOnRealDocuments) {
     }
 
     f.Show("4、属性设置");
-    const std::pair<int, const char*> boxes[] = {{0, "年度报告"}, {1, "主题"},   {2, "张三"},   {6, "李四"},
-                                                 {9, "某单位"},   {8, "类别"},   {3, "关键词"}, {4, "备注"},
-                                                 {7, "http://base.example/"}};
+    const std::pair<int, const char*> boxes[] = {{0, "年度报告"}, {1, "主题"},   {2, "张三"},
+                                                 {6, "李四"},     {9, "某单位"}, {8, "类别"},
+                                                 {3, "关键词"},   {4, "备注"},   {7, "http://base.example/"}};
     for (auto [box, text] : boxes) f.Type("txtProperty", box, text);
     f.Click("cmdTxtTihuan", 3);
     ASSERT_EQ(f.list("lstPatchOpt", 1).items(), Strings{"4、属性设置"});
@@ -228,8 +231,9 @@ TEST(PropertiesOffice, PropertiesSetAndCustomOnesClearedOnRealDocuments) {
     EXPECT_TRUE(f.list("lstLog").items().empty()) << f.list("lstLog").items().front();
 
     const std::pair<const char*, const char*> expected[] = {
-        {"Title", "年度报告"}, {"Subject", "主题"}, {"Author", "张三"}, {"Keywords", "关键词"}, {"Comments", "备注"},
-        {"Manager", "李四"}, {"Company", "某单位"}, {"Category", "类别"}, {"Hyperlink base", "http://base.example/"}};
+        {"Title", "年度报告"},  {"Subject", "主题"},  {"Author", "张三"},
+        {"Keywords", "关键词"}, {"Comments", "备注"}, {"Manager", "李四"},
+        {"Company", "某单位"},  {"Category", "类别"}, {"Hyperlink base", "http://base.example/"}};
     for (const std::string& path : {docx, doc, rtf}) {
         SCOPED_TRACE(path);
         auto d = f.Open(path);

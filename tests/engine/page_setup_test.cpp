@@ -17,7 +17,9 @@
 namespace {
 
 using testing_support::EngineFixture;
-constexpr float Pt(double cm) { return static_cast<float>(cm * 72.0 / 2.54); }
+constexpr float Pt(double cm) {
+    return static_cast<float>(cm * 72.0 / 2.54);
+}
 
 struct Page {
     long orientation = 0;
@@ -62,10 +64,19 @@ struct Fixture : EngineFixture {
         o.FileName = doc;
         auto d = reader->Documents()->Open(o);
         auto ps = d->PageSetup();
-        Page p{ps->Orientation(),   ps->TopMargin(),  ps->BottomMargin(),   ps->LeftMargin(),
-               ps->RightMargin(),   ps->Gutter(),     ps->PageWidth(),      ps->PageHeight(),
-               ps->HeaderDistance(), ps->FooterDistance(), ps->OddAndEvenPagesHeaderFooter(),
-               ps->DifferentFirstPageHeaderFooter(), ps->GutterPos()};
+        Page p{ps->Orientation(),
+               ps->TopMargin(),
+               ps->BottomMargin(),
+               ps->LeftMargin(),
+               ps->RightMargin(),
+               ps->Gutter(),
+               ps->PageWidth(),
+               ps->PageHeight(),
+               ps->HeaderDistance(),
+               ps->FooterDistance(),
+               ps->OddAndEvenPagesHeaderFooter(),
+               ps->DifferentFirstPageHeaderFooter(),
+               ps->GutterPos()};
         auto fill = d->Background()->Fill();
         p.texture = fill->PresetTexture();
         p.visible = fill->Visible();
@@ -136,9 +147,8 @@ TEST_P(PageSetupBothRuns, BlankOrNonNumericLengthsLeaveTheirSettingAlone) {
         float Page::*member;
     };
     const Case cases[] = {
-        {11, "", &Page::right},       {11, "abc", &Page::right},    {8, "2,5", &Page::top},
-        {9, "3厘米", &Page::bottom},  {12, ".", &Page::gutter},     {10, "1.2.3", &Page::left},
-        {15, "   ", &Page::header},   {16, "x", &Page::footer},
+        {11, "", &Page::right},   {11, "abc", &Page::right},  {8, "2,5", &Page::top},     {9, "3厘米", &Page::bottom},
+        {12, ".", &Page::gutter}, {10, "1.2.3", &Page::left}, {15, "   ", &Page::header}, {16, "x", &Page::footer},
     };
     for (const Case& c : cases) {
         Fixture f(GetParam());
@@ -163,8 +173,8 @@ TEST_P(PageSetupBothRuns, BlankOrNonNumericLengthsLeaveTheirSettingAlone) {
 TEST_P(PageSetupBothRuns, MarginsAgainstThePageWidthBeforeAnythingIsWritten) {
     struct Case {
         const char* name;
-        int orientation;                 // cmbPage(0)
-        const char* paper;               // width when the paper group is on, else nullptr
+        int orientation;    // cmbPage(0)
+        const char* paper;  // width when the paper group is on, else nullptr
         const char* left;
         const char* right;
         bool refused;

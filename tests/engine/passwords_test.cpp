@@ -51,37 +51,72 @@ TEST(PasswordOperations, SetAndClearWithRightWrongAndEmptyPasswords) {
         const char* entry;
         std::function<void(word::Document&)> setup;
         std::function<void(Fixture&)> panel;
-        Strings lines;                               // after the path and TAB
+        Strings lines;  // after the path and TAB
         std::function<std::string(Fixture&, const std::string&)> check;
         const char* expected;
     } rows[] = {
-        {"set open", "22、权限--设置打开密码", {}, [](Fixture& f) { f.SetText("txtPwd", 0, "开门"); }, {},
+        {"set open",
+         "22、权限--设置打开密码",
+         {},
+         [](Fixture& f) { f.SetText("txtPwd", 0, "开门"); },
+         {},
          [](Fixture& f, const std::string& p) { return f.Reopen(p) + " | " + f.Reopen(p, "开门"); },
          "unreadable | open=1 write=0 protection=-1"},
-        {"set open, emptied during the run", "22、权限--设置打开密码", {}, {}, {"设置打开密码   × 要设置的密码为空，未处理！"},
-         [](Fixture& f, const std::string& p) { return f.Reopen(p); }, "open=0 write=0 protection=-1"},
-        {"set modify", "23、权限--设置修改密码", {}, [](Fixture& f) { f.SetText("txtPwd", 2, "改动"); }, {},
-         [](Fixture& f, const std::string& p) { return f.Reopen(p, "", "改动"); }, "open=0 write=1 protection=-1"},
-        {"set modify, empty", "23、权限--设置修改密码", {}, {}, {"设置修改密码   × 要设置的密码为空，未处理！"},
-         [](Fixture& f, const std::string& p) { return f.Reopen(p); }, "open=0 write=0 protection=-1"},
-        {"clear open with the right run password", "25、权限--清除打开密码",
-         [](word::Document& d) { d.Password("旧"); }, [](Fixture& f) { f.SetText("txtOpenPwd", 0, "旧"); }, {},
-         [](Fixture& f, const std::string& p) { return f.Reopen(p); }, "open=0 write=0 protection=-1"},
-        {"clear open with a wrong run password", "25、权限--清除打开密码",
-         [](word::Document& d) { d.Password("旧"); }, [](Fixture& f) { f.SetText("txtOpenPwd", 0, "错"); },
+        {"set open, emptied during the run",
+         "22、权限--设置打开密码",
+         {},
+         {},
+         {"设置打开密码   × 要设置的密码为空，未处理！"},
+         [](Fixture& f, const std::string& p) { return f.Reopen(p); },
+         "open=0 write=0 protection=-1"},
+        {"set modify",
+         "23、权限--设置修改密码",
+         {},
+         [](Fixture& f) { f.SetText("txtPwd", 2, "改动"); },
+         {},
+         [](Fixture& f, const std::string& p) { return f.Reopen(p, "", "改动"); },
+         "open=0 write=1 protection=-1"},
+        {"set modify, empty",
+         "23、权限--设置修改密码",
+         {},
+         {},
+         {"设置修改密码   × 要设置的密码为空，未处理！"},
+         [](Fixture& f, const std::string& p) { return f.Reopen(p); },
+         "open=0 write=0 protection=-1"},
+        {"clear open with the right run password",
+         "25、权限--清除打开密码",
+         [](word::Document& d) { d.Password("旧"); },
+         [](Fixture& f) { f.SetText("txtOpenPwd", 0, "旧"); },
+         {},
+         [](Fixture& f, const std::string& p) { return f.Reopen(p); },
+         "open=0 write=0 protection=-1"},
+        {"clear open with a wrong run password",
+         "25、权限--清除打开密码",
+         [](word::Document& d) { d.Password("旧"); },
+         [](Fixture& f) { f.SetText("txtOpenPwd", 0, "错"); },
          {"   × 此文档设置了打开密码或者已损坏！请检查您的打开密码设置是否不正确，以及文档是否已经损坏。"},
-         [](Fixture& f, const std::string& p) { return f.Reopen(p, "旧"); }, "open=1 write=0 protection=-1"},
-        {"clear modify with the right run password", "26、权限--清除修改密码",
-         [](word::Document& d) { d.WritePassword("旧"); }, [](Fixture& f) { f.SetText("txtOpenPwd", 1, "旧"); }, {},
-         [](Fixture& f, const std::string& p) { return f.Reopen(p); }, "open=0 write=0 protection=-1"},
-        {"set protection: comments", "24、权限--设置内容保护密码", {},
+         [](Fixture& f, const std::string& p) { return f.Reopen(p, "旧"); },
+         "open=1 write=0 protection=-1"},
+        {"clear modify with the right run password",
+         "26、权限--清除修改密码",
+         [](word::Document& d) { d.WritePassword("旧"); },
+         [](Fixture& f) { f.SetText("txtOpenPwd", 1, "旧"); },
+         {},
+         [](Fixture& f, const std::string& p) { return f.Reopen(p); },
+         "open=0 write=0 protection=-1"},
+        {"set protection: comments",
+         "24、权限--设置内容保护密码",
+         {},
          [](Fixture& f) {
              f.Tick("chkProtect", 1);
              f.list("lstProtect").setListIndex(2);
              f.SetText("txtPwd", 4, "护");
          },
-         {}, [](Fixture& f, const std::string& p) { return f.Reopen(p); }, "open=0 write=0 protection=1"},
-        {"set protection on a protected document", "24、权限--设置内容保护密码",
+         {},
+         [](Fixture& f, const std::string& p) { return f.Reopen(p); },
+         "open=0 write=0 protection=1"},
+        {"set protection on a protected document",
+         "24、权限--设置内容保护密码",
          [](word::Document& d) { Fixture::Protected(d, word::protection::AllowOnlyReading, "原"); },
          [](Fixture& f) {
              f.Tick("chkProtect", 1);
@@ -89,18 +124,26 @@ TEST(PasswordOperations, SetAndClearWithRightWrongAndEmptyPasswords) {
              f.SetText("txtOpenPwd", 2, "原");
              f.Tick("chkOpenPWD", 2);  // protected again after the queue
          },
-         {}, [](Fixture& f, const std::string& p) { return f.Reopen(p); }, "open=0 write=0 protection=3"},
-        {"clear protection with the right run password", "27、权限--清除内容保护密码",
+         {},
+         [](Fixture& f, const std::string& p) { return f.Reopen(p); },
+         "open=0 write=0 protection=3"},
+        {"clear protection with the right run password",
+         "27、权限--清除内容保护密码",
          [](word::Document& d) { Fixture::Protected(d, word::protection::AllowOnlyComments, "原"); },
          [](Fixture& f) {
              f.SetText("txtOpenPwd", 2, "原");
              f.Tick("chkOpenPWD", 2);
          },
-         {}, [](Fixture& f, const std::string& p) { return f.Reopen(p); }, "open=0 write=0 protection=-1"},
-        {"clear protection with a wrong run password", "27、权限--清除内容保护密码",
+         {},
+         [](Fixture& f, const std::string& p) { return f.Reopen(p); },
+         "open=0 write=0 protection=-1"},
+        {"clear protection with a wrong run password",
+         "27、权限--清除内容保护密码",
          [](word::Document& d) { Fixture::Protected(d, word::protection::AllowOnlyComments, "原"); },
-         [](Fixture& f) { f.SetText("txtOpenPwd", 2, "错"); }, {"   ×  此文档设置了保护！您填写的保护密码不正确。"},
-         [](Fixture& f, const std::string& p) { return f.Reopen(p); }, "open=0 write=0 protection=1"},
+         [](Fixture& f) { f.SetText("txtOpenPwd", 2, "错"); },
+         {"   ×  此文档设置了保护！您填写的保护密码不正确。"},
+         [](Fixture& f, const std::string& p) { return f.Reopen(p); },
+         "open=0 write=0 protection=1"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -148,7 +191,7 @@ TEST(PasswordOperations, ProtectionTypeAndFormattingLockFromThePanelForEachDocum
 
 TEST(PasswordOperations, PasswordsAreNeverWrittenAnywhere) {
     Fixture f;
-    const std::string a = f.MakeDoc("甲.doc"), b = f.MakeDoc("乙.doc", "正文", [](word::Document& d) {
+    const std::string a = f.MakeDoc("甲.doc"), b = f.MakeDoc("乙.doc", "正文", [](word::Document&d) {
         Fixture::Protected(d, word::protection::AllowOnlyReading, "旧保护SECRET4");
     });
     f.Queue({"22、权限--设置打开密码", "23、权限--设置修改密码", "24、权限--设置内容保护密码"});
@@ -203,9 +246,13 @@ TEST(PasswordAndRenameModes, SameOperationsInTheListAndTheFolderRun) {
          },
          [](word::Document& d) { Fixture::Protected(d, word::protection::AllowOnlyReading, "原"); },
          "设置打开密码   × 操作此文档时出现保护性或未知错误，未处理，跳过！",
-         "设置打开密码   × 操作此文档时出现保护性或未知错误，未处理，跳过！", "原文，页面\r", "原文\r", "文.docx",
+         "设置打开密码   × 操作此文档时出现保护性或未知错误，未处理，跳过！",
+         "原文，页面\r",
+         "原文\r",
+         "文.docx",
          "文.docx"},
-        {"a protection the engine refuses", {"24、权限--设置内容保护密码", "3、页面设置"},
+        {"a protection the engine refuses",
+         {"24、权限--设置内容保护密码", "3、页面设置"},
          [&](EngineFixture& f) {
              pageSetupAppends(f);
              f.Tick("chkProtect", 1);
@@ -215,23 +262,49 @@ TEST(PasswordAndRenameModes, SameOperationsInTheListAndTheFolderRun) {
                  a.engine().failCall("Document.Protect", 1, word::errnum::Protected, "已有保护");
              };
          },
-         {}, "   ×  此文档原来已有保护！要重新设置，请先解除对它的保护",
-         "   ×  此文档原来已有保护！要重新设置，请先解除对它的保护", "原文，页面\r", "原文\r", "文.docx", "文.docx"},
-        {"insert before the third character", {"30、更名--插入文字"},
+         {},
+         "   ×  此文档原来已有保护！要重新设置，请先解除对它的保护",
+         "   ×  此文档原来已有保护！要重新设置，请先解除对它的保护",
+         "原文，页面\r",
+         "原文\r",
+         "文.docx",
+         "文.docx"},
+        {"insert before the third character",
+         {"30、更名--插入文字"},
          [](EngineFixture& f) {
              f.SetText("txtInsert", 1, "X");
              f.SetText("txtInsert", 0, "3");
          },
-         {}, "", "", "原文\r", "原文\r", "文X.docx", "文X.docx"},
-        {"change case with both lists unchanged: nothing, and the walk goes on", {"29、更名--更改大小写"}, {}, {}, "",
-         "", "原文\r", "原文\r", "文.docx", "文.docx"},
-        {"a first line with nothing usable", {"28、更名--替换文字", "3、页面设置"},
+         {},
+         "",
+         "",
+         "原文\r",
+         "原文\r",
+         "文X.docx",
+         "文X.docx"},
+        {"change case with both lists unchanged: nothing, and the walk goes on",
+         {"29、更名--更改大小写"},
+         {},
+         {},
+         "",
+         "",
+         "原文\r",
+         "原文\r",
+         "文.docx",
+         "文.docx"},
+        {"a first line with nothing usable",
+         {"28、更名--替换文字", "3、页面设置"},
          [&](EngineFixture& f) {
              pageSetupAppends(f);
              f.Tick("chkOptFileName", -1);
          },
-         {}, "   ×  第一行只有非法字符，无法作为文件名，未处理!", "   ×  第一行含有非法字符，无法作为文件名，未处理!", "",
-         "", "文.docx", "文.docx"},
+         {},
+         "   ×  第一行只有非法字符，无法作为文件名，未处理!",
+         "   ×  第一行含有非法字符，无法作为文件名，未处理!",
+         "",
+         "",
+         "文.docx",
+         "文.docx"},
     };
     for (const ModeRow& r : rows) {
         for (bool folderMode : {false, true}) {

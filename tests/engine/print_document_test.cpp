@@ -68,7 +68,7 @@ TEST(Print, PanelSettingsBecomeTheJobOptions) {
         const char* copies;
         const char* range;  // nullptr: "全部" stays selected
         int pageType;
-        int collate;        // chkPrintOpt's value
+        int collate;  // chkPrintOpt's value
         int wantCopies;
         const char* wantRanges;
         PageSet wantSet;
@@ -87,8 +87,10 @@ TEST(Print, PanelSettingsBecomeTheJobOptions) {
         Fixture f(folderMode);
         const std::string doc = f.Doc("报告.docx", "第一页的文字");
         f.SetText("txtPrintCopies", 0, r.copies);
-        if (r.range) f.Range(r.range);
-        else f.SetText("txtPrintCopies", 1, "7-8");  // typed, but "全部" prints every page
+        if (r.range)
+            f.Range(r.range);
+        else
+            f.SetText("txtPrintCopies", 1, "7-8");  // typed, but "全部" prints every page
         f.get<ui::ComboBox>("cmbPrint", 1).setListIndex(r.pageType);
         f.Tick("chkPrintOpt", -1, r.collate);
         f.Run({doc});
@@ -136,7 +138,8 @@ TEST(Print, SettingsThatCannotBePrintedCostOneLineAndNothingIsSent) {
         Fixture f(folderMode);
         const std::string a = f.Doc("a.docx"), b = f.Doc("b.docx");
         auto& printers = f.get<ui::ComboBox>("cmbPrint", 2);
-        if (std::string(r.printer).empty()) printers.setListIndex(-1);
+        if (std::string(r.printer).empty())
+            printers.setListIndex(-1);
         else if (r.printer != std::string(kPrinter)) {
             printers.Clear();
             printers.AddItem(r.printer);
@@ -164,17 +167,29 @@ TEST(Print, TheWaitFollowsEachJobToItsEnd) {
     } rows[] = {
         {"printed at once", {R::Say(State::Completed)}, {}, nullptr, 1, 0},
         {"queued, printing, printed",
-         {R::Say(State::Queued), R::Say(State::Printing), R::Say(State::Completed)}, {}, nullptr, 3, 0},
-        {"failed with the printer's words", {R::Say(State::Printing), R::Say(State::Failed, "卡纸")}, {},
-         "   × 此文档的打印任务失败：卡纸！", 2, 0},
+         {R::Say(State::Queued), R::Say(State::Printing), R::Say(State::Completed)},
+         {},
+         nullptr,
+         3,
+         0},
+        {"failed with the printer's words",
+         {R::Say(State::Printing), R::Say(State::Failed, "卡纸")},
+         {},
+         "   × 此文档的打印任务失败：卡纸！",
+         2,
+         0},
         {"failed without words", {R::Say(State::Failed)}, {}, engine::msg::kPrintFailed, 1, 0},
         {"unreadable at once", {std::nullopt}, {}, engine::msg::kPrinterUnreadable, 1, 0},
         {"unreadable later", {R::Say(State::Printing), std::nullopt}, {}, engine::msg::kPrinterUnreadable, 2, 0},
         // One box per stall, however long it lasts; a new stall after the printer went on asks again.
         {"two stalls",
-         {R::Say(State::Stalled, "缺纸"), R::Say(State::Stalled, "缺纸"), R::Say(State::Stalled), R::Say(State::Printing),
-          R::Say(State::Stalled, "脱机"), R::Say(State::Completed)},
-         {ui::vbYes, ui::vbYes}, nullptr, 6, 2, 10},
+         {R::Say(State::Stalled, "缺纸"), R::Say(State::Stalled, "缺纸"), R::Say(State::Stalled),
+          R::Say(State::Printing), R::Say(State::Stalled, "脱机"), R::Say(State::Completed)},
+         {ui::vbYes, ui::vbYes},
+         nullptr,
+         6,
+         2,
+         10},
         {"never ends", {R::Say(State::Printing)}, {}, engine::msg::kPrintTimedOut, 4, 0},
         {"stalled until the limit", {R::Say(State::Stalled, "缺纸")}, {ui::vbYes}, engine::msg::kPrintTimedOut, 4, 1},
     };
@@ -222,8 +237,8 @@ TEST(Print, StoppingDuringTheWaitEndsItAndTheRun) {
         f.Run({a, b});
         SCOPED_TRACE(byBox ? "box" : "button");
         EXPECT_EQ(f.ErrLines(), Strings{f.Line(a, engine::msg::kPrintWaitStopped)});
-        EXPECT_EQ(f.printer->log, (byBox ? Strings{"Submit a.docx", "Watch 1"}
-                                         : Strings{"Submit a.docx", "Watch 1", "Watch 1"}));
+        EXPECT_EQ(f.printer->log,
+                  (byBox ? Strings{"Submit a.docx", "Watch 1"} : Strings{"Submit a.docx", "Watch 1", "Watch 1"}));
         EXPECT_EQ(f.state.PauseFlag, 0);
     }
 }
@@ -281,15 +296,20 @@ TEST(Print, PageRangesAndCopiesAreReadWhole) {
         const char* text;
         std::optional<std::string> range;
     } ranges[] = {
-        {"1,3,6-9", "1,3,6-9"}, {"10-12", "10-12"}, {"7,10", "7,10"}, {"4-4", "4-4"}, {" 1 , 2-3 ", "1,2-3"},
-        {"007", "7"},           {"", std::nullopt}, {",3", std::nullopt}, {"1,,3", std::nullopt},
-        {"6-", std::nullopt},   {"1-3,", std::nullopt}, {"5-2", std::nullopt}, {"0", std::nullopt},
-        {"1-2-3", std::nullopt}, {"1，3", std::nullopt}, {"99999999999", std::nullopt},
+        {"1,3,6-9", "1,3,6-9"}, {"10-12", "10-12"},
+        {"7,10", "7,10"},       {"4-4", "4-4"},
+        {" 1 , 2-3 ", "1,2-3"}, {"007", "7"},
+        {"", std::nullopt},     {",3", std::nullopt},
+        {"1,,3", std::nullopt}, {"6-", std::nullopt},
+        {"1-3,", std::nullopt}, {"5-2", std::nullopt},
+        {"0", std::nullopt},    {"1-2-3", std::nullopt},
+        {"1，3", std::nullopt}, {"99999999999", std::nullopt},
     };
     for (const Row& r : ranges) EXPECT_EQ(engine::ParsePageRange(r.text), r.range) << r.text;
     EXPECT_EQ(engine::ParseCopies("1"), 1);
     EXPECT_EQ(engine::ParseCopies(" 99 "), 99);
-    for (const char* bad : {"", "0", "100", "2.5", "-1", "1e2", "3份"}) EXPECT_EQ(engine::ParseCopies(bad), std::nullopt) << bad;
+    for (const char* bad : {"", "0", "100", "2.5", "-1", "1e2", "3份"})
+        EXPECT_EQ(engine::ParseCopies(bad), std::nullopt) << bad;
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // filled at start-up with the default printer shown, the page-range choice, copies and range typed,
 // and the operation queued. Screenshots of the panel and of the open printer list go to the build
 // folder.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QAbstractItemView>
 #include <QInputMethodEvent>
 #include <QTest>
 #include <cstdlib>

@@ -59,7 +59,8 @@ std::map<std::string, JobSeen> JobsAfter(const char* queue, int afterId) {
         j.id = jobs[i].id;
         j.state = jobs[i].state;
         ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, platform::PrinterUri(queue).c_str());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                     platform::PrinterUri(queue).c_str());
         ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", j.id);
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
         if (ipp_t* r = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/")) {
@@ -146,7 +147,7 @@ TEST(PrintOffice, ThreeDocumentsReachThePdfQueueWithCopiesAndRange) {
     PrintRun f;
     const struct Doc {
         std::string path;
-        int pages;       // in the document
+        int pages;         // in the document
         int pagesInRange;  // of "1,3-4"
     } docs[] = {
         {f.Make(f.token + "a.docx", word::format::XmlDocument, 5), 5, 3},

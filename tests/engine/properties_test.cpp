@@ -17,7 +17,7 @@ namespace {
 using testing_support::EngineFixture;
 using Props = std::map<std::string, std::string>;
 
-const char* const kNames[] = {"Title", "Subject", "Author", "Manager", "Company",
+const char* const kNames[] = {"Title",    "Subject",  "Author",   "Manager",       "Company",
                               "Category", "Keywords", "Comments", "Hyperlink base"};
 // The box of each property, in kNames order.
 const int kBoxes[] = {0, 1, 2, 6, 9, 8, 3, 4, 7};
@@ -26,7 +26,8 @@ const int kBoxes[] = {0, 1, 2, 6, 9, 8, 3, 4, 7};
 struct Fixture : EngineFixture {
     std::string doc, templ;
     bool folderRun;
-    explicit Fixture(bool folderMode, const std::string& name = "年度报告.docx", int customCount = 3) : folderRun(folderMode) {
+    explicit Fixture(bool folderMode, const std::string& name = "年度报告.docx", int customCount = 3)
+        : folderRun(folderMode) {
         Queue({"4、属性设置"});
         get("cmdPatch", 0).setEnabled(false);  // as during a run: a queue click shows no panel
         templ = folder.write("报告模板.dotx", "模板").string();
@@ -35,7 +36,8 @@ struct Fixture : EngineFixture {
             auto b = d.BuiltInDocumentProperties();
             for (const char* n : kNames) b->Item(n)->Value(std::string("旧") + n);
             for (int i = 1; i <= customCount; ++i)
-                d.CustomDocumentProperties()->Add("自定义" + std::to_string(i), word::False, word::property::String, "值");
+                d.CustomDocumentProperties()->Add("自定义" + std::to_string(i), word::False, word::property::String,
+                                                  "值");
             d.AttachedTemplate(templ);
         });
         Documents({doc});
@@ -106,7 +108,8 @@ TEST_P(PropertiesBothRuns, BlankBoxesLeaveTheirPropertiesAlone) {
     f.Walk();
     const auto r = f.ReadBack();
     EXPECT_EQ(r.builtIn.at("Subject"), "新主题");
-    for (const char* n : {"Title", "Author", "Manager", "Company", "Category", "Keywords", "Comments", "Hyperlink base"})
+    for (const char* n :
+         {"Title", "Author", "Manager", "Company", "Category", "Keywords", "Comments", "Hyperlink base"})
         EXPECT_EQ(r.builtIn.at(n), std::string("旧") + n) << n;
     EXPECT_EQ(r.custom, 3);
     EXPECT_EQ(r.templ, f.templ);

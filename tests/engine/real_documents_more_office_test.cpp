@@ -154,7 +154,8 @@ TEST(RealDocumentsMoreOffice, TrackedDeletionsKeepTheirText) {
         const std::string doc = HandMadeDocx(s.docs / "修订.docx", body);
         EXPECT_EQ(s.Replace(match ? kMatch : kNoMatch, {doc}), Strings{});
         const std::string xml = PackagePart(doc, "word/document.xml");
-        EXPECT_EQ(PartText(xml), match ? "第一段 THE 文字保留 THE 插入之 THE 文字" : "第一段 the 文字保留 the 插入的 the 文字");
+        EXPECT_EQ(PartText(xml),
+                  match ? "第一段 THE 文字保留 THE 插入之 THE 文字" : "第一段 the 文字保留 the 插入的 the 文字");
         EXPECT_EQ(deleted(xml), "删除的 the 文字");
         EXPECT_NE(xml.find("<w:ins "), std::string::npos);
         EXPECT_NE(xml.find("<w:del "), std::string::npos);
@@ -172,7 +173,8 @@ TEST(RealDocumentsMoreOffice, DocFilesWithTablesTableOfContentsAndManyParagraphs
     };
     auto table = [&](const std::string& a, const std::string& b) {
         return "<w:tbl><w:tblPr><w:tblW w:w=\"4000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/>"
-               "<w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr>" + cell(a) + cell(b) + "</w:tr></w:tbl>";
+               "<w:gridCol w:w=\"2000\"/></w:tblGrid><w:tr>" +
+               cell(a) + cell(b) + "</w:tr></w:tbl>";
     };
     auto heading = [](const std::string& t) {
         return "<w:p><w:pPr><w:outlineLvl w:val=\"0\"/></w:pPr><w:r><w:t xml:space=\"preserve\">" + t +
@@ -183,10 +185,10 @@ TEST(RealDocumentsMoreOffice, DocFilesWithTablesTableOfContentsAndManyParagraphs
         "\"1-3\" \\h \\z \\u </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t "
         "xml:space=\"preserve\">第一章 the 开始</w:t></w:r></w:p><w:p><w:r><w:t xml:space=\"preserve\">第二章 the 结束"
         "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
-    const std::string tables = DocFrom(maker,
-                                       HandMadeDocx(s.docs / "t.docx", table("全表 the 1", "全表的 2") +
-                                                                           table("第二表 the", "第二表的") + Para("")),
-                                       s.docs / "表格.doc");
+    const std::string tables = DocFrom(
+        maker,
+        HandMadeDocx(s.docs / "t.docx", table("全表 the 1", "全表的 2") + table("第二表 the", "第二表的") + Para("")),
+        s.docs / "表格.doc");
     const std::string contents = DocFrom(
         maker,
         HandMadeDocx(s.docs / "c.docx", Para("正文 the 开头") + toc + heading("第一章 the 开始") + Para("内容的 the") +
@@ -194,8 +196,8 @@ TEST(RealDocumentsMoreOffice, DocFilesWithTablesTableOfContentsAndManyParagraphs
         s.docs / "目录.doc");
     std::string many;
     for (int i = 0; i < 3000; ++i) many += Para("第" + std::to_string(i) + "段 the 文字的内容");
-    const std::string large = DocFrom(maker, HandMadeDocx(s.docs / "l.docx", many + table("末表 the", "的")),
-                                      s.docs / "长文档.doc");
+    const std::string large =
+        DocFrom(maker, HandMadeDocx(s.docs / "l.docx", many + table("末表 the", "的")), s.docs / "长文档.doc");
 
     EXPECT_EQ(s.Replace(kNoMatch, {tables, contents, large}), Strings{});
     EXPECT_EQ(MainTextOf(maker, tables, s.folder / "1.docx"), "全表 the 1全表的 2第二表 the第二表的");
@@ -218,7 +220,8 @@ TEST(RealDocumentsMoreOffice, SecondRunInOneSessionAppliesItsPair) {
     Session s;
     OfficeMaker maker{s.folder / "maker"};
     const std::string txt = s.folder.write("文档/文本.txt", "第一行 the 文字\r\n第二行的内容\r\n").string();
-    const std::string gbk = s.folder.write("文档/旧文本.txt", "\xB5\xDA\xD2\xBB the\r\n").string();  // "第一 the" in GBK
+    const std::string gbk =
+        s.folder.write("文档/旧文本.txt", "\xB5\xDA\xD2\xBB the\r\n").string();  // "第一 the" in GBK
     const std::string docx = HandMadeDocx(s.docs / "文档.docx", Para("第一段 the 文字的"));
     const Strings all{txt, gbk, docx};
     EXPECT_EQ(s.Replace({"the;THE"}, all), Strings{});

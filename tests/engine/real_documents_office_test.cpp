@@ -85,13 +85,15 @@ std::string Docx(const fs::path& path, const std::string& body, const std::strin
     write("word/document.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document " + ns + "><w:body>" + body +
                                    "<w:sectPr/></w:body></w:document>");
     if (!comments.empty())
-        write("word/comments.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:comments " + ns + ">" + comments +
-                                       "</w:comments>");
+        write("word/comments.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:comments " + ns + ">" + comments + "</w:comments>");
     Shell("cd '" + dir.string() + "' && zip -q -r '" + path.string() + "' '[Content_Types].xml' _rels word");
     fs::remove_all(dir);
     return path.string();
 }
-std::string P(const std::string& t) { return "<w:p><w:r><w:t xml:space=\"preserve\">" + t + "</w:t></w:r></w:p>"; }
+std::string P(const std::string& t) {
+    return "<w:p><w:r><w:t xml:space=\"preserve\">" + t + "</w:t></w:r></w:p>";
+}
 
 const std::string kFloating =
     P("正文 the 开头") +

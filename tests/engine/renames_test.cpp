@@ -68,9 +68,11 @@ TEST(RenameRules, InsertBeforeTheNthCharacterOrAppend) {
         double position;
         const char *text, *expected;
     } rows[] = {
-        {1, "X", "Xabc.doc"}, {2, "X", "aXbc.doc"}, {3, "X", "abXc.doc"},  // before the third character
-        {4, "X", "abcX.doc"},  {9, "X", "abcX.doc"}, {0, "X", "abcX.doc"},  // past the end and 0 append
-        {2, "", "="},          {-1, "X", "!指定的字符位置无效"},
+        {1, "X", "Xabc.doc"}, {2, "X", "aXbc.doc"},
+        {3, "X", "abXc.doc"},  // before the third character
+        {4, "X", "abcX.doc"}, {9, "X", "abcX.doc"},
+        {0, "X", "abcX.doc"},  // past the end and 0 append
+        {2, "", "="},         {-1, "X", "!指定的字符位置无效"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(Outcome([&] { return engine::InsertTextName("abc.doc", r.position, r.text); }), r.expected)
@@ -83,10 +85,15 @@ TEST(RenameRules, DeleteExactlyTheCountClampedToTheMainName) {
         double position, count;
         const char* expected;
     } rows[] = {
-        {2, 1, "acdef.doc"}, {2, 2, "adef.doc"},  {5, 1, "abcdf.doc"},
+        {2, 1, "acdef.doc"},
+        {2, 2, "adef.doc"},
+        {5, 1, "abcdf.doc"},
         {5, 2, "abcd.doc"},  // reaches the end exactly: no character more than asked
-        {5, 9, "abcd.doc"},  {7, 1, "="},         {3, 0, "="},
-        {1, 6, "!新文件名为空或无效"}, {0, 1, "!指定的字符位置无效"},
+        {5, 9, "abcd.doc"},
+        {7, 1, "="},
+        {3, 0, "="},
+        {1, 6, "!新文件名为空或无效"},
+        {0, 1, "!指定的字符位置无效"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(Outcome([&] { return engine::DeleteTextName("abcdef.doc", r.position, r.count); }), r.expected)
@@ -96,7 +103,8 @@ TEST(RenameRules, DeleteExactlyTheCountClampedToTheMainName) {
 
 TEST(RenameRules, FirstLineAsFileName) {
     EXPECT_EQ(engine::FirstLineName("标题：A/B\r", "doc", 255), "标题：AB.doc");  // the full-width colon stays
-    EXPECT_EQ(engine::FirstLineName(std::string("a\tb\x01", 4) + std::string(1, '\0') + "c\x7f", "docx", 255), "abc.docx");
+    EXPECT_EQ(engine::FirstLineName(std::string("a\tb\x01", 4) + std::string(1, '\0') + "c\x7f", "docx", 255),
+              "abc.docx");
     EXPECT_EQ(engine::FirstLineName("?*|\r", "doc", 255), "");
     EXPECT_EQ(engine::FirstLineName("..", "", 255), "");
     // Cut on a character boundary: 3 bytes a character, 4 for ".doc".
@@ -234,7 +242,10 @@ TEST(RenameRoad, NamedAfterTheFirstLineWhereverTheEntryStands) {
     } rows[] = {
         {"plain", "标题：A/B\r正文", {}, "标题：AB.doc", {}},
         {"control characters", std::string("第\t一\x1f行\r正文"), {}, "第一行.doc", {}},
-        {"only removed characters", "?*\r正文", {}, "",
+        {"only removed characters",
+         "?*\r正文",
+         {},
+         "",
          [](const std::string& p) { return p + "\t   ×  第一行只有非法字符，无法作为文件名，未处理!"; }},
         {"name taken", "已有\r正文", [](Road& f) { f.MakeDoc("已有.doc", "别的"); }, "",
          [](const std::string& p) { return p + "\t替换文字   × 同名文件已经存在，未处理，跳过！"; }},

@@ -21,7 +21,7 @@ TEST(RunState, ProblemLinesKeepTheirFormAndStayWhole) {
 TEST(RunState, ProblemDocumentsAreCountedByPath) {
     EXPECT_EQ(engine::ProblemDocumentCount({}), 0u);
     EXPECT_EQ(engine::ProblemDocumentCount({"/d/a.doc\t格式设置   × 1", "/d/a.doc\t页面设置   × 2", "/d/b.doc\t   × 3",
-                                         "/d/a.docx\t   × 4", "无制表符"}),
+                                            "/d/a.docx\t   × 4", "无制表符"}),
               4u);
 }
 

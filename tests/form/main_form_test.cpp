@@ -33,34 +33,61 @@ TEST(MainForm, ControlsStandInTheirPanels) {
         const char* container;
     };
     const Case cases[] = {
-        {"lstPatchOpt(0)", "picTab(0)"},       {"lstPatchOpt(1)", "picTab(0)"},
-        {"pBar", "picTab(0)"},                 {"lblCurrentFile", "picTab(0)"},
-        {"cmdPatch(0)", "picTab(0)"},          {"cmdPatch(9)", "picTab(0)"},
-        {"chkPreSearch", "picTab(0)"},         {"txtDirPath", "picTab(0)"},
-        {"cmdTxtTihuan(0)", "picTab(0)"},      {"txtOpenPwd(2)", "picTab(0)"},
-        {"lstLog", "picTab(1)"},               {"txtErr", "picTab(1)"},
-        {"Label33(57)", "picTab(1)"},          {"cmdLog(6)", "picTab(1)"},
-        {"pic", "picTab(2)"},                  {"chkSet(4)", "pic"},
-        {"cmdLog(4)", "pic"},                  {"cmdTxtTihuan(28)", "pic"},
-        {"txtFileSize", "pic"},                {"lstTxtRpc", "picOLE(0)"},
-        {"lblExp(0)", "picOLE(1)"},            {"lblExp(3)", "picOLE(28)"},
-        {"cmbSet(4)", "picOLE(4)"},            {"cmbSet(7)", "picOLE(5)"},
-        {"txtMatch(12)", "picOLE(3)"},         {"txtShuiY(0)", "picOLE(6)"},
-        {"cmbPrint(2)", "picOLE(8)"},          {"txtProperty(10)", "picOLE(9)"},
-        {"txtBNum", "picOLE(10)"},             {"chkFileOne(0)", "picOLE(11)"},
-        {"lstConv", "picOLE(12)"},             {"chkInclode", "picOLE(13)"},
-        {"txtPwd(5)", "picOLE(16)"},           {"lstProtect", "picOLE(16)"},
-        {"txtPwd(8)", "picOLE(19)"},           {"chkOptFileName", "picOLE(20)"},
-        {"cmbFName(1)", "picOLE(21)"},         {"txtInsert(0)", "picOLE(22)"},
-        {"Label33(41)", "picOLE(23)"},         {"Label33(44)", "picOLE(24)"},
-        {"cmbDirOpt(0)", "picOLE(20)"},        {"cmbDirOpt(3)", "picOLE(23)"},
+        {"lstPatchOpt(0)", "picTab(0)"},
+        {"lstPatchOpt(1)", "picTab(0)"},
+        {"pBar", "picTab(0)"},
+        {"lblCurrentFile", "picTab(0)"},
+        {"cmdPatch(0)", "picTab(0)"},
+        {"cmdPatch(9)", "picTab(0)"},
+        {"chkPreSearch", "picTab(0)"},
+        {"txtDirPath", "picTab(0)"},
+        {"cmdTxtTihuan(0)", "picTab(0)"},
+        {"txtOpenPwd(2)", "picTab(0)"},
+        {"lstLog", "picTab(1)"},
+        {"txtErr", "picTab(1)"},
+        {"Label33(57)", "picTab(1)"},
+        {"cmdLog(6)", "picTab(1)"},
+        {"pic", "picTab(2)"},
+        {"chkSet(4)", "pic"},
+        {"cmdLog(4)", "pic"},
+        {"cmdTxtTihuan(28)", "pic"},
+        {"txtFileSize", "pic"},
+        {"lstTxtRpc", "picOLE(0)"},
+        {"lblExp(0)", "picOLE(1)"},
+        {"lblExp(3)", "picOLE(28)"},
+        {"cmbSet(4)", "picOLE(4)"},
+        {"cmbSet(7)", "picOLE(5)"},
+        {"txtMatch(12)", "picOLE(3)"},
+        {"txtShuiY(0)", "picOLE(6)"},
+        {"cmbPrint(2)", "picOLE(8)"},
+        {"txtProperty(10)", "picOLE(9)"},
+        {"txtBNum", "picOLE(10)"},
+        {"chkFileOne(0)", "picOLE(11)"},
+        {"lstConv", "picOLE(12)"},
+        {"chkInclode", "picOLE(13)"},
+        {"txtPwd(5)", "picOLE(16)"},
+        {"lstProtect", "picOLE(16)"},
+        {"txtPwd(8)", "picOLE(19)"},
+        {"chkOptFileName", "picOLE(20)"},
+        {"cmbFName(1)", "picOLE(21)"},
+        {"txtInsert(0)", "picOLE(22)"},
+        {"Label33(41)", "picOLE(23)"},
+        {"Label33(44)", "picOLE(24)"},
+        {"cmbDirOpt(0)", "picOLE(20)"},
+        {"cmbDirOpt(3)", "picOLE(23)"},
         {"cmbPrint(0)", "picOLE(8)"},
-        {"picOLE(26)", "picOLE(25)"},          {"optBtn(4)", "picOLE(26)"},
-        {"optBtn(0)", "picOLE(25)"},           {"cmbPicType", "picOLE(27)"},
-        {"cmbPage(2)", "picOLE(28)"},          {"lstFilePath", "picOLE(29)"},
-        {"lblListStatus", "picOLE(29)"},       {"optPicFormat(4)", "picBox"},
-        {"txtPicLen", "picBox"},               {"oleWord", "Picture1"},
-        {"Timer1", "picOLE(30)"},              {"cmdTxtTihuan(30)", "picOLE(30)"},
+        {"picOLE(26)", "picOLE(25)"},
+        {"optBtn(4)", "picOLE(26)"},
+        {"optBtn(0)", "picOLE(25)"},
+        {"cmbPicType", "picOLE(27)"},
+        {"cmbPage(2)", "picOLE(28)"},
+        {"lstFilePath", "picOLE(29)"},
+        {"lblListStatus", "picOLE(29)"},
+        {"optPicFormat(4)", "picBox"},
+        {"txtPicLen", "picBox"},
+        {"oleWord", "Picture1"},
+        {"Timer1", "picOLE(30)"},
+        {"cmdTxtTihuan(30)", "picOLE(30)"},
     };
     for (const auto& c : cases) EXPECT_EQ(ContainerName(Get(*w, c.control)), c.container) << c.control;
     for (int i = 0; i < form::kPanelCount; ++i) {
@@ -84,16 +111,36 @@ TEST(MainForm, EveryCatalogueItemHasItsPanelTitleAndAddButton) {
         EXPECT_EQ(add.Caption(), "添加为待处理任务");
         EXPECT_TRUE(add.Enabled());
     }
-    const std::map<int, std::string> titles = {
-        {2, "批量替换文档内容"}, {3, "批量文档格式设置"}, {54, "页面设置"}, {20, "批量设置文档属性"},
-        {48, "图片批量替换与设置"}, {49, "超链接--批量替换、清除"}, {47, "Word文档转图片或PDF"},
-        {4, "页眉：设置文字页眉"}, {6, "页眉：设置图片页眉"}, {7, "清除页眉"}, {9, "页脚：设置文字页脚"},
-        {11, "页脚：设置图片页脚"}, {13, "水印：设置文字水印"}, {15, "水印：设置图片水印"}, {19, "批量打印设置"},
-        {21, "批量插入文档"}, {23, "批量合并文档"}, {25, "批量转换文档类型"}, {26, "批量繁简转换"},
-        {27, "权限：设置打开密码"}, {28, "权限：设置修改密码"}, {29, "权限：设置内容保护密码"},
-        {30, "权限：清除打开密码"}, {31, "权限：清除修改密码"}, {32, "权限：清除内容保护密码"},
-        {33, "文件更名：替换文字"}, {35, "文件更名：更改大小写"}, {37, "文件更名：插入文字"},
-        {39, "文件更名：删除文字"}, {55, "待处理word文件列表"}};
+    const std::map<int, std::string> titles = {{2, "批量替换文档内容"},
+                                               {3, "批量文档格式设置"},
+                                               {54, "页面设置"},
+                                               {20, "批量设置文档属性"},
+                                               {48, "图片批量替换与设置"},
+                                               {49, "超链接--批量替换、清除"},
+                                               {47, "Word文档转图片或PDF"},
+                                               {4, "页眉：设置文字页眉"},
+                                               {6, "页眉：设置图片页眉"},
+                                               {7, "清除页眉"},
+                                               {9, "页脚：设置文字页脚"},
+                                               {11, "页脚：设置图片页脚"},
+                                               {13, "水印：设置文字水印"},
+                                               {15, "水印：设置图片水印"},
+                                               {19, "批量打印设置"},
+                                               {21, "批量插入文档"},
+                                               {23, "批量合并文档"},
+                                               {25, "批量转换文档类型"},
+                                               {26, "批量繁简转换"},
+                                               {27, "权限：设置打开密码"},
+                                               {28, "权限：设置修改密码"},
+                                               {29, "权限：设置内容保护密码"},
+                                               {30, "权限：清除打开密码"},
+                                               {31, "权限：清除修改密码"},
+                                               {32, "权限：清除内容保护密码"},
+                                               {33, "文件更名：替换文字"},
+                                               {35, "文件更名：更改大小写"},
+                                               {37, "文件更名：插入文字"},
+                                               {39, "文件更名：删除文字"},
+                                               {55, "待处理word文件列表"}};
     for (const auto& [index, caption] : titles)
         EXPECT_EQ(w->get("Label33", index).property("Caption"), caption) << "Label33(" << index << ")";
     // the family has 32 members: 28 add buttons and 4 folder buttons
@@ -135,8 +182,7 @@ TEST(MainForm, StartValues) {
         {"pBar", "Theme", "3"},
         {"lblCurrentFile", "Caption", ""},
         {"Label5", "Caption", "当前操作："},
-        {"lstPatchOpt(1)", "ToolTipText",
-         "注意：设置水印操作一定要放在页眉和页脚操作的后面；清除页眉将同时清除水印！"},
+        {"lstPatchOpt(1)", "ToolTipText", "注意：设置水印操作一定要放在页眉和页脚操作的后面；清除页眉将同时清除水印！"},
         // tab 1
         {"txtErr", "Text", ""},
         {"txtErr", "Locked", "True"},
@@ -343,9 +389,19 @@ TEST(MainForm, SizeListsCarryPointsAsItemData) {
     for (int list : {12, 15, 18}) {
         auto& c = w->get<ui::ComboBox>("cmbSet", list);
         ASSERT_EQ(c.ListCount(), 33);
-        const std::map<std::string, int> expected = {
-            {"8", 8}, {"10", 10}, {"72", 72}, {"初号", 42}, {"小初", 36}, {"一号", 26}, {"小三", 15},
-            {"五号", 10}, {"六号", 7}, {"小六", 6}, {"七号", 5}, {"八号", 5}, {form::kKeepUnchanged, 0}};
+        const std::map<std::string, int> expected = {{"8", 8},
+                                                     {"10", 10},
+                                                     {"72", 72},
+                                                     {"初号", 42},
+                                                     {"小初", 36},
+                                                     {"一号", 26},
+                                                     {"小三", 15},
+                                                     {"五号", 10},
+                                                     {"六号", 7},
+                                                     {"小六", 6},
+                                                     {"七号", 5},
+                                                     {"八号", 5},
+                                                     {form::kKeepUnchanged, 0}};
         int found = 0;
         for (int i = 0; i < c.ListCount(); ++i) {
             auto it = expected.find(c.List(i));
@@ -422,7 +478,9 @@ struct Box {
     bool intersects(const Box& o) const { return l < o.r && o.l < r && t < o.b && o.t < b; }
     bool inside(const Box& o) const { return l >= o.l && t >= o.t && r <= o.r && b <= o.b; }
 };
-Box BoxOf(const ui::Control& c) { return {c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()}; }
+Box BoxOf(const ui::Control& c) {
+    return {c.Left(), c.Top(), c.Left() + c.Width(), c.Top() + c.Height()};
+}
 
 bool IsGapPair(const form::FormTable& f, const ui::Control& a, const ui::Control& b) {
     for (auto& g : f.gaps)
@@ -498,10 +556,10 @@ TEST(MainForm, GapBoxesStandInTheSpacesOfTheirCaptions) {
         EXPECT_GT(box.Top() + box.Height(), cap.Top()) << g.box;
         EXPECT_NE(cap.property("Caption")->find("    "), std::string::npos) << g.caption;
     }
-    for (const char* expected : {"txtPicLen", "txtBNum", "txtENum", "txtInsert(0)", "txtInsert(2)", "txtFileSize",
-                                 "txtSet(4)", "txtSet(5)", "txtSet(6)", "txtSet(2)", "txtMatch(0)", "txtMatch(1)",
-                                 "txtMatch(2)", "txtMatch(3)", "txtMatch(11)", "txtMatch(12)", "txtPage(8)",
-                                 "txtPage(16)"})
+    for (const char* expected :
+         {"txtPicLen", "txtBNum", "txtENum", "txtInsert(0)", "txtInsert(2)", "txtFileSize", "txtSet(4)", "txtSet(5)",
+          "txtSet(6)", "txtSet(2)", "txtMatch(0)", "txtMatch(1)", "txtMatch(2)", "txtMatch(3)", "txtMatch(11)",
+          "txtMatch(12)", "txtPage(8)", "txtPage(16)"})
         EXPECT_NE(std::find(boxes.begin(), boxes.end(), expected), boxes.end()) << expected;
 }
 

@@ -43,12 +43,12 @@ TEST(Canvas, FillAndFrameLeaveRightAndBottomOut) {
 
 TEST(Canvas, LinesStopBeforeTheirEndPoint) {
     gfx::Canvas c(6, 6, W);
-    c.Line(0, 0, 4, 0, K);   // x 0..3
-    c.Line(5, 5, 5, 1, K);   // y 5..2, upwards
+    c.Line(0, 0, 4, 0, K);  // x 0..3
+    c.Line(5, 5, 5, 1, K);  // y 5..2, upwards
     c.MoveTo(0, 5);
-    c.LineTo(0, 3, K);       // y 5, 4
-    c.LineTo(3, 3, K);       // x 0..2 from the current position
-    c.Line(1, 1, 4, 4, R);   // the diagonal (1,1) (2,2) (3,3): (3,3) overwrites, (4,4) stays
+    c.LineTo(0, 3, K);      // y 5, 4
+    c.LineTo(3, 3, K);      // x 0..2 from the current position
+    c.Line(1, 1, 4, 4, R);  // the diagonal (1,1) (2,2) (3,3): (3,3) overwrites, (4,4) stays
     EXPECT_EQ(Map(c, W, K), (Rows{"####..", ".?....", "..?..#", "###?.#", "#....#", "#....#"}));
     EXPECT_EQ(c.Pixel(4, 4), W);
 }
@@ -81,8 +81,8 @@ TEST(Canvas, FocusRectangleInvertsEveryOtherFramePixelAndUndoesItself) {
 TEST(Canvas, EllipseWithATwoPixelPen) {
     gfx::Canvas c(8, 8, W);
     c.Ellipse({0, 0, 8, 8}, K, 2, R);
-    EXPECT_EQ(Map(c, W, K), (Rows{"..####..", ".######.", "###??###", "##????##", "##????##", "###??###",
-                                  ".######.", "..####.."}));
+    EXPECT_EQ(Map(c, W, K),
+              (Rows{"..####..", ".######.", "###??###", "##????##", "##????##", "###??###", ".######.", "..####.."}));
 }
 
 TEST(Region, CutCornersRoundRectsAndEllipses) {

@@ -137,7 +137,8 @@ std::string ClippedCaption(const ui::Control& c, QWidget* w) {
             int chrome = c.kind() == ui::Kind::ComboBox ? 32 : 8;
             if (c.kind() == ui::Kind::ListBox && list.ListCount() * (fm.height() + 2) > w->height()) chrome += 18;
             if (widest + chrome > w->width())
-                return "widest entry needs " + std::to_string(widest + chrome) + " px, has " + std::to_string(w->width());
+                return "widest entry needs " + std::to_string(widest + chrome) + " px, has " +
+                       std::to_string(w->width());
             return "";
         }
         default:
@@ -176,8 +177,7 @@ std::vector<std::string> MainWindowLayout::Problems(ui::Window& model, gui::Wind
         const ui::Control* c = children[i];
         QWidget* w = widget(*c);
         if (!w || !c->Visible()) continue;
-        if (!cw->rect().contains(w->geometry()))
-            out.push_back(c->displayName() + " leaves " + where);
+        if (!cw->rect().contains(w->geometry())) out.push_back(c->displayName() + " leaves " + where);
         bool covered = false;
         for (size_t j = i + 1; j < children.size() && !covered; ++j) {
             QWidget* front = widget(*children[j]);
@@ -253,10 +253,10 @@ TEST_F(MainWindowLayout, SwitchedPanelStatesKeepTheLayout) {
                                                            "Label33(52)", "txtPage(6)"})
             get(name).setVisible(false);
         get("cmbAlign(" + std::to_string(i) + ")").setVisible(false);
-        for (auto name : i == 0 ? std::vector<std::string>{"Label20(0)", "txtInsertHeaderOrFooter(0)", "cmdOpenDlg(6)",
-                                                           "Label20(3)"}
-                                : std::vector<std::string>{"Label20(1)", "txtInsertHeaderOrFooter(1)", "cmdOpenDlg(7)",
-                                                           "Label20(2)"})
+        for (auto name :
+             i == 0
+                 ? std::vector<std::string>{"Label20(0)", "txtInsertHeaderOrFooter(0)", "cmdOpenDlg(6)", "Label20(3)"}
+                 : std::vector<std::string>{"Label20(1)", "txtInsertHeaderOrFooter(1)", "cmdOpenDlg(7)", "Label20(2)"})
             get(name).setVisible(true);
         auto found = problems(get(i == 0 ? "picOLE(2)" : "picOLE(4)"));
         EXPECT_TRUE(found.empty()) << "insert-document mode " << i << Join(found);
@@ -292,9 +292,8 @@ TEST_F(MainWindowLayout, GapBoxesSitInsideTheirCaptionsText) {
         EXPECT_GE(bw->x(), textLeft + fm.horizontalAdvance(shown.left(before))) << gap.box;
         EXPECT_LE(bw->x() + bw->width(), textLeft + fm.horizontalAdvance(shown.left(after))) << gap.box;
         // and it stands on the caption's line
-        EXPECT_LE(std::abs((bw->y() + bw->height() / 2) - (cw->y() + (cap.kind() == ui::Kind::Label
-                                                                           ? fm.height() / 2
-                                                                           : cw->height() / 2))),
+        EXPECT_LE(std::abs((bw->y() + bw->height() / 2) -
+                           (cw->y() + (cap.kind() == ui::Kind::Label ? fm.height() / 2 : cw->height() / 2))),
                   1)
             << gap.box;
         // the model's geometry follows the placement
@@ -310,8 +309,8 @@ TEST_F(MainWindowLayout, SplashAndAboutBoxKeepTheirLayout) {
         QApplication::processEvents();
         auto found = Problems(*model, view, nullptr, "");
         EXPECT_TRUE(found.empty()) << table->table.Caption << Join(found);
-        ASSERT_TRUE(view.grab().toImage().save(ScreenshotDir() + (table == &form::SplashFormRows() ? "/splash.png"
-                                                                                                    : "/about.png")));
+        ASSERT_TRUE(view.grab().toImage().save(ScreenshotDir() +
+                                               (table == &form::SplashFormRows() ? "/splash.png" : "/about.png")));
     }
 }
 

@@ -1,12 +1,12 @@
 // The Qt pump during a run: repaints held to about ten a second, the last state always painted,
 // everything else handled at once.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <thread>
 
@@ -53,8 +53,8 @@ TEST(QtPump, RepaintsAboutTenTimesASecondAndAlwaysPaintsTheLastState) {
     }
     const int during = w.paints - before;
     EXPECT_GT(changes, 50);
-    EXPECT_GE(during, 3);   // it is repainted during the run ...
-    EXPECT_LE(during, 9);   // ... but not at every change
+    EXPECT_GE(during, 3);  // it is repainted during the run ...
+    EXPECT_LE(during, 9);  // ... but not at every change
     // The last change is painted once the tenth of a second is up, by the pump or by Qt's own loop.
     w.state = ++changes;
     w.update();

@@ -1,23 +1,23 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QUrl>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
-#include <gtest/gtest.h>
+#include <QUrl>
 
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 
 #include "controls/check_box.h"
 #include "controls/command_button.h"
@@ -173,7 +173,11 @@ TEST_F(GuiWindow, ListFollowsInsertionsRemovalsAndSelection) {
         {"rename an entry", [&] { lst.setList(0, "改名.doc"); }},
         {"remove the selected", [&] { lst.RemoveItem(lst.ListIndex()); }},
         {"clear", [&] { lst.Clear(); }},
-        {"refill", [&] { for (auto s : {"a", "b", "a"}) lst.AddItem(s); lst.setListIndex(2); }},
+        {"refill",
+         [&] {
+             for (auto s : {"a", "b", "a"}) lst.AddItem(s);
+             lst.setListIndex(2);
+         }},
     };
     for (auto& st : steps) {
         st.act();
@@ -341,7 +345,8 @@ TEST_F(GuiWindow, WindowCaptionFollowsTheModel) {
 TEST_F(GuiWindow, ScreenshotWithChineseCaptions) {
     // The CJK font that stands in for 宋体 must be installed, or the captions would be boxes.
     QFontInfo info(gui::toQFont(ui::Font{}));
-    EXPECT_TRUE(QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::SimplifiedChinese)) << info.family().toStdString();
+    EXPECT_TRUE(QFontDatabase::writingSystems(info.family()).contains(QFontDatabase::SimplifiedChinese))
+        << info.family().toStdString();
     ui::ScriptedDialogs dialogs;
     gui::WireDemoWindow(*model, dialogs);
     model->get<controls::ProgressBar>("pBar").setValue(40);
@@ -356,20 +361,21 @@ TEST_F(GuiWindow, ScreenshotWithChineseCaptions) {
     QPoint origin = w->mapTo(view.get(), QPoint(16, 0));
     int dark = 0;
     for (int y = 0; y < w->height(); ++y)
-        for (int x = 0; x < 60; ++x)
-            dark += qGray(shot.pixel(origin + QPoint(x, y))) < 100;
+        for (int x = 0; x < 60; ++x) dark += qGray(shot.pixel(origin + QPoint(x, y))) < 100;
     EXPECT_GT(dark, 20);
 }
 
 TEST(GuiInput, DroppedFilesAndMultiLineText) {
     app();
-    ui::WindowTable table{
-        .geometry = {0, 0, 6000, 4000},
-        .rows = {
-            {.kind = ui::Kind::ListBox, .name = "lstFilePath", .geometry = {0, 0, 3000, 2000}},
-            {.kind = ui::Kind::TextBox, .name = "txtErr", .value = "第一行\r\n第二行",
-             .geometry = {3000, 0, 3000, 2000}, .props = {{"MultiLine", "True"}}},
-        }};
+    ui::WindowTable table{.geometry = {0, 0, 6000, 4000},
+                          .rows = {
+                              {.kind = ui::Kind::ListBox, .name = "lstFilePath", .geometry = {0, 0, 3000, 2000}},
+                              {.kind = ui::Kind::TextBox,
+                               .name = "txtErr",
+                               .value = "第一行\r\n第二行",
+                               .geometry = {3000, 0, 3000, 2000},
+                               .props = {{"MultiLine", "True"}}},
+                          }};
     auto model = controls::BuildWindow(table);
     gui::WindowView view(*model);
     view.show();

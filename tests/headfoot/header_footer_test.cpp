@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "../engine/engine_fixture.h"
-#include "engine/folder_walk.h"
 #include "controls/option_button.h"
+#include "engine/folder_walk.h"
 #include "test_png.h"
 #include "word/constants.h"
 
@@ -32,10 +32,18 @@ struct Sec {
     bool linked = false;       // primary and even pages
     bool firstLinked = false;  // first page
 };
-Sec L1(bool linked = false, bool firstLinked = false) { return {true, true, linked, firstLinked}; }
-Sec L2(bool linked = false) { return {true, false, linked, linked}; }
-Sec L3(bool linked = false, bool firstLinked = false) { return {false, true, linked, firstLinked}; }
-Sec L4(bool linked = false, bool firstLinked = false) { return {false, false, linked, firstLinked}; }
+Sec L1(bool linked = false, bool firstLinked = false) {
+    return {true, true, linked, firstLinked};
+}
+Sec L2(bool linked = false) {
+    return {true, false, linked, linked};
+}
+Sec L3(bool linked = false, bool firstLinked = false) {
+    return {false, true, linked, firstLinked};
+}
+Sec L4(bool linked = false, bool firstLinked = false) {
+    return {false, false, linked, firstLinked};
+}
 
 namespace fs = std::filesystem;
 
@@ -143,11 +151,19 @@ TEST(HeaderFooterWalk, HeaderSetRuleOverLayoutsAndLinks) {
         {"layout 1, linked first pages later: the first first-page header once",
          {L1(), L1(false, true), L1(false, true)},
          kTextHeader,
-         {{1, true, 2, "旧新"}, {2, true, 2, "旧新"}, {3, true, 2, "旧新"}, {2, true, 1, "旧新"}, {3, true, 3, "旧新"}}},
+         {{1, true, 2, "旧新"},
+          {2, true, 2, "旧新"},
+          {3, true, 2, "旧新"},
+          {2, true, 1, "旧新"},
+          {3, true, 3, "旧新"}}},
         {"the first first-page block of the call runs even when linked, a later linked one not",
          {L4(), L3(false, true), L3(false, true)},
          kTextFooter,
-         {{1, false, 2, "旧新"}, {2, false, 2, "旧新"}, {3, false, 2, "旧新"}, {2, false, 1, "旧新"}, {3, false, 1, "旧新"}}},
+         {{1, false, 2, "旧新"},
+          {2, false, 2, "旧新"},
+          {3, false, 2, "旧新"},
+          {2, false, 1, "旧新"},
+          {3, false, 1, "旧新"}}},
         {"clear header, layout 3: a linked first-page header is left",
          {L4(), L3(false, true)},
          kClearHeader,
@@ -171,21 +187,21 @@ TEST(HeaderFooterWalk, HeaderSetRuleOverLayoutsAndLinks) {
     };
     for (const auto& c : cases)
         for (bool folderMode : {false, true}) {
-        SCOPED_TRACE(std::string(c.name) + (folderMode ? " / folder" : " / list"));
-        Fixture f(folderMode);
-        f.Tick("chkPage", 2, 0);
-        f.Tick("chkPage", 4, 0);
-        f.SetText("txtPage", 0, "新");
-        f.SetText("txtPage", 2, "新");
-        const std::string path = f.Doc("walk.docx", c.secs);
-        f.Run(path, c.entry);
-        EXPECT_TRUE(f.ErrLines().empty() || f.ErrLines() == std::vector<std::string>{""});
-        auto d = f.Reopen(path);
-        ASSERT_NE(d, nullptr);
-        for (const auto& e : c.expected)
-            EXPECT_EQ(Fixture::Shown(d, e.section, e.header, e.item), e.text)
-                << "section " << e.section << (e.header ? " header " : " footer ") << e.item;
-        EXPECT_EQ(f.get<ui::Label>("lblCurrentFile").Caption(), path);
+            SCOPED_TRACE(std::string(c.name) + (folderMode ? " / folder" : " / list"));
+            Fixture f(folderMode);
+            f.Tick("chkPage", 2, 0);
+            f.Tick("chkPage", 4, 0);
+            f.SetText("txtPage", 0, "新");
+            f.SetText("txtPage", 2, "新");
+            const std::string path = f.Doc("walk.docx", c.secs);
+            f.Run(path, c.entry);
+            EXPECT_TRUE(f.ErrLines().empty() || f.ErrLines() == std::vector<std::string>{""});
+            auto d = f.Reopen(path);
+            ASSERT_NE(d, nullptr);
+            for (const auto& e : c.expected)
+                EXPECT_EQ(Fixture::Shown(d, e.section, e.header, e.item), e.text)
+                    << "section " << e.section << (e.header ? " header " : " footer ") << e.item;
+            EXPECT_EQ(f.get<ui::Label>("lblCurrentFile").Caption(), path);
         }
 }
 
@@ -202,36 +218,36 @@ TEST(HeaderFooterWalk, WatermarkEntryOnlySelectsEachSectionAndSetsTheViewBack) {
 
 TEST(HeaderFooterOperations, TextHeaderWritesTextFontColourAlignmentAndLink) {
     for (bool folderMode : {false, true}) {
-    SCOPED_TRACE(folderMode ? "folder" : "list");
-    Fixture f(folderMode);
-    auto& box = f.get<ui::TextBox>("txtPage", 0);
-    box.setText("页眉文字");
-    ui::Font font = box.font();
-    font.Name = "黑体";
-    font.Size = 10.5;
-    font.Bold = true;
-    box.setFont(font);
-    box.setForeColor(0x0000FF);
-    f.get<ui::ComboBox>("cmbAlign", 0).setListIndex(2);
-    f.SetText("txtPage", 4, "  www.example.com ");
-    const std::string path = f.Doc("t.docx", {L1()});
-    f.Run(path, kTextHeader);
-    auto d = f.Reopen(path);
-    for (long item : {1L, 2L, 3L}) {
-        SCOPED_TRACE(item);
-        auto r = Fixture::Hf(d, 1, true, item)->Range();
-        EXPECT_EQ(Fixture::Shown(d, 1, true, item).substr(0, 12), "页眉文字");
-        EXPECT_EQ(r->Font()->Name(), "黑体");
-        EXPECT_FLOAT_EQ(r->Font()->Size(), 10.5f);
-        EXPECT_EQ(r->Font()->Bold(), True);
-        EXPECT_EQ(r->Font()->Italic(), False);
-        EXPECT_EQ(r->Font()->Color(), 0x0000FF);
-        EXPECT_EQ(r->ParagraphFormat()->Alignment(), align::Right);
-    }
-    // One link, after the walk, on the selection the last block left.
-    auto links = f.journal().calls("Hyperlinks.Add");
-    ASSERT_EQ(links.size(), 1u);
-    EXPECT_NE(links[0].find("\"http://www.example.com\""), std::string::npos) << links[0];
+        SCOPED_TRACE(folderMode ? "folder" : "list");
+        Fixture f(folderMode);
+        auto& box = f.get<ui::TextBox>("txtPage", 0);
+        box.setText("页眉文字");
+        ui::Font font = box.font();
+        font.Name = "黑体";
+        font.Size = 10.5;
+        font.Bold = true;
+        box.setFont(font);
+        box.setForeColor(0x0000FF);
+        f.get<ui::ComboBox>("cmbAlign", 0).setListIndex(2);
+        f.SetText("txtPage", 4, "  www.example.com ");
+        const std::string path = f.Doc("t.docx", {L1()});
+        f.Run(path, kTextHeader);
+        auto d = f.Reopen(path);
+        for (long item : {1L, 2L, 3L}) {
+            SCOPED_TRACE(item);
+            auto r = Fixture::Hf(d, 1, true, item)->Range();
+            EXPECT_EQ(Fixture::Shown(d, 1, true, item).substr(0, 12), "页眉文字");
+            EXPECT_EQ(r->Font()->Name(), "黑体");
+            EXPECT_FLOAT_EQ(r->Font()->Size(), 10.5f);
+            EXPECT_EQ(r->Font()->Bold(), True);
+            EXPECT_EQ(r->Font()->Italic(), False);
+            EXPECT_EQ(r->Font()->Color(), 0x0000FF);
+            EXPECT_EQ(r->ParagraphFormat()->Alignment(), align::Right);
+        }
+        // One link, after the walk, on the selection the last block left.
+        auto links = f.journal().calls("Hyperlinks.Add");
+        ASSERT_EQ(links.size(), 1u);
+        EXPECT_NE(links[0].find("\"http://www.example.com\""), std::string::npos) << links[0];
     }
 }
 
@@ -284,23 +300,23 @@ TEST(HeaderFooterOperations, InsertDocumentIntoFootersIgnoresTheText) {
 TEST(HeaderFooterOperations, PictureHeaderAndFooterAddOnePictureToEachBlock) {
     for (bool folderMode : {false, true})
         for (bool footer : {false, true}) {
-        SCOPED_TRACE(std::string(footer ? "footer" : "header") + (folderMode ? " / folder" : " / list"));
-        Fixture f(folderMode);
-        f.SetText("txtPage", footer ? 3 : 1, f.picture);
-        const std::string path = f.Doc("p.docx", {L1(), L4()});
-        f.Run(path, footer ? kPictureFooter : kPictureHeader);
-        auto d = f.Reopen(path);
-        for (long item : {1L, 2L, 3L}) {
-            auto hf = Fixture::Hf(d, 1, !footer, item);
-            EXPECT_EQ(hf->Range()->InlineShapes()->Count(), 1) << item;
-            EXPECT_EQ(Fixture::Shown(d, 1, !footer, item).find("旧"), std::string::npos) << item;
-            if (footer) EXPECT_EQ(hf->Range()->ParagraphFormat()->Alignment(), align::Center) << item;
+            SCOPED_TRACE(std::string(footer ? "footer" : "header") + (folderMode ? " / folder" : " / list"));
+            Fixture f(folderMode);
+            f.SetText("txtPage", footer ? 3 : 1, f.picture);
+            const std::string path = f.Doc("p.docx", {L1(), L4()});
+            f.Run(path, footer ? kPictureFooter : kPictureHeader);
+            auto d = f.Reopen(path);
+            for (long item : {1L, 2L, 3L}) {
+                auto hf = Fixture::Hf(d, 1, !footer, item);
+                EXPECT_EQ(hf->Range()->InlineShapes()->Count(), 1) << item;
+                EXPECT_EQ(Fixture::Shown(d, 1, !footer, item).find("旧"), std::string::npos) << item;
+                if (footer) EXPECT_EQ(hf->Range()->ParagraphFormat()->Alignment(), align::Center) << item;
+            }
+            // Section 2 (layout 4, unlinked): its current block.
+            EXPECT_EQ(Fixture::Hf(d, 2, !footer, 1)->Range()->InlineShapes()->Count(), 1);
+            // The other side is untouched.
+            EXPECT_EQ(Fixture::Shown(d, 1, footer, 1), "旧");
         }
-        // Section 2 (layout 4, unlinked): its current block.
-        EXPECT_EQ(Fixture::Hf(d, 2, !footer, 1)->Range()->InlineShapes()->Count(), 1);
-        // The other side is untouched.
-        EXPECT_EQ(Fixture::Shown(d, 1, footer, 1), "旧");
-    }
 }
 
 TEST(HeaderFooterOperations, MissingPictureEmptiesAndReportsNothing) {
@@ -319,36 +335,43 @@ TEST(HeaderFooterOperations, PageNumbersOncePerSectionAndNeverThroughALink) {
     struct Case {
         const char* name;
         std::vector<Sec> secs;
-        int position;  // cmbSet(4)
+        int position;              // cmbSet(4)
         std::vector<long> counts;  // page numbers each section's primary footer (or header) shows
         std::size_t adds;          // PageNumbers.Add calls
     };
     const std::vector<Case> cases = {
         {"layout 1, three blocks: one number", {L1()}, 1, {1}, 1},
-        {"layout 2, primary linked, even unlinked: none through the link", {L4(), {true, false, true, false}}, 1, {1, 1}, 1},
-        {"sections whose footers continue the first: the first numbered once", {L4(), L4(true, true), L4(true, true)}, 1, {1, 1, 1}, 1},
+        {"layout 2, primary linked, even unlinked: none through the link",
+         {L4(), {true, false, true, false}},
+         1,
+         {1, 1},
+         1},
+        {"sections whose footers continue the first: the first numbered once",
+         {L4(), L4(true, true), L4(true, true)},
+         1,
+         {1, 1, 1},
+         1},
         {"position header: into the primary header", {L4(), L4()}, 0, {1, 1}, 2},
     };
     for (const auto& c : cases)
         for (bool folderMode : {false, true}) {
-        SCOPED_TRACE(std::string(c.name) + (folderMode ? " / folder" : " / list"));
-        Fixture f(folderMode);
-        f.Tick("chkTitle", 9);
-        f.get<ui::ComboBox>("cmbSet", 4).setListIndex(c.position);
-        f.get<ui::ComboBox>("cmbSet", 5).setListIndex(2);
-        f.SetText("txtPage", 2, "页脚");
-        const std::string path = f.Doc("n.docx", c.secs);
-        f.Run(path, kTextFooter);
-        auto d = f.Reopen(path);
-        for (std::size_t i = 0; i < c.counts.size(); ++i) {
-            auto hf = Fixture::Hf(d, static_cast<long>(i + 1), c.position == 0, 1);
-            EXPECT_EQ(hf->PageNumbers()->Count(), c.counts[i]) << "section " << i + 1;
-            if (c.counts[i] > 0) EXPECT_EQ(hf->PageNumbers()->Item(1)->Alignment(), 2);
+            SCOPED_TRACE(std::string(c.name) + (folderMode ? " / folder" : " / list"));
+            Fixture f(folderMode);
+            f.Tick("chkTitle", 9);
+            f.get<ui::ComboBox>("cmbSet", 4).setListIndex(c.position);
+            f.get<ui::ComboBox>("cmbSet", 5).setListIndex(2);
+            f.SetText("txtPage", 2, "页脚");
+            const std::string path = f.Doc("n.docx", c.secs);
+            f.Run(path, kTextFooter);
+            auto d = f.Reopen(path);
+            for (std::size_t i = 0; i < c.counts.size(); ++i) {
+                auto hf = Fixture::Hf(d, static_cast<long>(i + 1), c.position == 0, 1);
+                EXPECT_EQ(hf->PageNumbers()->Count(), c.counts[i]) << "section " << i + 1;
+                if (c.counts[i] > 0) EXPECT_EQ(hf->PageNumbers()->Item(1)->Alignment(), 2);
+            }
+            EXPECT_EQ(f.journal().calls("PageNumbers.Add").size(), c.adds);
+            for (const auto& call : f.journal().calls("PageNumbers.Add")) EXPECT_EQ(call, "PageNumbers.Add(2, -1)");
         }
-        EXPECT_EQ(f.journal().calls("PageNumbers.Add").size(), c.adds);
-        for (const auto& call : f.journal().calls("PageNumbers.Add"))
-            EXPECT_EQ(call, "PageNumbers.Add(2, -1)");
-    }
 }
 
 TEST(HeaderFooterOperations, PageNumbersOnlyWhenTicked) {
@@ -374,7 +397,8 @@ TEST(HeaderFooterOperations, HeaderRuleRemovedThroughTheBuiltInStyle) {
     for (const auto& s : styles) EXPECT_EQ(s, "Styles.Item(-32)");
     auto d = f.Reopen(path);
     for (long b : {border::Left, border::Right, border::Top, border::Bottom})
-        EXPECT_EQ(d->Styles()->Item(style::Header)->ParagraphFormat()->Borders()->Item(b)->LineStyle(), linestyle::None);
+        EXPECT_EQ(d->Styles()->Item(style::Header)->ParagraphFormat()->Borders()->Item(b)->LineStyle(),
+                  linestyle::None);
     // The rule box of another panel does nothing.
     Fixture g;
     g.Tick("chkTitle", 22);
@@ -421,7 +445,7 @@ TEST(HeaderFooterPictures, ReplaceOnlyPicturesOfTheGivenSizeKeepingTheirSize) {
         auto a = d.Sections()->Item(1)->Headers()->Item(1)->Range()->InlineShapes()->AddPicture(small, False, True);
         auto b = d.Sections()->Item(1)->Headers()->Item(1)->Range()->InlineShapes()->AddPicture(small, False, True);
         b->LockAspectRatio(False);
-        b->Width(72);   // 2.54 cm
+        b->Width(72);  // 2.54 cm
         b->Height(72);
     });
     f.Tick("chkPage", 1, 0);
@@ -452,8 +476,8 @@ TEST(HeaderFooterPictures, SizeTestRoundsToTheTypedPlaces) {
         bool match;
     };
     const Case cases[] = {
-        {"2.5", 1, 2.54, true}, {"2.5", 1, 2.56, false}, {"2.50", 1, 2.54, true}, {"3", 1, 3.04, true},
-        {"12", 2, 12.01, true}, {"12", 2, 12.02, false}, {"0.125", 3, 0.125, true}, {"", 1, 0.04, true},
+        {"2.5", 1, 2.54, true}, {"2.5", 1, 2.56, false},      {"2.50", 1, 2.54, true},   {"3", 1, 3.04, true},
+        {"12", 2, 12.01, true}, {"12", 2, 12.02, false},      {"0.125", 3, 0.125, true}, {"", 1, 0.04, true},
         {"abc", 1, 0.2, false}, {"2.5", 1, 2.51 - 0.0, true},
     };
     auto app = word::sim::CreateApplication();

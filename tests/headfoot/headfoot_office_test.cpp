@@ -145,8 +145,13 @@ struct HeaderRun : ProgramFixture {
 
 TEST(HeaderFooterOffice, TextHeaderWithFontColourAlignmentLinkAndRuleOnRealDocuments) {
     HeaderRun f;
-    const Strings fixtures{"DiffFirstPageHeadFoot.doc", "DiffFirstPageHeadFoot.docx", "SimpleHeadThreeColFoot.doc",
-                           "HeaderFooterUnicode.docx", "Headers.docx", "headerPic.docx", "header_image.doc"};
+    const Strings fixtures{"DiffFirstPageHeadFoot.doc",
+                           "DiffFirstPageHeadFoot.docx",
+                           "SimpleHeadThreeColFoot.doc",
+                           "HeaderFooterUnicode.docx",
+                           "Headers.docx",
+                           "headerPic.docx",
+                           "header_image.doc"};
     Strings all;
     for (const auto& name : fixtures) all.push_back(f.Copy(name));
     all.push_back(f.MakeSections("三节.docx", word::format::XmlDocument));

@@ -59,7 +59,8 @@ TEST(HeaderFooterPanels, PageNumberAndReplaceEnabling) {
     p.Show("11、页脚--设置文字页脚");
     EXPECT_FALSE(p.enabled("cmbSet", 4));
     p.click("chkTitle", 9);
-    for (auto [n, i] : std::vector<std::pair<const char*, int>>{{"Label26", 5}, {"Label26", 4}, {"cmbSet", 4}, {"cmbSet", 5}})
+    for (auto [n, i] :
+         std::vector<std::pair<const char*, int>>{{"Label26", 5}, {"Label26", 4}, {"cmbSet", 4}, {"cmbSet", 5}})
         EXPECT_TRUE(p.enabled(n, i)) << n << i;
     p.get<ui::ComboBox>("cmbSet", 5).setListIndex(4);
     p.click("chkTitle", 9);

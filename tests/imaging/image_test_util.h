@@ -35,14 +35,14 @@ Bytes ZlibCompress(const Bytes& raw, int level = 6);
 // A whole PNG written by libpng from top-down samples (rows of width * channels samples of the
 // given depth, 16-bit samples big-endian).
 struct PngRecipe {
-  uint32_t width = 1, height = 1;
-  int depth = 8, colorType = 6;
-  bool interlace = false;
-  Bytes samples;           // packed rows as the format stores them, no filter bytes
-  Bytes palette;           // RGB triples
-  Bytes trnsPalette;       // alpha of palette entries
-  bool trnsKey = false;    // a colour key for grey or RGB pictures
-  uint16_t keyGrey = 0, keyRed = 0, keyGreen = 0, keyBlue = 0;
+    uint32_t width = 1, height = 1;
+    int depth = 8, colorType = 6;
+    bool interlace = false;
+    Bytes samples;         // packed rows as the format stores them, no filter bytes
+    Bytes palette;         // RGB triples
+    Bytes trnsPalette;     // alpha of palette entries
+    bool trnsKey = false;  // a colour key for grey or RGB pictures
+    uint16_t keyGrey = 0, keyRed = 0, keyGreen = 0, keyBlue = 0;
 };
 Bytes WritePngWithLibpng(const PngRecipe& recipe);
 // libpng's own decode, as premultiplied bottom-up BGRA (the image's layout).
@@ -50,9 +50,9 @@ Bytes DecodePngWithLibpng(const Bytes& png, int& width, int& height);
 
 // An icon or cursor file from entries of raw data.
 struct IconDirEntry {
-  uint8_t width, height;
-  uint16_t planes, bitCount;
-  Bytes data;
+    uint8_t width, height;
+    uint16_t planes, bitCount;
+    Bytes data;
 };
 Bytes MakeIconFile(const std::vector<IconDirEntry>& entries, uint16_t type = 1);
 // A bitmap entry: header, palette of `paletteCount` entries, colour bits from top-down indices or

@@ -16,141 +16,144 @@ namespace fs = std::filesystem;
 
 // A long-running dummy that carries the engine's process name, as a user's own office process would.
 class EngineProcessTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    fs::copy_file("/bin/sleep", fake_);
-    fs::permissions(fake_, fs::perms::owner_all);
-  }
-  void TearDown() override {
-    for (pid_t pid : children_) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
+protected:
+    void SetUp() override {
+        fs::copy_file("/bin/sleep", fake_);
+        fs::permissions(fake_, fs::perms::owner_all);
     }
-  }
-  pid_t Start(std::vector<std::string> args = {}) {
-    if (args.empty()) args = {fake_.string(), "600"};
-    pid_t pid = Spawn(args);
-    EXPECT_GT(pid, 0);
-    children_.push_back(pid);
-    // Wait until the child has exec'd, so its start time and name are final.
-    for (int i = 0; i < 200; ++i) {
-      std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-      std::string name;
-      comm >> name;
-      if (name == "soffice.bin" || name == "true") break;
-      usleep(5000);
+    void TearDown() override {
+        for (pid_t pid : children_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
     }
-    return pid;
-  }
-  bool Alive(pid_t pid) { return platform::ProcessStartTime(pid).has_value(); }
+    pid_t Start(std::vector<std::string> args = {}) {
+        if (args.empty()) args = {fake_.string(), "600"};
+        pid_t pid = Spawn(args);
+        EXPECT_GT(pid, 0);
+        children_.push_back(pid);
+        // Wait until the child has exec'd, so its start time and name are final.
+        for (int i = 0; i < 200; ++i) {
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string name;
+            comm >> name;
+            if (name == "soffice.bin" || name == "true") break;
+            usleep(5000);
+        }
+        return pid;
+    }
+    bool Alive(pid_t pid) { return platform::ProcessStartTime(pid).has_value(); }
 
-  TempFolder temp_;
-  fs::path fake_ = temp_ / "soffice.bin";
-  std::vector<pid_t> children_;
+    TempFolder temp_;
+    fs::path fake_ = temp_ / "soffice.bin";
+    std::vector<pid_t> children_;
 };
 
 TEST_F(EngineProcessTest, UnloadWordEndsRegisteredProcessAndLeavesSameNamedOneAlone) {
-  pid_t ours = Start();
-  pid_t users = Start();
-  platform::EngineRegistry registry(temp_ / "registry");
-  ASSERT_TRUE(registry.Register(ours));
-  ASSERT_EQ(registry.List().size(), 1u);
-  EXPECT_EQ(registry.List()[0].pid, ours);
-  EXPECT_EQ(registry.List()[0].startTime, *platform::ProcessStartTime(ours));
+    pid_t ours = Start();
+    pid_t users = Start();
+    platform::EngineRegistry registry(temp_ / "registry");
+    ASSERT_TRUE(registry.Register(ours));
+    ASSERT_EQ(registry.List().size(), 1u);
+    EXPECT_EQ(registry.List()[0].pid, ours);
+    EXPECT_EQ(registry.List()[0].startTime, *platform::ProcessStartTime(ours));
 
-  platform::UnloadWord(registry);
+    platform::UnloadWord(registry);
 
-  // Gone when UnloadWord returns, not merely told to go.
-  EXPECT_FALSE(Alive(ours));
-  int status = 0;
-  ASSERT_EQ(waitpid(ours, &status, WNOHANG), ours);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_TRUE(Alive(users));
-  EXPECT_TRUE(registry.List().empty());
+    // Gone when UnloadWord returns, not merely told to go.
+    EXPECT_FALSE(Alive(ours));
+    int status = 0;
+    ASSERT_EQ(waitpid(ours, &status, WNOHANG), ours);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_TRUE(Alive(users));
+    EXPECT_TRUE(registry.List().empty());
 }
 
 TEST_F(EngineProcessTest, ReusedPidIsNotSignalledAndItsStaleRecordIsDropped) {
-  pid_t other = Start();
-  platform::EngineRegistry registry(temp_ / "registry");
-  ASSERT_TRUE(registry.Register(other));
-  // The record now says another start time: the PID belongs to a different process than the one registered.
-  std::ofstream(temp_ / "registry" / ("engine-" + std::to_string(other)))
-      << other << ' ' << *platform::ProcessStartTime(other) + 1 << '\n';
-  EXPECT_FALSE(platform::IsSameProcess(registry.List().at(0)));
+    pid_t other = Start();
+    platform::EngineRegistry registry(temp_ / "registry");
+    ASSERT_TRUE(registry.Register(other));
+    // The record now says another start time: the PID belongs to a different process than the one registered.
+    std::ofstream(temp_ / "registry" / ("engine-" + std::to_string(other)))
+        << other << ' ' << *platform::ProcessStartTime(other) + 1 << '\n';
+    EXPECT_FALSE(platform::IsSameProcess(registry.List().at(0)));
 
-  EXPECT_EQ(registry.EndAll(std::chrono::milliseconds(200)), 0);
-  EXPECT_TRUE(Alive(other));
-  EXPECT_TRUE(registry.List().empty());
+    EXPECT_EQ(registry.EndAll(std::chrono::milliseconds(200)), 0);
+    EXPECT_TRUE(Alive(other));
+    EXPECT_TRUE(registry.List().empty());
 }
 
 TEST_F(EngineProcessTest, ProcessIgnoringTerminateIsKilled) {
-  // SIG_IGN survives exec, so the dummy really ignores SIGTERM.
-  pid_t stubborn = Start({"/bin/sh", "-c", "trap '' TERM; exec " + fake_.string() + " 600"});
-  platform::EngineRegistry registry(temp_ / "registry");
-  ASSERT_TRUE(registry.Register(stubborn));
-  EXPECT_EQ(registry.EndAll(std::chrono::milliseconds(300)), 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(stubborn, &status, 0), stubborn);
-  EXPECT_TRUE(WIFSIGNALED(status));
-  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    // SIG_IGN survives exec, so the dummy really ignores SIGTERM.
+    pid_t stubborn = Start({"/bin/sh", "-c", "trap '' TERM; exec " + fake_.string() + " 600"});
+    platform::EngineRegistry registry(temp_ / "registry");
+    ASSERT_TRUE(registry.Register(stubborn));
+    EXPECT_EQ(registry.EndAll(std::chrono::milliseconds(300)), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(stubborn, &status, 0), stubborn);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
 }
 
 TEST_F(EngineProcessTest, RegisterUnregisterAndRecordsThatAreNotOurs) {
-  platform::EngineRegistry registry(temp_ / "registry");
-  pid_t a = Start();
-  pid_t b = Start();
-  EXPECT_FALSE(registry.Register(0));
-  EXPECT_FALSE(registry.Register(-1));
-  ASSERT_TRUE(registry.Register(b));
-  ASSERT_TRUE(registry.Register(a));
-  ASSERT_TRUE(registry.Register(a));  // again: still one record
-  auto list = registry.List();
-  ASSERT_EQ(list.size(), 2u);
-  EXPECT_LT(list[0].pid, list[1].pid);
-  EXPECT_EQ((fs::status(registry.folder()).permissions() & fs::perms::all), fs::perms::owner_all);
+    platform::EngineRegistry registry(temp_ / "registry");
+    pid_t a = Start();
+    pid_t b = Start();
+    EXPECT_FALSE(registry.Register(0));
+    EXPECT_FALSE(registry.Register(-1));
+    ASSERT_TRUE(registry.Register(b));
+    ASSERT_TRUE(registry.Register(a));
+    ASSERT_TRUE(registry.Register(a));  // again: still one record
+    auto list = registry.List();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_LT(list[0].pid, list[1].pid);
+    EXPECT_EQ((fs::status(registry.folder()).permissions() & fs::perms::all), fs::perms::owner_all);
 
-  // Files that are no well-formed record are ignored.
-  std::ofstream(registry.folder() / "engine-12x") << "12 1\n";
-  std::ofstream(registry.folder() / ("engine-" + std::to_string(a + 100000))) << a << " 1\n";
-  std::ofstream(registry.folder() / "notes") << "1 1\n";
-  EXPECT_EQ(registry.List().size(), 2u);
+    // Files that are no well-formed record are ignored.
+    std::ofstream(registry.folder() / "engine-12x") << "12 1\n";
+    std::ofstream(registry.folder() / ("engine-" + std::to_string(a + 100000))) << a << " 1\n";
+    std::ofstream(registry.folder() / "notes") << "1 1\n";
+    EXPECT_EQ(registry.List().size(), 2u);
 
-  EXPECT_TRUE(registry.Unregister(a));
-  EXPECT_FALSE(registry.Unregister(a));
-  ASSERT_EQ(registry.List().size(), 1u);
-  EXPECT_EQ(registry.List()[0].pid, b);
+    EXPECT_TRUE(registry.Unregister(a));
+    EXPECT_FALSE(registry.Unregister(a));
+    ASSERT_EQ(registry.List().size(), 1u);
+    EXPECT_EQ(registry.List()[0].pid, b);
 }
 
 TEST_F(EngineProcessTest, ExitedChildIsNoLongerTheSameProcess) {
-  pid_t child = Start({"/bin/true"});
-  // A zombie still has /proc/<pid>/stat, but it has exited.
-  for (int i = 0; i < 200 && Alive(child); ++i) usleep(5000);
-  EXPECT_FALSE(Alive(child));
-  platform::EngineRegistry registry(temp_ / "registry");
-  EXPECT_FALSE(registry.Register(child));
+    pid_t child = Start({"/bin/true"});
+    // A zombie still has /proc/<pid>/stat, but it has exited.
+    for (int i = 0; i < 200 && Alive(child); ++i) usleep(5000);
+    EXPECT_FALSE(Alive(child));
+    platform::EngineRegistry registry(temp_ / "registry");
+    EXPECT_FALSE(registry.Register(child));
 }
 
 TEST(EngineRegistryFolderTest, FollowsRuntimeThenCacheFolder) {
-  auto keep = [](const char* name) {
-    const char* v = getenv(name);
-    return v ? std::optional<std::string>(v) : std::nullopt;
-  };
-  auto runtime = keep("XDG_RUNTIME_DIR"), cache = keep("XDG_CACHE_HOME"), home = keep("HOME");
-  setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
-  EXPECT_EQ(platform::EngineRegistryFolder(), fs::path("/run/user/1000/orvanta"));
-  unsetenv("XDG_RUNTIME_DIR");
-  setenv("XDG_CACHE_HOME", "/c", 1);
-  EXPECT_EQ(platform::EngineRegistryFolder(), fs::path("/c/orvanta"));
-  unsetenv("XDG_CACHE_HOME");
-  setenv("HOME", "/h", 1);
-  EXPECT_EQ(platform::EngineRegistryFolder(), fs::path("/h/.cache/orvanta"));
-  auto restore = [](const char* name, const std::optional<std::string>& v) {
-    if (v) setenv(name, v->c_str(), 1); else unsetenv(name);
-  };
-  restore("XDG_RUNTIME_DIR", runtime);
-  restore("XDG_CACHE_HOME", cache);
-  restore("HOME", home);
+    auto keep = [](const char* name) {
+        const char* v = getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    auto runtime = keep("XDG_RUNTIME_DIR"), cache = keep("XDG_CACHE_HOME"), home = keep("HOME");
+    setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
+    EXPECT_EQ(platform::EngineRegistryFolder(), fs::path("/run/user/1000/orvanta"));
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("XDG_CACHE_HOME", "/c", 1);
+    EXPECT_EQ(platform::EngineRegistryFolder(), fs::path("/c/orvanta"));
+    unsetenv("XDG_CACHE_HOME");
+    setenv("HOME", "/h", 1);
+    EXPECT_EQ(platform::EngineRegistryFolder(), fs::path("/h/.cache/orvanta"));
+    auto restore = [](const char* name, const std::optional<std::string>& v) {
+        if (v)
+            setenv(name, v->c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    restore("XDG_RUNTIME_DIR", runtime);
+    restore("XDG_CACHE_HOME", cache);
+    restore("HOME", home);
 }
 
 }  // namespace

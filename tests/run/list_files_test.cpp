@@ -45,7 +45,11 @@ TEST(ListFiles, ProposedRecordNameHasFourteenDigits) {
 }
 
 TEST(ListFiles, DocumentPathOfAProblemEntry) {
-    struct Case { const char* entry; const char* open; const char* del; };
+    struct Case {
+        const char* entry;
+        const char* open;
+        const char* del;
+    };
     const Case cases[] = {
         {"/d/a.doc\t   × 无法打开", "/d/a.doc", "/d/a.doc"},
         {"/d/a.doc\t图片替换与设置   × 只读", "/d/a.doc", "/d/a.doc"},
@@ -60,10 +64,13 @@ TEST(ListFiles, DocumentPathOfAProblemEntry) {
 }
 
 TEST(ListFiles, OnlyAbsoluteWordDocumentsAreOpenedOrDeleted) {
-    struct Case { const char* path; bool ok; };
+    struct Case {
+        const char* path;
+        bool ok;
+    };
     const Case cases[] = {
-        {"/home/u/a.DOCX", true}, {"/home/u/报告.rtf", true}, {"a.doc", false},     {"~/a.doc", false},
-        {"/home/u/a.exe", false},  {"/home/u/", false},        {"", false},          {"https://x/a.doc", false},
+        {"/home/u/a.DOCX", true},    {"/home/u/报告.rtf", true}, {"a.doc", false}, {"~/a.doc", false},
+        {"/home/u/a.exe", false},    {"/home/u/", false},        {"", false},      {"https://x/a.doc", false},
         {"/home/u/a.doc.sh", false},
     };
     for (const Case& c : cases) EXPECT_EQ(run::IsOpenableDocument(c.path), c.ok) << c.path;

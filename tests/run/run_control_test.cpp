@@ -61,8 +61,8 @@ struct CheckRow {
 
 TEST(RunControl, ChecksRefuseTheRunWithTheirMessage) {
     const CheckRow rows[] = {
-        {"move-to folder missing", [](RunFixture& f) { f.Tick("chkSet", 0); },
-         "请选择处理完毕后的文件要保存的目录！", ui::vbInformation, "提示：",
+        {"move-to folder missing", [](RunFixture& f) { f.Tick("chkSet", 0); }, "请选择处理完毕后的文件要保存的目录！",
+         ui::vbInformation, "提示：",
          [](RunFixture& f) {
              EXPECT_EQ(f.get<ui::TabStrip>("sTab").SelectedItem(), 3);
              ASSERT_FALSE(f.dialogs.calls().empty());
@@ -106,9 +106,11 @@ TEST(RunControl, ChecksRefuseTheRunWithTheirMessage) {
              f.Tick("chkOpenPWD", 3);
              f.get("cmdTxtTihuan", 28).setToolTipText(f.folder.path().string());
          },
-         run::kZipFolderInsideSource, ui::vbInformation, "提示：", {}},
-        {"empty queue", [](RunFixture& f) { f.Queue({}); }, "请先添加要处理的任务！", ui::vbExclamation, "提示：",
+         run::kZipFolderInsideSource,
+         ui::vbInformation,
+         "提示：",
          {}},
+        {"empty queue", [](RunFixture& f) { f.Queue({}); }, "请先添加要处理的任务！", ui::vbExclamation, "提示：", {}},
         {"empty list", [](RunFixture& f) { f.Documents({}); }, "请先添加要处理的word文档！", ui::vbExclamation,
          "提示：", [](RunFixture& f) { EXPECT_EQ(app::FrontPanel(f.mw), 29); }},
         {"list never saved", [](RunFixture& f) { f.get<ui::Label>("lblListStatus").setTag(""); },
@@ -269,8 +271,7 @@ TEST(RunControl, RunStateFilesLockAndSummaryAtEachStage) {
     std::vector<std::string> seen;
     f.services.operations[engine::TaskKind::Format] = [&](engine::TaskContext& c) {
         seen.push_back(std::string(fs::exists(f.mw.paths.stadusLog()) ? "stadus" : "-") + "|" +
-                       TempFolder::read(f.mw.paths.curFileLog()) + "|" +
-                       std::to_string(f.ErrLines().size()));
+                       TempFolder::read(f.mw.paths.curFileLog()) + "|" + std::to_string(f.ErrLines().size()));
         // The run lock, as the user sees it while an operation runs.
         EXPECT_FALSE(f.On("cmdPatch", 0));
         EXPECT_FALSE(f.On("cmdPatch", 1));
@@ -314,7 +315,8 @@ TEST(RunControl, RunStateFilesLockAndSummaryAtEachStage) {
     ASSERT_EQ(f.dialogs.messages().size(), 3u);
     EXPECT_EQ(f.dialogs.messages()[0].prompt, run::kBackupNotice);
     EXPECT_EQ(f.dialogs.messages()[2].prompt,
-              "任务处理完毕！共处理了2个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联系寻求帮助。");
+              "任务处理完毕！共处理了2个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联"
+              "系寻求帮助。");
     EXPECT_EQ(f.dialogs.messages()[2].title, "提示");
     // Unlocked.
     for (int i : {0, 1, 5, 6, 7}) EXPECT_TRUE(f.On("cmdPatch", i)) << i;
@@ -341,7 +343,8 @@ TEST(RunControl, LinesPutStraightIntoTheProblemListCount) {
               (std::vector<std::string>{doc + "\t   × PDF", (f.folder / "无.doc").string() + "\t   × 该文件不存在！"}));
     EXPECT_EQ(f.get<ui::Label>("Label33", 57).Caption(), "重要提示：本次处理总计有2条问题记录");
     EXPECT_EQ(f.dialogs.messages().back().prompt,
-              "任务处理完毕！共处理了1个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联系寻求帮助。");
+              "任务处理完毕！共处理了1个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联"
+              "系寻求帮助。");
 }
 
 // The summary counts documents; the record label counts lines.
@@ -360,7 +363,8 @@ TEST(RunControl, SummaryCountsADocumentWithSeveralLinesOnce) {
     ASSERT_EQ(f.list("lstLog").ListCount(), 3);
     EXPECT_EQ(f.get<ui::Label>("Label33", 57).Caption(), "重要提示：本次处理总计有3条问题记录");
     EXPECT_EQ(f.dialogs.messages().back().prompt,
-              "任务处理完毕！共处理了2个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联系寻求帮助。");
+              "任务处理完毕！共处理了2个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联"
+              "系寻求帮助。");
 }
 
 // A run without an engine to the end still ends with its summary, and the summary never says
@@ -375,14 +379,18 @@ TEST(RunControl, EngineMissingEndsTheRunWithoutClaimingSuccess) {
     };
     const std::string gone = std::string("任务已中止！共处理了1个文件，") + run::kEngineGoneEnd;
     const Row rows[] = {
-        {"never started", [](RunFixture& f) { f.refuseFrom = 0; },
-         {engine::kEngineRetryMessage, engine::kNoEngineMessage, run::kNoEngineEnd}, 0, run::kEngineMissingCaption},
+        {"never started",
+         [](RunFixture& f) { f.refuseFrom = 0; },
+         {engine::kEngineRetryMessage, engine::kNoEngineMessage, run::kNoEngineEnd},
+         0,
+         run::kEngineMissingCaption},
         {"lost before the first document and not started again",
          [](RunFixture& f) {
              f.refuseFrom = 1;
              f.onCreate = [](word::sim::SimApplication& a) { a.engine().loseEngine(); };
          },
-         {engine::kEngineGoneMessage, "任务已中止！共处理了0个文件，" + std::string(run::kEngineGoneEnd)}, 0,
+         {engine::kEngineGoneMessage, "任务已中止！共处理了0个文件，" + std::string(run::kEngineGoneEnd)},
+         0,
          run::kEngineMissingCaption},
         {"lost on the first document and not started again",
          [](RunFixture& f) {
@@ -391,7 +399,9 @@ TEST(RunControl, EngineMissingEndsTheRunWithoutClaimingSuccess) {
                  f.app().engine().loseEngine();
              };
          },
-         {engine::kEngineGoneMessage, gone}, 1, "重要提示：本次处理总计有1条问题记录"},
+         {engine::kEngineGoneMessage, gone},
+         1,
+         "重要提示：本次处理总计有1条问题记录"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

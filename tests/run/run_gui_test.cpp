@@ -43,7 +43,8 @@ TEST(RunGui, PauseAndContinueThroughTheWindowDuringARun) {
     auto& list = model->get<ui::ListBox>("lstFilePath");
     std::vector<std::string> docs;
     for (int i = 0; i < 4; ++i) {
-        docs.push_back(p.folder.write("文档" + std::to_string(i) + ".txt", "文档" + std::to_string(i) + "，草稿。\r\n").string());
+        docs.push_back(
+            p.folder.write("文档" + std::to_string(i) + ".txt", "文档" + std::to_string(i) + "，草稿。\r\n").string());
         list.AddItem(docs.back());
     }
     model->get<ui::ListBox>("lstTxtRpc").AddItem("草稿;已处理");
@@ -60,8 +61,8 @@ TEST(RunGui, PauseAndContinueThroughTheWindowDuringARun) {
         QTest::mouseClick(view.widgetFor("cmdPatch", 2), Qt::LeftButton);
         QTimer::singleShot(400, [&] {
             processedAtPause = state.ProcessedCount;
-            pausedSeen = state.PauseFlag == -1 &&
-                         model->get<controls::CommandButton>("cmdPatch", 0).Caption() == "继续";
+            pausedSeen =
+                state.PauseFlag == -1 && model->get<controls::CommandButton>("cmdPatch", 0).Caption() == "继续";
             QApplication::processEvents();
             view.grab().save(QString::fromStdString((ScreenshotFolder() / "paused.png").string()));
             QTest::mouseClick(view.widgetFor("cmdPatch", 0), Qt::LeftButton);

@@ -90,23 +90,33 @@ std::string Read(Started& f, const run::SettingsKey& k) {
     ui::Control& c = f.mw.w.get(k.control, k.index);
     auto b = [](bool v) { return std::string(v ? "True" : "False"); };
     switch (k.encoding) {
-        case Encoding::Tick: return std::to_string(static_cast<controls::CheckBox&>(c).Value());
-        case Encoding::Option: return b(static_cast<controls::OptionButton&>(c).Value());
+        case Encoding::Tick:
+            return std::to_string(static_cast<controls::CheckBox&>(c).Value());
+        case Encoding::Option:
+            return b(static_cast<controls::OptionButton&>(c).Value());
         case Encoding::Index:
         case Encoding::FontList:
         case Encoding::Printer:
-        case Encoding::PrinterName: return std::to_string(dynamic_cast<ui::ListControl&>(c).ListIndex());
+        case Encoding::PrinterName:
+            return std::to_string(dynamic_cast<ui::ListControl&>(c).ListIndex());
         case Encoding::Text:
         case Encoding::Scale:
             if (auto* t = dynamic_cast<ui::TextBox*>(&c)) return t->Text();
             return dynamic_cast<ui::ComboBox&>(c).Text();
-        case Encoding::FontName: return c.font().Name;
-        case Encoding::FontBold: return b(c.font().Bold);
-        case Encoding::FontItalic: return b(c.font().Italic);
-        case Encoding::FontSize: return std::to_string(c.font().Size);
-        case Encoding::ForeColor: return std::to_string(c.ForeColor());
-        case Encoding::BackColor: return std::to_string(c.BackColor());
-        case Encoding::Enabled: return b(c.Enabled());
+        case Encoding::FontName:
+            return c.font().Name;
+        case Encoding::FontBold:
+            return b(c.font().Bold);
+        case Encoding::FontItalic:
+            return b(c.font().Italic);
+        case Encoding::FontSize:
+            return std::to_string(c.font().Size);
+        case Encoding::ForeColor:
+            return std::to_string(c.ForeColor());
+        case Encoding::BackColor:
+            return std::to_string(c.BackColor());
+        case Encoding::Enabled:
+            return b(c.Enabled());
     }
     return "";
 }
@@ -133,8 +143,11 @@ void Randomise(Started& f, const run::SettingsSection& s, std::mt19937& rng) {
     for (const auto& k : s.keys) {
         ui::Control& c = f.mw.w.get(k.control, k.index);
         switch (k.encoding) {
-            case Encoding::Tick: static_cast<controls::CheckBox&>(c).setValue(pick(0, 2)); break;
-            case Encoding::Option: break;  // by group below
+            case Encoding::Tick:
+                static_cast<controls::CheckBox&>(c).setValue(pick(0, 2));
+                break;
+            case Encoding::Option:
+                break;  // by group below
             case Encoding::Index:
             case Encoding::FontList:
             case Encoding::Printer: {
@@ -142,14 +155,17 @@ void Randomise(Started& f, const run::SettingsSection& s, std::mt19937& rng) {
                 l.setListIndex(pick(k.encoding == Encoding::Index ? -1 : 0, l.ListCount() - 1));
                 break;
             }
-            case Encoding::PrinterName: break;
+            case Encoding::PrinterName:
+                break;
             case Encoding::Text:
                 if (auto* t = dynamic_cast<ui::TextBox*>(&c))
                     t->setText(text());
                 else
                     dynamic_cast<ui::ComboBox&>(c).setText(text());
                 break;
-            case Encoding::Scale: static_cast<ui::TextBox&>(c).setText(std::to_string(pick(0, 400))); break;
+            case Encoding::Scale:
+                static_cast<ui::TextBox&>(c).setText(std::to_string(pick(0, 400)));
+                break;
             case Encoding::FontName:
             case Encoding::FontBold:
             case Encoding::FontItalic:
@@ -162,9 +178,15 @@ void Randomise(Started& f, const run::SettingsSection& s, std::mt19937& rng) {
                 c.setFont(font);
                 break;
             }
-            case Encoding::ForeColor: c.setForeColor(static_cast<ui::Colour>(pick(0, 0xFFFFFF))); break;
-            case Encoding::BackColor: c.setBackColor(static_cast<ui::Colour>(pick(0, 0xFFFFFF))); break;
-            case Encoding::Enabled: c.setEnabled(pick(0, 1)); break;
+            case Encoding::ForeColor:
+                c.setForeColor(static_cast<ui::Colour>(pick(0, 0xFFFFFF)));
+                break;
+            case Encoding::BackColor:
+                c.setBackColor(static_cast<ui::Colour>(pick(0, 0xFFFFFF)));
+                break;
+            case Encoding::Enabled:
+                c.setEnabled(pick(0, 1));
+                break;
         }
     }
     for (const auto& k : s.keys) {
@@ -192,21 +214,43 @@ void Randomise(Started& f, const run::SettingsSection& s, std::mt19937& rng) {
 TEST(TaskSettingsKinds, TwentySevenKindsFromTheCatalogue) {
     const auto& kinds = run::SettingsKinds();
     ASSERT_EQ(kinds.size(), 27u);
-    const int order[] = {2, 3, 4, 5, 6, 8, 9, 11, 12, 14, 15, 7, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
-    const std::map<std::string, std::size_t> keyCounts = {
-        {"格式", 54}, {"页面", 22}, {"属性", 15}, {"图片替换与设置", 21}, {"超链接替换与清除", 9},
-        {"文字页眉", 13}, {"图片页眉", 10}, {"文字页脚", 16}, {"图片页脚", 7}, {"文字水印", 7},
-        {"图片水印", 2}, {"转图片", 12}, {"打印", 7}, {"插入文档", 8}, {"合并文档", 3}, {"转换类型", 2},
-        {"繁简转换", 3}, {"设置打开密码", 2}, {"设置修改密码", 2}, {"设置内容保护密码", 5}, {"清除打开密码", 1},
-        {"清除修改密码", 1}, {"清除内容保护密码", 1}, {"更名--替换文字", 3}, {"更名--更改大小写", 2},
-        {"更名--插入文字", 2}, {"更名--删除文字", 2}};
+    const int order[] = {2,  3,  4,  5,  6,  8,  9,  11, 12, 14, 15, 7,  17, 18,
+                         19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+    const std::map<std::string, std::size_t> keyCounts = {{"格式", 54},
+                                                          {"页面", 22},
+                                                          {"属性", 15},
+                                                          {"图片替换与设置", 21},
+                                                          {"超链接替换与清除", 9},
+                                                          {"文字页眉", 13},
+                                                          {"图片页眉", 10},
+                                                          {"文字页脚", 16},
+                                                          {"图片页脚", 7},
+                                                          {"文字水印", 7},
+                                                          {"图片水印", 2},
+                                                          {"转图片", 12},
+                                                          {"打印", 7},
+                                                          {"插入文档", 8},
+                                                          {"合并文档", 3},
+                                                          {"转换类型", 2},
+                                                          {"繁简转换", 3},
+                                                          {"设置打开密码", 2},
+                                                          {"设置修改密码", 2},
+                                                          {"设置内容保护密码", 5},
+                                                          {"清除打开密码", 1},
+                                                          {"清除修改密码", 1},
+                                                          {"清除内容保护密码", 1},
+                                                          {"更名--替换文字", 3},
+                                                          {"更名--更改大小写", 2},
+                                                          {"更名--插入文字", 2},
+                                                          {"更名--删除文字", 2}};
     auto window = form::BuildMainWindow();
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         const auto& k = kinds[i];
         EXPECT_EQ(k.item->number, order[i]) << k.word;
         // the word names its own catalogue text and no other
         for (const auto& item : form::Catalogue())
-            EXPECT_EQ(item.text.find(k.word) != std::string_view::npos, &item == k.item) << k.word << " in " << item.text;
+            EXPECT_EQ(item.text.find(k.word) != std::string_view::npos, &item == k.item)
+                << k.word << " in " << item.text;
         EXPECT_EQ(k.section->name, k.sectionName());
         EXPECT_EQ(k.section->keys.size(), keyCounts.at(std::string(k.sectionName()))) << k.sectionName();
         std::set<std::string_view> keys;
@@ -215,7 +259,8 @@ TEST(TaskSettingsKinds, TwentySevenKindsFromTheCatalogue) {
             ui::Control* c = window->find(key.control, key.index);
             ASSERT_NE(c, nullptr) << key.key;
             if (key.encoding == Encoding::Tick) EXPECT_NE(dynamic_cast<controls::CheckBox*>(c), nullptr) << key.key;
-            if (key.encoding == Encoding::Option) EXPECT_NE(dynamic_cast<controls::OptionButton*>(c), nullptr) << key.key;
+            if (key.encoding == Encoding::Option)
+                EXPECT_NE(dynamic_cast<controls::OptionButton*>(c), nullptr) << key.key;
             if (key.encoding == Encoding::Index) EXPECT_NE(dynamic_cast<ui::ListControl*>(c), nullptr) << key.key;
             if (key.secret) EXPECT_EQ(key.control, "txtPwd");
         }
@@ -236,12 +281,9 @@ TEST(TaskSettingsFiles, FileNamesTakeTheKindsExtension) {
         const char* chosen;
         const char* want;
     } cases[] = {
-        {"/h/我的任务/abc", "/h/我的任务/abc.格式"},
-        {"/h/我的任务/abc.txt", "/h/我的任务/abc.格式"},
-        {"/h/我的任务/abc.格式", "/h/我的任务/abc.格式"},
-        {"/h/我的任务/abc.def.txt", "/h/我的任务/abc.def.格式"},
-        {"/h/我的任务/abc.", "/h/我的任务/abc.格式"},
-        {"/h/v1.2/abc", "/h/v1.2/abc.格式"},
+        {"/h/我的任务/abc", "/h/我的任务/abc.格式"},      {"/h/我的任务/abc.txt", "/h/我的任务/abc.格式"},
+        {"/h/我的任务/abc.格式", "/h/我的任务/abc.格式"}, {"/h/我的任务/abc.def.txt", "/h/我的任务/abc.def.格式"},
+        {"/h/我的任务/abc.", "/h/我的任务/abc.格式"},     {"/h/v1.2/abc", "/h/v1.2/abc.格式"},
     };
     for (const auto& c : cases) EXPECT_EQ(run::SettingsFilePath(c.chosen, ".格式"), c.want) << c.chosen;
 }
@@ -261,7 +303,8 @@ TEST(TaskSettingsFiles, EverySectionOfTheStartedWindowMatchesItsHandWrittenFile)
         const auto& call = f.dialogs.calls().back();
         EXPECT_EQ(call.kind, "ShowSave");
         EXPECT_EQ(call.stateBefore.DialogTitle, "请输入要保存的任务设置名称");
-        EXPECT_EQ(call.stateBefore.Filter, "任务列表 (*" + std::string(kind.extension()) + ")|*" + std::string(kind.extension()));
+        EXPECT_EQ(call.stateBefore.Filter,
+                  "任务列表 (*" + std::string(kind.extension()) + ")|*" + std::string(kind.extension()));
         EXPECT_EQ(fs::path(call.stateBefore.InitDir), f.mw.paths.programFolder / "我的任务");
         EXPECT_EQ(call.stateBefore.FileName, "");
     }
@@ -320,7 +363,8 @@ TEST(TaskSettingsFiles, LoadKeepsTheNotificationRulesOfTheWindow) {
         if (ev == ui::Event::Click) clicked.insert(name);
         if (ev == ui::Event::Change) changed.insert(name);
     }
-    for (const char* list : {"cmbSet(10)", "cmbSet(11)", "cmbSet(0)", "cmbSet(1)", "cmbSet(8)", "cmbSet(9)", "cmbSet(3)"})
+    for (const char* list :
+         {"cmbSet(10)", "cmbSet(11)", "cmbSet(0)", "cmbSet(1)", "cmbSet(8)", "cmbSet(9)", "cmbSet(3)"})
         EXPECT_TRUE(clicked.count(list)) << list;
     EXPECT_FALSE(clicked.count("cmbSet(12)"));  // a size is set by its text
 }
@@ -350,7 +394,9 @@ TEST(TaskSettingsFiles, RefusedValuesChangeNothingAndAreNamed) {
         {12, {{"不保留原页脚选项=1", "不保留原有页脚选项=1"}}, key("不保留原页脚选项")},
         {14, {{"颜色=255", "颜色=red"}}, key("颜色")},
         {17, {{"打印机=1", "打印机=5"}, {"打印机名=PDF打印机", "打印机名="}}, key("打印机")},
-        {17, {{"打印机名=PDF打印机", "打印机名=财务室打印机"}}, "任务设置中的打印机“财务室打印机”在本机上不存在，没有导入任何设置！"},
+        {17,
+         {{"打印机名=PDF打印机", "打印机名=财务室打印机"}},
+         "任务设置中的打印机“财务室打印机”在本机上不存在，没有导入任何设置！"},
         {17, {{"逐份打印选项=1", "逐份打印选项="}}, key("逐份打印选项")},
         {20, {{"选择类型=-1", "选择类型=7"}}, key("选择类型")},
         {24, {{"允许列表=0", "允许列表=4"}}, key("允许列表")},
@@ -393,38 +439,48 @@ TEST(TaskSettingsFiles, AcceptedValuesAsTheFileHoldsThem) {
         // the scale box takes what the panel allows
         {7, {{"缩放=100", "缩放=500"}}, [](Started& f) { EXPECT_EQ(f.get<ui::TextBox>("txtPicLen").Text(), "400"); }},
         // option groups end with one member selected
-        {7, {{"JPG格式=False", "JPG格式=True"}, {"GIF格式=False", "GIF格式=true"}},
+        {7,
+         {{"JPG格式=False", "JPG格式=True"}, {"GIF格式=False", "GIF格式=true"}},
          [&](Started& f) {
              EXPECT_TRUE(opt(f, "optPicFormat", 0));
              for (int i = 1; i <= 4; ++i) EXPECT_FALSE(opt(f, "optPicFormat", i)) << i;
          }},
-        {7, {{"PNG格式=True", "PNG格式=False"}, {"GIF格式=False", "GIF格式=1"}},
+        {7,
+         {{"PNG格式=True", "PNG格式=False"}, {"GIF格式=False", "GIF格式=1"}},
          [&](Started& f) {
              EXPECT_TRUE(opt(f, "optPicFormat", 2));
              EXPECT_FALSE(opt(f, "optPicFormat", 0));
          }},
-        {7, {{"PNG格式=True", "PNG格式=0"}},
+        {7,
+         {{"PNG格式=True", "PNG格式=0"}},
          [&](Started& f) { EXPECT_TRUE(opt(f, "optPicFormat", 0)); }},  // none chosen: the first
-        {21, {{"转简=True", "转简=0"}, {"转繁=False", "转繁=1"}},
+        {21,
+         {{"转简=True", "转简=0"}, {"转繁=False", "转繁=1"}},
          [&](Started& f) {
              EXPECT_FALSE(opt(f, "optRev", 0));
              EXPECT_TRUE(opt(f, "optRev", 1));
          }},
-        {17, {{"页面范围全部选项=True", "页面范围全部选项=False"}, {"页面范围页码=", "页面范围页码=1,3,6-9"}},
+        {17,
+         {{"页面范围全部选项=True", "页面范围全部选项=False"}, {"页面范围页码=", "页面范围页码=1,3,6-9"}},
          [&](Started& f) {
              EXPECT_FALSE(opt(f, "optPrint", 0));
              EXPECT_TRUE(opt(f, "optPrint", 1));
              EXPECT_EQ(f.get<ui::TextBox>("txtPrintCopies", 1).Text(), "1,3,6-9");
          }},
-        {8, {{"选择页眉路径按钮=True", "选择页眉路径按钮=False"}},
+        {8,
+         {{"选择页眉路径按钮=True", "选择页眉路径按钮=False"}},
          [](Started& f) { EXPECT_FALSE(f.get<controls::CommandButton>("cmdOpenDlg", 6).Enabled()); }},
-        {4, {{"标题=", "标题=  年度 报告  "}},
+        {4,
+         {{"标题=", "标题=  年度 报告  "}},
          [](Started& f) { EXPECT_EQ(f.get<ui::TextBox>("txtProperty", 0).Text(), "年度 报告"); }},
         // a password written by another program loads; an empty one leaves the box
-        {25, {{"密码=", "密码=旧密码"}}, [](Started& f) { EXPECT_EQ(f.get<ui::TextBox>("txtPwd", 6).Text(), "旧密码"); }},
+        {25,
+         {{"密码=", "密码=旧密码"}},
+         [](Started& f) { EXPECT_EQ(f.get<ui::TextBox>("txtPwd", 6).Text(), "旧密码"); }},
         {22, {}, [](Started& f) { EXPECT_EQ(f.get<ui::TextBox>("txtPwd", 0).Text(), "typed"); }},
         // a print file without the printer's name selects by position
-        {17, {{"打印机=1", "打印机=0"}, {"打印机名=PDF打印机\r\n", ""}},
+        {17,
+         {{"打印机=1", "打印机=0"}, {"打印机名=PDF打印机\r\n", ""}},
          [](Started& f) { EXPECT_EQ(f.get<ui::ComboBox>("cmbPrint", 2).ListIndex(), 0); }},
     };
     for (const auto& c : cases) {

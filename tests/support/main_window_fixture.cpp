@@ -7,7 +7,9 @@
 
 namespace testing_support {
 
-std::unique_ptr<ui::Window> BuildMainWindowModel() { return form::BuildMainWindow(); }
+std::unique_ptr<ui::Window> BuildMainWindowModel() {
+    return form::BuildMainWindow();
+}
 
 MainWindowFixture::MainWindowFixture(bool installHandlers) {
     std::filesystem::create_directories(mw.paths.programFolder);

@@ -24,14 +24,16 @@ struct MainWindowFixture {
     ui::ScriptedPump pump;
     FakeSeams seams;
     form::MainState state;
-    form::MainWindow mw{*window, state, dialogs, pump, seams, seams,
-                       form::ProgramPaths{folder / "data", folder / "res"}};
+    form::MainWindow mw{
+        *window, state, dialogs, pump, seams, seams, form::ProgramPaths{folder / "data", folder / "res"}};
 
     // installHandlers: the handlers of every module this program has.
     explicit MainWindowFixture(bool installHandlers = true);
 
     template <class T = ui::Control>
-    T& get(std::string_view name, int index = -1) { return window->get<T>(name, index); }
+    T& get(std::string_view name, int index = -1) {
+        return window->get<T>(name, index);
+    }
     ui::ListBox& list(std::string_view name, int index = -1) { return get<ui::ListBox>(name, index); }
     std::vector<std::string> prompts() const {
         std::vector<std::string> r;

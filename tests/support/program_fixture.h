@@ -63,7 +63,9 @@ struct ProgramFixture {
     ProgramFixture();
 
     template <class T = ui::Control>
-    T& get(std::string_view name, int index = -1) { return window->get<T>(name, index); }
+    T& get(std::string_view name, int index = -1) {
+        return window->get<T>(name, index);
+    }
     ui::ListBox& list(std::string_view name, int index = -1) { return get<ui::ListBox>(name, index); }
     std::vector<std::string> prompts() const {
         std::vector<std::string> r;

@@ -224,10 +224,8 @@ TEST(ContentReplacePanel, EntriesSplitAtTheFirstSemicolon) {
         const char* replacement;
         bool field, wild;
     } rows[] = {
-        {"a;b", true, "a", "b", false, false},
-        {"[[域]][[符]]a*b;x;y", true, "a*b", "x;y", true, true},
-        {"前[[符]]后;", true, "前后", "", false, true},
-        {"[[符]][[域]]a;[[域]]", true, "a", "[[域]]", true, true},
+        {"a;b", true, "a", "b", false, false},          {"[[域]][[符]]a*b;x;y", true, "a*b", "x;y", true, true},
+        {"前[[符]]后;", true, "前后", "", false, true}, {"[[符]][[域]]a;[[域]]", true, "a", "[[域]]", true, true},
         {"无分号", false, "", "", false, false},
     };
     for (const Row& r : rows) {

@@ -31,7 +31,9 @@ struct Panel : MainWindowFixture {
     controls::CheckBox& box(const char* name, int index) { return get<controls::CheckBox>(name, index); }
     void add(int button) { get<controls::CommandButton>("cmdTxtTihuan", button).userClick(); }
     Strings queue() { return list("lstPatchOpt", 1).items(); }
-    std::string focused() { return window->focus() ? window->focus()->Name() + std::to_string(window->focus()->Index()) : ""; }
+    std::string focused() {
+        return window->focus() ? window->focus()->Name() + std::to_string(window->focus()->Index()) : "";
+    }
 };
 
 TEST(PageSetupPanel, NotSetBoxesGovernTheirGroups) {
@@ -106,7 +108,7 @@ TEST(PageSetupPanel, AddRefusesValuesThatAreNoLengths) {
         bool queued;
     };
     const Case cases[] = {
-        {8, "2.5", true},   {8, "", true},        {15, "   ", true}, {11, "2,5", false},
+        {8, "2.5", true},     {8, "", true},       {15, "   ", true}, {11, "2,5", false},
         {12, "1.2.3", false}, {16, "厘米", false}, {13, "abc", true},  // paper group off: not checked
     };
     for (const Case& c : cases) {

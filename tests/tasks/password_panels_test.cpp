@@ -34,8 +34,8 @@ struct Panels : MainWindowFixture {
     // "rows list" as enabled flags: the two password rows with their labels, then "只允许：" and the list.
     std::string enabling() {
         auto on = [&](const char* n, int i) { return get(n, i).Enabled() ? '1' : '0'; };
-        return std::string{on("Label9", 5), on("Label9", 6), on("txtPwd", 4), on("txtPwd", 5), ' ', on("Label9", 4),
-                           on("lstProtect", -1)};
+        return std::string{on("Label9", 5), on("Label9", 6),     on("txtPwd", 4), on("txtPwd", 5), ' ',
+                           on("Label9", 4), on("lstProtect", -1)};
     }
     Strings queue() { return list("lstPatchOpt", 1).items(); }
     std::string focused() {
@@ -55,9 +55,7 @@ TEST(PasswordPanels, ProtectionRowsFollowTheTwoBoxes) {
         {1, "1111 11"},  // 编辑限制 too
         {1, "1111 00"},  // 编辑限制 off again: the password rows stay for 格式保护
         {0, "0000 00"},  // the last box off
-        {1, "1111 11"},
-        {0, "1111 11"},
-        {0, "1111 11"},  // 格式保护 off with 编辑限制 still on: nothing changes
+        {1, "1111 11"}, {0, "1111 11"}, {0, "1111 11"},  // 格式保护 off with 编辑限制 still on: nothing changes
         {1, "0000 00"},
     };
     f.pwd(4).setText("保留");
@@ -76,23 +74,50 @@ TEST(PasswordPanels, AddChecksInTheirOrder) {
         const char* name;
         const char* entry;
         std::vector<std::pair<int, const char*>> boxes;  // txtPwd texts
-        std::vector<int> ticks;                           // chkProtect boxes ticked
-        const char* message;                              // "" when queued
+        std::vector<int> ticks;                          // chkProtect boxes ticked
+        const char* message;                             // "" when queued
         const char* focus;
         bool emptied;  // the pair was emptied
     } rows[] = {
         {"both empty: not the mismatch", "22、权限--设置打开密码", {}, {}, "“密码”不能为空！", "txtPwd(0)", false},
-        {"retype empty", "22、权限--设置打开密码", {{0, "abc"}}, {}, "“打开文件时的密码”两次输入的不一致！", "txtPwd(0)", true},
-        {"letter case differs", "22、权限--设置打开密码", {{0, "abc"}, {1, "ABC"}}, {},
-         "“打开文件时的密码”两次输入的不一致！", "txtPwd(0)", true},
+        {"retype empty",
+         "22、权限--设置打开密码",
+         {{0, "abc"}},
+         {},
+         "“打开文件时的密码”两次输入的不一致！",
+         "txtPwd(0)",
+         true},
+        {"letter case differs",
+         "22、权限--设置打开密码",
+         {{0, "abc"}, {1, "ABC"}},
+         {},
+         "“打开文件时的密码”两次输入的不一致！",
+         "txtPwd(0)",
+         true},
         {"spaces only are a password", "22、权限--设置打开密码", {{0, "  "}, {1, "  "}}, {}, "", "", false},
-        {"modify mismatch", "23、权限--设置修改密码", {{2, "甲"}, {3, "乙"}}, {}, "“修改文件时的密码”两次输入的不一致！",
-         "txtPwd(2)", true},
+        {"modify mismatch",
+         "23、权限--设置修改密码",
+         {{2, "甲"}, {3, "乙"}},
+         {},
+         "“修改文件时的密码”两次输入的不一致！",
+         "txtPwd(2)",
+         true},
         {"modify empty", "23、权限--设置修改密码", {}, {}, "“密码”不能为空！", "txtPwd(2)", false},
         {"modify matching", "23、权限--设置修改密码", {{2, "改"}, {3, "改"}}, {}, "", "", false},
-        {"protection without a box", "24、权限--设置内容保护密码", {{4, "p"}, {5, "p"}}, {}, "请选择要保护的项！", "", false},
-        {"protection mismatch", "24、权限--设置内容保护密码", {{4, "p"}, {5, "q"}}, {0}, "“文档内容保护--密码”两次输入的不一致！",
-         "txtPwd(4)", true},
+        {"protection without a box",
+         "24、权限--设置内容保护密码",
+         {{4, "p"}, {5, "p"}},
+         {},
+         "请选择要保护的项！",
+         "",
+         false},
+        {"protection mismatch",
+         "24、权限--设置内容保护密码",
+         {{4, "p"}, {5, "q"}},
+         {0},
+         "“文档内容保护--密码”两次输入的不一致！",
+         "txtPwd(4)",
+         true},
         {"protection empty", "24、权限--设置内容保护密码", {}, {1}, "“密码”不能为空！", "txtPwd(4)", false},
         {"protection, formatting only", "24、权限--设置内容保护密码", {{4, "p"}, {5, "p"}}, {0}, "", "", false},
         {"clear open empty", "25、权限--清除打开密码", {}, {}, "请输入原打开密码！", "txtPwd(6)", false},
@@ -118,7 +143,8 @@ TEST(PasswordPanels, AddChecksInTheirOrder) {
         EXPECT_EQ(f.dialogs.messages()[0].icon, ui::vbInformation);
         EXPECT_TRUE(f.queue().empty());
         EXPECT_EQ(f.focused(), r.focus);
-        for (const auto& [i, text] : r.boxes) EXPECT_EQ(f.pwd(i).Text(), r.emptied ? "" : text) << "txtPwd(" << i << ")";
+        for (const auto& [i, text] : r.boxes)
+            EXPECT_EQ(f.pwd(i).Text(), r.emptied ? "" : text) << "txtPwd(" << i << ")";
     }
 }
 

@@ -58,7 +58,7 @@ TEST(PrintPanel, LeavingTheBoxesCorrectsCopiesAndReportsEachBadSeparator) {
     struct Row {
         const char* range;
         int messages;
-    } rows[] = {{"1,3,6-9", 0}, {"10-12", 0}, {"7,10", 0}, {"", 0}, {"12", 0},
+    } rows[] = {{"1,3,6-9", 0}, {"10-12", 0}, {"7,10", 0}, {"", 0},     {"12", 0},
                 {",3", 1},      {"1,,3", 2},  {"6-", 1},   {"1-3,", 1}, {"-,", 2}};
     for (const Row& r : rows) {
         Panel f;
@@ -70,7 +70,8 @@ TEST(PrintPanel, LeavingTheBoxesCorrectsCopiesAndReportsEachBadSeparator) {
         for (const auto& m : f.dialogs.messages()) EXPECT_EQ(m.title, "提示：");
         EXPECT_EQ(f.box(1).Text(), r.range);
     }
-    for (const auto& [typed, kept] : std::vector<std::pair<std::string, std::string>>{{"", "1"}, {"0", "1"}, {"3", "3"}}) {
+    for (const auto& [typed, kept] :
+         std::vector<std::pair<std::string, std::string>>{{"", "1"}, {"0", "1"}, {"3", "3"}}) {
         Panel f;
         f.box(0).setText(typed);
         f.leave(0);
@@ -96,7 +97,7 @@ TEST(PrintPanel, AddChecksRunInOrder) {
     struct Row {
         Strings printers;
         const char* copies;
-        const char* range;  // nullptr: "全部"
+        const char* range;    // nullptr: "全部"
         const char* message;  // nullptr: queued
         const char* focus;
     } rows[] = {

@@ -24,9 +24,8 @@ struct Queue : MainWindowFixture {
         // The print panel queues only with a printer installed.
         seams.printers = {{"Office-Laser"}, "Office-Laser"};
         app::Form_Load(mw);
-        mw.on("lstPatchOpt", ui::Event::Click, [this](ui::EventArgs& e) {
-            queueClicks.push_back(std::to_string(e.index));
-        });
+        mw.on("lstPatchOpt", ui::Event::Click,
+              [this](ui::EventArgs& e) { queueClicks.push_back(std::to_string(e.index)); });
     }
     // Shows an item's panel (as the navigator does) and presses its add button.
     void add(std::string_view text) {
@@ -94,8 +93,8 @@ TEST(TaskQueue, AppendingLeavesSelectionsAndRaisesNoClick) {
 
 TEST(TaskQueue, ChecksComeBeforeTheDuplicateTest) {
     Queue f;
-    f.mw.addChecks.set(4, {{form::Blank("txtPrintCopies", 0),
-                            {form::Message("请输入份数！"), form::Focus("txtPrintCopies", 0)}}});
+    f.mw.addChecks.set(
+        4, {{form::Blank("txtPrintCopies", 0), {form::Message("请输入份数！"), form::Focus("txtPrintCopies", 0)}}});
     f.add("17、打印");  // the copies box holds "1": passes
     f.get<ui::TextBox>("txtPrintCopies", 0).setText(" ");
     f.add("17、打印");

@@ -89,7 +89,7 @@ TEST(ListBox, ListIndexRaisesClickAndSelects) {
     w.on("lstFilePath", ui::Event::Click, [&](ui::EventArgs&) { r.note("at " + std::to_string(l.ListIndex())); });
     for (auto s : {"a.doc", "b.docx", "c.rtf"}) l.AddItem(s);
     l.setListIndex(1);
-    l.setListIndex(1);  // again: Click again
+    l.setListIndex(1);   // again: Click again
     l.setListIndex(-1);  // none: no Click
     EXPECT_THROW(l.setListIndex(3), std::out_of_range);
     EXPECT_THROW(l.setListIndex(-2), std::out_of_range);
@@ -140,20 +140,25 @@ TEST(ListBox, CheckStyleRaisesItemCheckThenClick) {
 TEST(ListBox, ArrowKeysAndSpaceMoveThroughEntriesAndTabs) {
     struct Case {
         const char* what;
-        int style;       // list style: 1 = check boxes
-        int start;       // ListIndex before the key
+        int style;  // list style: 1 = check boxes
+        int start;  // ListIndex before the key
         int key;
-        int after;       // ListIndex after it
+        int after;  // ListIndex after it
         V lines;
-        bool checked0;   // entry 0's box afterwards
+        bool checked0;  // entry 0's box afterwards
     } cases[] = {
         {"down", 0, 0, ui::vbKeyDown, 1, {"lst.KeyDown", "lst.Click", "lst.KeyUp"}, false},
         {"down at the last", 0, 2, ui::vbKeyDown, 2, {"lst.KeyDown", "lst.KeyUp"}, false},
         {"up", 0, 2, ui::vbKeyUp, 1, {"lst.KeyDown", "lst.Click", "lst.KeyUp"}, false},
         {"up at the first", 0, 0, ui::vbKeyUp, 0, {"lst.KeyDown", "lst.KeyUp"}, false},
         {"down with nothing selected", 0, -1, ui::vbKeyDown, 0, {"lst.KeyDown", "lst.Click", "lst.KeyUp"}, false},
-        {"space toggles a check box", 1, 0, ui::vbKeySpace, 0,
-         {"lst.KeyDown", "lst.ItemCheck", "lst.Click", "lst.KeyPress", "lst.KeyUp"}, true},
+        {"space toggles a check box",
+         1,
+         0,
+         ui::vbKeySpace,
+         0,
+         {"lst.KeyDown", "lst.ItemCheck", "lst.Click", "lst.KeyPress", "lst.KeyUp"},
+         true},
         {"space in a plain list", 0, 0, ui::vbKeySpace, 0, {"lst.KeyDown", "lst.KeyPress", "lst.KeyUp"}, false},
         {"another key", 0, 1, 'A', 1, {"lst.KeyDown", "lst.KeyPress", "lst.KeyUp"}, false},
     };
@@ -235,7 +240,8 @@ TEST(OtherKinds, LabelTabStripStatusBarAndDrops) {
     sb.userClickPanel(3);
     sb.userClickPanel(4);  // no such panel
     pic.userDropFiles({"/tmp/甲.doc", "/tmp/乙.docx"});
-    EXPECT_EQ(r.lines, (V{"lbl.Change", "TabStrip1.Click", "TabStrip1.Click", "StatusBar1.PanelClick", "pic.OLEDragDrop"}));
+    EXPECT_EQ(r.lines,
+              (V{"lbl.Change", "TabStrip1.Click", "TabStrip1.Click", "StatusBar1.PanelClick", "pic.OLEDragDrop"}));
     EXPECT_EQ(panel, 3);
     EXPECT_EQ(dropped, (V{"/tmp/甲.doc", "/tmp/乙.docx"}));
     EXPECT_EQ(tab.SelectedItem(), 1);
@@ -248,9 +254,9 @@ TEST(Control, PropertiesByName) {
         const char* value;
         const char* readBack;
     } cases[] = {
-        {"Text", "页", "页"},          {"Enabled", "False", "False"}, {"Visible", "-1", "True"},
+        {"Text", "页", "页"},         {"Enabled", "False", "False"}, {"Visible", "-1", "True"},
         {"Left", "120", "120"},       {"MaxLength", "5", "5"},       {"ForeColor", "&H8000000F&", "2147483663"},
-        {"FontName", "黑体", "黑体"},  {"Locked", "1", "True"},       {"ToolTipText", "提示", "提示"},
+        {"FontName", "黑体", "黑体"}, {"Locked", "1", "True"},       {"ToolTipText", "提示", "提示"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(t.setProperty(c.name, c.value)) << c.name;

@@ -17,33 +17,35 @@ namespace word::office {
 using css::uno::Any;
 using css::uno::UNO_QUERY;
 
-void Fail(long number, const std::string& text) { throw word::Error(number, text); }
+void Fail(long number, const std::string& text) {
+    throw word::Error(number, text);
+}
 
 namespace {
 const char* const kEngineGoneText = "文档处理引擎已停止响应，本文档未处理完，未保存";
 }
 
 OfficeApp::CostScope::CostScope(OfficeApp* app, const char* member) : app_(app), member_(member) {
-  if (app_->costDepth_++ > 0) return;
-  trips_ = app_->engine_->roundTrips();
-  start_ = std::chrono::steady_clock::now();
+    if (app_->costDepth_++ > 0) return;
+    trips_ = app_->engine_->roundTrips();
+    start_ = std::chrono::steady_clock::now();
 }
 
 OfficeApp::CostScope::~CostScope() {
-  if (--app_->costDepth_ > 0) return;
-  MemberCost& c = app_->costs_[member_];
-  ++c.calls;
-  c.roundTrips += app_->engine_->roundTrips() - trips_;
-  c.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    if (--app_->costDepth_ > 0) return;
+    MemberCost& c = app_->costs_[member_];
+    ++c.calls;
+    c.roundTrips += app_->engine_->roundTrips() - trips_;
+    c.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
 std::vector<OfficeApplication::MemberCost> OfficeApp::MemberCosts() {
-  std::vector<MemberCost> out;
-  for (const auto& [member, c] : costs_) {
-    out.push_back(c);
-    out.back().member = member;
-  }
-  return out;
+    std::vector<MemberCost> out;
+    for (const auto& [member, c] : costs_) {
+        out.push_back(c);
+        out.back().member = member;
+    }
+    return out;
 }
 
 namespace {
@@ -51,111 +53,132 @@ namespace {
 // Members that add no text and no drawing anywhere and move no text out of the main text: they read, move the
 // selection, replace text where it already stands, save or close.
 bool LeavesOutsideTextAlone(const char* member) {
-  static const char* const kMembers[] = {
-      "Find.Execute",         "Selection.HomeKey",    "Selection.EndKey",      "Selection.MoveLeft",
-      "Selection.MoveRight",  "Selection.Start",      "Selection.End",         "Selection.Range",
-      "Selection.WholeStory", "Document.ProtectionType", "Document.ReadOnlyRecommended", "Document.Saved",
-      "Document.Save",        "Document.SaveAs",      "Document.Close",        "Document.Range",
-      "Document.Paragraphs",  "Documents.Open",       "Document.WriteReserved", "Shapes.Count",
-      "Shapes.Item",          "Shape.Type",           "Shape.Name",            "Shape.TextFrame",
-      "Shape.Select",         "TextFrame.HasText",    "TextFrame.TextRange",   "Range.Select",
-  };
-  for (const char* m : kMembers)
-    if (std::strcmp(m, member) == 0) return true;
-  return false;
+    static const char* const kMembers[] = {
+        "Find.Execute",
+        "Selection.HomeKey",
+        "Selection.EndKey",
+        "Selection.MoveLeft",
+        "Selection.MoveRight",
+        "Selection.Start",
+        "Selection.End",
+        "Selection.Range",
+        "Selection.WholeStory",
+        "Document.ProtectionType",
+        "Document.ReadOnlyRecommended",
+        "Document.Saved",
+        "Document.Save",
+        "Document.SaveAs",
+        "Document.Close",
+        "Document.Range",
+        "Document.Paragraphs",
+        "Documents.Open",
+        "Document.WriteReserved",
+        "Shapes.Count",
+        "Shapes.Item",
+        "Shape.Type",
+        "Shape.Name",
+        "Shape.TextFrame",
+        "Shape.Select",
+        "TextFrame.HasText",
+        "TextFrame.TextRange",
+        "Range.Select",
+    };
+    for (const char* m : kMembers)
+        if (std::strcmp(m, member) == 0) return true;
+    return false;
 }
 
 }  // namespace
 
 Reference<css::text::XText> Body(const DocPtr& doc) {
-  if (!doc->body.is()) doc->body = doc->textDoc->getText();
-  return doc->body;
+    if (!doc->body.is()) doc->body = doc->textDoc->getText();
+    return doc->body;
 }
 
 void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& f) {
-  if (!doc || doc->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
-  OfficeApp::CostScope cost(doc->app, member);
-  if (!doc->changedSinceLoad && !LeavesOutsideTextAlone(member)) doc->changedSinceLoad = true;
-  OfficeEngine& engine = doc->app->engine();
-  if (doc->generation != engine.generation() || !engine.Connected()) throw word::EngineLost(kEngineGoneText);
-  try {
-    engine.Call(f);
-  } catch (const EngineDied&) {
-    // Also a document not yet counted among the open ones (the engine died right after loading it).
-    if (!doc->path.empty()) RemoveOwnLockFile(doc->path, engine.process().profileUrl());
-    doc->closed = true;
-    doc->app->Forget(doc.get());
-    throw word::EngineLost(kEngineGoneText);
-  } catch (const word::Error&) {
-    throw;
-  } catch (const css::uno::Exception& e) {
-    Fail(errnum::NotAvailable, std::string(member) + "：" + ToUtf8(e.Message).substr(0, 200));
-  }
+    if (!doc || doc->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
+    OfficeApp::CostScope cost(doc->app, member);
+    if (!doc->changedSinceLoad && !LeavesOutsideTextAlone(member)) doc->changedSinceLoad = true;
+    OfficeEngine& engine = doc->app->engine();
+    if (doc->generation != engine.generation() || !engine.Connected()) throw word::EngineLost(kEngineGoneText);
+    try {
+        engine.Call(f);
+    } catch (const EngineDied&) {
+        // Also a document not yet counted among the open ones (the engine died right after loading it).
+        if (!doc->path.empty()) RemoveOwnLockFile(doc->path, engine.process().profileUrl());
+        doc->closed = true;
+        doc->app->Forget(doc.get());
+        throw word::EngineLost(kEngineGoneText);
+    } catch (const word::Error&) {
+        throw;
+    } catch (const css::uno::Exception& e) {
+        Fail(errnum::NotAvailable, std::string(member) + "：" + ToUtf8(e.Message).substr(0, 200));
+    }
 }
 
 css::uno::Sequence<css::beans::PropertyValue> Props(std::initializer_list<std::pair<const char*, Any>> values) {
-  css::uno::Sequence<css::beans::PropertyValue> s(static_cast<sal_Int32>(values.size()));
-  auto* out = s.getArray();
-  for (const auto& [name, value] : values) {
-    out->Name = OUString::createFromAscii(name);
-    out->Value = value;
-    ++out;
-  }
-  return s;
+    css::uno::Sequence<css::beans::PropertyValue> s(static_cast<sal_Int32>(values.size()));
+    auto* out = s.getArray();
+    for (const auto& [name, value] : values) {
+        out->Name = OUString::createFromAscii(name);
+        out->Value = value;
+        ++out;
+    }
+    return s;
 }
 
 std::string PathOfUrl(const OUString& url) {
-  std::string u = ToUtf8(url);
-  if (u.rfind("file://", 0) != 0) return "";
-  std::string raw = u.substr(7), out;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '%' && i + 2 < raw.size()) {
-      out += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
-      out += raw[i];
+    std::string u = ToUtf8(url);
+    if (u.rfind("file://", 0) != 0) return "";
+    std::string raw = u.substr(7), out;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '%' && i + 2 < raw.size()) {
+            out += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += raw[i];
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 std::string StoryText(const Reference<css::text::XTextRange>& range) {
-  // Writer joins paragraphs with a line feed; the object model ends each with "\r".
-  std::string s = ToUtf8(range->getString());
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-    out += s[i] == '\n' ? '\r' : s[i];
-  }
-  return out;
+    // Writer joins paragraphs with a line feed; the object model ends each with "\r".
+    std::string s = ToUtf8(range->getString());
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
+        out += s[i] == '\n' ? '\r' : s[i];
+    }
+    return out;
 }
 
 void SetStoryText(const Reference<css::text::XText>& text, const Reference<css::text::XTextRange>& range,
                   const std::string& value) {
-  if (value.find_first_of("\r\v\f") == std::string::npos) {
-    range->setString(FromUtf8(value));
-    return;
-  }
-  Reference<css::text::XTextCursor> cur = text->createTextCursorByRange(range);
-  cur->setString(OUString());
-  std::string piece;
-  auto flush = [&] {
-    if (!piece.empty()) text->insertString(Rg(cur), FromUtf8(piece), false);
-    piece.clear();
-  };
-  for (char c : value) {
-    if (c == '\r' || c == '\v' || c == '\f') {
-      flush();
-      text->insertControlCharacter(Rg(cur),
-                                   c == '\v' ? css::text::ControlCharacter::LINE_BREAK
-                                             : css::text::ControlCharacter::PARAGRAPH_BREAK,
-                                   false);
-    } else {
-      piece += c;
+    if (value.find_first_of("\r\v\f") == std::string::npos) {
+        range->setString(FromUtf8(value));
+        return;
     }
-  }
-  flush();
+    Reference<css::text::XTextCursor> cur = text->createTextCursorByRange(range);
+    cur->setString(OUString());
+    std::string piece;
+    auto flush = [&] {
+        if (!piece.empty()) text->insertString(Rg(cur), FromUtf8(piece), false);
+        piece.clear();
+    };
+    for (char c : value) {
+        if (c == '\r' || c == '\v' || c == '\f') {
+            flush();
+            text->insertControlCharacter(
+                Rg(cur),
+                c == '\v' ? css::text::ControlCharacter::LINE_BREAK : css::text::ControlCharacter::PARAGRAPH_BREAK,
+                false);
+        } else {
+            piece += c;
+        }
+    }
+    flush();
 }
 
 // ---- application ----
@@ -163,21 +186,21 @@ void SetStoryText(const Reference<css::text::XText>& text, const Reference<css::
 namespace {
 
 class OfficeOptions : public word::Options {
- public:
-  explicit OfficeOptions(std::shared_ptr<OfficeApp> app) : app_(std::move(app)) {}
-  // The engine is private and headless: these are kept for the run to save and restore.
-  long CheckSpellingAsYouType() override { return app_->spelling; }
-  void CheckSpellingAsYouType(long v) override { app_->spelling = v ? word::True : word::False; }
-  long CheckGrammarAsYouType() override { return app_->grammar; }
-  void CheckGrammarAsYouType(long v) override { app_->grammar = v ? word::True : word::False; }
-  long SaveInterval() override { return app_->saveInterval; }
-  void SaveInterval(long v) override {
-    if (v < 0 || v > 120) Fail(errnum::InvalidArgument, "Options.SaveInterval：值超出范围");
-    app_->saveInterval = v;
-  }
+public:
+    explicit OfficeOptions(std::shared_ptr<OfficeApp> app) : app_(std::move(app)) {}
+    // The engine is private and headless: these are kept for the run to save and restore.
+    long CheckSpellingAsYouType() override { return app_->spelling; }
+    void CheckSpellingAsYouType(long v) override { app_->spelling = v ? word::True : word::False; }
+    long CheckGrammarAsYouType() override { return app_->grammar; }
+    void CheckGrammarAsYouType(long v) override { app_->grammar = v ? word::True : word::False; }
+    long SaveInterval() override { return app_->saveInterval; }
+    void SaveInterval(long v) override {
+        if (v < 0 || v > 120) Fail(errnum::InvalidArgument, "Options.SaveInterval：值超出范围");
+        app_->saveInterval = v;
+    }
 
- private:
-  std::shared_ptr<OfficeApp> app_;
+private:
+    std::shared_ptr<OfficeApp> app_;
 };
 
 }  // namespace
@@ -185,83 +208,86 @@ class OfficeOptions : public word::Options {
 Ptr<word::Documents> MakeDocuments(const std::shared_ptr<OfficeApp>& app);
 
 OfficeApp::OfficeApp(const OfficeConfig& config) {
-  EngineOptions o;
-  if (!config.programDir.empty()) o.programDir = config.programDir;
-  o.cacheFolder = config.cacheFolder;
-  o.callTimeout = config.callTimeout;
-  o.recycleAfter = config.recycleAfter;
-  o.registry = config.registry;
-  if (!o.registry) {
-    ownRegistry_ = std::make_unique<platform::EngineRegistry>();
-    o.registry = ownRegistry_.get();
-  }
-  engine_ = std::make_unique<OfficeEngine>(o);
-  // A dead engine leaves its lock files beside the documents it had open.
-  engine_->SetOnLost([this] {
-    for (const DocPtr& d : docs_)
-      if (!d->path.empty()) RemoveOwnLockFile(d->path, engine_->process().profileUrl());
-  });
+    EngineOptions o;
+    if (!config.programDir.empty()) o.programDir = config.programDir;
+    o.cacheFolder = config.cacheFolder;
+    o.callTimeout = config.callTimeout;
+    o.recycleAfter = config.recycleAfter;
+    o.registry = config.registry;
+    if (!o.registry) {
+        ownRegistry_ = std::make_unique<platform::EngineRegistry>();
+        o.registry = ownRegistry_.get();
+    }
+    engine_ = std::make_unique<OfficeEngine>(o);
+    // A dead engine leaves its lock files beside the documents it had open.
+    engine_->SetOnLost([this] {
+        for (const DocPtr& d : docs_)
+            if (!d->path.empty()) RemoveOwnLockFile(d->path, engine_->process().profileUrl());
+    });
 }
 
 OfficeApp::~OfficeApp() {
-  engine_.reset();  // ends the engine before the registry goes
+    engine_.reset();  // ends the engine before the registry goes
 }
 
 void OfficeApp::EnsureEngine() {
-  try {
-    engine_->EnsureRunning();
-  } catch (const EngineDied& e) {
-    throw word::EngineLost("文档处理引擎无法启动：" + e.what);
-  } catch (const std::exception& e) {
-    throw word::EngineLost(std::string("文档处理引擎无法启动：") + e.what());
-  } catch (const css::uno::Exception& e) {
-    throw word::EngineLost("文档处理引擎无法启动：" + ToUtf8(e.Message));
-  } catch (...) {
-    throw word::EngineLost("文档处理引擎无法启动");
-  }
+    try {
+        engine_->EnsureRunning();
+    } catch (const EngineDied& e) {
+        throw word::EngineLost("文档处理引擎无法启动：" + e.what);
+    } catch (const std::exception& e) {
+        throw word::EngineLost(std::string("文档处理引擎无法启动：") + e.what());
+    } catch (const css::uno::Exception& e) {
+        throw word::EngineLost("文档处理引擎无法启动：" + ToUtf8(e.Message));
+    } catch (...) {
+        throw word::EngineLost("文档处理引擎无法启动");
+    }
 }
 
-Ptr<word::Options> OfficeApp::Options() { return std::make_shared<OfficeOptions>(shared_from_this()); }
-Ptr<word::Documents> OfficeApp::Documents() { return MakeDocuments(shared_from_this()); }
+Ptr<word::Options> OfficeApp::Options() {
+    return std::make_shared<OfficeOptions>(shared_from_this());
+}
+Ptr<word::Documents> OfficeApp::Documents() {
+    return MakeDocuments(shared_from_this());
+}
 
 Ptr<word::Document> OfficeApp::ActiveDocument() {
-  DocPtr d = active();
-  if (!d || d->closed) Fail(errnum::NotAvailable, "Application.ActiveDocument：没有打开的文档");
-  return MakeDocument(d);
+    DocPtr d = active();
+    if (!d || d->closed) Fail(errnum::NotAvailable, "Application.ActiveDocument：没有打开的文档");
+    return MakeDocument(d);
 }
 
 Ptr<word::Selection> OfficeApp::Selection() {
-  DocPtr d = active();
-  if (!d || d->closed) Fail(errnum::NotAvailable, "Application.Selection：没有打开的文档");
-  return MakeSelection(d);
+    DocPtr d = active();
+    if (!d || d->closed) Fail(errnum::NotAvailable, "Application.Selection：没有打开的文档");
+    return MakeSelection(d);
 }
 
 void OfficeApp::Forget(const DocState* doc) {
-  std::erase_if(docs_, [&](const DocPtr& d) { return d.get() == doc || d->closed; });
+    std::erase_if(docs_, [&](const DocPtr& d) { return d.get() == doc || d->closed; });
 }
 
 void OfficeApp::Quit(OptLong SaveChanges) {
-  for (auto d : std::vector<DocPtr>(docs_)) {
-    if (d->closed) continue;
-    try {
-      MakeDocument(d)->Close(SaveChanges);
-    } catch (const word::Error&) {
+    for (auto d : std::vector<DocPtr>(docs_)) {
+        if (d->closed) continue;
+        try {
+            MakeDocument(d)->Close(SaveChanges);
+        } catch (const word::Error&) {}
     }
-  }
-  docs_.clear();
-  engine_->Shutdown();
+    docs_.clear();
+    engine_->Shutdown();
 }
 
 std::shared_ptr<OfficeApplication> OfficeApplication::Create(const OfficeConfig& config) {
-  auto app = std::make_shared<OfficeApp>(config);
-  app->EnsureEngine();
-  return app;
+    auto app = std::make_shared<OfficeApp>(config);
+    app->EnsureEngine();
+    return app;
 }
 
 bool OfficeInstalled() {
-  const std::filesystem::path dir = ORVANTA_LO_PROGRAM_DIR;
-  return ::access((dir / "soffice.bin").c_str(), X_OK) == 0 && std::filesystem::exists(dir / "types.rdb") &&
-         std::filesystem::exists(dir / "types" / "offapi.rdb");
+    const std::filesystem::path dir = ORVANTA_LO_PROGRAM_DIR;
+    return ::access((dir / "soffice.bin").c_str(), X_OK) == 0 && std::filesystem::exists(dir / "types.rdb") &&
+           std::filesystem::exists(dir / "types" / "offapi.rdb");
 }
 
 }  // namespace word::office

@@ -19,16 +19,16 @@ class EngineRegistry;
 namespace word::office {
 
 struct OfficeConfig {
-  // The engine's program folder (soffice.bin, types.rdb); empty: the one found at build time.
-  std::filesystem::path programDir;
-  // Where the engine's profiles live; empty: the user's cache folder (OfficeCacheFolder()).
-  std::filesystem::path cacheFolder;
-  // Registry of the engine's processes; null: the default registry under $XDG_RUNTIME_DIR/orvanta.
-  platform::EngineRegistry* registry = nullptr;
-  // One call to the engine that takes longer costs the document in hand.
-  std::chrono::milliseconds callTimeout{60000};
-  // The engine is started afresh after this many documents (between documents, with none open).
-  int recycleAfter = 200;
+    // The engine's program folder (soffice.bin, types.rdb); empty: the one found at build time.
+    std::filesystem::path programDir;
+    // Where the engine's profiles live; empty: the user's cache folder (OfficeCacheFolder()).
+    std::filesystem::path cacheFolder;
+    // Registry of the engine's processes; null: the default registry under $XDG_RUNTIME_DIR/orvanta.
+    platform::EngineRegistry* registry = nullptr;
+    // One call to the engine that takes longer costs the document in hand.
+    std::chrono::milliseconds callTimeout{60000};
+    // The engine is started afresh after this many documents (between documents, with none open).
+    int recycleAfter = 200;
 };
 
 // Error number of a load during which the engine ended or hung: the load is not tried with other passwords, and
@@ -39,26 +39,26 @@ constexpr long kEngineGoneNumber = word::errnum::EngineGone;
 // word::EngineLost: the document in hand is lost unsaved, and the run goes on with a new engine.
 
 class OfficeApplication : public word::Application {
- public:
-  // Starts the engine. Throws word::EngineLost when it cannot be started.
-  static std::shared_ptr<OfficeApplication> Create(const OfficeConfig& config = {});
+public:
+    // Starts the engine. Throws word::EngineLost when it cannot be started.
+    static std::shared_ptr<OfficeApplication> Create(const OfficeConfig& config = {});
 
-  // The engine process now (0 when none runs), for supervision and tests.
-  virtual pid_t EnginePid() = 0;
-  // How many times an engine process was started and connected.
-  virtual int EngineStarts() = 0;
-  // Round trips to the engine since this application was made (every engine it started), for measuring.
-  virtual std::uint64_t EngineRoundTrips() = 0;
-  // What each member cost since this application was made: calls, round trips and seconds, counted at the
-  // outermost member (a member that calls another is counted once, as itself).
-  struct MemberCost {
-    std::string member;
-    long calls = 0;
-    std::uint64_t roundTrips = 0;
-    double seconds = 0;
-  };
-  virtual std::vector<MemberCost> MemberCosts() = 0;
-  virtual void SetCallTimeout(std::chrono::milliseconds timeout) = 0;
+    // The engine process now (0 when none runs), for supervision and tests.
+    virtual pid_t EnginePid() = 0;
+    // How many times an engine process was started and connected.
+    virtual int EngineStarts() = 0;
+    // Round trips to the engine since this application was made (every engine it started), for measuring.
+    virtual std::uint64_t EngineRoundTrips() = 0;
+    // What each member cost since this application was made: calls, round trips and seconds, counted at the
+    // outermost member (a member that calls another is counted once, as itself).
+    struct MemberCost {
+        std::string member;
+        long calls = 0;
+        std::uint64_t roundTrips = 0;
+        double seconds = 0;
+    };
+    virtual std::vector<MemberCost> MemberCosts() = 0;
+    virtual void SetCallTimeout(std::chrono::milliseconds timeout) = 0;
 };
 
 // True when the engine's program and type libraries are installed.

@@ -3,51 +3,50 @@
 
 namespace word::office {
 
-using css::uno::Any;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
 using css::text::XText;
 using css::text::XTextCursor;
 using css::text::XTextRange;
+using css::uno::Any;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
 class OfficeCharacters : public word::Characters {
- public:
-  OfficeCharacters(DocPtr doc, Reference<XText> story, Reference<XTextCursor> cur, bool withFinalMark)
-      : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)), final_(withFinalMark) {}
-  long Count() override {
-    return InvokeR<long>(doc_, "Characters.Count",
-                         [&] { return Steps() + (final_ ? 1L : 0L); });
-  }
-  Ptr<word::Range> Item(long index) override {
-    Ptr<word::Range> r;
-    Invoke(doc_, "Characters.Item", [&] {
-      const long first = OffsetOf(story_, cur_->getStart());
-      const long n = OffsetOf(story_, cur_->getEnd()) - first;
-      if (index < 1 || index > n) Fail(errnum::NoSuchItem, "Characters.Item：集合中没有此成员");
-      const long start = first + index - 1;
-      Reference<XTextCursor> c = CursorAt(story_, start);
-      c->goRight(1, true);
-      r = MakeRange(doc_, story_, c, false);
-    });
-    return r;
-  }
+public:
+    OfficeCharacters(DocPtr doc, Reference<XText> story, Reference<XTextCursor> cur, bool withFinalMark)
+        : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)), final_(withFinalMark) {}
+    long Count() override {
+        return InvokeR<long>(doc_, "Characters.Count", [&] { return Steps() + (final_ ? 1L : 0L); });
+    }
+    Ptr<word::Range> Item(long index) override {
+        Ptr<word::Range> r;
+        Invoke(doc_, "Characters.Item", [&] {
+            const long first = OffsetOf(story_, cur_->getStart());
+            const long n = OffsetOf(story_, cur_->getEnd()) - first;
+            if (index < 1 || index > n) Fail(errnum::NoSuchItem, "Characters.Item：集合中没有此成员");
+            const long start = first + index - 1;
+            Reference<XTextCursor> c = CursorAt(story_, start);
+            c->goRight(1, true);
+            r = MakeRange(doc_, story_, c, false);
+        });
+        return r;
+    }
 
- private:
-  // One character per cursor step, as the offsets count.
-  long Steps() { return OffsetOf(story_, cur_->getEnd()) - OffsetOf(story_, cur_->getStart()); }
-  DocPtr doc_;
-  Reference<XText> story_;
-  Reference<XTextCursor> cur_;
-  bool final_;
+private:
+    // One character per cursor step, as the offsets count.
+    long Steps() { return OffsetOf(story_, cur_->getEnd()) - OffsetOf(story_, cur_->getStart()); }
+    DocPtr doc_;
+    Reference<XText> story_;
+    Reference<XTextCursor> cur_;
+    bool final_;
 };
 
 }  // namespace
 
-Ptr<word::Characters> MakeCharacters(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextCursor>& cur,
-                                     bool withFinalMark) {
-  return std::make_shared<OfficeCharacters>(doc, story, cur, withFinalMark);
+Ptr<word::Characters> MakeCharacters(const DocPtr& doc, const Reference<XText>& story,
+                                     const Reference<XTextCursor>& cur, bool withFinalMark) {
+    return std::make_shared<OfficeCharacters>(doc, story, cur, withFinalMark);
 }
 
 }  // namespace word::office

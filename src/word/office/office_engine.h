@@ -21,114 +21,114 @@ namespace word::office {
 namespace css = ::com::sun::star;
 
 struct EngineOptions {
-  std::filesystem::path programDir = ORVANTA_LO_PROGRAM_DIR;
-  std::filesystem::path cacheFolder;  // empty: OfficeCacheFolder()
-  platform::EngineRegistry* registry = nullptr;
-  std::chrono::milliseconds callTimeout{60000};   // one call to the engine
-  std::chrono::milliseconds startTimeout{90000};  // start-up until the pipe answers
-  int recycleAfter = 200;                         // documents opened before the engine is started afresh
+    std::filesystem::path programDir = ORVANTA_LO_PROGRAM_DIR;
+    std::filesystem::path cacheFolder;  // empty: OfficeCacheFolder()
+    platform::EngineRegistry* registry = nullptr;
+    std::chrono::milliseconds callTimeout{60000};   // one call to the engine
+    std::chrono::milliseconds startTimeout{90000};  // start-up until the pipe answers
+    int recycleAfter = 200;                         // documents opened before the engine is started afresh
 };
 
 // Raised by the supervision when the engine died or hung during a call; the caller turns it into a word error
 // for the document in hand.
 struct EngineDied {
-  std::string what;
+    std::string what;
 };
 
 class OfficeEngine {
- public:
-  explicit OfficeEngine(EngineOptions options);
-  ~OfficeEngine();
-  OfficeEngine(const OfficeEngine&) = delete;
-  OfficeEngine& operator=(const OfficeEngine&) = delete;
+public:
+    explicit OfficeEngine(EngineOptions options);
+    ~OfficeEngine();
+    OfficeEngine(const OfficeEngine&) = delete;
+    OfficeEngine& operator=(const OfficeEngine&) = delete;
 
-  // A live, connected engine: starts one (again) when there is none. Throws EngineDied when it cannot.
-  void EnsureRunning();
-  bool Connected() const { return desktop_.is(); }
-  // Changes whenever the engine is lost or restarted: objects of an earlier generation are gone.
-  std::uint64_t generation() const { return generation_; }
+    // A live, connected engine: starts one (again) when there is none. Throws EngineDied when it cannot.
+    void EnsureRunning();
+    bool Connected() const { return desktop_.is(); }
+    // Changes whenever the engine is lost or restarted: objects of an earlier generation are gone.
+    std::uint64_t generation() const { return generation_; }
 
-  css::uno::Reference<css::uno::XComponentContext> context() const { return remoteContext_; }
-  css::uno::Reference<css::frame::XDesktop2> desktop() const { return desktop_; }
-  OfficeProcess& process() { return process_; }
+    css::uno::Reference<css::uno::XComponentContext> context() const { return remoteContext_; }
+    css::uno::Reference<css::frame::XDesktop2> desktop() const { return desktop_; }
+    OfficeProcess& process() { return process_; }
 
-  // Runs `f` under the watchdog. A hang (no return within the call timeout), a crash or a lost connection ends
-  // our engine and throws EngineDied; other UNO exceptions pass through unchanged.
-  template <class F>
-  auto Call(F&& f) -> decltype(f()) {
-    Arm();
-    try {
-      if constexpr (std::is_void_v<decltype(f())>) {
-        f();
-        Disarm();
-        return;
-      } else {
-        auto r = f();
-        Disarm();
-        return r;
-      }
-    } catch (const css::uno::RuntimeException& e) {
-      Disarm();
-      CheckLost(e.Message);
-      throw;
-    } catch (...) {
-      Disarm();
-      throw;
+    // Runs `f` under the watchdog. A hang (no return within the call timeout), a crash or a lost connection ends
+    // our engine and throws EngineDied; other UNO exceptions pass through unchanged.
+    template <class F>
+    auto Call(F&& f) -> decltype(f()) {
+        Arm();
+        try {
+            if constexpr (std::is_void_v<decltype(f())>) {
+                f();
+                Disarm();
+                return;
+            } else {
+                auto r = f();
+                Disarm();
+                return r;
+            }
+        } catch (const css::uno::RuntimeException& e) {
+            Disarm();
+            CheckLost(e.Message);
+            throw;
+        } catch (...) {
+            Disarm();
+            throw;
+        }
     }
-  }
 
-  // Documents opened since the start and currently open; recycling happens only with none open.
-  void NoteOpened() { ++openedSinceStart_, ++openNow_; }
-  void NoteClosed() {
-    if (openNow_ > 0) --openNow_;
-  }
-  int openNow() const { return openNow_; }
-  // Before a document is opened: starts the engine afresh when it is due for recycling and nothing is open.
-  void RecycleIfDue();
-  // Raises the recycling threshold so that this engine opens `documents` more documents before it is due.
-  void DeferRecycling(int documents) { options_.recycleAfter = openedSinceStart_ + documents; }
+    // Documents opened since the start and currently open; recycling happens only with none open.
+    void NoteOpened() { ++openedSinceStart_, ++openNow_; }
+    void NoteClosed() {
+        if (openNow_ > 0) --openNow_;
+    }
+    int openNow() const { return openNow_; }
+    // Before a document is opened: starts the engine afresh when it is due for recycling and nothing is open.
+    void RecycleIfDue();
+    // Raises the recycling threshold so that this engine opens `documents` more documents before it is due.
+    void DeferRecycling(int documents) { options_.recycleAfter = openedSinceStart_ + documents; }
 
-  void SetCallTimeout(std::chrono::milliseconds t) { options_.callTimeout = t; }
-  std::chrono::milliseconds callTimeout() const { return options_.callTimeout; }
-  int starts() const { return starts_; }
-  // Round trips to the engine since this object was made: every message the engine sends back (a call's
-  // reply, or a call of its own), counted where the connection reads them, over all engines it started.
-  std::uint64_t roundTrips() const { return roundTrips_.load(std::memory_order_relaxed); }
+    void SetCallTimeout(std::chrono::milliseconds t) { options_.callTimeout = t; }
+    std::chrono::milliseconds callTimeout() const { return options_.callTimeout; }
+    int starts() const { return starts_; }
+    // Round trips to the engine since this object was made: every message the engine sends back (a call's
+    // reply, or a call of its own), counted where the connection reads them, over all engines it started.
+    std::uint64_t roundTrips() const { return roundTrips_.load(std::memory_order_relaxed); }
 
-  // Ends the engine: terminate politely, then kill. Open documents are lost.
-  void Shutdown();
-  // Marks the engine lost after a failure and ends our process.
-  void Lose(const std::string& why);
-  // Called when the engine is lost with documents open (before the loss is marked): tidies what the dead
-  // engine left beside the user's documents.
-  void SetOnLost(std::function<void()> f) { onLost_ = std::move(f); }
+    // Ends the engine: terminate politely, then kill. Open documents are lost.
+    void Shutdown();
+    // Marks the engine lost after a failure and ends our process.
+    void Lose(const std::string& why);
+    // Called when the engine is lost with documents open (before the loss is marked): tidies what the dead
+    // engine left beside the user's documents.
+    void SetOnLost(std::function<void()> f) { onLost_ = std::move(f); }
 
- private:
-  void Start();
-  void Arm();
-  void Disarm();
-  void CheckLost(const rtl::OUString& message);
-  void WatchdogLoop();
+private:
+    void Start();
+    void Arm();
+    void Disarm();
+    void CheckLost(const rtl::OUString& message);
+    void WatchdogLoop();
 
-  EngineOptions options_;
-  OfficeProcess process_;
-  css::uno::Reference<css::uno::XComponentContext> remoteContext_;
-  css::uno::Reference<css::frame::XDesktop2> desktop_;
-  std::uint64_t generation_ = 1;
-  int openedSinceStart_ = 0;
-  int openNow_ = 0;
-  int starts_ = 0;
-  int depth_ = 0;
+    EngineOptions options_;
+    OfficeProcess process_;
+    css::uno::Reference<css::uno::XComponentContext> remoteContext_;
+    css::uno::Reference<css::frame::XDesktop2> desktop_;
+    std::uint64_t generation_ = 1;
+    int openedSinceStart_ = 0;
+    int openNow_ = 0;
+    int starts_ = 0;
+    int depth_ = 0;
 
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::atomic<bool> armed_{false};
-  std::atomic<bool> fired_{false};
-  std::atomic<std::chrono::steady_clock::rep> deadline_{0};
-  bool quit_ = false;
-  std::function<void()> onLost_;
-  std::thread watchdog_;
-  std::atomic<std::uint64_t> roundTrips_{0};
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::atomic<bool> armed_{false};
+    std::atomic<bool> fired_{false};
+    std::atomic<std::chrono::steady_clock::rep> deadline_{0};
+    bool quit_ = false;
+    std::function<void()> onLost_;
+    std::thread watchdog_;
+    std::atomic<std::uint64_t> roundTrips_{0};
 };
 
 // The local UNO context used to reach the engine (created once per program).

@@ -19,140 +19,140 @@
 
 namespace word::office {
 
-using css::uno::Any;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
 using css::text::XText;
 using css::text::XTextCursor;
 using css::text::XTextRange;
+using css::uno::Any;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
 // One search of a field's code text: the matches replaced in `text`; the number of matches.
 struct CodeSearch {
-  FindRegex re;
-  std::vector<ReplacementPiece> pieces;
-  std::unique_ptr<icu::RegexPattern> pattern;
+    FindRegex re;
+    std::vector<ReplacementPiece> pieces;
+    std::unique_ptr<icu::RegexPattern> pattern;
 
-  long Replace(std::string& text) const {
-    UErrorCode st = U_ZERO_ERROR;
-    const icu::UnicodeString in = icu::UnicodeString::fromUTF8(text);
-    std::unique_ptr<icu::RegexMatcher> m(pattern->matcher(in, st));
-    if (U_FAILURE(st)) return 0;
-    std::string out;
-    int32_t last = 0;
-    long here = 0;
-    while (m->find()) {
-      const int32_t s0 = m->start(st), e0 = m->end(st);
-      if (e0 == s0) continue;
-      std::string before, matched;
-      in.tempSubStringBetween(last, s0).toUTF8String(before);
-      in.tempSubStringBetween(s0, e0).toUTF8String(matched);
-      out += before + ReplacementFor(pieces, re, matched);
-      last = e0;
-      ++here;
+    long Replace(std::string& text) const {
+        UErrorCode st = U_ZERO_ERROR;
+        const icu::UnicodeString in = icu::UnicodeString::fromUTF8(text);
+        std::unique_ptr<icu::RegexMatcher> m(pattern->matcher(in, st));
+        if (U_FAILURE(st)) return 0;
+        std::string out;
+        int32_t last = 0;
+        long here = 0;
+        while (m->find()) {
+            const int32_t s0 = m->start(st), e0 = m->end(st);
+            if (e0 == s0) continue;
+            std::string before, matched;
+            in.tempSubStringBetween(last, s0).toUTF8String(before);
+            in.tempSubStringBetween(s0, e0).toUTF8String(matched);
+            out += before + ReplacementFor(pieces, re, matched);
+            last = e0;
+            ++here;
+        }
+        if (!here) return 0;
+        std::string rest;
+        in.tempSubStringBetween(last).toUTF8String(rest);
+        text = out + rest;
+        return here;
     }
-    if (!here) return 0;
-    std::string rest;
-    in.tempSubStringBetween(last).toUTF8String(rest);
-    text = out + rest;
-    return here;
-  }
-  // A text property of a UNO object: rewritten when the code in it holds a match.
-  long ReplaceProperty(const Reference<css::beans::XPropertySet>& p, const char* name) const {
-    if (!p.is() || !p->getPropertySetInfo()->hasPropertyByName(OUString::createFromAscii(name))) return 0;
-    OUString value;
-    if (!(p->getPropertyValue(OUString::createFromAscii(name)) >>= value)) return 0;
-    std::string text = ToUtf8(value);
-    const long n = Replace(text);
-    if (n) p->setPropertyValue(OUString::createFromAscii(name), Any(FromUtf8(text)));
-    return n;
-  }
+    // A text property of a UNO object: rewritten when the code in it holds a match.
+    long ReplaceProperty(const Reference<css::beans::XPropertySet>& p, const char* name) const {
+        if (!p.is() || !p->getPropertySetInfo()->hasPropertyByName(OUString::createFromAscii(name))) return 0;
+        OUString value;
+        if (!(p->getPropertyValue(OUString::createFromAscii(name)) >>= value)) return 0;
+        std::string text = ToUtf8(value);
+        const long n = Replace(text);
+        if (n) p->setPropertyValue(OUString::createFromAscii(name), Any(FromUtf8(text)));
+        return n;
+    }
 };
 
 // What Writer keeps of a Word field's code, by field kind: the properties the code is rebuilt from when the
 // document is written again. On the field itself, or (master) on the field master it depends on.
 struct CodeProperties {
-  const char* kind;
-  std::vector<const char*> field;
-  std::vector<const char*> master;
+    const char* kind;
+    std::vector<const char*> field;
+    std::vector<const char*> master;
 };
 const CodeProperties kFieldCodes[] = {
-    {"GetReference", {"SourceName"}, {}},                           // REF, PAGEREF, NOTEREF
-    {"DocInfo.Custom", {"Name"}, {}},                               // DOCPROPERTY of a custom property
-    {"Input", {"Hint", "Content"}, {}},                             // FILLIN, ASK
-    {"Macro", {"MacroName", "Hint"}, {}},                           // MACROBUTTON
-    {"JumpEdit", {"Hint", "PlaceHolder"}, {}},                      // MACROBUTTON NoMacro placeholders
-    {"CombinedCharacters", {"Content"}, {}},                        // EQ \o combined characters
-    {"HiddenText", {"Condition", "Content"}, {}},                   // IF
+    {"GetReference", {"SourceName"}, {}},                                   // REF, PAGEREF, NOTEREF
+    {"DocInfo.Custom", {"Name"}, {}},                                       // DOCPROPERTY of a custom property
+    {"Input", {"Hint", "Content"}, {}},                                     // FILLIN, ASK
+    {"Macro", {"MacroName", "Hint"}, {}},                                   // MACROBUTTON
+    {"JumpEdit", {"Hint", "PlaceHolder"}, {}},                              // MACROBUTTON NoMacro placeholders
+    {"CombinedCharacters", {"Content"}, {}},                                // EQ \o combined characters
+    {"HiddenText", {"Condition", "Content"}, {}},                           // IF
     {"ConditionalText", {"Condition", "TrueContent", "FalseContent"}, {}},  // IF
     {"HiddenParagraph", {"Condition"}, {}},
-    {"SetExpression", {"Content"}, {}},                             // SET, SEQ
-    {"GetExpression", {"Content"}, {}},                             // = formulas
+    {"SetExpression", {"Content"}, {}},  // SET, SEQ
+    {"GetExpression", {"Content"}, {}},  // = formulas
     {"TableFormula", {"Content"}, {}},
-    {"DropDown", {"Name", "Help", "Hint"}, {}},                     // FORMDROPDOWN
+    {"DropDown", {"Name", "Help", "Hint"}, {}},  // FORMDROPDOWN
     {"URL", {"URL"}, {}},
-    {"Database", {}, {"DataColumnName"}},                           // MERGEFIELD
-    {"User", {}, {"Content"}},                                      // DOCVARIABLE
+    {"Database", {}, {"DataColumnName"}},  // MERGEFIELD
+    {"User", {}, {"Content"}},             // DOCVARIABLE
 };
 
 // A date or time field's code is its picture (the \@ switch), which Writer keeps as the field's number format.
 long ReplaceInDateFormat(const DocPtr& doc, const Reference<css::beans::XPropertySet>& p, const CodeSearch& search) {
-  sal_Int32 key = 0;
-  if (!(p->getPropertyValue("NumberFormat") >>= key)) return 0;
-  Reference<css::util::XNumberFormatsSupplier> sup(doc->component, UNO_QUERY_THROW);
-  Reference<css::util::XNumberFormats> formats = sup->getNumberFormats();
-  Reference<css::beans::XPropertySet> fmt = formats->getByKey(key);
-  OUString code;
-  css::lang::Locale locale;
-  fmt->getPropertyValue("FormatString") >>= code;
-  fmt->getPropertyValue("Locale") >>= locale;
-  // The engine escapes literal characters ("YYYY\/MM\/DD"); the picture is searched as Word shows it.
-  std::string text;
-  const std::string raw = ToUtf8(code);
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
-    text += raw[i];
-  }
-  const long n = search.Replace(text);
-  if (!n) return 0;
-  const OUString changed = FromUtf8(text);
-  sal_Int32 now = formats->queryKey(changed, locale, false);
-  if (now < 0) now = formats->addNew(changed, locale);  // a picture the engine cannot read fails the call
-  p->setPropertyValue("NumberFormat", Any(now));
-  return n;
+    sal_Int32 key = 0;
+    if (!(p->getPropertyValue("NumberFormat") >>= key)) return 0;
+    Reference<css::util::XNumberFormatsSupplier> sup(doc->component, UNO_QUERY_THROW);
+    Reference<css::util::XNumberFormats> formats = sup->getNumberFormats();
+    Reference<css::beans::XPropertySet> fmt = formats->getByKey(key);
+    OUString code;
+    css::lang::Locale locale;
+    fmt->getPropertyValue("FormatString") >>= code;
+    fmt->getPropertyValue("Locale") >>= locale;
+    // The engine escapes literal characters ("YYYY\/MM\/DD"); the picture is searched as Word shows it.
+    std::string text;
+    const std::string raw = ToUtf8(code);
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\\' && i + 1 < raw.size()) ++i;
+        text += raw[i];
+    }
+    const long n = search.Replace(text);
+    if (!n) return 0;
+    const OUString changed = FromUtf8(text);
+    sal_Int32 now = formats->queryKey(changed, locale, false);
+    if (now < 0) now = formats->addNew(changed, locale);  // a picture the engine cannot read fails the call
+    p->setPropertyValue("NumberFormat", Any(now));
+    return n;
 }
 
 // Word fields Writer keeps only as marks around their result carry their code as a parameter.
 long ReplaceInFieldmarks(const Reference<XText>& body, const CodeSearch& search) {
-  static const OUString kCode("vnd.oasis.opendocument.field.code");
-  long count = 0;
-  Reference<css::container::XEnumerationAccess> ea(body, UNO_QUERY_THROW);
-  Reference<css::container::XEnumeration> paras = ea->createEnumeration();
-  while (paras->hasMoreElements()) {
-    Reference<css::container::XEnumerationAccess> para(paras->nextElement(), UNO_QUERY);
-    Reference<css::lang::XServiceInfo> si(para, UNO_QUERY);
-    if (!para.is() || !si.is() || !si->supportsService("com.sun.star.text.Paragraph")) continue;
-    Reference<css::container::XEnumeration> portions = para->createEnumeration();
-    while (portions->hasMoreElements()) {
-      Reference<css::beans::XPropertySet> pp(portions->nextElement(), UNO_QUERY);
-      if (!pp.is()) continue;
-      OUString type;
-      pp->getPropertyValue("TextPortionType") >>= type;
-      if (type != "TextFieldStart") continue;
-      Reference<css::text::XFormField> mark(pp->getPropertyValue("Bookmark"), UNO_QUERY);
-      if (!mark.is()) continue;
-      Reference<css::container::XNameContainer> params = mark->getParameters();
-      OUString code;
-      if (!params.is() || !params->hasByName(kCode) || !(params->getByName(kCode) >>= code)) continue;
-      std::string text = ToUtf8(code);
-      const long n = search.Replace(text);
-      if (!n) continue;
-      params->replaceByName(kCode, Any(FromUtf8(text)));
-      count += n;
+    static const OUString kCode("vnd.oasis.opendocument.field.code");
+    long count = 0;
+    Reference<css::container::XEnumerationAccess> ea(body, UNO_QUERY_THROW);
+    Reference<css::container::XEnumeration> paras = ea->createEnumeration();
+    while (paras->hasMoreElements()) {
+        Reference<css::container::XEnumerationAccess> para(paras->nextElement(), UNO_QUERY);
+        Reference<css::lang::XServiceInfo> si(para, UNO_QUERY);
+        if (!para.is() || !si.is() || !si->supportsService("com.sun.star.text.Paragraph")) continue;
+        Reference<css::container::XEnumeration> portions = para->createEnumeration();
+        while (portions->hasMoreElements()) {
+            Reference<css::beans::XPropertySet> pp(portions->nextElement(), UNO_QUERY);
+            if (!pp.is()) continue;
+            OUString type;
+            pp->getPropertyValue("TextPortionType") >>= type;
+            if (type != "TextFieldStart") continue;
+            Reference<css::text::XFormField> mark(pp->getPropertyValue("Bookmark"), UNO_QUERY);
+            if (!mark.is()) continue;
+            Reference<css::container::XNameContainer> params = mark->getParameters();
+            OUString code;
+            if (!params.is() || !params->hasByName(kCode) || !(params->getByName(kCode) >>= code)) continue;
+            std::string text = ToUtf8(code);
+            const long n = search.Replace(text);
+            if (!n) continue;
+            params->replaceByName(kCode, Any(FromUtf8(text)));
+            count += n;
+        }
     }
-  }
-  return count;
+    return count;
 }
 
 }  // namespace
@@ -160,50 +160,50 @@ long ReplaceInFieldmarks(const Reference<XText>& body, const CodeSearch& search)
 // Field codes shown: a replace-all over the main text also reaches the codes of its fields, as far as Writer
 // keeps them (the table above, date pictures, the codes of fields kept as marks, and link targets).
 long ReplaceInFieldCodes(const DocPtr& doc, const FindSpec& query, const std::string& replacement) {
-  if (query.text.empty()) return 0;
-  CodeSearch search{TranslateFind(query), TranslateReplacement(replacement, query.matchWildcards), nullptr};
-  UErrorCode st = U_ZERO_ERROR;
-  search.pattern.reset(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(search.re.pattern),
-                                                  search.re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, st));
-  if (U_FAILURE(st)) Fail(errnum::BadPattern, "Find.Execute：查找内容无效");
-  long count = 0;
-  Reference<XText> body = doc->textDoc->getText();
-  Reference<css::text::XTextFieldsSupplier> fs(doc->component, UNO_QUERY_THROW);
-  Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
-  std::vector<Reference<css::text::XTextField>> fields;
-  while (en->hasMoreElements()) {
-    Reference<css::text::XTextField> f(en->nextElement(), UNO_QUERY);
-    if (f.is() && InStory(body, f->getAnchor())) fields.push_back(f);
-  }
-  for (const auto& f : fields) {
-    Reference<css::lang::XServiceInfo> si(f, UNO_QUERY_THROW);
-    Reference<css::beans::XPropertySet> p(f, UNO_QUERY_THROW);
-    if (si->supportsService("com.sun.star.text.textfield.DateTime")) {
-      count += ReplaceInDateFormat(doc, p, search);
-      continue;
+    if (query.text.empty()) return 0;
+    CodeSearch search{TranslateFind(query), TranslateReplacement(replacement, query.matchWildcards), nullptr};
+    UErrorCode st = U_ZERO_ERROR;
+    search.pattern.reset(icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(search.re.pattern),
+                                                    search.re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, st));
+    if (U_FAILURE(st)) Fail(errnum::BadPattern, "Find.Execute：查找内容无效");
+    long count = 0;
+    Reference<XText> body = doc->textDoc->getText();
+    Reference<css::text::XTextFieldsSupplier> fs(doc->component, UNO_QUERY_THROW);
+    Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
+    std::vector<Reference<css::text::XTextField>> fields;
+    while (en->hasMoreElements()) {
+        Reference<css::text::XTextField> f(en->nextElement(), UNO_QUERY);
+        if (f.is() && InStory(body, f->getAnchor())) fields.push_back(f);
     }
-    for (const auto& kind : kFieldCodes) {
-      if (!si->supportsService("com.sun.star.text.textfield." + OUString::createFromAscii(kind.kind))) continue;
-      for (const char* name : kind.field) count += search.ReplaceProperty(p, name);
-      if (!kind.master.empty()) {
-        Reference<css::text::XDependentTextField> dep(f, UNO_QUERY);
-        Reference<css::beans::XPropertySet> master = dep.is() ? dep->getTextFieldMaster() : nullptr;
-        for (const char* name : kind.master) count += search.ReplaceProperty(master, name);
-      }
-      break;
+    for (const auto& f : fields) {
+        Reference<css::lang::XServiceInfo> si(f, UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> p(f, UNO_QUERY_THROW);
+        if (si->supportsService("com.sun.star.text.textfield.DateTime")) {
+            count += ReplaceInDateFormat(doc, p, search);
+            continue;
+        }
+        for (const auto& kind : kFieldCodes) {
+            if (!si->supportsService("com.sun.star.text.textfield." + OUString::createFromAscii(kind.kind))) continue;
+            for (const char* name : kind.field) count += search.ReplaceProperty(p, name);
+            if (!kind.master.empty()) {
+                Reference<css::text::XDependentTextField> dep(f, UNO_QUERY);
+                Reference<css::beans::XPropertySet> master = dep.is() ? dep->getTextFieldMaster() : nullptr;
+                for (const char* name : kind.master) count += search.ReplaceProperty(master, name);
+            }
+            break;
+        }
     }
-  }
-  count += ReplaceInFieldmarks(body, search);
-  // Hyperlinks are kept as link targets on the text itself.
-  for (const auto& span : LinkSpans(body)) {
-    std::string url = ToUtf8(span.url);
-    const long n = search.Replace(url);
-    if (!n) continue;
-    Reference<css::beans::XPropertySet> p(SpanCursor(body, span), UNO_QUERY_THROW);
-    p->setPropertyValue("HyperLinkURL", Any(FromUtf8(url)));
-    count += n;
-  }
-  return count;
+    count += ReplaceInFieldmarks(body, search);
+    // Hyperlinks are kept as link targets on the text itself.
+    for (const auto& span : LinkSpans(body)) {
+        std::string url = ToUtf8(span.url);
+        const long n = search.Replace(url);
+        if (!n) continue;
+        Reference<css::beans::XPropertySet> p(SpanCursor(body, span), UNO_QUERY_THROW);
+        p->setPropertyValue("HyperLinkURL", Any(FromUtf8(url)));
+        count += n;
+    }
+    return count;
 }
 
 namespace {
@@ -211,116 +211,118 @@ namespace {
 // ---- Fields ----
 
 class OfficeField : public word::Field {
- public:
-  OfficeField(DocPtr doc, Reference<css::text::XTextField> f) : doc_(std::move(doc)), f_(std::move(f)) {}
-  long Type() override {
-    return InvokeR<long>(doc_, "Field.Type", [&]() -> long {
-      Reference<css::lang::XServiceInfo> si(f_, UNO_QUERY_THROW);
-      if (si->supportsService("com.sun.star.text.textfield.PageNumber")) return fieldtype::Page;
-      if (si->supportsService("com.sun.star.text.textfield.DateTime")) return fieldtype::Date;
-      if (si->supportsService("com.sun.star.text.textfield.URL")) return fieldtype::Hyperlink;
-      return fieldtype::Empty;
-    });
-  }
-  Ptr<word::Range> Result() override {
-    Ptr<word::Range> r;
-    Invoke(doc_, "Field.Result", [&] {
-      Reference<XTextRange> anchor = f_->getAnchor();
-      r = MakeRange(doc_, anchor->getText(), anchor);
-    });
-    return r;
-  }
+public:
+    OfficeField(DocPtr doc, Reference<css::text::XTextField> f) : doc_(std::move(doc)), f_(std::move(f)) {}
+    long Type() override {
+        return InvokeR<long>(doc_, "Field.Type", [&]() -> long {
+            Reference<css::lang::XServiceInfo> si(f_, UNO_QUERY_THROW);
+            if (si->supportsService("com.sun.star.text.textfield.PageNumber")) return fieldtype::Page;
+            if (si->supportsService("com.sun.star.text.textfield.DateTime")) return fieldtype::Date;
+            if (si->supportsService("com.sun.star.text.textfield.URL")) return fieldtype::Hyperlink;
+            return fieldtype::Empty;
+        });
+    }
+    Ptr<word::Range> Result() override {
+        Ptr<word::Range> r;
+        Invoke(doc_, "Field.Result", [&] {
+            Reference<XTextRange> anchor = f_->getAnchor();
+            r = MakeRange(doc_, anchor->getText(), anchor);
+        });
+        return r;
+    }
 
- private:
-  DocPtr doc_;
-  Reference<css::text::XTextField> f_;
+private:
+    DocPtr doc_;
+    Reference<css::text::XTextField> f_;
 };
 
 class OfficeLinkField : public word::Field {
- public:
-  OfficeLinkField(DocPtr doc, LinkSpan span) : doc_(std::move(doc)), span_(std::move(span)) {}
-  long Type() override { return fieldtype::Hyperlink; }
-  Ptr<word::Range> Result() override { return SpanRange(doc_, span_, "Field.Result"); }
-  void Unlink() override { SetSpanTarget(doc_, span_, OUString(), "Field.Unlink"); }
+public:
+    OfficeLinkField(DocPtr doc, LinkSpan span) : doc_(std::move(doc)), span_(std::move(span)) {}
+    long Type() override { return fieldtype::Hyperlink; }
+    Ptr<word::Range> Result() override { return SpanRange(doc_, span_, "Field.Result"); }
+    void Unlink() override { SetSpanTarget(doc_, span_, OUString(), "Field.Unlink"); }
 
- private:
-  DocPtr doc_;
-  LinkSpan span_;
+private:
+    DocPtr doc_;
+    LinkSpan span_;
 };
 
 // The fields of the main text: Writer's own text fields, and its hyperlinks (hyperlink fields in the Word
 // formats).
 class OfficeFields : public word::Fields {
- public:
-  explicit OfficeFields(DocPtr doc) : doc_(std::move(doc)) {}
-  long Count() override {
-    Load();
-    return static_cast<long>(fields_.size() + links_.size());
-  }
-  Ptr<word::Field> Item(long index) override {
-    Load();
-    const long n = static_cast<long>(fields_.size());
-    if (index < 1 || index > n + static_cast<long>(links_.size()))
-      Fail(errnum::NoSuchItem, "Fields.Item：集合中没有此成员");
-    if (index <= n) return std::make_shared<OfficeField>(doc_, fields_[static_cast<size_t>(index - 1)]);
-    return std::make_shared<OfficeLinkField>(doc_, links_[static_cast<size_t>(index - n - 1)]);
-  }
-  // Field codes shown: a replace-all over the main text then also reaches the commands that Writer keeps.
-  long ToggleShowCodes() override {
-    if (doc_->closed) Fail(errnum::NotAvailable, "Fields.ToggleShowCodes：文档已关闭");
-    doc_->fieldCodesShown = !doc_->fieldCodesShown;
-    return doc_->fieldCodesShown ? word::True : word::False;
-  }
-  // Every field becomes its result as plain text.
-  void Unlink() override {
-    Load();
-    Invoke(doc_, "Fields.Unlink", [&] {
-      for (const auto& f : fields_) {
-        Reference<XTextRange> anchor = f->getAnchor();
-        const OUString shown = f->getPresentation(false);
-        anchor->getText()->insertString(anchor, shown, true);
-      }
-      Reference<XText> body = doc_->textDoc->getText();
-      for (const auto& l : links_) {
-        Reference<css::beans::XPropertySet> p(SpanCursor(body, l), UNO_QUERY_THROW);
-        p->setPropertyValue("HyperLinkURL", Any(OUString()));
-      }
-    });
-    fields_.clear();
-    links_.clear();
-  }
-  long Update() override {
-    Invoke(doc_, "Fields.Update", [&] {
-      Reference<css::text::XTextFieldsSupplier> fs(doc_->component, UNO_QUERY_THROW);
-      Reference<css::util::XRefreshable> r(fs->getTextFields(), UNO_QUERY_THROW);
-      r->refresh();
-    });
-    return 0;
-  }
+public:
+    explicit OfficeFields(DocPtr doc) : doc_(std::move(doc)) {}
+    long Count() override {
+        Load();
+        return static_cast<long>(fields_.size() + links_.size());
+    }
+    Ptr<word::Field> Item(long index) override {
+        Load();
+        const long n = static_cast<long>(fields_.size());
+        if (index < 1 || index > n + static_cast<long>(links_.size()))
+            Fail(errnum::NoSuchItem, "Fields.Item：集合中没有此成员");
+        if (index <= n) return std::make_shared<OfficeField>(doc_, fields_[static_cast<size_t>(index - 1)]);
+        return std::make_shared<OfficeLinkField>(doc_, links_[static_cast<size_t>(index - n - 1)]);
+    }
+    // Field codes shown: a replace-all over the main text then also reaches the commands that Writer keeps.
+    long ToggleShowCodes() override {
+        if (doc_->closed) Fail(errnum::NotAvailable, "Fields.ToggleShowCodes：文档已关闭");
+        doc_->fieldCodesShown = !doc_->fieldCodesShown;
+        return doc_->fieldCodesShown ? word::True : word::False;
+    }
+    // Every field becomes its result as plain text.
+    void Unlink() override {
+        Load();
+        Invoke(doc_, "Fields.Unlink", [&] {
+            for (const auto& f : fields_) {
+                Reference<XTextRange> anchor = f->getAnchor();
+                const OUString shown = f->getPresentation(false);
+                anchor->getText()->insertString(anchor, shown, true);
+            }
+            Reference<XText> body = doc_->textDoc->getText();
+            for (const auto& l : links_) {
+                Reference<css::beans::XPropertySet> p(SpanCursor(body, l), UNO_QUERY_THROW);
+                p->setPropertyValue("HyperLinkURL", Any(OUString()));
+            }
+        });
+        fields_.clear();
+        links_.clear();
+    }
+    long Update() override {
+        Invoke(doc_, "Fields.Update", [&] {
+            Reference<css::text::XTextFieldsSupplier> fs(doc_->component, UNO_QUERY_THROW);
+            Reference<css::util::XRefreshable> r(fs->getTextFields(), UNO_QUERY_THROW);
+            r->refresh();
+        });
+        return 0;
+    }
 
- private:
-  void Load() {
-    if (loaded_) return;
-    Invoke(doc_, "Fields", [&] {
-      Reference<XText> body = doc_->textDoc->getText();
-      Reference<css::text::XTextFieldsSupplier> fs(doc_->component, UNO_QUERY_THROW);
-      Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
-      while (en->hasMoreElements()) {
-        Reference<css::text::XTextField> f(en->nextElement(), UNO_QUERY);
-        if (f.is() && InStory(body, f->getAnchor())) fields_.push_back(f);
-      }
-      links_ = LinkSpans(body);
-    });
-    loaded_ = true;
-  }
-  DocPtr doc_;
-  std::vector<Reference<css::text::XTextField>> fields_;
-  std::vector<LinkSpan> links_;
-  bool loaded_ = false;
+private:
+    void Load() {
+        if (loaded_) return;
+        Invoke(doc_, "Fields", [&] {
+            Reference<XText> body = doc_->textDoc->getText();
+            Reference<css::text::XTextFieldsSupplier> fs(doc_->component, UNO_QUERY_THROW);
+            Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
+            while (en->hasMoreElements()) {
+                Reference<css::text::XTextField> f(en->nextElement(), UNO_QUERY);
+                if (f.is() && InStory(body, f->getAnchor())) fields_.push_back(f);
+            }
+            links_ = LinkSpans(body);
+        });
+        loaded_ = true;
+    }
+    DocPtr doc_;
+    std::vector<Reference<css::text::XTextField>> fields_;
+    std::vector<LinkSpan> links_;
+    bool loaded_ = false;
 };
 
 }  // namespace
 
-Ptr<word::Fields> MakeFields(const DocPtr& doc) { return std::make_shared<OfficeFields>(doc); }
+Ptr<word::Fields> MakeFields(const DocPtr& doc) {
+    return std::make_shared<OfficeFields>(doc);
+}
 
 }  // namespace word::office

@@ -20,99 +20,99 @@
 
 namespace word::office {
 
-using css::uno::Any;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
 using css::text::XText;
 using css::text::XTextCursor;
 using css::text::XTextRange;
+using css::uno::Any;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
 bool Within(const Reference<XText>& story, const Reference<XTextRange>& outer, const Reference<XTextRange>& r) {
-  Reference<css::text::XTextRangeCompare> cmp(story, UNO_QUERY_THROW);
-  return cmp->compareRegionStarts(outer, r) >= 0 && cmp->compareRegionEnds(r, outer) >= 0;
+    Reference<css::text::XTextRangeCompare> cmp(story, UNO_QUERY_THROW);
+    return cmp->compareRegionStarts(outer, r) >= 0 && cmp->compareRegionEnds(r, outer) >= 0;
 }
 
 // The text of the tracked deletions: no part of the document's current text, so never replaced. Ranges
 // of every story; a caller keeps those of its own.
 std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> TrackedDeletions(const DocPtr& doc) {
-  std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> spans;
-  Reference<css::document::XRedlinesSupplier> rs(doc->component, UNO_QUERY);
-  if (!rs.is()) return spans;
-  Reference<css::container::XEnumerationAccess> all(rs->getRedlines(), UNO_QUERY);
-  if (!all.is() || !all->hasElements()) return spans;
-  Reference<css::container::XEnumeration> e = all->createEnumeration();
-  while (e->hasMoreElements()) {
-    Reference<css::beans::XPropertySet> p(e->nextElement(), UNO_QUERY);
-    if (!p.is()) continue;
-    OUString type;
-    p->getPropertyValue("RedlineType") >>= type;
-    if (type != "Delete") continue;
-    Reference<XTextRange> start, end;
-    p->getPropertyValue("RedlineStart") >>= start;
-    p->getPropertyValue("RedlineEnd") >>= end;
-    if (start.is() && end.is()) spans.emplace_back(start, end);
-  }
-  return spans;
+    std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> spans;
+    Reference<css::document::XRedlinesSupplier> rs(doc->component, UNO_QUERY);
+    if (!rs.is()) return spans;
+    Reference<css::container::XEnumerationAccess> all(rs->getRedlines(), UNO_QUERY);
+    if (!all.is() || !all->hasElements()) return spans;
+    Reference<css::container::XEnumeration> e = all->createEnumeration();
+    while (e->hasMoreElements()) {
+        Reference<css::beans::XPropertySet> p(e->nextElement(), UNO_QUERY);
+        if (!p.is()) continue;
+        OUString type;
+        p->getPropertyValue("RedlineType") >>= type;
+        if (type != "Delete") continue;
+        Reference<XTextRange> start, end;
+        p->getPropertyValue("RedlineStart") >>= start;
+        p->getPropertyValue("RedlineEnd") >>= end;
+        if (start.is() && end.is()) spans.emplace_back(start, end);
+    }
+    return spans;
 }
 
 // Writer matches within a paragraph: a manual line break is "\n" there.
 std::string WriterPattern(std::string pattern) {
-  std::string out;
-  for (char c : pattern) {
-    if (c == '\v') {
-      out += "\\n";
-    } else {
-      out += c;
+    std::string out;
+    for (char c : pattern) {
+        if (c == '\v') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 bool WriterStory(const Reference<XText>& story) {
-  Reference<css::lang::XServiceInfo> si(story, UNO_QUERY);
-  Reference<css::text::XTextRangeCompare> cmp(story, UNO_QUERY);
-  return cmp.is() && !(si.is() && si->supportsService("com.sun.star.drawing.Text") &&
-                       !si->supportsService("com.sun.star.text.Text"));
+    Reference<css::lang::XServiceInfo> si(story, UNO_QUERY);
+    Reference<css::text::XTextRangeCompare> cmp(story, UNO_QUERY);
+    return cmp.is() && !(si.is() && si->supportsService("com.sun.star.drawing.Text") &&
+                         !si->supportsService("com.sun.star.text.Text"));
 }
 
 // A pattern with an anchor: Writer's replace-all treats a lone "$" or "^$" as the paragraph mark itself.
 bool Anchored(const std::string& pattern) {
-  for (size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '\\') {
-      ++i;
-    } else if (pattern[i] == '^' || pattern[i] == '$') {
-      return true;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '\\') {
+            ++i;
+        } else if (pattern[i] == '^' || pattern[i] == '$') {
+            return true;
+        }
     }
-  }
-  return false;
+    return false;
 }
 
 // A story matched here and replaced from the last match back, so offsets stay valid: the text of a drawing
 // shape, which Writer's search does not read, and cells searched one by one.
 long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const std::vector<ReplacementPiece>& pieces) {
-  const icu::UnicodeString all = icu::UnicodeString::fromUTF8(StoryText(Rg(story)));
-  UErrorCode st = U_ZERO_ERROR;
-  icu::RegexMatcher m(icu::UnicodeString::fromUTF8(re.pattern), all, re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0,
-                      st);
-  if (U_FAILURE(st)) Fail(errnum::BadPattern, "Find.Execute：查找内容无效");
-  std::vector<std::pair<int32_t, int32_t>> spans;
-  while (m.find()) {
-    const int32_t s0 = m.start(st), e0 = m.end(st);
-    if (e0 == s0) continue;
-    spans.emplace_back(s0, e0);
-  }
-  long count = 0;
-  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
-    std::string matched;
-    all.tempSubStringBetween(it->first, it->second).toUTF8String(matched);
-    Reference<XTextCursor> c = CursorAt(story, it->first);
-    c->goRight(static_cast<sal_Int16>(it->second - it->first), true);
-    SetStoryText(story, c, ReplacementFor(pieces, re, matched));
-    ++count;
-  }
-  return count;
+    const icu::UnicodeString all = icu::UnicodeString::fromUTF8(StoryText(Rg(story)));
+    UErrorCode st = U_ZERO_ERROR;
+    icu::RegexMatcher m(icu::UnicodeString::fromUTF8(re.pattern), all, re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0,
+                        st);
+    if (U_FAILURE(st)) Fail(errnum::BadPattern, "Find.Execute：查找内容无效");
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    while (m.find()) {
+        const int32_t s0 = m.start(st), e0 = m.end(st);
+        if (e0 == s0) continue;
+        spans.emplace_back(s0, e0);
+    }
+    long count = 0;
+    for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+        std::string matched;
+        all.tempSubStringBetween(it->first, it->second).toUTF8String(matched);
+        Reference<XTextCursor> c = CursorAt(story, it->first);
+        c->goRight(static_cast<sal_Int16>(it->second - it->first), true);
+        SetStoryText(story, c, ReplacementFor(pieces, re, matched));
+        ++count;
+    }
+    return count;
 }
 
 }  // namespace
@@ -121,322 +121,323 @@ namespace {
 
 // What the package as loaded says, while it still holds; null when it does not or cannot tell.
 const PackageText* FileFacts(const DocPtr& doc) {
-  static const PackageText kPlainText{false, false};
-  if (doc->changedSinceLoad) return nullptr;
-  if (doc->textForm) return &kPlainText;  // plain text has nothing but its main text
-  const std::string& f = doc->filterName;
-  const bool package = f.rfind("MS Word 2007 XML", 0) == 0 || f == "Office Open XML Text";
-  if (!package || doc->path.empty()) return nullptr;
-  if (!doc->fileText) doc->fileText = ScanPackageText(doc->path);
-  return &*doc->fileText;
+    static const PackageText kPlainText{false, false};
+    if (doc->changedSinceLoad) return nullptr;
+    if (doc->textForm) return &kPlainText;  // plain text has nothing but its main text
+    const std::string& f = doc->filterName;
+    const bool package = f.rfind("MS Word 2007 XML", 0) == 0 || f == "Office Open XML Text";
+    if (!package || doc->path.empty()) return nullptr;
+    if (!doc->fileText) doc->fileText = ScanPackageText(doc->path);
+    return &*doc->fileText;
 }
 
 }  // namespace
 
 bool TextOutsideBody(const DocPtr& doc) {
-  const PackageText* f = FileFacts(doc);
-  return !f || f->textBesideBody;
+    const PackageText* f = FileFacts(doc);
+    return !f || f->textBesideBody;
 }
 
 bool DrawingsInBody(const DocPtr& doc) {
-  const PackageText* f = FileFacts(doc);
-  return !f || f->drawings;
+    const PackageText* f = FileFacts(doc);
+    return !f || f->drawings;
 }
 
 long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextRange>& within,
                        const FindSpec& query, const std::string& replacement, bool wholeStory) {
-  if (query.text.empty()) return 0;
-  const FindRegex re = TranslateFind(query);
-  const auto pieces = TranslateReplacement(replacement, query.matchWildcards);
-  long count = 0;
-  bool needMatch = false;
-  for (const auto& p : pieces) needMatch |= p.kind == ReplacementPiece::Group;
-  // Writer matches inside one paragraph at a time: a pattern that spans paragraph marks is matched here.
-  const bool spansParagraphs = re.pattern.find("\\r") != std::string::npos;
-  SearchCache& sc = doc->search;
-  // Whether the story is one Writer searches is asked once per story (each question is a round trip).
-  if (sc.story.get() != story.get()) {
-    sc.story = story;
-    sc.storyIsWriter = story.get() == Body(doc).get() || WriterStory(story);
-    sc.cmp.clear();
-    sc.storyStart.clear();
-  }
-  if (sc.storyIsWriter && !spansParagraphs) {
-    // Each call to the engine costs a round trip: the document keeps its search objects between searches.
-    if (!sc.searchable.is()) {
-      sc.replaceable.set(doc->component, UNO_QUERY_THROW);
-      sc.searchable.set(sc.replaceable.get());
-      sc.rdesc = sc.replaceable->createReplaceDescriptor();
-      sc.desc.set(sc.rdesc.get());
-      // A search descriptor is a property set: no need to ask the engine for one.
-      sc.props.set(sc.desc.get());
-      sc.props->setPropertyValue("SearchRegularExpression", Any(true));
-      sc.caseSensitive = 0;  // a new descriptor ignores case
+    if (query.text.empty()) return 0;
+    const FindRegex re = TranslateFind(query);
+    const auto pieces = TranslateReplacement(replacement, query.matchWildcards);
+    long count = 0;
+    bool needMatch = false;
+    for (const auto& p : pieces) needMatch |= p.kind == ReplacementPiece::Group;
+    // Writer matches inside one paragraph at a time: a pattern that spans paragraph marks is matched here.
+    const bool spansParagraphs = re.pattern.find("\\r") != std::string::npos;
+    SearchCache& sc = doc->search;
+    // Whether the story is one Writer searches is asked once per story (each question is a round trip).
+    if (sc.story.get() != story.get()) {
+        sc.story = story;
+        sc.storyIsWriter = story.get() == Body(doc).get() || WriterStory(story);
+        sc.cmp.clear();
+        sc.storyStart.clear();
     }
-    const OUString pattern = FromUtf8(WriterPattern(re.pattern));
-    if (pattern != sc.pattern) {
-      sc.desc->setSearchString(pattern);
-      sc.pattern = pattern;
-    }
-    if (sc.caseSensitive != static_cast<int>(!re.caseInsensitive)) {
-      sc.props->setPropertyValue("SearchCaseSensitive", Any(!re.caseInsensitive));
-      sc.caseSensitive = !re.caseInsensitive;
-    }
-    std::string literal;
-    for (const auto& p : pieces) literal += p.text;
-    const bool plain = !needMatch && literal.find_first_of("\r\v\f") == std::string::npos;
-    const OUString plainText = FromUtf8(literal);
-    // Over the whole main text with a replacement that is plain text to Writer's own replacement too (nothing
-    // it would read as a back reference, an escape or a paragraph break), Writer replaces every match in one
-    // call. Its replace-all reaches the same matches as its search, which may include headers, footers,
-    // notes, frames and tracked deletions: in a document with none of those, every match is one to replace.
-    const bool oneCall = plain && wholeStory && literal.find_first_of("\\&$\n") == std::string::npos &&
-                         !Anchored(re.pattern) && story.get() == Body(doc).get();
-    auto replaceAll = [&] {
-      if (!sc.replacementSet || sc.replacement != plainText) {
-        sc.rdesc->setReplaceString(plainText);
-        sc.replacement = plainText;
-        sc.replacementSet = true;
-      }
-      return static_cast<long>(sc.replaceable->replaceAll(sc.desc));
-    };
-    if (oneCall && !TextOutsideBody(doc)) return replaceAll();
-    Reference<css::container::XIndexAccess> found = sc.searchable->findAll(sc.desc);
-    if (!found.is()) return 0;
-    const sal_Int32 n = found->getCount();
-    if (n == 0) return 0;
-    if (!sc.cmp.is()) {
-      sc.cmp.set(story, UNO_QUERY_THROW);
-      sc.storyStart = story->getStart();
-    }
-    const Reference<css::text::XTextRangeCompare>& cmp = sc.cmp;
-    const Reference<XTextRange>& storyStart = sc.storyStart;
-    auto inStory = [&](const Reference<XTextRange>& r) {
-      try {
-        cmp->compareRegionStarts(storyStart, r);  // throws for a range of another story
-        return true;
-      } catch (const css::lang::IllegalArgumentException&) {
-        return false;
-      }
-    };
-    auto hitAt = [&](sal_Int32 i) {
-      // The ranges come typed: taken out of the Any without asking the engine again.
-      Reference<XTextRange> r;
-      found->getByIndex(i) >>= r;
-      return r;
-    };
-    // Writer's search reads the text of tracked deletions as well: matches there are passed over.
-    std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> deletions;
-    for (const auto& d : TrackedDeletions(doc))
-      if (inStory(d.first)) deletions.push_back(d);
-    auto deleted = [&](const Reference<XTextRange>& r) {  // overlaps a deletion
-      for (const auto& d : deletions)
-        if (cmp->compareRegionStarts(r, d.second) > 0 && cmp->compareRegionStarts(d.first, r->getEnd()) > 0)
-          return true;
-      return false;
-    };
-    // Otherwise Writer keeps the other stories apart from the main text and lists the matches in text order:
-    // when the first and the last match are in the main text, all are.
-    if (oneCall && deletions.empty()) {
-      // One comparison asks for both: it throws unless both ranges are in this story.
-      const Reference<XTextRange> first = hitAt(0);
-      const Reference<XTextRange> last = n > 1 ? hitAt(n - 1) : first;
-      bool bothInStory = false;
-      if (first.is() && last.is()) {
-        try {
-          cmp->compareRegionStarts(n > 1 ? first : storyStart, last);
-          bothInStory = true;
-        } catch (const css::lang::IllegalArgumentException&) {
+    if (sc.storyIsWriter && !spansParagraphs) {
+        // Each call to the engine costs a round trip: the document keeps its search objects between searches.
+        if (!sc.searchable.is()) {
+            sc.replaceable.set(doc->component, UNO_QUERY_THROW);
+            sc.searchable.set(sc.replaceable.get());
+            sc.rdesc = sc.replaceable->createReplaceDescriptor();
+            sc.desc.set(sc.rdesc.get());
+            // A search descriptor is a property set: no need to ask the engine for one.
+            sc.props.set(sc.desc.get());
+            sc.props->setPropertyValue("SearchRegularExpression", Any(true));
+            sc.caseSensitive = 0;  // a new descriptor ignores case
         }
-      }
-      if (bothInStory) return replaceAll();
+        const OUString pattern = FromUtf8(WriterPattern(re.pattern));
+        if (pattern != sc.pattern) {
+            sc.desc->setSearchString(pattern);
+            sc.pattern = pattern;
+        }
+        if (sc.caseSensitive != static_cast<int>(!re.caseInsensitive)) {
+            sc.props->setPropertyValue("SearchCaseSensitive", Any(!re.caseInsensitive));
+            sc.caseSensitive = !re.caseInsensitive;
+        }
+        std::string literal;
+        for (const auto& p : pieces) literal += p.text;
+        const bool plain = !needMatch && literal.find_first_of("\r\v\f") == std::string::npos;
+        const OUString plainText = FromUtf8(literal);
+        // Over the whole main text with a replacement that is plain text to Writer's own replacement too (nothing
+        // it would read as a back reference, an escape or a paragraph break), Writer replaces every match in one
+        // call. Its replace-all reaches the same matches as its search, which may include headers, footers,
+        // notes, frames and tracked deletions: in a document with none of those, every match is one to replace.
+        const bool oneCall = plain && wholeStory && literal.find_first_of("\\&$\n") == std::string::npos &&
+                             !Anchored(re.pattern) && story.get() == Body(doc).get();
+        auto replaceAll = [&] {
+            if (!sc.replacementSet || sc.replacement != plainText) {
+                sc.rdesc->setReplaceString(plainText);
+                sc.replacement = plainText;
+                sc.replacementSet = true;
+            }
+            return static_cast<long>(sc.replaceable->replaceAll(sc.desc));
+        };
+        if (oneCall && !TextOutsideBody(doc)) return replaceAll();
+        Reference<css::container::XIndexAccess> found = sc.searchable->findAll(sc.desc);
+        if (!found.is()) return 0;
+        const sal_Int32 n = found->getCount();
+        if (n == 0) return 0;
+        if (!sc.cmp.is()) {
+            sc.cmp.set(story, UNO_QUERY_THROW);
+            sc.storyStart = story->getStart();
+        }
+        const Reference<css::text::XTextRangeCompare>& cmp = sc.cmp;
+        const Reference<XTextRange>& storyStart = sc.storyStart;
+        auto inStory = [&](const Reference<XTextRange>& r) {
+            try {
+                cmp->compareRegionStarts(storyStart, r);  // throws for a range of another story
+                return true;
+            } catch (const css::lang::IllegalArgumentException&) {
+                return false;
+            }
+        };
+        auto hitAt = [&](sal_Int32 i) {
+            // The ranges come typed: taken out of the Any without asking the engine again.
+            Reference<XTextRange> r;
+            found->getByIndex(i) >>= r;
+            return r;
+        };
+        // Writer's search reads the text of tracked deletions as well: matches there are passed over.
+        std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> deletions;
+        for (const auto& d : TrackedDeletions(doc))
+            if (inStory(d.first)) deletions.push_back(d);
+        auto deleted = [&](const Reference<XTextRange>& r) {  // overlaps a deletion
+            for (const auto& d : deletions)
+                if (cmp->compareRegionStarts(r, d.second) > 0 && cmp->compareRegionStarts(d.first, r->getEnd()) > 0)
+                    return true;
+            return false;
+        };
+        // Otherwise Writer keeps the other stories apart from the main text and lists the matches in text order:
+        // when the first and the last match are in the main text, all are.
+        if (oneCall && deletions.empty()) {
+            // One comparison asks for both: it throws unless both ranges are in this story.
+            const Reference<XTextRange> first = hitAt(0);
+            const Reference<XTextRange> last = n > 1 ? hitAt(n - 1) : first;
+            bool bothInStory = false;
+            if (first.is() && last.is()) {
+                try {
+                    cmp->compareRegionStarts(n > 1 ? first : storyStart, last);
+                    bothInStory = true;
+                } catch (const css::lang::IllegalArgumentException&) {}
+            }
+            if (bothInStory) return replaceAll();
+        }
+        std::vector<Reference<XTextRange>> hits;
+        for (sal_Int32 i = 0; i < n; ++i) {
+            Reference<XTextRange> r = hitAt(i);
+            if (!r.is()) continue;
+            if (!inStory(r)) continue;
+            if (!wholeStory && within.is() &&
+                !(cmp->compareRegionStarts(within, r) >= 0 && cmp->compareRegionEnds(r, within) >= 0))
+                continue;
+            if (!deletions.empty() && deleted(r)) continue;
+            hits.push_back(r);
+        }
+        for (const auto& r : hits) {
+            if (plain) {
+                r->setString(plainText);
+            } else {
+                SetStoryText(r->getText(), r,
+                             ReplacementFor(pieces, re, needMatch ? ToUtf8(r->getString()) : std::string()));
+            }
+            ++count;
+        }
+        return count;
     }
-    std::vector<Reference<XTextRange>> hits;
-    for (sal_Int32 i = 0; i < n; ++i) {
-      Reference<XTextRange> r = hitAt(i);
-      if (!r.is()) continue;
-      if (!inStory(r)) continue;
-      if (!wholeStory && within.is() &&
-          !(cmp->compareRegionStarts(within, r) >= 0 && cmp->compareRegionEnds(r, within) >= 0))
-        continue;
-      if (!deletions.empty() && deleted(r)) continue;
-      hits.push_back(r);
-    }
-    for (const auto& r : hits) {
-      if (plain) {
-        r->setString(plainText);
-      } else {
-        SetStoryText(r->getText(), r, ReplacementFor(pieces, re, needMatch ? ToUtf8(r->getString()) : std::string()));
-      }
-      ++count;
-    }
-    return count;
-  }
-  return ReplaceByOffsets(story, re, pieces);
+    return ReplaceByOffsets(story, re, pieces);
 }
 
 long ReplaceInFloatingTables(const DocPtr& doc, const FindSpec& query, const std::string& replacement) {
-  if (query.text.empty()) return 0;
-  Reference<css::text::XTextFramesSupplier> supplier(doc->component, UNO_QUERY);
-  if (!supplier.is()) return 0;
-  Reference<css::container::XIndexAccess> frames(supplier->getTextFrames(), UNO_QUERY);
-  if (!frames.is()) return 0;
-  const FindRegex re = TranslateFind(query);
-  const auto pieces = TranslateReplacement(replacement, query.matchWildcards);
-  long count = 0;
-  const sal_Int32 n = frames->getCount();
-  for (sal_Int32 i = 0; i < n; ++i) {
-    Reference<XText> frame(frames->getByIndex(i), UNO_QUERY);
-    if (!frame.is()) continue;
-    // A frame with a paragraph of its own is read as a story (a shape's text): only the others are tables.
-    try {
-      frame->createTextCursor();
-      continue;
-    } catch (const css::lang::DisposedException&) {
-      throw;
-    } catch (const css::uno::RuntimeException&) {
+    if (query.text.empty()) return 0;
+    Reference<css::text::XTextFramesSupplier> supplier(doc->component, UNO_QUERY);
+    if (!supplier.is()) return 0;
+    Reference<css::container::XIndexAccess> frames(supplier->getTextFrames(), UNO_QUERY);
+    if (!frames.is()) return 0;
+    const FindRegex re = TranslateFind(query);
+    const auto pieces = TranslateReplacement(replacement, query.matchWildcards);
+    long count = 0;
+    const sal_Int32 n = frames->getCount();
+    for (sal_Int32 i = 0; i < n; ++i) {
+        Reference<XText> frame(frames->getByIndex(i), UNO_QUERY);
+        if (!frame.is()) continue;
+        // A frame with a paragraph of its own is read as a story (a shape's text): only the others are tables.
+        try {
+            frame->createTextCursor();
+            continue;
+        } catch (const css::lang::DisposedException&) {
+            throw;
+        } catch (const css::uno::RuntimeException&) {}
+        // Only those anchored in the main text: a header's floating table is no part of it.
+        Reference<css::text::XTextContent> anchored(frame, UNO_QUERY);
+        Reference<XTextRange> anchor = anchored.is() ? anchored->getAnchor() : Reference<XTextRange>();
+        if (!anchor.is() || !InStory(Body(doc), anchor)) continue;
+        Reference<css::container::XEnumerationAccess> content(frame, UNO_QUERY);
+        if (!content.is()) continue;
+        Reference<css::container::XEnumeration> e = content->createEnumeration();
+        while (e->hasMoreElements()) {
+            Reference<css::text::XTextTable> table(e->nextElement(), UNO_QUERY);
+            if (!table.is()) continue;
+            for (const OUString& name : table->getCellNames()) {
+                Reference<XText> cell(table->getCellByName(name), UNO_QUERY);
+                if (cell.is()) count += ReplaceByOffsets(cell, re, pieces);
+            }
+        }
     }
-    // Only those anchored in the main text: a header's floating table is no part of it.
-    Reference<css::text::XTextContent> anchored(frame, UNO_QUERY);
-    Reference<XTextRange> anchor = anchored.is() ? anchored->getAnchor() : Reference<XTextRange>();
-    if (!anchor.is() || !InStory(Body(doc), anchor)) continue;
-    Reference<css::container::XEnumerationAccess> content(frame, UNO_QUERY);
-    if (!content.is()) continue;
-    Reference<css::container::XEnumeration> e = content->createEnumeration();
-    while (e->hasMoreElements()) {
-      Reference<css::text::XTextTable> table(e->nextElement(), UNO_QUERY);
-      if (!table.is()) continue;
-      for (const OUString& name : table->getCellNames()) {
-        Reference<XText> cell(table->getCellByName(name), UNO_QUERY);
-        if (cell.is()) count += ReplaceByOffsets(cell, re, pieces);
-      }
-    }
-  }
-  return count;
+    return count;
 }
 
 namespace {
 
 // ---- Find and Replacement: settings kept here, applied to the owner's story at Execute ----
 class OfficeReplacement : public word::Replacement {
- public:
-  void ClearFormatting() override {}
-  word::Text Text() override { return text; }
-  void Text(const word::Text& t) override { text = t; }
-  std::string text;
+public:
+    void ClearFormatting() override {}
+    word::Text Text() override { return text; }
+    void Text(const word::Text& t) override { text = t; }
+    std::string text;
 };
 
 class OfficeFind : public word::Find {
- public:
-  explicit OfficeFind(std::shared_ptr<FindOwner> owner) : owner_(std::move(owner)) {}
+public:
+    explicit OfficeFind(std::shared_ptr<FindOwner> owner) : owner_(std::move(owner)) {}
 
-  void ClearFormatting() override {}
-  word::Text Text() override { return text_; }
-  void Text(const word::Text& t) override { text_ = t; }
-  Ptr<word::Replacement> Replacement() override { return replacement_; }
-  long Forward() override { return forward_; }
-  void Forward(long v) override { forward_ = v ? word::True : word::False; }
-  long Wrap() override { return wrap_; }
-  void Wrap(long v) override { wrap_ = v; }
-  long Format() override { return word::False; }
-  void Format(long v) override {
-    if (v != word::False) Fail(errnum::NotAvailable, "Find.Format：此引擎不支持按格式查找");
-  }
-  long MatchCase() override { return matchCase_; }
-  void MatchCase(long v) override { matchCase_ = v ? word::True : word::False; }
-  long MatchWholeWord() override { return wholeWord_; }
-  void MatchWholeWord(long v) override { wholeWord_ = v ? word::True : word::False; }
-  // No effect on this engine: full-width and half-width forms are always told apart, as with MatchByte on.
-  // Every search is a regular expression translated from the pattern, which matches each width exactly.
-  long MatchByte() override { return word::True; }
-  void MatchByte(long) override {}
-  long MatchWildcards() override { return wildcards_; }
-  void MatchWildcards(long v) override { wildcards_ = v ? word::True : word::False; }
-  long MatchSoundsLike() override { return word::False; }
-  void MatchSoundsLike(long v) override {
-    if (v != word::False) Fail(errnum::NotAvailable, "Find.MatchSoundsLike：此引擎不支持");
-  }
-  long MatchAllWordForms() override { return word::False; }
-  void MatchAllWordForms(long v) override {
-    if (v != word::False) Fail(errnum::NotAvailable, "Find.MatchAllWordForms：此引擎不支持");
-  }
+    void ClearFormatting() override {}
+    word::Text Text() override { return text_; }
+    void Text(const word::Text& t) override { text_ = t; }
+    Ptr<word::Replacement> Replacement() override { return replacement_; }
+    long Forward() override { return forward_; }
+    void Forward(long v) override { forward_ = v ? word::True : word::False; }
+    long Wrap() override { return wrap_; }
+    void Wrap(long v) override { wrap_ = v; }
+    long Format() override { return word::False; }
+    void Format(long v) override {
+        if (v != word::False) Fail(errnum::NotAvailable, "Find.Format：此引擎不支持按格式查找");
+    }
+    long MatchCase() override { return matchCase_; }
+    void MatchCase(long v) override { matchCase_ = v ? word::True : word::False; }
+    long MatchWholeWord() override { return wholeWord_; }
+    void MatchWholeWord(long v) override { wholeWord_ = v ? word::True : word::False; }
+    // No effect on this engine: full-width and half-width forms are always told apart, as with MatchByte on.
+    // Every search is a regular expression translated from the pattern, which matches each width exactly.
+    long MatchByte() override { return word::True; }
+    void MatchByte(long) override {}
+    long MatchWildcards() override { return wildcards_; }
+    void MatchWildcards(long v) override { wildcards_ = v ? word::True : word::False; }
+    long MatchSoundsLike() override { return word::False; }
+    void MatchSoundsLike(long v) override {
+        if (v != word::False) Fail(errnum::NotAvailable, "Find.MatchSoundsLike：此引擎不支持");
+    }
+    long MatchAllWordForms() override { return word::False; }
+    void MatchAllWordForms(long v) override {
+        if (v != word::False) Fail(errnum::NotAvailable, "Find.MatchAllWordForms：此引擎不支持");
+    }
 
-  long Execute(const FindExecuteArgs& a) override;
+    long Execute(const FindExecuteArgs& a) override;
 
- private:
-  std::shared_ptr<FindOwner> owner_;
-  std::string text_;
-  std::shared_ptr<OfficeReplacement> replacement_ = std::make_shared<OfficeReplacement>();
-  long forward_ = word::True, wrap_ = wrap::Stop, matchCase_ = word::False, wholeWord_ = word::False,
-       wildcards_ = word::False;
+private:
+    std::shared_ptr<FindOwner> owner_;
+    std::string text_;
+    std::shared_ptr<OfficeReplacement> replacement_ = std::make_shared<OfficeReplacement>();
+    long forward_ = word::True, wrap_ = wrap::Stop, matchCase_ = word::False, wholeWord_ = word::False,
+         wildcards_ = word::False;
 };
 
 long OfficeFind::Execute(const FindExecuteArgs& a) {
-  if (a.FindText) text_ = *a.FindText;
-  if (a.MatchCase) MatchCase(*a.MatchCase);
-  if (a.MatchWholeWord) MatchWholeWord(*a.MatchWholeWord);
-  if (a.MatchWildcards) MatchWildcards(*a.MatchWildcards);
-  if (a.MatchSoundsLike) MatchSoundsLike(*a.MatchSoundsLike);
-  if (a.MatchAllWordForms) MatchAllWordForms(*a.MatchAllWordForms);
-  if (a.Forward) Forward(*a.Forward);
-  if (a.Wrap) Wrap(*a.Wrap);
-  if (a.Format) Format(*a.Format);
-  if (a.ReplaceWith) replacement_->text = *a.ReplaceWith;
-  const long replace = a.Replace.value_or(replace::None);
-  FindSpec query{text_, matchCase_ != word::False, wholeWord_ != word::False, wildcards_ != word::False};
-  DocPtr doc = owner_->doc();
-  long result = word::False;
-  Invoke(doc, "Find.Execute", [&] {
-    Reference<XText> story = owner_->story();
-    if (replace == replace::All) {
-      // Over the whole story when the search wraps or starts from a mere insertion point, else in the range.
-      Reference<XTextCursor> span;
-      bool whole = wrap_ == wrap::Continue;
-      if (!whole) {
-        span = owner_->span();
-        whole = span->isCollapsed();
-      }
-      long n = ReplaceAllInStory(doc, story, Rg(span), query, replacement_->text, whole);
-      const bool body = story.get() == Body(doc).get();
-      if (doc->fieldCodesShown && body) n += ReplaceInFieldCodes(doc, query, replacement_->text);
-      // A document with nothing outside its main text has no frame to hold a floating table.
-      if (whole && body && TextOutsideBody(doc)) n += ReplaceInFloatingTables(doc, query, replacement_->text);
-      result = n > 0 ? word::True : word::False;
-      return;
-    }
-    if (query.text.empty()) return;
-    Reference<XTextCursor> span = owner_->span();
-    const bool collapsed = span->isCollapsed();
-    const FindRegex re = TranslateFind(query);
-    // One match: the first after the owner's range (or inside it when it is not collapsed), wrapping when asked.
-    Reference<css::util::XSearchable> searchable(doc->component, UNO_QUERY_THROW);
-    Reference<css::util::XSearchDescriptor> desc = searchable->createSearchDescriptor();
-    desc->setSearchString(FromUtf8(WriterPattern(re.pattern)));
-    Reference<css::beans::XPropertySet> dp(desc, UNO_QUERY_THROW);
-    dp->setPropertyValue("SearchRegularExpression", Any(true));
-    dp->setPropertyValue("SearchCaseSensitive", Any(!re.caseInsensitive));
-    dp->setPropertyValue("SearchBackwards", Any(forward_ == word::False));
-    Reference<XTextRange> from = collapsed ? span->getEnd() : span->getStart();
-    Reference<XTextRange> hit(searchable->findNext(from, desc), UNO_QUERY);
-    while (hit.is() && !InStory(story, hit)) hit.set(searchable->findNext(hit->getEnd(), desc), UNO_QUERY);
-    if (!hit.is() && wrap_ == wrap::Continue) {
-      hit.set(searchable->findNext(story->getStart(), desc), UNO_QUERY);
-      while (hit.is() && !InStory(story, hit)) hit.set(searchable->findNext(hit->getEnd(), desc), UNO_QUERY);
-    }
-    if (!hit.is()) return;
-    if (!collapsed && wrap_ == wrap::Stop && !Within(story, Rg(span), hit)) return;
-    if (replace == replace::One) {
-      const auto pieces = TranslateReplacement(replacement_->text, query.matchWildcards);
-      SetStoryText(hit->getText(), hit, ReplacementFor(pieces, re, ToUtf8(hit->getString())));
-    }
-    owner_->MoveTo(hit);
-    result = word::True;
-  });
-  return result;
+    if (a.FindText) text_ = *a.FindText;
+    if (a.MatchCase) MatchCase(*a.MatchCase);
+    if (a.MatchWholeWord) MatchWholeWord(*a.MatchWholeWord);
+    if (a.MatchWildcards) MatchWildcards(*a.MatchWildcards);
+    if (a.MatchSoundsLike) MatchSoundsLike(*a.MatchSoundsLike);
+    if (a.MatchAllWordForms) MatchAllWordForms(*a.MatchAllWordForms);
+    if (a.Forward) Forward(*a.Forward);
+    if (a.Wrap) Wrap(*a.Wrap);
+    if (a.Format) Format(*a.Format);
+    if (a.ReplaceWith) replacement_->text = *a.ReplaceWith;
+    const long replace = a.Replace.value_or(replace::None);
+    FindSpec query{text_, matchCase_ != word::False, wholeWord_ != word::False, wildcards_ != word::False};
+    DocPtr doc = owner_->doc();
+    long result = word::False;
+    Invoke(doc, "Find.Execute", [&] {
+        Reference<XText> story = owner_->story();
+        if (replace == replace::All) {
+            // Over the whole story when the search wraps or starts from a mere insertion point, else in the range.
+            Reference<XTextCursor> span;
+            bool whole = wrap_ == wrap::Continue;
+            if (!whole) {
+                span = owner_->span();
+                whole = span->isCollapsed();
+            }
+            long n = ReplaceAllInStory(doc, story, Rg(span), query, replacement_->text, whole);
+            const bool body = story.get() == Body(doc).get();
+            if (doc->fieldCodesShown && body) n += ReplaceInFieldCodes(doc, query, replacement_->text);
+            // A document with nothing outside its main text has no frame to hold a floating table.
+            if (whole && body && TextOutsideBody(doc)) n += ReplaceInFloatingTables(doc, query, replacement_->text);
+            result = n > 0 ? word::True : word::False;
+            return;
+        }
+        if (query.text.empty()) return;
+        Reference<XTextCursor> span = owner_->span();
+        const bool collapsed = span->isCollapsed();
+        const FindRegex re = TranslateFind(query);
+        // One match: the first after the owner's range (or inside it when it is not collapsed), wrapping when asked.
+        Reference<css::util::XSearchable> searchable(doc->component, UNO_QUERY_THROW);
+        Reference<css::util::XSearchDescriptor> desc = searchable->createSearchDescriptor();
+        desc->setSearchString(FromUtf8(WriterPattern(re.pattern)));
+        Reference<css::beans::XPropertySet> dp(desc, UNO_QUERY_THROW);
+        dp->setPropertyValue("SearchRegularExpression", Any(true));
+        dp->setPropertyValue("SearchCaseSensitive", Any(!re.caseInsensitive));
+        dp->setPropertyValue("SearchBackwards", Any(forward_ == word::False));
+        Reference<XTextRange> from = collapsed ? span->getEnd() : span->getStart();
+        Reference<XTextRange> hit(searchable->findNext(from, desc), UNO_QUERY);
+        while (hit.is() && !InStory(story, hit)) hit.set(searchable->findNext(hit->getEnd(), desc), UNO_QUERY);
+        if (!hit.is() && wrap_ == wrap::Continue) {
+            hit.set(searchable->findNext(story->getStart(), desc), UNO_QUERY);
+            while (hit.is() && !InStory(story, hit)) hit.set(searchable->findNext(hit->getEnd(), desc), UNO_QUERY);
+        }
+        if (!hit.is()) return;
+        if (!collapsed && wrap_ == wrap::Stop && !Within(story, Rg(span), hit)) return;
+        if (replace == replace::One) {
+            const auto pieces = TranslateReplacement(replacement_->text, query.matchWildcards);
+            SetStoryText(hit->getText(), hit, ReplacementFor(pieces, re, ToUtf8(hit->getString())));
+        }
+        owner_->MoveTo(hit);
+        result = word::True;
+    });
+    return result;
 }
 
 }  // namespace
 
-Ptr<word::Find> MakeFind(std::shared_ptr<FindOwner> owner) { return std::make_shared<OfficeFind>(std::move(owner)); }
+Ptr<word::Find> MakeFind(std::shared_ptr<FindOwner> owner) {
+    return std::make_shared<OfficeFind>(std::move(owner));
+}
 
 }  // namespace word::office

@@ -11,14 +11,14 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/text/XTextRangeCompare.hpp>
-#include <com/sun/star/util/XReplaceable.hpp>
-#include <com/sun/star/util/XSearchable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/util/XReplaceable.hpp>
+#include <com/sun/star/util/XSearchable.hpp>
 
 #include "word/object_model.h"
 #include "word/office/office_application.h"
@@ -36,81 +36,81 @@ class OfficeApp;
 
 // The search objects of one document, kept between searches.
 struct SearchCache {
-  Reference<css::util::XReplaceable> replaceable;
-  Reference<css::util::XSearchable> searchable;
-  Reference<css::util::XReplaceDescriptor> rdesc;
-  Reference<css::util::XSearchDescriptor> desc;
-  Reference<css::beans::XPropertySet> props;
-  OUString pattern;
-  int caseSensitive = -1;
-  Reference<css::text::XText> story;
-  Reference<css::text::XTextRangeCompare> cmp;
-  Reference<css::text::XTextRange> storyStart;
-  bool storyIsWriter = false;
-  OUString replacement;
-  bool replacementSet = false;
+    Reference<css::util::XReplaceable> replaceable;
+    Reference<css::util::XSearchable> searchable;
+    Reference<css::util::XReplaceDescriptor> rdesc;
+    Reference<css::util::XSearchDescriptor> desc;
+    Reference<css::beans::XPropertySet> props;
+    OUString pattern;
+    int caseSensitive = -1;
+    Reference<css::text::XText> story;
+    Reference<css::text::XTextRangeCompare> cmp;
+    Reference<css::text::XTextRange> storyStart;
+    bool storyIsWriter = false;
+    OUString replacement;
+    bool replacementSet = false;
 };
 
 // One open document: its model and what the engine keeps about it.
 struct DocState {
-  OfficeApp* app = nullptr;
-  std::uint64_t generation = 0;  // engine generation it lives in
-  bool closed = false;
-  Reference<css::lang::XComponent> component;
-  Reference<css::text::XTextDocument> textDoc;
-  std::string path;          // file system path ("" for a new document)
-  std::string filterName;    // the filter it was loaded with / last stored with
-  std::string filterOptions;
-  // Passwords to apply at the next save (unset: keep as loaded).
-  std::optional<std::string> newPassword;
-  std::optional<std::string> newWritePassword;
-  bool hadOpenPassword = false;
-  // A modify password is set on the file; without the right one the document may not be saved in place.
-  bool writeReserved = false;
-  bool modifyAllowed = true;
-  // The modify password of a Word package as its settings keep it (w:writeProtection: crypt* attributes and
-  // hash): read at the load, replaced by WritePassword, written into the package after every save.
-  std::map<std::string, std::string> writeProtection;
-  bool fieldCodesShown = false;
-  // A plain-text file: the form it was read in and is written back in.
-  std::optional<TextForm> textForm;
-  // Loaded read-only by the engine because of read-only protection: saved as a new file, never in place.
-  bool loadedReadOnly = false;
-  SearchCache search;
-  // Header and footer distances set while the page has no header (footer): Writer keeps them nowhere.
-  std::optional<float> headerDistance, footerDistance;
-  // The window's view: its type, where the pane was sought and whether backgrounds show (no window is drawn).
-  long viewType = 3;
-  long seekView = 0;
-  long displayBackgrounds = word::False;
-  // The selection of the document's window: a model cursor in one story. Until a member needs the cursor the
-  // selection is collapsed at the start of the main text, and none is made.
-  Reference<css::text::XText> selText;
-  Reference<css::text::XTextCursor> selCursor;
-  // The main text, asked for once.
-  Reference<css::text::XText> body;
-  // What the protection members read, read together when one of them is first asked and kept until a member
-  // of this engine changes one of them.
-  struct ProtectionSnapshot {
-    long type = 0;               // Document.ProtectionType
-    bool loadReadonly = false;   // Document.ReadOnlyRecommended
-  };
-  std::optional<ProtectionSnapshot> protection;
-  // The document's settings object, and the two ways of asking it (each asked for once, when first needed).
-  Reference<css::uno::XInterface> settingsObject;
-  Reference<css::beans::XPropertySet> settings;
-  Reference<css::beans::XMultiPropertySet> settingsMulti;
-  // The package as loaded has no document protection, so the engine's copy of it is not asked for until a
-  // member of this engine sets or lifts one.
-  bool noProtectionInFile = false;
-  // Marked changed by Saved(False) and not saved since: a save in place always writes on this engine, so the
-  // mark needs no call to it.
-  bool markedChanged = false;
-  // A member that may add text or drawings beside the main text has run since the load: what the file says
-  // about them no longer holds.
-  bool changedSinceLoad = false;
-  // What the package as loaded says (read when first asked).
-  std::optional<PackageText> fileText;
+    OfficeApp* app = nullptr;
+    std::uint64_t generation = 0;  // engine generation it lives in
+    bool closed = false;
+    Reference<css::lang::XComponent> component;
+    Reference<css::text::XTextDocument> textDoc;
+    std::string path;        // file system path ("" for a new document)
+    std::string filterName;  // the filter it was loaded with / last stored with
+    std::string filterOptions;
+    // Passwords to apply at the next save (unset: keep as loaded).
+    std::optional<std::string> newPassword;
+    std::optional<std::string> newWritePassword;
+    bool hadOpenPassword = false;
+    // A modify password is set on the file; without the right one the document may not be saved in place.
+    bool writeReserved = false;
+    bool modifyAllowed = true;
+    // The modify password of a Word package as its settings keep it (w:writeProtection: crypt* attributes and
+    // hash): read at the load, replaced by WritePassword, written into the package after every save.
+    std::map<std::string, std::string> writeProtection;
+    bool fieldCodesShown = false;
+    // A plain-text file: the form it was read in and is written back in.
+    std::optional<TextForm> textForm;
+    // Loaded read-only by the engine because of read-only protection: saved as a new file, never in place.
+    bool loadedReadOnly = false;
+    SearchCache search;
+    // Header and footer distances set while the page has no header (footer): Writer keeps them nowhere.
+    std::optional<float> headerDistance, footerDistance;
+    // The window's view: its type, where the pane was sought and whether backgrounds show (no window is drawn).
+    long viewType = 3;
+    long seekView = 0;
+    long displayBackgrounds = word::False;
+    // The selection of the document's window: a model cursor in one story. Until a member needs the cursor the
+    // selection is collapsed at the start of the main text, and none is made.
+    Reference<css::text::XText> selText;
+    Reference<css::text::XTextCursor> selCursor;
+    // The main text, asked for once.
+    Reference<css::text::XText> body;
+    // What the protection members read, read together when one of them is first asked and kept until a member
+    // of this engine changes one of them.
+    struct ProtectionSnapshot {
+        long type = 0;              // Document.ProtectionType
+        bool loadReadonly = false;  // Document.ReadOnlyRecommended
+    };
+    std::optional<ProtectionSnapshot> protection;
+    // The document's settings object, and the two ways of asking it (each asked for once, when first needed).
+    Reference<css::uno::XInterface> settingsObject;
+    Reference<css::beans::XPropertySet> settings;
+    Reference<css::beans::XMultiPropertySet> settingsMulti;
+    // The package as loaded has no document protection, so the engine's copy of it is not asked for until a
+    // member of this engine sets or lifts one.
+    bool noProtectionInFile = false;
+    // Marked changed by Saved(False) and not saved since: a save in place always writes on this engine, so the
+    // mark needs no call to it.
+    bool markedChanged = false;
+    // A member that may add text or drawings beside the main text has run since the load: what the file says
+    // about them no longer holds.
+    bool changedSinceLoad = false;
+    // What the package as loaded says (read when first asked).
+    std::optional<PackageText> fileText;
 };
 using DocPtr = std::shared_ptr<DocState>;
 
@@ -120,9 +120,9 @@ using DocPtr = std::shared_ptr<DocState>;
 void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& f);
 template <class T>
 T InvokeR(const DocPtr& doc, const char* member, const std::function<T()>& f) {
-  T result{};
-  Invoke(doc, member, [&] { result = f(); });
-  return result;
+    T result{};
+    Invoke(doc, member, [&] { result = f(); });
+    return result;
 }
 
 [[noreturn]] void Fail(long number, const std::string& text);
@@ -149,18 +149,20 @@ void SetStoryText(const Reference<css::text::XText>& text, const Reference<css::
                   const std::string& value);
 
 // UNO references do not convert from a derived interface outside the engine's own code.
-inline Reference<css::text::XTextRange> Rg(const Reference<css::text::XTextRange>& r) { return r; }
+inline Reference<css::text::XTextRange> Rg(const Reference<css::text::XTextRange>& r) {
+    return r;
+}
 template <class T>
 Reference<css::text::XTextRange> Rg(const Reference<T>& x) {
-  return Reference<css::text::XTextRange>(x.get());
+    return Reference<css::text::XTextRange>(x.get());
 }
 template <class T>
 std::string StoryText(const Reference<T>& r) {
-  return StoryText(Rg(r));
+    return StoryText(Rg(r));
 }
 template <class T>
 void SetStoryText(const Reference<css::text::XText>& text, const Reference<T>& r, const std::string& value) {
-  SetStoryText(text, Rg(r), value);
+    SetStoryText(text, Rg(r), value);
 }
 
 // Factories of the text objects, one file per object group (office_range.cpp, office_selection.cpp, ...).
@@ -198,11 +200,11 @@ void AttachTemplate(const DocPtr& doc, const std::string& path);
 
 // What a Find works on: a range or the selection.
 struct FindOwner {
-  virtual ~FindOwner() = default;
-  virtual DocPtr doc() = 0;
-  virtual Reference<css::text::XText> story() = 0;
-  virtual Reference<css::text::XTextCursor> span() = 0;  // the owner's range (a copy)
-  virtual void MoveTo(const Reference<css::text::XTextRange>& r) = 0;
+    virtual ~FindOwner() = default;
+    virtual DocPtr doc() = 0;
+    virtual Reference<css::text::XText> story() = 0;
+    virtual Reference<css::text::XTextCursor> span() = 0;  // the owner's range (a copy)
+    virtual void MoveTo(const Reference<css::text::XTextRange>& r) = 0;
 };
 Ptr<word::Find> MakeFind(std::shared_ptr<FindOwner> owner);
 
@@ -226,8 +228,8 @@ std::string ReplacementFor(const std::vector<word::ReplacementPiece>& pieces, co
                            const std::string& matched);
 // A hyperlink of the main text: the runs from first to last carry the same link target.
 struct LinkSpan {
-  Reference<css::text::XTextRange> first, last;
-  OUString url;
+    Reference<css::text::XTextRange> first, last;
+    OUString url;
 };
 std::vector<LinkSpan> LinkSpans(const Reference<css::text::XText>& body);
 Reference<css::text::XTextCursor> SpanCursor(const Reference<css::text::XText>& body, const LinkSpan& l);
@@ -237,70 +239,70 @@ Ptr<word::Range> SpanRange(const DocPtr& doc, const LinkSpan& span, const char* 
 void SetSpanTarget(const DocPtr& doc, const LinkSpan& span, const OUString& url, const char* member);
 
 class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<OfficeApp> {
- public:
-  explicit OfficeApp(const OfficeConfig& config);
-  ~OfficeApp() override;
+public:
+    explicit OfficeApp(const OfficeConfig& config);
+    ~OfficeApp() override;
 
-  OfficeEngine& engine() { return *engine_; }
-  // Starts the engine when none runs; word::EngineLost when it cannot be started.
-  void EnsureEngine();
+    OfficeEngine& engine() { return *engine_; }
+    // Starts the engine when none runs; word::EngineLost when it cannot be started.
+    void EnsureEngine();
 
-  // word::Application
-  Text Version() override { return "16.0"; }
-  // No effect on this engine, kept only to be read back: it is headless and its documents are hidden, so
-  // nothing is ever drawn.
-  long ScreenUpdating() override { return screenUpdating_; }
-  void ScreenUpdating(long v) override { screenUpdating_ = v; }
-  // No effect on this engine, kept only to be read back: it never shows a dialog (loads and saves pass no
-  // interaction handler, and a question it would ask fails the call instead).
-  long DisplayAlerts() override { return displayAlerts_; }
-  void DisplayAlerts(long v) override { displayAlerts_ = v; }
-  Ptr<word::Options> Options() override;
-  Ptr<word::Documents> Documents() override;
-  Ptr<word::Document> ActiveDocument() override;
-  Ptr<word::Selection> Selection() override;
-  float CentimetersToPoints(float cm) override { return cm * 72.0f / 2.54f; }
-  float PointsToCentimeters(float pt) override { return pt * 2.54f / 72.0f; }
-  float LinesToPoints(float lines) override { return lines * 12.0f; }
-  void Quit(OptLong SaveChanges = {}) override;
+    // word::Application
+    Text Version() override { return "16.0"; }
+    // No effect on this engine, kept only to be read back: it is headless and its documents are hidden, so
+    // nothing is ever drawn.
+    long ScreenUpdating() override { return screenUpdating_; }
+    void ScreenUpdating(long v) override { screenUpdating_ = v; }
+    // No effect on this engine, kept only to be read back: it never shows a dialog (loads and saves pass no
+    // interaction handler, and a question it would ask fails the call instead).
+    long DisplayAlerts() override { return displayAlerts_; }
+    void DisplayAlerts(long v) override { displayAlerts_ = v; }
+    Ptr<word::Options> Options() override;
+    Ptr<word::Documents> Documents() override;
+    Ptr<word::Document> ActiveDocument() override;
+    Ptr<word::Selection> Selection() override;
+    float CentimetersToPoints(float cm) override { return cm * 72.0f / 2.54f; }
+    float PointsToCentimeters(float pt) override { return pt * 2.54f / 72.0f; }
+    float LinesToPoints(float lines) override { return lines * 12.0f; }
+    void Quit(OptLong SaveChanges = {}) override;
 
-  pid_t EnginePid() override { return engine_->process().pid(); }
-  int EngineStarts() override { return engine_->starts(); }
-  std::uint64_t EngineRoundTrips() override { return engine_->roundTrips(); }
-  std::vector<MemberCost> MemberCosts() override;
-  // Counts one member's cost from its start to the end of the scope, when no other member is being counted.
-  class CostScope {
-   public:
-    CostScope(OfficeApp* app, const char* member);
-    ~CostScope();
-    CostScope(const CostScope&) = delete;
-    CostScope& operator=(const CostScope&) = delete;
+    pid_t EnginePid() override { return engine_->process().pid(); }
+    int EngineStarts() override { return engine_->starts(); }
+    std::uint64_t EngineRoundTrips() override { return engine_->roundTrips(); }
+    std::vector<MemberCost> MemberCosts() override;
+    // Counts one member's cost from its start to the end of the scope, when no other member is being counted.
+    class CostScope {
+    public:
+        CostScope(OfficeApp* app, const char* member);
+        ~CostScope();
+        CostScope(const CostScope&) = delete;
+        CostScope& operator=(const CostScope&) = delete;
 
-   private:
-    OfficeApp* app_;
-    const char* member_;
-    std::uint64_t trips_ = 0;
-    std::chrono::steady_clock::time_point start_;
-  };
-  void SetCallTimeout(std::chrono::milliseconds t) override { engine_->SetCallTimeout(t); }
+    private:
+        OfficeApp* app_;
+        const char* member_;
+        std::uint64_t trips_ = 0;
+        std::chrono::steady_clock::time_point start_;
+    };
+    void SetCallTimeout(std::chrono::milliseconds t) override { engine_->SetCallTimeout(t); }
 
-  // Open documents, oldest first; closed and lost ones are dropped.
-  std::vector<DocPtr>& docs() { return docs_; }
-  void Forget(const DocState* doc);
-  DocPtr active() const { return active_.lock(); }
-  void SetActive(const DocPtr& d) { active_ = d; }
+    // Open documents, oldest first; closed and lost ones are dropped.
+    std::vector<DocPtr>& docs() { return docs_; }
+    void Forget(const DocState* doc);
+    DocPtr active() const { return active_.lock(); }
+    void SetActive(const DocPtr& d) { active_ = d; }
 
-  long spelling = word::True, grammar = word::False, saveInterval = 10;
+    long spelling = word::True, grammar = word::False, saveInterval = 10;
 
- private:
-  std::unique_ptr<platform::EngineRegistry> ownRegistry_;
-  std::unique_ptr<OfficeEngine> engine_;
-  std::vector<DocPtr> docs_;
-  std::weak_ptr<DocState> active_;
-  std::map<std::string, MemberCost> costs_;
-  int costDepth_ = 0;
-  long screenUpdating_ = word::True;
-  long displayAlerts_ = word::True;
+private:
+    std::unique_ptr<platform::EngineRegistry> ownRegistry_;
+    std::unique_ptr<OfficeEngine> engine_;
+    std::vector<DocPtr> docs_;
+    std::weak_ptr<DocState> active_;
+    std::map<std::string, MemberCost> costs_;
+    int costDepth_ = 0;
+    long screenUpdating_ = word::True;
+    long displayAlerts_ = word::True;
 };
 
 }  // namespace word::office

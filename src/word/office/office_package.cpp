@@ -8,190 +8,201 @@
 namespace word::office {
 
 std::optional<std::string> ReadPackageMember(const std::string& package, const std::string& member) {
-  int error = 0;
-  zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
-  if (!z) return std::nullopt;
-  std::optional<std::string> out;
-  zip_stat_t st;
-  if (zip_stat(z, member.c_str(), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
-    if (zip_file_t* f = zip_fopen(z, member.c_str(), 0)) {
-      std::string bytes(static_cast<size_t>(st.size), '\0');
-      if (zip_fread(f, bytes.data(), st.size) == static_cast<zip_int64_t>(st.size)) out = std::move(bytes);
-      zip_fclose(f);
+    int error = 0;
+    zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (!z) return std::nullopt;
+    std::optional<std::string> out;
+    zip_stat_t st;
+    if (zip_stat(z, member.c_str(), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+        if (zip_file_t* f = zip_fopen(z, member.c_str(), 0)) {
+            std::string bytes(static_cast<size_t>(st.size), '\0');
+            if (zip_fread(f, bytes.data(), st.size) == static_cast<zip_int64_t>(st.size)) out = std::move(bytes);
+            zip_fclose(f);
+        }
     }
-  }
-  zip_discard(z);
-  return out;
+    zip_discard(z);
+    return out;
 }
 
 PackageText ScanPackageText(const std::string& package) {
-  // Past this the main part is not read through: the document takes the search that checks every match.
-  constexpr zip_uint64_t kMainPartLimit = 4u << 20;
-  int error = 0;
-  zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
-  if (!z) return {};
-  auto read = [&](zip_uint64_t index, zip_uint64_t size, std::string& out) {
-    out.assign(static_cast<size_t>(size), '\0');
-    zip_file_t* f = zip_fopen_index(z, index, 0);
-    if (!f) return false;
-    const bool ok = zip_fread(f, out.data(), size) == static_cast<zip_int64_t>(size);
-    zip_fclose(f);
-    return ok;
-  };
-  bool may = false, sawMain = false, drawings = true;
-  const zip_int64_t n = zip_get_num_entries(z, 0);
-  std::string bytes;
-  for (zip_int64_t i = 0; i < n && !may; ++i) {
-    zip_stat_t st;
-    if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
-        !(st.valid & ZIP_STAT_SIZE)) {
-      may = true;
-      break;
+    // Past this the main part is not read through: the document takes the search that checks every match.
+    constexpr zip_uint64_t kMainPartLimit = 4u << 20;
+    int error = 0;
+    zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (!z) return {};
+    auto read = [&](zip_uint64_t index, zip_uint64_t size, std::string& out) {
+        out.assign(static_cast<size_t>(size), '\0');
+        zip_file_t* f = zip_fopen_index(z, index, 0);
+        if (!f) return false;
+        const bool ok = zip_fread(f, out.data(), size) == static_cast<zip_int64_t>(size);
+        zip_fclose(f);
+        return ok;
+    };
+    bool may = false, sawMain = false, drawings = true;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    std::string bytes;
+    for (zip_int64_t i = 0; i < n && !may; ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+            !(st.valid & ZIP_STAT_SIZE)) {
+            may = true;
+            break;
+        }
+        const std::string name = st.name;
+        if (name.rfind("word/", 0) != 0 || name.find('/', 5) != std::string::npos) continue;
+        const bool main = name == "word/document.xml";
+        const bool story = name.rfind("word/header", 0) == 0 || name.rfind("word/footer", 0) == 0 ||
+                           name == "word/footnotes.xml" || name == "word/endnotes.xml";
+        const bool settings = name == "word/settings.xml";
+        if (!main && !story && !settings) continue;
+        if (main) sawMain = true;
+        if (st.size > kMainPartLimit || !read(static_cast<zip_uint64_t>(i), st.size, bytes)) {
+            may = true;
+            break;
+        }
+        if (name == "word/footnotes.xml" || name == "word/endnotes.xml") {
+            // Every package has its separator notes (typed); a note without a type is the user's.
+            const std::string tag = name == "word/footnotes.xml" ? "<w:footnote" : "<w:endnote";
+            for (size_t at = bytes.find(tag); at != std::string::npos && !may; at = bytes.find(tag, at + 1)) {
+                const char after = at + tag.size() < bytes.size() ? bytes[at + tag.size()] : '\0';
+                if (after != ' ' && after != '>') continue;
+                const size_t end = bytes.find('>', at);
+                may = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at).find("w:type=") ==
+                      std::string::npos;
+            }
+        } else if (story) {
+            // A header or footer with a run (text, a field, a symbol) or a simple field.
+            may = bytes.find("<w:r>") != std::string::npos || bytes.find("<w:r ") != std::string::npos ||
+                  bytes.find("fldSimple") != std::string::npos;
+        } else if (settings) {
+            // Tracked, a replacement leaves the replaced text behind as a deletion.
+            may = bytes.find("<w:trackRevisions") != std::string::npos;
+        } else {
+            // Text boxes, frames, floating tables; deleted or moved-away text that the search still reads.
+            for (const char* mark : {"txbx", "textbox", "framePr", "tblpPr", "<w:del ", "<w:del>", "<w:moveFrom"})
+                if (bytes.find(mark) != std::string::npos) may = true;
+            drawings = false;
+            for (const char* mark : {"<w:drawing", "<w:pict", "<w:object", "AlternateContent", "<v:", "<w:control"})
+                if (bytes.find(mark) != std::string::npos) drawings = true;
+        }
     }
-    const std::string name = st.name;
-    if (name.rfind("word/", 0) != 0 || name.find('/', 5) != std::string::npos) continue;
-    const bool main = name == "word/document.xml";
-    const bool story = name.rfind("word/header", 0) == 0 || name.rfind("word/footer", 0) == 0 ||
-                       name == "word/footnotes.xml" || name == "word/endnotes.xml";
-    const bool settings = name == "word/settings.xml";
-    if (!main && !story && !settings) continue;
-    if (main) sawMain = true;
-    if (st.size > kMainPartLimit || !read(static_cast<zip_uint64_t>(i), st.size, bytes)) {
-      may = true;
-      break;
-    }
-    if (name == "word/footnotes.xml" || name == "word/endnotes.xml") {
-      // Every package has its separator notes (typed); a note without a type is the user's.
-      const std::string tag = name == "word/footnotes.xml" ? "<w:footnote" : "<w:endnote";
-      for (size_t at = bytes.find(tag); at != std::string::npos && !may; at = bytes.find(tag, at + 1)) {
-        const char after = at + tag.size() < bytes.size() ? bytes[at + tag.size()] : '\0';
-        if (after != ' ' && after != '>') continue;
-        const size_t end = bytes.find('>', at);
-        may = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at).find("w:type=") ==
-              std::string::npos;
-      }
-    } else if (story) {
-      // A header or footer with a run (text, a field, a symbol) or a simple field.
-      may = bytes.find("<w:r>") != std::string::npos || bytes.find("<w:r ") != std::string::npos ||
-            bytes.find("fldSimple") != std::string::npos;
-    } else if (settings) {
-      // Tracked, a replacement leaves the replaced text behind as a deletion.
-      may = bytes.find("<w:trackRevisions") != std::string::npos;
-    } else {
-      // Text boxes, frames, floating tables; deleted or moved-away text that the search still reads.
-      for (const char* mark : {"txbx", "textbox", "framePr", "tblpPr", "<w:del ", "<w:del>", "<w:moveFrom"})
-        if (bytes.find(mark) != std::string::npos) may = true;
-      drawings = false;
-      for (const char* mark : {"<w:drawing", "<w:pict", "<w:object", "AlternateContent", "<v:", "<w:control"})
-        if (bytes.find(mark) != std::string::npos) drawings = true;
-    }
-  }
-  zip_discard(z);
-  if (!sawMain) return {};
-  return {may, drawings};
+    zip_discard(z);
+    if (!sawMain) return {};
+    return {may, drawings};
 }
 
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes) {
-  int error = 0;
-  zip_t* z = zip_open(package.c_str(), 0, &error);
-  if (!z) return false;
-  const zip_int64_t index = zip_name_locate(z, member.c_str(), 0);
-  // The source owns a copy: libzip reads it only when the archive is closed.
-  void* copy = std::malloc(bytes.size() ? bytes.size() : 1);
-  if (index < 0 || !copy) {
-    std::free(copy);
-    zip_discard(z);
-    return false;
-  }
-  std::memcpy(copy, bytes.data(), bytes.size());
-  zip_source_t* src = zip_source_buffer(z, copy, bytes.size(), 1);
-  if (!src) {
-    std::free(copy);
-    zip_discard(z);
-    return false;
-  }
-  if (zip_file_replace(z, static_cast<zip_uint64_t>(index), src, 0) != 0) {
-    zip_source_free(src);
-    zip_discard(z);
-    return false;
-  }
-  if (zip_close(z) != 0) {
-    zip_discard(z);
-    return false;
-  }
-  return true;
+    int error = 0;
+    zip_t* z = zip_open(package.c_str(), 0, &error);
+    if (!z) return false;
+    const zip_int64_t index = zip_name_locate(z, member.c_str(), 0);
+    // The source owns a copy: libzip reads it only when the archive is closed.
+    void* copy = std::malloc(bytes.size() ? bytes.size() : 1);
+    if (index < 0 || !copy) {
+        std::free(copy);
+        zip_discard(z);
+        return false;
+    }
+    std::memcpy(copy, bytes.data(), bytes.size());
+    zip_source_t* src = zip_source_buffer(z, copy, bytes.size(), 1);
+    if (!src) {
+        std::free(copy);
+        zip_discard(z);
+        return false;
+    }
+    if (zip_file_replace(z, static_cast<zip_uint64_t>(index), src, 0) != 0) {
+        zip_source_free(src);
+        zip_discard(z);
+        return false;
+    }
+    if (zip_close(z) != 0) {
+        zip_discard(z);
+        return false;
+    }
+    return true;
 }
 
 namespace {
 
 std::string XmlAttr(const std::string& v) {
-  std::string out;
-  for (char c : v) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+    std::string out;
+    for (char c : v) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 // Where the element starts and the position just past its end; npos when absent.
 std::pair<size_t, size_t> ElementSpan(const std::string& xml, const std::string& name) {
-  for (size_t at = xml.find("<" + name); at != std::string::npos; at = xml.find("<" + name, at + 1)) {
-    const char next = at + 1 + name.size() < xml.size() ? xml[at + 1 + name.size()] : '\0';
-    if (next != ' ' && next != '/' && next != '>') continue;  // a longer name
-    const size_t close = xml.find('>', at);
-    if (close == std::string::npos) return {std::string::npos, std::string::npos};
-    if (xml[close - 1] == '/') return {at, close + 1};
-    const size_t end = xml.find("</" + name + ">", close);
-    return {at, end == std::string::npos ? close + 1 : end + name.size() + 3};
-  }
-  return {std::string::npos, std::string::npos};
+    for (size_t at = xml.find("<" + name); at != std::string::npos; at = xml.find("<" + name, at + 1)) {
+        const char next = at + 1 + name.size() < xml.size() ? xml[at + 1 + name.size()] : '\0';
+        if (next != ' ' && next != '/' && next != '>') continue;  // a longer name
+        const size_t close = xml.find('>', at);
+        if (close == std::string::npos) return {std::string::npos, std::string::npos};
+        if (xml[close - 1] == '/') return {at, close + 1};
+        const size_t end = xml.find("</" + name + ">", close);
+        return {at, end == std::string::npos ? close + 1 : end + name.size() + 3};
+    }
+    return {std::string::npos, std::string::npos};
 }
 
 }  // namespace
 
 std::map<std::string, std::string> ElementAttributes(const std::string& xml, const std::string& name) {
-  std::map<std::string, std::string> out;
-  const auto [at, end] = ElementSpan(xml, name);
-  if (at == std::string::npos) return out;
-  const std::string tag = xml.substr(at, xml.find('>', at) - at);
-  for (size_t i = 1 + name.size(); i < tag.size();) {
-    const size_t eq = tag.find('=', i);
-    if (eq == std::string::npos || eq + 1 >= tag.size()) break;
-    const char quote = tag[eq + 1];
-    const size_t close = tag.find(quote, eq + 2);
-    if (close == std::string::npos) break;
-    size_t start = i;
-    while (start < eq && tag[start] == ' ') ++start;
-    out[tag.substr(start, eq - start)] = tag.substr(eq + 2, close - eq - 2);
-    i = close + 1;
-  }
-  return out;
+    std::map<std::string, std::string> out;
+    const auto [at, end] = ElementSpan(xml, name);
+    if (at == std::string::npos) return out;
+    const std::string tag = xml.substr(at, xml.find('>', at) - at);
+    for (size_t i = 1 + name.size(); i < tag.size();) {
+        const size_t eq = tag.find('=', i);
+        if (eq == std::string::npos || eq + 1 >= tag.size()) break;
+        const char quote = tag[eq + 1];
+        const size_t close = tag.find(quote, eq + 2);
+        if (close == std::string::npos) break;
+        size_t start = i;
+        while (start < eq && tag[start] == ' ') ++start;
+        out[tag.substr(start, eq - start)] = tag.substr(eq + 2, close - eq - 2);
+        i = close + 1;
+    }
+    return out;
 }
 
 std::optional<std::string> WithWriteProtection(const std::string& settings,
                                                const std::map<std::string, std::string>& hash) {
-  const size_t open = ElementSpan(settings, "w:settings").first;
-  if (open == std::string::npos) return std::nullopt;
-  std::string out = settings;
-  const auto old = ElementAttributes(out, "w:writeProtection");
-  const auto [at, end] = ElementSpan(out, "w:writeProtection");
-  if (at != std::string::npos) out.erase(at, end - at);
-  std::string element;
-  auto recommended = old.find("w:recommended");
-  if (recommended != old.end()) element += " w:recommended=\"" + XmlAttr(recommended->second) + "\"";
-  for (const char* name : {"cryptProviderType", "cryptAlgorithmClass", "cryptAlgorithmType", "cryptAlgorithmSid",
-                           "cryptSpinCount", "hash", "salt", "algorithmName", "hashValue", "saltValue", "spinCount"}) {
-    auto it = hash.find(name);
-    if (it != hash.end() && !it->second.empty()) element += std::string(" w:") + name + "=\"" + XmlAttr(it->second) + "\"";
-  }
-  // The element erased above stood after the opening tag, so the tag is where it was.
-  if (!element.empty()) out.insert(out.find('>', open) + 1, "<w:writeProtection" + element + "/>");
-  return out;
+    const size_t open = ElementSpan(settings, "w:settings").first;
+    if (open == std::string::npos) return std::nullopt;
+    std::string out = settings;
+    const auto old = ElementAttributes(out, "w:writeProtection");
+    const auto [at, end] = ElementSpan(out, "w:writeProtection");
+    if (at != std::string::npos) out.erase(at, end - at);
+    std::string element;
+    auto recommended = old.find("w:recommended");
+    if (recommended != old.end()) element += " w:recommended=\"" + XmlAttr(recommended->second) + "\"";
+    for (const char* name :
+         {"cryptProviderType", "cryptAlgorithmClass", "cryptAlgorithmType", "cryptAlgorithmSid", "cryptSpinCount",
+          "hash", "salt", "algorithmName", "hashValue", "saltValue", "spinCount"}) {
+        auto it = hash.find(name);
+        if (it != hash.end() && !it->second.empty())
+            element += std::string(" w:") + name + "=\"" + XmlAttr(it->second) + "\"";
+    }
+    // The element erased above stood after the opening tag, so the tag is where it was.
+    if (!element.empty()) out.insert(out.find('>', open) + 1, "<w:writeProtection" + element + "/>");
+    return out;
 }
 
 }  // namespace word::office

@@ -16,16 +16,16 @@ bool ReplacePackageMember(const std::string& package, const std::string& member,
 // What a Word package's parts say about its document, for deciding what need not be asked of the engine. Each
 // is true as well when the package cannot be read or is too large to look through quickly.
 struct PackageText {
-  // A search over the whole document may find text other than the current main text: a header, footer,
-  // footnote or endnote with text, a frame, a floating table or a text box, a tracked deletion, or changes
-  // being tracked.
-  bool textBesideBody = true;
-  // The main text may anchor a drawing: a picture, a shape, a text box, a chart or an embedded object.
-  bool drawings = true;
+    // A search over the whole document may find text other than the current main text: a header, footer,
+    // footnote or endnote with text, a frame, a floating table or a text box, a tracked deletion, or changes
+    // being tracked.
+    bool textBesideBody = true;
+    // The main text may anchor a drawing: a picture, a shape, a text box, a chart or an embedded object.
+    bool drawings = true;
 };
 PackageText ScanPackageText(const std::string& package);
 inline bool PackageMayHoldTextOutsideBody(const std::string& package) {
-  return ScanPackageText(package).textBesideBody;
+    return ScanPackageText(package).textBesideBody;
 }
 
 // The attributes of the first element `name` of the XML (prefixed names as written: "w:hash" …); empty when

@@ -33,84 +33,90 @@
 
 namespace word::office {
 
+using css::beans::XPropertySet;
 using css::uno::Any;
 using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
-using css::beans::XPropertySet;
 
 namespace {
 
 constexpr double kHmmPerPoint = 2540.0 / 72.0;
-sal_Int32 Hmm(float pt) { return static_cast<sal_Int32>(std::lround(pt * kHmmPerPoint)); }
-float Points(sal_Int32 hmm) { return static_cast<float>(hmm / kHmmPerPoint); }
+sal_Int32 Hmm(float pt) {
+    return static_cast<sal_Int32>(std::lround(pt * kHmmPerPoint));
+}
+float Points(sal_Int32 hmm) {
+    return static_cast<float>(hmm / kHmmPerPoint);
+}
 constexpr sal_Int32 kLeastHeaderHeight = 50;  // 0.5 mm: Writer refuses a header without height
 
 // The page styles the document's pages use; the default page style when Writer reports none in use. The
 // default page style is the first of the document's pages for Writer's Word filters, which write the page
 // background from it only: withDefault adds it for the background.
 std::vector<Reference<XPropertySet>> UsedPageStyles(const DocPtr& d, bool withDefault = false) {
-  Reference<css::style::XStyleFamiliesSupplier> s(d->component, UNO_QUERY_THROW);
-  Reference<css::container::XNameAccess> pages(s->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
-  std::vector<Reference<XPropertySet>> used;
-  for (const OUString& name : pages->getElementNames()) {
-    Reference<css::style::XStyle> style(pages->getByName(name), UNO_QUERY);
-    if (style.is() && (style->isInUse() || (withDefault && name == "Standard"))) used.emplace_back(style, UNO_QUERY_THROW);
-  }
-  if (used.empty()) used.emplace_back(pages->getByName("Standard"), UNO_QUERY_THROW);
-  return used;
+    Reference<css::style::XStyleFamiliesSupplier> s(d->component, UNO_QUERY_THROW);
+    Reference<css::container::XNameAccess> pages(s->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+    std::vector<Reference<XPropertySet>> used;
+    for (const OUString& name : pages->getElementNames()) {
+        Reference<css::style::XStyle> style(pages->getByName(name), UNO_QUERY);
+        if (style.is() && (style->isInUse() || (withDefault && name == "Standard")))
+            used.emplace_back(style, UNO_QUERY_THROW);
+    }
+    if (used.empty()) used.emplace_back(pages->getByName("Standard"), UNO_QUERY_THROW);
+    return used;
 }
 
 template <class T>
 T Get(const Reference<XPropertySet>& p, const char* name) {
-  T v{};
-  p->getPropertyValue(OUString::createFromAscii(name)) >>= v;
-  return v;
+    T v{};
+    p->getPropertyValue(OUString::createFromAscii(name)) >>= v;
+    return v;
 }
 
 // A page style whose next page takes another style: the first page of a document with a first page of its own.
 bool FirstPageStyle(const Reference<XPropertySet>& p) {
-  Reference<css::container::XNamed> named(p, UNO_QUERY);
-  const OUString follow = Get<OUString>(p, "FollowStyle");
-  return named.is() && !follow.isEmpty() && follow != named->getName();
+    Reference<css::container::XNamed> named(p, UNO_QUERY);
+    const OUString follow = Get<OUString>(p, "FollowStyle");
+    return named.is() && !follow.isEmpty() && follow != named->getName();
 }
 
 Reference<XPropertySet> DocumentSettings(const DocPtr& d) {
-  Reference<css::lang::XMultiServiceFactory> f(d->component, UNO_QUERY_THROW);
-  return Reference<XPropertySet>(f->createInstance("com.sun.star.text.DocumentSettings"), UNO_QUERY_THROW);
+    Reference<css::lang::XMultiServiceFactory> f(d->component, UNO_QUERY_THROW);
+    return Reference<XPropertySet>(f->createInstance("com.sun.star.text.DocumentSettings"), UNO_QUERY_THROW);
 }
 
 // The vertical layout of one side of the page: Writer's margin, whether a header (or footer) is on, and its
 // height with the spacing to the body.
 struct Side {
-  const char* margin;
-  const char* on;
-  const char* height;
-  const char* spacing;
+    const char* margin;
+    const char* on;
+    const char* height;
+    const char* spacing;
 };
 constexpr Side kTop{"TopMargin", "HeaderIsOn", "HeaderHeight", "HeaderBodyDistance"};
 constexpr Side kBottom{"BottomMargin", "FooterIsOn", "FooterHeight", "FooterBodyDistance"};
 
 sal_Int32 BodyEdge(const Reference<XPropertySet>& p, const Side& s) {
-  sal_Int32 edge = Get<sal_Int32>(p, s.margin);
-  if (Get<bool>(p, s.on)) edge += Get<sal_Int32>(p, s.height);
-  return edge;
+    sal_Int32 edge = Get<sal_Int32>(p, s.margin);
+    if (Get<bool>(p, s.on)) edge += Get<sal_Int32>(p, s.height);
+    return edge;
 }
 
 // Moves the body edge (Word's margin) and the header edge (Word's distance) of one side; an edge not given
 // stays where it is.
-void SetEdges(const Reference<XPropertySet>& p, const Side& s, std::optional<sal_Int32> body, std::optional<sal_Int32> header) {
-  if (!Get<bool>(p, s.on)) {
-    if (body) p->setPropertyValue(OUString::createFromAscii(s.margin), Any(*body));
-    return;
-  }
-  const sal_Int32 b = body ? *body : BodyEdge(p, s);
-  const sal_Int32 h = header ? *header : Get<sal_Int32>(p, s.margin);
-  const sal_Int32 height = std::max(b - h, kLeastHeaderHeight);
-  const sal_Int32 spacing = std::min(Get<sal_Int32>(p, s.spacing), height - kLeastHeaderHeight);
-  p->setPropertyValue(OUString::createFromAscii(s.spacing), Any(std::max<sal_Int32>(spacing, 0)));
-  p->setPropertyValue(OUString::createFromAscii(s.height), Any(height));
-  p->setPropertyValue(OUString::createFromAscii(s.margin), Any(std::min(h, b)));
+void SetEdges(const Reference<XPropertySet>& p, const Side& s, std::optional<sal_Int32> body,
+              std::optional<sal_Int32> header) {
+    if (!Get<bool>(p, s.on)) {
+        if (body) p->setPropertyValue(OUString::createFromAscii(s.margin), Any(*body));
+        return;
+    }
+    const sal_Int32 b = body ? *body : BodyEdge(p, s);
+    const sal_Int32 h = header ? *header : Get<sal_Int32>(p, s.margin);
+    const sal_Int32 height = std::max(b - h, kLeastHeaderHeight);
+    const sal_Int32 spacing = std::min(Get<sal_Int32>(p, s.spacing), height - kLeastHeaderHeight);
+    p->setPropertyValue(OUString::createFromAscii(s.spacing), Any(std::max<sal_Int32>(spacing, 0)));
+    p->setPropertyValue(OUString::createFromAscii(s.height), Any(height));
+    p->setPropertyValue(OUString::createFromAscii(s.margin), Any(std::min(h, b)));
 }
 
 using StyleList = std::function<std::vector<Reference<XPropertySet>>()>;
@@ -118,166 +124,184 @@ using StyleList = std::function<std::vector<Reference<XPropertySet>>()>;
 // Writer keeps a page's odd/even and first-page choices only while its header or footer is on: turning them on
 // turns on both, the header taking the top of the margin (the distance set before, else Word's usual 36 pt) so
 // the body stays where it was. A first page's own style is left as it is: it is the distinct first page.
-void ShowSides(const Reference<XPropertySet>& p, const std::optional<float>& header, const std::optional<float>& footer) {
-  if (FirstPageStyle(p)) return;
-  for (const auto& [s, kept] : {std::pair{kTop, header}, std::pair{kBottom, footer}}) {
-    if (Get<bool>(p, s.on)) continue;
-    const sal_Int32 body = Get<sal_Int32>(p, s.margin);
-    p->setPropertyValue(OUString::createFromAscii(s.on), Any(true));
-    SetEdges(p, s, body, std::min(Hmm(kept.value_or(36.0f)), std::max<sal_Int32>(body - kLeastHeaderHeight, 0)));
-  }
+void ShowSides(const Reference<XPropertySet>& p, const std::optional<float>& header,
+               const std::optional<float>& footer) {
+    if (FirstPageStyle(p)) return;
+    for (const auto& [s, kept] : {std::pair{kTop, header}, std::pair{kBottom, footer}}) {
+        if (Get<bool>(p, s.on)) continue;
+        const sal_Int32 body = Get<sal_Int32>(p, s.margin);
+        p->setPropertyValue(OUString::createFromAscii(s.on), Any(true));
+        SetEdges(p, s, body, std::min(Hmm(kept.value_or(36.0f)), std::max<sal_Int32>(body - kLeastHeaderHeight, 0)));
+    }
 }
 
 class OfficePageSetup : public word::PageSetup {
- public:
-  OfficePageSetup(DocPtr d, StyleList styles) : d_(std::move(d)), styles_(std::move(styles)) {}
+public:
+    OfficePageSetup(DocPtr d, StyleList styles) : d_(std::move(d)), styles_(std::move(styles)) {}
 
-  long Orientation() override {
-    return Read<long>("PageSetup.Orientation", [](const Reference<XPropertySet>& p) {
-      return Get<bool>(p, "IsLandscape") ? orientation::Landscape : orientation::Portrait;
-    });
-  }
-  void Orientation(long v) override {
-    if (v != orientation::Portrait && v != orientation::Landscape) Fail(errnum::InvalidArgument, "PageSetup.Orientation：数值超出范围");
-    Write("PageSetup.Orientation", [&](const Reference<XPropertySet>& p) {
-      const bool landscape = v == orientation::Landscape;
-      const sal_Int32 w = Get<sal_Int32>(p, "Width"), h = Get<sal_Int32>(p, "Height");
-      // Turning the page swaps its sides, as Word does.
-      if ((landscape && w < h) || (!landscape && w > h)) {
-        p->setPropertyValue("Width", Any(h));
-        p->setPropertyValue("Height", Any(w));
-      }
-      p->setPropertyValue("IsLandscape", Any(landscape));
-    });
-  }
-  float TopMargin() override { return Length("PageSetup.TopMargin", [](auto& p) { return BodyEdge(p, kTop); }); }
-  void TopMargin(float v) override {
-    Check("PageSetup.TopMargin", v);
-    Write("PageSetup.TopMargin", [&](auto& p) { SetEdges(p, kTop, Hmm(v), std::nullopt); });
-  }
-  float BottomMargin() override { return Length("PageSetup.BottomMargin", [](auto& p) { return BodyEdge(p, kBottom); }); }
-  void BottomMargin(float v) override {
-    Check("PageSetup.BottomMargin", v);
-    Write("PageSetup.BottomMargin", [&](auto& p) { SetEdges(p, kBottom, Hmm(v), std::nullopt); });
-  }
-  float LeftMargin() override { return Length("PageSetup.LeftMargin", [](auto& p) { return Get<sal_Int32>(p, "LeftMargin"); }); }
-  void LeftMargin(float v) override { Set("PageSetup.LeftMargin", "LeftMargin", v); }
-  float RightMargin() override { return Length("PageSetup.RightMargin", [](auto& p) { return Get<sal_Int32>(p, "RightMargin"); }); }
-  void RightMargin(float v) override { Set("PageSetup.RightMargin", "RightMargin", v); }
-  float Gutter() override { return Length("PageSetup.Gutter", [](auto& p) { return Get<sal_Int32>(p, "GutterMargin"); }); }
-  void Gutter(float v) override { Set("PageSetup.Gutter", "GutterMargin", v); }
-  float PageWidth() override { return Length("PageSetup.PageWidth", [](auto& p) { return Get<sal_Int32>(p, "Width"); }); }
-  void PageWidth(float v) override { Size("PageSetup.PageWidth", "Width", v); }
-  float PageHeight() override { return Length("PageSetup.PageHeight", [](auto& p) { return Get<sal_Int32>(p, "Height"); }); }
-  void PageHeight(float v) override { Size("PageSetup.PageHeight", "Height", v); }
-  float HeaderDistance() override { return Distance("PageSetup.HeaderDistance", kTop, d_->headerDistance); }
-  void HeaderDistance(float v) override { SetDistance("PageSetup.HeaderDistance", kTop, v, d_->headerDistance); }
-  float FooterDistance() override { return Distance("PageSetup.FooterDistance", kBottom, d_->footerDistance); }
-  void FooterDistance(float v) override { SetDistance("PageSetup.FooterDistance", kBottom, v, d_->footerDistance); }
-  long OddAndEvenPagesHeaderFooter() override {
-    // Read from the styles of the following pages: a first page's own style shares its sides.
-    return InvokeR<long>(d_, "PageSetup.OddAndEvenPagesHeaderFooter", [&] {
-      std::optional<long> value;
-      for (auto& p : styles_()) {
-        if (FirstPageStyle(p)) continue;
-        const long v = Get<bool>(p, "HeaderIsShared") ? word::False : word::True;
-        if (value && *value != v) return static_cast<long>(word::Undefined);
-        value = v;
-      }
-      return value.value_or(word::False);
-    });
-  }
-  void OddAndEvenPagesHeaderFooter(long v) override {
-    Write("PageSetup.OddAndEvenPagesHeaderFooter", [&](auto& p) {
-      if (v != word::False) ShowSides(p, d_->headerDistance, d_->footerDistance);
-      p->setPropertyValue("HeaderIsShared", Any(v == word::False));
-      p->setPropertyValue("FooterIsShared", Any(v == word::False));
-    });
-  }
-  long DifferentFirstPageHeaderFooter() override {
-    // A first page differs when its style keeps a first page of its own, or when it has a style of its own.
-    return InvokeR<long>(d_, "PageSetup.DifferentFirstPageHeaderFooter", [&] {
-      for (auto& p : styles_())
-        if (!Get<bool>(p, "FirstIsShared") || FirstPageStyle(p)) return word::True;
-      return word::False;
-    });
-  }
-  void DifferentFirstPageHeaderFooter(long v) override {
-    Write("PageSetup.DifferentFirstPageHeaderFooter", [&](auto& p) {
-      if (v != word::False) ShowSides(p, d_->headerDistance, d_->footerDistance);
-      p->setPropertyValue("FirstIsShared", Any(v == word::False));
-    });
-  }
-  // Left and right are the page styles' own; a gutter at the top is a setting of the whole document.
-  long GutterPos() override {
-    return InvokeR<long>(d_, "PageSetup.GutterPos", [&] {
-      bool top = false;
-      DocumentSettings(d_)->getPropertyValue("GutterAtTop") >>= top;
-      if (top) return gutter::Top;
-      return Common<long>([](auto& p) { return Get<bool>(p, "RtlGutter") ? gutter::Right : gutter::Left; });
-    });
-  }
-  void GutterPos(long v) override {
-    if (v < gutter::Left || v > gutter::Right) Fail(errnum::InvalidArgument, "PageSetup.GutterPos：数值超出范围");
-    Invoke(d_, "PageSetup.GutterPos", [&] {
-      DocumentSettings(d_)->setPropertyValue("GutterAtTop", Any(v == gutter::Top));
-      for (auto& p : styles_()) p->setPropertyValue("RtlGutter", Any(v == gutter::Right));
-    });
-  }
-
- private:
-  template <class T>
-  T Common(const std::function<T(const Reference<XPropertySet>&)>& read) {
-    std::optional<T> value;
-    for (auto& p : styles_()) {
-      const T v = read(p);
-      if (value && *value != v) return static_cast<T>(word::Undefined);
-      value = v;
+    long Orientation() override {
+        return Read<long>("PageSetup.Orientation", [](const Reference<XPropertySet>& p) {
+            return Get<bool>(p, "IsLandscape") ? orientation::Landscape : orientation::Portrait;
+        });
     }
-    return *value;
-  }
-  template <class T>
-  T Read(const char* member, const std::function<T(const Reference<XPropertySet>&)>& read) {
-    return InvokeR<T>(d_, member, [&] { return Common<T>(read); });
-  }
-  float Length(const char* member, const std::function<sal_Int32(const Reference<XPropertySet>&)>& read) {
-    return InvokeR<float>(d_, member, [&] {
-      const sal_Int32 v = Common<sal_Int32>(read);
-      return v == word::Undefined ? static_cast<float>(word::Undefined) : Points(v);
-    });
-  }
-  void Write(const char* member, const std::function<void(const Reference<XPropertySet>&)>& write) {
-    Invoke(d_, member, [&] {
-      for (auto& p : styles_()) write(p);
-    });
-  }
-  static void Check(const char* member, float v) {
-    if (!(v >= 0 && v <= 1584)) Fail(errnum::InvalidArgument, std::string(member) + "：数值超出范围");
-  }
-  void Set(const char* member, const char* property, float v) {
-    Check(member, v);
-    Write(member, [&](auto& p) { p->setPropertyValue(OUString::createFromAscii(property), Any(Hmm(v))); });
-  }
-  void Size(const char* member, const char* property, float v) {
-    if (!(v > 0 && v <= 1584)) Fail(errnum::InvalidArgument, std::string(member) + "：数值超出范围");
-    Set(member, property, v);
-  }
-  // Without a header Writer has no place for the distance: it is kept for this session only.
-  float Distance(const char* member, const Side& s, const std::optional<float>& kept) {
-    return InvokeR<float>(d_, member, [&] {
-      const sal_Int32 v = Common<sal_Int32>([&](auto& p) { return Get<bool>(p, s.on) ? Get<sal_Int32>(p, s.margin) : -1; });
-      if (v == -1) return kept ? *kept : Points(Common<sal_Int32>([&](auto& p) { return Get<sal_Int32>(p, s.margin); }));
-      return v == word::Undefined ? static_cast<float>(word::Undefined) : Points(v);
-    });
-  }
-  void SetDistance(const char* member, const Side& s, float v, std::optional<float>& kept) {
-    Check(member, v);
-    Write(member, [&](auto& p) { SetEdges(p, s, std::nullopt, Hmm(v)); });
-    kept = v;
-  }
+    void Orientation(long v) override {
+        if (v != orientation::Portrait && v != orientation::Landscape)
+            Fail(errnum::InvalidArgument, "PageSetup.Orientation：数值超出范围");
+        Write("PageSetup.Orientation", [&](const Reference<XPropertySet>& p) {
+            const bool landscape = v == orientation::Landscape;
+            const sal_Int32 w = Get<sal_Int32>(p, "Width"), h = Get<sal_Int32>(p, "Height");
+            // Turning the page swaps its sides, as Word does.
+            if ((landscape && w < h) || (!landscape && w > h)) {
+                p->setPropertyValue("Width", Any(h));
+                p->setPropertyValue("Height", Any(w));
+            }
+            p->setPropertyValue("IsLandscape", Any(landscape));
+        });
+    }
+    float TopMargin() override {
+        return Length("PageSetup.TopMargin", [](auto& p) { return BodyEdge(p, kTop); });
+    }
+    void TopMargin(float v) override {
+        Check("PageSetup.TopMargin", v);
+        Write("PageSetup.TopMargin", [&](auto& p) { SetEdges(p, kTop, Hmm(v), std::nullopt); });
+    }
+    float BottomMargin() override {
+        return Length("PageSetup.BottomMargin", [](auto& p) { return BodyEdge(p, kBottom); });
+    }
+    void BottomMargin(float v) override {
+        Check("PageSetup.BottomMargin", v);
+        Write("PageSetup.BottomMargin", [&](auto& p) { SetEdges(p, kBottom, Hmm(v), std::nullopt); });
+    }
+    float LeftMargin() override {
+        return Length("PageSetup.LeftMargin", [](auto& p) { return Get<sal_Int32>(p, "LeftMargin"); });
+    }
+    void LeftMargin(float v) override { Set("PageSetup.LeftMargin", "LeftMargin", v); }
+    float RightMargin() override {
+        return Length("PageSetup.RightMargin", [](auto& p) { return Get<sal_Int32>(p, "RightMargin"); });
+    }
+    void RightMargin(float v) override { Set("PageSetup.RightMargin", "RightMargin", v); }
+    float Gutter() override {
+        return Length("PageSetup.Gutter", [](auto& p) { return Get<sal_Int32>(p, "GutterMargin"); });
+    }
+    void Gutter(float v) override { Set("PageSetup.Gutter", "GutterMargin", v); }
+    float PageWidth() override {
+        return Length("PageSetup.PageWidth", [](auto& p) { return Get<sal_Int32>(p, "Width"); });
+    }
+    void PageWidth(float v) override { Size("PageSetup.PageWidth", "Width", v); }
+    float PageHeight() override {
+        return Length("PageSetup.PageHeight", [](auto& p) { return Get<sal_Int32>(p, "Height"); });
+    }
+    void PageHeight(float v) override { Size("PageSetup.PageHeight", "Height", v); }
+    float HeaderDistance() override { return Distance("PageSetup.HeaderDistance", kTop, d_->headerDistance); }
+    void HeaderDistance(float v) override { SetDistance("PageSetup.HeaderDistance", kTop, v, d_->headerDistance); }
+    float FooterDistance() override { return Distance("PageSetup.FooterDistance", kBottom, d_->footerDistance); }
+    void FooterDistance(float v) override { SetDistance("PageSetup.FooterDistance", kBottom, v, d_->footerDistance); }
+    long OddAndEvenPagesHeaderFooter() override {
+        // Read from the styles of the following pages: a first page's own style shares its sides.
+        return InvokeR<long>(d_, "PageSetup.OddAndEvenPagesHeaderFooter", [&] {
+            std::optional<long> value;
+            for (auto& p : styles_()) {
+                if (FirstPageStyle(p)) continue;
+                const long v = Get<bool>(p, "HeaderIsShared") ? word::False : word::True;
+                if (value && *value != v) return static_cast<long>(word::Undefined);
+                value = v;
+            }
+            return value.value_or(word::False);
+        });
+    }
+    void OddAndEvenPagesHeaderFooter(long v) override {
+        Write("PageSetup.OddAndEvenPagesHeaderFooter", [&](auto& p) {
+            if (v != word::False) ShowSides(p, d_->headerDistance, d_->footerDistance);
+            p->setPropertyValue("HeaderIsShared", Any(v == word::False));
+            p->setPropertyValue("FooterIsShared", Any(v == word::False));
+        });
+    }
+    long DifferentFirstPageHeaderFooter() override {
+        // A first page differs when its style keeps a first page of its own, or when it has a style of its own.
+        return InvokeR<long>(d_, "PageSetup.DifferentFirstPageHeaderFooter", [&] {
+            for (auto& p : styles_())
+                if (!Get<bool>(p, "FirstIsShared") || FirstPageStyle(p)) return word::True;
+            return word::False;
+        });
+    }
+    void DifferentFirstPageHeaderFooter(long v) override {
+        Write("PageSetup.DifferentFirstPageHeaderFooter", [&](auto& p) {
+            if (v != word::False) ShowSides(p, d_->headerDistance, d_->footerDistance);
+            p->setPropertyValue("FirstIsShared", Any(v == word::False));
+        });
+    }
+    // Left and right are the page styles' own; a gutter at the top is a setting of the whole document.
+    long GutterPos() override {
+        return InvokeR<long>(d_, "PageSetup.GutterPos", [&] {
+            bool top = false;
+            DocumentSettings(d_)->getPropertyValue("GutterAtTop") >>= top;
+            if (top) return gutter::Top;
+            return Common<long>([](auto& p) { return Get<bool>(p, "RtlGutter") ? gutter::Right : gutter::Left; });
+        });
+    }
+    void GutterPos(long v) override {
+        if (v < gutter::Left || v > gutter::Right) Fail(errnum::InvalidArgument, "PageSetup.GutterPos：数值超出范围");
+        Invoke(d_, "PageSetup.GutterPos", [&] {
+            DocumentSettings(d_)->setPropertyValue("GutterAtTop", Any(v == gutter::Top));
+            for (auto& p : styles_()) p->setPropertyValue("RtlGutter", Any(v == gutter::Right));
+        });
+    }
 
-  DocPtr d_;
-  StyleList styles_;
+private:
+    template <class T>
+    T Common(const std::function<T(const Reference<XPropertySet>&)>& read) {
+        std::optional<T> value;
+        for (auto& p : styles_()) {
+            const T v = read(p);
+            if (value && *value != v) return static_cast<T>(word::Undefined);
+            value = v;
+        }
+        return *value;
+    }
+    template <class T>
+    T Read(const char* member, const std::function<T(const Reference<XPropertySet>&)>& read) {
+        return InvokeR<T>(d_, member, [&] { return Common<T>(read); });
+    }
+    float Length(const char* member, const std::function<sal_Int32(const Reference<XPropertySet>&)>& read) {
+        return InvokeR<float>(d_, member, [&] {
+            const sal_Int32 v = Common<sal_Int32>(read);
+            return v == word::Undefined ? static_cast<float>(word::Undefined) : Points(v);
+        });
+    }
+    void Write(const char* member, const std::function<void(const Reference<XPropertySet>&)>& write) {
+        Invoke(d_, member, [&] {
+            for (auto& p : styles_()) write(p);
+        });
+    }
+    static void Check(const char* member, float v) {
+        if (!(v >= 0 && v <= 1584)) Fail(errnum::InvalidArgument, std::string(member) + "：数值超出范围");
+    }
+    void Set(const char* member, const char* property, float v) {
+        Check(member, v);
+        Write(member, [&](auto& p) { p->setPropertyValue(OUString::createFromAscii(property), Any(Hmm(v))); });
+    }
+    void Size(const char* member, const char* property, float v) {
+        if (!(v > 0 && v <= 1584)) Fail(errnum::InvalidArgument, std::string(member) + "：数值超出范围");
+        Set(member, property, v);
+    }
+    // Without a header Writer has no place for the distance: it is kept for this session only.
+    float Distance(const char* member, const Side& s, const std::optional<float>& kept) {
+        return InvokeR<float>(d_, member, [&] {
+            const sal_Int32 v =
+                Common<sal_Int32>([&](auto& p) { return Get<bool>(p, s.on) ? Get<sal_Int32>(p, s.margin) : -1; });
+            if (v == -1)
+                return kept ? *kept : Points(Common<sal_Int32>([&](auto& p) { return Get<sal_Int32>(p, s.margin); }));
+            return v == word::Undefined ? static_cast<float>(word::Undefined) : Points(v);
+        });
+    }
+    void SetDistance(const char* member, const Side& s, float v, std::optional<float>& kept) {
+        Check(member, v);
+        Write(member, [&](auto& p) { SetEdges(p, s, std::nullopt, Hmm(v)); });
+        kept = v;
+    }
+
+    DocPtr d_;
+    StyleList styles_;
 };
 
 // ---- the page background ----
@@ -286,10 +310,10 @@ class OfficePageSetup : public word::PageSetup {
 // made here from the texture's colours. One row per preset, in preset order.
 enum class Pattern { Fibres, Weave, Grid, Grain, Speckle, Veins, Drops };
 struct TextureRow {
-  long preset;
-  const char* builtIn;  // member of the engine's bitmap list, "" for none
-  std::uint32_t base, detail;  // 0xRRGGBB
-  Pattern pattern;
+    long preset;
+    const char* builtIn;         // member of the engine's bitmap list, "" for none
+    std::uint32_t base, detail;  // 0xRRGGBB
+    Pattern pattern;
 };
 constexpr std::array<TextureRow, 24> kTextures{{
     {texture::Papyrus, "", 0xE3D3A8, 0xC4AD78, Pattern::Fibres},
@@ -320,169 +344,198 @@ constexpr std::array<TextureRow, 24> kTextures{{
 
 // A 64 x 64 tile as a 24-bit BMP: the base colour with the pattern in the detail colour, the same bytes every time.
 std::string MakeTile(const TextureRow& row) {
-  constexpr int n = 64;
-  std::string bmp(54 + n * n * 3, '\0');
-  auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(bmp.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, n);
-  put32(22, n);
-  bmp[26] = 1;
-  bmp[28] = 24;
-  put32(34, n * n * 3);
-  std::uint32_t seed = static_cast<std::uint32_t>(row.preset) * 2654435761u;
-  auto noise = [&] {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 16) & 0xFF;
-  };
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      double mix = 0;  // 0 base .. 1 detail
-      const int r = static_cast<int>(noise());
-      switch (row.pattern) {
-        case Pattern::Fibres: mix = (r % 17 == 0) ? 0.8 : r / 1024.0; break;
-        case Pattern::Weave: mix = (((x / 4) + (y / 4)) % 2 == 0 ? 0.15 : 0.75) + r / 2048.0; break;
-        case Pattern::Grid: mix = (x % 8 == 0 || y % 8 == 0) ? 0.9 : r / 4096.0; break;
-        case Pattern::Grain: mix = 0.5 + 0.45 * std::sin((x + 6 * std::sin(y / 9.0)) / 2.3) + r / 2048.0; break;
-        case Pattern::Speckle: mix = r < 40 ? 0.9 : r / 1024.0; break;
-        case Pattern::Veins: mix = std::abs(std::sin((x + y) / 7.0 + 3 * std::sin(x / 11.0))) < 0.12 ? 0.85 : r / 1024.0; break;
-        case Pattern::Drops: mix = ((x - 16) * (x - 16) + (y - 16) * (y - 16) < 30 || (x - 46) * (x - 46) + (y - 42) * (y - 42) < 20) ? 0.9 : r / 2048.0; break;
-      }
-      mix = std::clamp(mix, 0.0, 1.0);
-      const std::size_t at = 54 + (static_cast<std::size_t>(y) * n + x) * 3;
-      for (int c = 0; c < 3; ++c) {  // BMP pixels are blue, green, red
-        const int shift = 8 * c;
-        const double b = (row.base >> shift) & 0xFF, d = (row.detail >> shift) & 0xFF;
-        bmp[at + c] = static_cast<char>(static_cast<int>(b + (d - b) * mix));
-      }
-    }
-  return bmp;
+    constexpr int n = 64;
+    std::string bmp(54 + n * n * 3, '\0');
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, n);
+    put32(22, n);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    put32(34, n * n * 3);
+    std::uint32_t seed = static_cast<std::uint32_t>(row.preset) * 2654435761u;
+    auto noise = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 16) & 0xFF;
+    };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            double mix = 0;  // 0 base .. 1 detail
+            const int r = static_cast<int>(noise());
+            switch (row.pattern) {
+                case Pattern::Fibres:
+                    mix = (r % 17 == 0) ? 0.8 : r / 1024.0;
+                    break;
+                case Pattern::Weave:
+                    mix = (((x / 4) + (y / 4)) % 2 == 0 ? 0.15 : 0.75) + r / 2048.0;
+                    break;
+                case Pattern::Grid:
+                    mix = (x % 8 == 0 || y % 8 == 0) ? 0.9 : r / 4096.0;
+                    break;
+                case Pattern::Grain:
+                    mix = 0.5 + 0.45 * std::sin((x + 6 * std::sin(y / 9.0)) / 2.3) + r / 2048.0;
+                    break;
+                case Pattern::Speckle:
+                    mix = r < 40 ? 0.9 : r / 1024.0;
+                    break;
+                case Pattern::Veins:
+                    mix = std::abs(std::sin((x + y) / 7.0 + 3 * std::sin(x / 11.0))) < 0.12 ? 0.85 : r / 1024.0;
+                    break;
+                case Pattern::Drops:
+                    mix = ((x - 16) * (x - 16) + (y - 16) * (y - 16) < 30 ||
+                           (x - 46) * (x - 46) + (y - 42) * (y - 42) < 20)
+                              ? 0.9
+                              : r / 2048.0;
+                    break;
+            }
+            mix = std::clamp(mix, 0.0, 1.0);
+            const std::size_t at = 54 + (static_cast<std::size_t>(y) * n + x) * 3;
+            for (int c = 0; c < 3; ++c) {  // BMP pixels are blue, green, red
+                const int shift = 8 * c;
+                const double b = (row.base >> shift) & 0xFF, d = (row.detail >> shift) & 0xFF;
+                bmp[at + c] = static_cast<char>(static_cast<int>(b + (d - b) * mix));
+            }
+        }
+    return bmp;
 }
 
 // The picture of a preset: the engine's own where it has one, else the tile made here.
 std::string TexturePicture(const TextureRow& row) {
-  if (*row.builtIn) {
-    const std::filesystem::path list = std::filesystem::path(ORVANTA_LO_PROGRAM_DIR) / ".." / "share" / "palette" / "standard.sob";
-    if (auto bytes = ReadPackageMember(list.string(), row.builtIn)) return *bytes;
-  }
-  return MakeTile(row);
+    if (*row.builtIn) {
+        const std::filesystem::path list =
+            std::filesystem::path(ORVANTA_LO_PROGRAM_DIR) / ".." / "share" / "palette" / "standard.sob";
+        if (auto bytes = ReadPackageMember(list.string(), row.builtIn)) return *bytes;
+    }
+    return MakeTile(row);
 }
 
 Reference<css::graphic::XGraphic> LoadGraphic(const DocPtr& d, const std::string& bytes) {
-  auto ctx = d->app->engine().context();
-  Reference<css::graphic::XGraphicProvider> provider = css::graphic::GraphicProvider::create(ctx);
-  Sequence<sal_Int8> seq(reinterpret_cast<const sal_Int8*>(bytes.data()), static_cast<sal_Int32>(bytes.size()));
-  Reference<css::io::XInputStream> in(css::io::SequenceInputStream::createStreamFromSequence(ctx, seq), UNO_QUERY_THROW);
-  Reference<css::graphic::XGraphic> g = provider->queryGraphic(Props({{"InputStream", Any(in)}}));
-  if (!g.is()) Fail(errnum::NotAvailable, "FillFormat.PresetTextured：无法载入纹理图片");
-  return g;
+    auto ctx = d->app->engine().context();
+    Reference<css::graphic::XGraphicProvider> provider = css::graphic::GraphicProvider::create(ctx);
+    Sequence<sal_Int8> seq(reinterpret_cast<const sal_Int8*>(bytes.data()), static_cast<sal_Int32>(bytes.size()));
+    Reference<css::io::XInputStream> in(css::io::SequenceInputStream::createStreamFromSequence(ctx, seq),
+                                        UNO_QUERY_THROW);
+    Reference<css::graphic::XGraphic> g = provider->queryGraphic(Props({{"InputStream", Any(in)}}));
+    if (!g.is()) Fail(errnum::NotAvailable, "FillFormat.PresetTextured：无法载入纹理图片");
+    return g;
 }
 
 // Pixels of a bitmap, to tell a texture by its picture.
-Sequence<sal_Int8> Pixels(const Reference<css::awt::XBitmap>& b) { return b.is() ? b->getDIB() : Sequence<sal_Int8>(); }
+Sequence<sal_Int8> Pixels(const Reference<css::awt::XBitmap>& b) {
+    return b.is() ? b->getDIB() : Sequence<sal_Int8>();
+}
 
-long ToOfficeColour(long rgb) { return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF); }
+long ToOfficeColour(long rgb) {
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
 
 class OfficeColor : public word::ColorFormat {
- public:
-  explicit OfficeColor(DocPtr d) : d_(std::move(d)) {}
-  long RGB() override {
-    return InvokeR<long>(d_, "ColorFormat.RGB", [&] {
-      sal_Int32 c = 0;
-      UsedPageStyles(d_).front()->getPropertyValue("FillColor") >>= c;
-      return ToOfficeColour(c);  // the swap is its own inverse
-    });
-  }
-  void RGB(long v) override {
-    if (v < 0 || v > 0xFFFFFF) Fail(errnum::InvalidArgument, "ColorFormat.RGB：数值超出范围");
-    Invoke(d_, "ColorFormat.RGB", [&] {
-      for (auto& p : UsedPageStyles(d_, true)) p->setPropertyValue("FillColor", Any(static_cast<sal_Int32>(ToOfficeColour(v))));
-    });
-  }
+public:
+    explicit OfficeColor(DocPtr d) : d_(std::move(d)) {}
+    long RGB() override {
+        return InvokeR<long>(d_, "ColorFormat.RGB", [&] {
+            sal_Int32 c = 0;
+            UsedPageStyles(d_).front()->getPropertyValue("FillColor") >>= c;
+            return ToOfficeColour(c);  // the swap is its own inverse
+        });
+    }
+    void RGB(long v) override {
+        if (v < 0 || v > 0xFFFFFF) Fail(errnum::InvalidArgument, "ColorFormat.RGB：数值超出范围");
+        Invoke(d_, "ColorFormat.RGB", [&] {
+            for (auto& p : UsedPageStyles(d_, true))
+                p->setPropertyValue("FillColor", Any(static_cast<sal_Int32>(ToOfficeColour(v))));
+        });
+    }
 
- private:
-  DocPtr d_;
+private:
+    DocPtr d_;
 };
 
 class OfficeBackgroundFill : public word::FillFormat {
- public:
-  explicit OfficeBackgroundFill(DocPtr d) : d_(std::move(d)) {}
-  void PresetTextured(long t) override {
-    auto row = std::find_if(kTextures.begin(), kTextures.end(), [&](const TextureRow& r) { return r.preset == t; });
-    if (row == kTextures.end()) Fail(errnum::InvalidArgument, "FillFormat.PresetTextured：数值超出范围");
-    Invoke(d_, "FillFormat.PresetTextured", [&] {
-      Reference<css::awt::XBitmap> bitmap(LoadGraphic(d_, TexturePicture(*row)), UNO_QUERY_THROW);
-      for (auto& p : UsedPageStyles(d_, true)) {
-        p->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_BITMAP));
-        p->setPropertyValue("FillBitmap", Any(bitmap));
-        p->setPropertyValue("FillBitmapMode", Any(css::drawing::BitmapMode_REPEAT));
-      }
-    });
-  }
-  // Told by the picture: a saved file keeps the picture, not the name of the preset.
-  long PresetTexture() override {
-    return InvokeR<long>(d_, "FillFormat.PresetTexture", [&]() -> long {
-      auto p = UsedPageStyles(d_).front();
-      if (Get<css::drawing::FillStyle>(p, "FillStyle") != css::drawing::FillStyle_BITMAP) return 0;
-      Reference<css::awt::XBitmap> shown;
-      p->getPropertyValue("FillBitmap") >>= shown;
-      const Sequence<sal_Int8> pixels = Pixels(shown);
-      for (const TextureRow& row : kTextures) {
-        Reference<css::awt::XBitmap> b(LoadGraphic(d_, TexturePicture(row)), UNO_QUERY);
-        if (pixels.getLength() > 0 && Pixels(b) == pixels) return row.preset;
-      }
-      return 0;
-    });
-  }
-  Ptr<word::ColorFormat> ForeColor() override { return std::make_shared<OfficeColor>(d_); }
-  long Visible() override {
-    return InvokeR<long>(d_, "FillFormat.Visible", [&] {
-      return Get<css::drawing::FillStyle>(UsedPageStyles(d_).front(), "FillStyle") == css::drawing::FillStyle_NONE
-                 ? word::False
-                 : word::True;
-    });
-  }
-  void Visible(long v) override {
-    Invoke(d_, "FillFormat.Visible", [&] {
-      for (auto& p : UsedPageStyles(d_, true)) {
-        const auto style = Get<css::drawing::FillStyle>(p, "FillStyle");
-        if (v == word::False) p->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_NONE));
-        else if (style == css::drawing::FillStyle_NONE) p->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_SOLID));
-      }
-    });
-  }
-  void Solid() override {
-    Invoke(d_, "FillFormat.Solid", [&] {
-      for (auto& p : UsedPageStyles(d_, true)) p->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_SOLID));
-    });
-  }
+public:
+    explicit OfficeBackgroundFill(DocPtr d) : d_(std::move(d)) {}
+    void PresetTextured(long t) override {
+        auto row = std::find_if(kTextures.begin(), kTextures.end(), [&](const TextureRow& r) { return r.preset == t; });
+        if (row == kTextures.end()) Fail(errnum::InvalidArgument, "FillFormat.PresetTextured：数值超出范围");
+        Invoke(d_, "FillFormat.PresetTextured", [&] {
+            Reference<css::awt::XBitmap> bitmap(LoadGraphic(d_, TexturePicture(*row)), UNO_QUERY_THROW);
+            for (auto& p : UsedPageStyles(d_, true)) {
+                p->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_BITMAP));
+                p->setPropertyValue("FillBitmap", Any(bitmap));
+                p->setPropertyValue("FillBitmapMode", Any(css::drawing::BitmapMode_REPEAT));
+            }
+        });
+    }
+    // Told by the picture: a saved file keeps the picture, not the name of the preset.
+    long PresetTexture() override {
+        return InvokeR<long>(d_, "FillFormat.PresetTexture", [&]() -> long {
+            auto p = UsedPageStyles(d_).front();
+            if (Get<css::drawing::FillStyle>(p, "FillStyle") != css::drawing::FillStyle_BITMAP) return 0;
+            Reference<css::awt::XBitmap> shown;
+            p->getPropertyValue("FillBitmap") >>= shown;
+            const Sequence<sal_Int8> pixels = Pixels(shown);
+            for (const TextureRow& row : kTextures) {
+                Reference<css::awt::XBitmap> b(LoadGraphic(d_, TexturePicture(row)), UNO_QUERY);
+                if (pixels.getLength() > 0 && Pixels(b) == pixels) return row.preset;
+            }
+            return 0;
+        });
+    }
+    Ptr<word::ColorFormat> ForeColor() override { return std::make_shared<OfficeColor>(d_); }
+    long Visible() override {
+        return InvokeR<long>(d_, "FillFormat.Visible", [&] {
+            return Get<css::drawing::FillStyle>(UsedPageStyles(d_).front(), "FillStyle") == css::drawing::FillStyle_NONE
+                       ? word::False
+                       : word::True;
+        });
+    }
+    void Visible(long v) override {
+        Invoke(d_, "FillFormat.Visible", [&] {
+            for (auto& p : UsedPageStyles(d_, true)) {
+                const auto style = Get<css::drawing::FillStyle>(p, "FillStyle");
+                if (v == word::False)
+                    p->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_NONE));
+                else if (style == css::drawing::FillStyle_NONE)
+                    p->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_SOLID));
+            }
+        });
+    }
+    void Solid() override {
+        Invoke(d_, "FillFormat.Solid", [&] {
+            for (auto& p : UsedPageStyles(d_, true))
+                p->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_SOLID));
+        });
+    }
 
- private:
-  DocPtr d_;
+private:
+    DocPtr d_;
 };
 
 class OfficeBackground : public word::Shape {
- public:
-  explicit OfficeBackground(DocPtr d) : d_(std::move(d)) {}
-  Ptr<word::FillFormat> Fill() override { return std::make_shared<OfficeBackgroundFill>(d_); }
+public:
+    explicit OfficeBackground(DocPtr d) : d_(std::move(d)) {}
+    Ptr<word::FillFormat> Fill() override { return std::make_shared<OfficeBackgroundFill>(d_); }
 
- private:
-  DocPtr d_;
+private:
+    DocPtr d_;
 };
 
 }  // namespace
 
 Ptr<word::PageSetup> MakePageSetup(const DocPtr& doc) {
-  return std::make_shared<OfficePageSetup>(doc, [doc] { return UsedPageStyles(doc); });
+    return std::make_shared<OfficePageSetup>(doc, [doc] { return UsedPageStyles(doc); });
 }
 Ptr<word::PageSetup> MakePageSetup(const DocPtr& doc, StyleList styles) {
-  return std::make_shared<OfficePageSetup>(doc, std::move(styles));
+    return std::make_shared<OfficePageSetup>(doc, std::move(styles));
 }
-Ptr<word::Shape> MakeBackground(const DocPtr& doc) { return std::make_shared<OfficeBackground>(doc); }
+Ptr<word::Shape> MakeBackground(const DocPtr& doc) {
+    return std::make_shared<OfficeBackground>(doc);
+}
 
 }  // namespace word::office

@@ -7,79 +7,80 @@
 
 namespace word::office {
 
-using css::uno::Any;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
 using css::text::XText;
 using css::text::XTextCursor;
 using css::text::XTextRange;
+using css::uno::Any;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
 class OfficeParagraph : public word::Paragraph {
- public:
-  OfficeParagraph(DocPtr doc, Reference<XText> story, Reference<XTextRange> para)
-      : doc_(std::move(doc)), story_(std::move(story)), para_(std::move(para)) {}
-  Ptr<word::Range> Range() override {
-    Ptr<word::Range> r;
-    Invoke(doc_, "Paragraph.Range", [&] {
-      // A paragraph's range ends with its paragraph mark; the last one's mark is the story's end.
-      Reference<XTextCursor> c = story_->createTextCursorByRange(para_->getStart());
-      c->gotoRange(para_->getEnd(), true);
-      const bool markTaken = c->goRight(1, true);
-      r = MakeRange(doc_, story_, c, !markTaken);
-    });
-    return r;
-  }
+public:
+    OfficeParagraph(DocPtr doc, Reference<XText> story, Reference<XTextRange> para)
+        : doc_(std::move(doc)), story_(std::move(story)), para_(std::move(para)) {}
+    Ptr<word::Range> Range() override {
+        Ptr<word::Range> r;
+        Invoke(doc_, "Paragraph.Range", [&] {
+            // A paragraph's range ends with its paragraph mark; the last one's mark is the story's end.
+            Reference<XTextCursor> c = story_->createTextCursorByRange(para_->getStart());
+            c->gotoRange(para_->getEnd(), true);
+            const bool markTaken = c->goRight(1, true);
+            r = MakeRange(doc_, story_, c, !markTaken);
+        });
+        return r;
+    }
 
- private:
-  DocPtr doc_;
-  Reference<XText> story_;
-  Reference<XTextRange> para_;
+private:
+    DocPtr doc_;
+    Reference<XText> story_;
+    Reference<XTextRange> para_;
 };
 
 class OfficeParagraphs : public word::Paragraphs {
- public:
-  OfficeParagraphs(DocPtr doc, Reference<XText> story, Reference<XTextRange> range)
-      : doc_(std::move(doc)), story_(std::move(story)), range_(std::move(range)) {}
-  long Count() override {
-    Load();
-    return static_cast<long>(paras_.size());
-  }
-  Ptr<word::Paragraph> Item(long index) override {
-    Load();
-    if (index < 1 || index > static_cast<long>(paras_.size()))
-      Fail(errnum::NoSuchItem, "Paragraphs.Item：集合中没有此成员");
-    return std::make_shared<OfficeParagraph>(doc_, story_, paras_[static_cast<size_t>(index - 1)]);
-  }
+public:
+    OfficeParagraphs(DocPtr doc, Reference<XText> story, Reference<XTextRange> range)
+        : doc_(std::move(doc)), story_(std::move(story)), range_(std::move(range)) {}
+    long Count() override {
+        Load();
+        return static_cast<long>(paras_.size());
+    }
+    Ptr<word::Paragraph> Item(long index) override {
+        Load();
+        if (index < 1 || index > static_cast<long>(paras_.size()))
+            Fail(errnum::NoSuchItem, "Paragraphs.Item：集合中没有此成员");
+        return std::make_shared<OfficeParagraph>(doc_, story_, paras_[static_cast<size_t>(index - 1)]);
+    }
 
- private:
-  void Load() {
-    if (loaded_) return;
-    Invoke(doc_, "Paragraphs", [&] {
-      Reference<css::container::XEnumerationAccess> ea(range_, UNO_QUERY);
-      if (!ea.is()) ea.set(story_, UNO_QUERY_THROW);
-      Reference<css::container::XEnumeration> en = ea->createEnumeration();
-      while (en->hasMoreElements()) {
-        Reference<css::lang::XServiceInfo> si(en->nextElement(), UNO_QUERY);
-        if (!si.is() || !si->supportsService("com.sun.star.text.Paragraph")) continue;  // tables are passed over
-        paras_.emplace_back(si, UNO_QUERY);
-      }
-    });
-    loaded_ = true;
-  }
-  DocPtr doc_;
-  Reference<XText> story_;
-  Reference<XTextRange> range_;
-  std::vector<Reference<XTextRange>> paras_;
-  bool loaded_ = false;
+private:
+    void Load() {
+        if (loaded_) return;
+        Invoke(doc_, "Paragraphs", [&] {
+            Reference<css::container::XEnumerationAccess> ea(range_, UNO_QUERY);
+            if (!ea.is()) ea.set(story_, UNO_QUERY_THROW);
+            Reference<css::container::XEnumeration> en = ea->createEnumeration();
+            while (en->hasMoreElements()) {
+                Reference<css::lang::XServiceInfo> si(en->nextElement(), UNO_QUERY);
+                if (!si.is() || !si->supportsService("com.sun.star.text.Paragraph"))
+                    continue;  // tables are passed over
+                paras_.emplace_back(si, UNO_QUERY);
+            }
+        });
+        loaded_ = true;
+    }
+    DocPtr doc_;
+    Reference<XText> story_;
+    Reference<XTextRange> range_;
+    std::vector<Reference<XTextRange>> paras_;
+    bool loaded_ = false;
 };
 
 }  // namespace
 
 Ptr<word::Paragraphs> MakeParagraphs(const DocPtr& doc, const Reference<XText>& text,
                                      const Reference<XTextRange>& range) {
-  return std::make_shared<OfficeParagraphs>(doc, text, range);
+    return std::make_shared<OfficeParagraphs>(doc, text, range);
 }
 
 }  // namespace word::office

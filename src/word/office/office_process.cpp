@@ -1,26 +1,26 @@
 #include "word/office/office_process.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
-#include <sys/syscall.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -39,267 +39,269 @@ namespace {
 // thread, not the process). An engine may be started from a short-lived thread (while a run's questions are
 // on screen): every engine is spawned on this one thread, which lasts as long as the program.
 pid_t OnSpawnThread(const std::function<pid_t()>& spawn) {
-  struct Spawner {
-    std::mutex m;
-    std::condition_variable cv;
-    const std::function<pid_t()>* job = nullptr;
-    pid_t result = 0;
-    bool done = false, quit = false;
-    std::thread thread{[this] {
-      std::unique_lock lock(m);
-      for (;;) {
-        cv.wait(lock, [&] { return quit || (job && !done); });
-        if (quit) return;
-        result = (*job)();
-        done = true;
-        cv.notify_all();
-      }
-    }};
-    ~Spawner() {
-      {
-        std::lock_guard lock(m);
-        quit = true;
-      }
-      cv.notify_all();
-      thread.join();
-    }
-  };
-  static Spawner spawner;
-  static std::mutex one;  // one spawn at a time
-  std::lock_guard serial(one);
-  std::unique_lock lock(spawner.m);
-  spawner.job = &spawn;
-  spawner.done = false;
-  spawner.cv.notify_all();
-  spawner.cv.wait(lock, [&] { return spawner.done; });
-  spawner.job = nullptr;
-  return spawner.result;
+    struct Spawner {
+        std::mutex m;
+        std::condition_variable cv;
+        const std::function<pid_t()>* job = nullptr;
+        pid_t result = 0;
+        bool done = false, quit = false;
+        std::thread thread{[this] {
+            std::unique_lock lock(m);
+            for (;;) {
+                cv.wait(lock, [&] { return quit || (job && !done); });
+                if (quit) return;
+                result = (*job)();
+                done = true;
+                cv.notify_all();
+            }
+        }};
+        ~Spawner() {
+            {
+                std::lock_guard lock(m);
+                quit = true;
+            }
+            cv.notify_all();
+            thread.join();
+        }
+    };
+    static Spawner spawner;
+    static std::mutex one;  // one spawn at a time
+    std::lock_guard serial(one);
+    std::unique_lock lock(spawner.m);
+    spawner.job = &spawn;
+    spawner.done = false;
+    spawner.cv.notify_all();
+    spawner.cv.wait(lock, [&] { return spawner.done; });
+    spawner.job = nullptr;
+    return spawner.result;
 }
 
-
 std::string UniqueToken() {
-  static std::atomic<unsigned> counter{0};
-  std::random_device rd;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%d_%u_%08x", static_cast<int>(getpid()), counter++, rd());
-  return buf;
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d_%u_%08x", static_cast<int>(getpid()), counter++, rd());
+    return buf;
 }
 
 }  // namespace
 
 std::string FileUrlOf(const std::string& path) {
-  fs::path p = fs::absolute(path).lexically_normal();
-  std::string out = "file://";
-  for (unsigned char c : p.string()) {
-    if (std::isalnum(c) || std::strchr("/-._~", c)) {
-      out += static_cast<char>(c);
-    } else {
-      char buf[4];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
+    fs::path p = fs::absolute(path).lexically_normal();
+    std::string out = "file://";
+    for (unsigned char c : p.string()) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            out += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
     }
-  }
-  return out;
+    return out;
 }
 
 fs::path OfficeCacheFolder() {
-  if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/') return fs::path(x) / "orvanta";
-  const char* home = std::getenv("HOME");
-  return fs::path(home && *home ? home : "/tmp") / ".cache" / "orvanta";
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/') return fs::path(x) / "orvanta";
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : "/tmp") / ".cache" / "orvanta";
 }
 
 OfficeProcess::OfficeProcess(fs::path programDir, fs::path cacheFolder, platform::EngineRegistry* registry)
     : programDir_(std::move(programDir)), cacheFolder_(std::move(cacheFolder)), registry_(registry) {}
 
-OfficeProcess::~OfficeProcess() { Stop(); }
+OfficeProcess::~OfficeProcess() {
+    Stop();
+}
 
 void OfficeProcess::Spawn() {
-  Kill();
-  std::error_code ec;
-  fs::create_directories(cacheFolder_, ec);
-  // A profile holds a per-profile pipe: two live engines on one profile would hand their work to each other.
-  // Each engine locks one numbered slot for as long as it lives; the profile itself is kept between starts.
-  if (slotLockFd_ < 0) {
-    for (int slot = 0; slot < 64 && slotLockFd_ < 0; ++slot) {
-      fs::path lock = cacheFolder_ / ("lo-profile-" + std::to_string(slot) + ".lock");
-      int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-      if (fd < 0) continue;
-      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        slotLockFd_ = fd;
-        profileDir_ = cacheFolder_ / ("lo-profile-" + std::to_string(slot));
-        profileUrl_ = FileUrlOf(profileDir_.string());
-      } else {
-        ::close(fd);
-      }
+    Kill();
+    std::error_code ec;
+    fs::create_directories(cacheFolder_, ec);
+    // A profile holds a per-profile pipe: two live engines on one profile would hand their work to each other.
+    // Each engine locks one numbered slot for as long as it lives; the profile itself is kept between starts.
+    if (slotLockFd_ < 0) {
+        for (int slot = 0; slot < 64 && slotLockFd_ < 0; ++slot) {
+            fs::path lock = cacheFolder_ / ("lo-profile-" + std::to_string(slot) + ".lock");
+            int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd < 0) continue;
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                slotLockFd_ = fd;
+                profileDir_ = cacheFolder_ / ("lo-profile-" + std::to_string(slot));
+                profileUrl_ = FileUrlOf(profileDir_.string());
+            } else {
+                ::close(fd);
+            }
+        }
+        if (slotLockFd_ < 0) throw std::runtime_error("no free engine profile under " + cacheFolder_.string());
     }
-    if (slotLockFd_ < 0) throw std::runtime_error("no free engine profile under " + cacheFolder_.string());
-  }
-  pipeName_ = "orvanta_" + UniqueToken();
-  tempDir_ = profileDir_.string() + "-tmp";
-  fs::remove_all(tempDir_, ec);
-  fs::create_directories(tempDir_, ec);
-  fs::permissions(tempDir_, fs::perms::owner_all, fs::perm_options::replace, ec);
+    pipeName_ = "orvanta_" + UniqueToken();
+    tempDir_ = profileDir_.string() + "-tmp";
+    fs::remove_all(tempDir_, ec);
+    fs::create_directories(tempDir_, ec);
+    fs::permissions(tempDir_, fs::perms::owner_all, fs::perm_options::replace, ec);
 
-  std::string bin = (programDir_ / "soffice.bin").string();
-  std::vector<std::string> args = {
-      bin,
-      "-env:UserInstallation=" + profileUrl_,
-      "--headless",
-      "--invisible",
-      "--norestore",
-      "--nolockcheck",
-      "--nologo",
-      "--nodefault",
-      "--nofirststartwizard",
-      "--accept=pipe,name=" + pipeName_ + ";urp;",
-  };
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  // The engine must not inherit a display or a desktop session: it stays invisible whatever the environment.
-  std::vector<std::string> envs;
-  for (char** e = environ; *e; ++e) {
-    std::string_view v(*e);
-    if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("SAL_USE_VCLPLUGIN=") ||
-        v.starts_with("LD_PRELOAD=") || v.starts_with("TMPDIR="))
-      continue;
-    envs.emplace_back(v);
-  }
-  envs.push_back("SAL_USE_VCLPLUGIN=svp");
-  envs.push_back("TMPDIR=" + tempDir_.string());
-  std::vector<char*> envp;
-  for (auto& e : envs) envp.push_back(e.data());
-  envp.push_back(nullptr);
+    std::string bin = (programDir_ / "soffice.bin").string();
+    std::vector<std::string> args = {
+        bin,
+        "-env:UserInstallation=" + profileUrl_,
+        "--headless",
+        "--invisible",
+        "--norestore",
+        "--nolockcheck",
+        "--nologo",
+        "--nodefault",
+        "--nofirststartwizard",
+        "--accept=pipe,name=" + pipeName_ + ";urp;",
+    };
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // The engine must not inherit a display or a desktop session: it stays invisible whatever the environment.
+    std::vector<std::string> envs;
+    for (char** e = environ; *e; ++e) {
+        std::string_view v(*e);
+        if (v.starts_with("DISPLAY=") || v.starts_with("WAYLAND_DISPLAY=") || v.starts_with("SAL_USE_VCLPLUGIN=") ||
+            v.starts_with("LD_PRELOAD=") || v.starts_with("TMPDIR="))
+            continue;
+        envs.emplace_back(v);
+    }
+    envs.push_back("SAL_USE_VCLPLUGIN=svp");
+    envs.push_back("TMPDIR=" + tempDir_.string());
+    std::vector<char*> envp;
+    for (auto& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
-  pid_t parent = getpid();
-  int forkError = 0;
-  const pid_t pid = OnSpawnThread([&]() -> pid_t {
-    const pid_t p = fork();
-    if (p != 0) {
-      forkError = errno;
-      return p;
-    }
-    // Only async-signal-safe calls here. The engine dies with us, so a crash never leaves it running.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
-    setpgid(0, 0);
-    const struct rlimit mem = {kEngineMemoryLimit, kEngineMemoryLimit};
-    setrlimit(RLIMIT_AS, &mem);
-    int devnull = ::open("/dev/null", O_RDWR);
-    if (devnull >= 0) {
-      dup2(devnull, 0);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-    }
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  });
-  if (pid < 0) throw std::runtime_error(std::string("cannot start the engine: ") + std::strerror(forkError));
-  pid_ = pid;
-  exitStatus_ = -1;
-  if (registry_) registry_->Register(pid_);
+    pid_t parent = getpid();
+    int forkError = 0;
+    const pid_t pid = OnSpawnThread([&]() -> pid_t {
+        const pid_t p = fork();
+        if (p != 0) {
+            forkError = errno;
+            return p;
+        }
+        // Only async-signal-safe calls here. The engine dies with us, so a crash never leaves it running.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        setpgid(0, 0);
+        const struct rlimit mem = {kEngineMemoryLimit, kEngineMemoryLimit};
+        setrlimit(RLIMIT_AS, &mem);
+        int devnull = ::open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            dup2(devnull, 0);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    });
+    if (pid < 0) throw std::runtime_error(std::string("cannot start the engine: ") + std::strerror(forkError));
+    pid_ = pid;
+    exitStatus_ = -1;
+    if (registry_) registry_->Register(pid_);
 }
 
 bool OfficeProcess::Running() {
-  if (pid_ <= 0) return false;
-  int status = 0;
-  pid_t r = ::waitpid(pid_, &status, WNOHANG);
-  if (r == 0) return true;
-  if (r == pid_) exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  if (registry_) registry_->Unregister(pid_);
-  pid_ = 0;
-  RemoveTempDir();
-  return false;
+    if (pid_ <= 0) return false;
+    int status = 0;
+    pid_t r = ::waitpid(pid_, &status, WNOHANG);
+    if (r == 0) return true;
+    if (r == pid_) exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (registry_) registry_->Unregister(pid_);
+    pid_ = 0;
+    RemoveTempDir();
+    return false;
 }
 
 bool OfficeProcess::WaitExit(std::chrono::milliseconds timeout) {
-  if (!Running()) return true;
-  // Woken by the process's end itself where the kernel offers a descriptor for it; else short naps.
-  const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  while (Running()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0) break;
-    if (fd >= 0) {
-      pollfd p{fd, POLLIN, 0};
-      ::poll(&p, 1, static_cast<int>(left.count()));
-    } else {
-      std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(5)));
+    if (!Running()) return true;
+    // Woken by the process's end itself where the kernel offers a descriptor for it; else short naps.
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (Running()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        if (fd >= 0) {
+            pollfd p{fd, POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(left.count()));
+        } else {
+            std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(5)));
+        }
     }
-  }
-  if (fd >= 0) ::close(fd);
-  return !Running();
+    if (fd >= 0) ::close(fd);
+    return !Running();
 }
 
 void OfficeProcess::RemoveTempDir() {
-  if (tempDir_.empty()) return;
-  std::error_code ec;
-  fs::remove_all(tempDir_, ec);
+    if (tempDir_.empty()) return;
+    std::error_code ec;
+    fs::remove_all(tempDir_, ec);
 }
 
 void OfficeProcess::KillFromWatchdog() {
-  pid_t p = pid_;
-  if (p > 0) ::kill(p, SIGKILL);
+    pid_t p = pid_;
+    if (p > 0) ::kill(p, SIGKILL);
 }
 
 void OfficeProcess::Kill() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGKILL);
-  int status = 0;
-  ::waitpid(pid_, &status, 0);
-  exitStatus_ = -1;
-  if (registry_) registry_->Unregister(pid_);
-  pid_ = 0;
-  RemoveTempDir();
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    exitStatus_ = -1;
+    if (registry_) registry_->Unregister(pid_);
+    pid_ = 0;
+    RemoveTempDir();
 }
 
 void OfficeProcess::Stop() {
-  Kill();
-  ReleaseSlot();
+    Kill();
+    ReleaseSlot();
 }
 
 void OfficeProcess::ResetProfile() {
-  if (slotLockFd_ < 0 || profileDir_.empty()) return;
-  Kill();
-  std::error_code ec;
-  fs::remove_all(profileDir_, ec);
+    if (slotLockFd_ < 0 || profileDir_.empty()) return;
+    Kill();
+    std::error_code ec;
+    fs::remove_all(profileDir_, ec);
 }
 
 void OfficeProcess::ReleaseSlot() {
-  if (slotLockFd_ >= 0) {
-    ::close(slotLockFd_);
-    slotLockFd_ = -1;
-  }
+    if (slotLockFd_ >= 0) {
+        ::close(slotLockFd_);
+        slotLockFd_ = -1;
+    }
 }
 
 bool OfficeRunsWithProfile(const std::string& profileUrl) {
-  uid_t me = getuid();
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-    struct stat st {};
-    if (::stat(entry.path().c_str(), &st) != 0 || st.st_uid != me) continue;
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (cmd.empty()) continue;
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t i = 0; i <= cmd.size(); ++i) {
-      if (i == cmd.size() || cmd[i] == '\0') {
-        if (i > start) parts.push_back(cmd.substr(start, i - start));
-        start = i + 1;
-      }
+    uid_t me = getuid();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+        struct stat st {};
+        if (::stat(entry.path().c_str(), &st) != 0 || st.st_uid != me) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (cmd.empty()) continue;
+        std::vector<std::string> parts;
+        size_t start = 0;
+        for (size_t i = 0; i <= cmd.size(); ++i) {
+            if (i == cmd.size() || cmd[i] == '\0') {
+                if (i > start) parts.push_back(cmd.substr(start, i - start));
+                start = i + 1;
+            }
+        }
+        if (parts.empty()) continue;
+        std::string exe = fs::path(parts[0]).filename().string();
+        if (exe != "soffice.bin" && exe != "soffice" && exe != "oosplash") continue;
+        std::string profile;
+        for (const auto& p : parts)
+            if (p.rfind("-env:UserInstallation=", 0) == 0) profile = p.substr(std::strlen("-env:UserInstallation="));
+        if (profileUrl.empty() ? profile.empty() : profile == profileUrl) return true;
     }
-    if (parts.empty()) continue;
-    std::string exe = fs::path(parts[0]).filename().string();
-    if (exe != "soffice.bin" && exe != "soffice" && exe != "oosplash") continue;
-    std::string profile;
-    for (const auto& p : parts)
-      if (p.rfind("-env:UserInstallation=", 0) == 0) profile = p.substr(std::strlen("-env:UserInstallation="));
-    if (profileUrl.empty() ? profile.empty() : profile == profileUrl) return true;
-  }
-  return false;
+    return false;
 }
 
 }  // namespace word::office

@@ -22,56 +22,56 @@ std::filesystem::path OfficeCacheFolder();
 inline constexpr unsigned long long kEngineMemoryLimit = 4ULL << 30;
 
 class OfficeProcess {
- public:
-  // `registry` may be null (no registration); it must outlive the process object.
-  OfficeProcess(std::filesystem::path programDir, std::filesystem::path cacheFolder,
-                platform::EngineRegistry* registry);
-  ~OfficeProcess();
-  OfficeProcess(const OfficeProcess&) = delete;
-  OfficeProcess& operator=(const OfficeProcess&) = delete;
+public:
+    // `registry` may be null (no registration); it must outlive the process object.
+    OfficeProcess(std::filesystem::path programDir, std::filesystem::path cacheFolder,
+                  platform::EngineRegistry* registry);
+    ~OfficeProcess();
+    OfficeProcess(const OfficeProcess&) = delete;
+    OfficeProcess& operator=(const OfficeProcess&) = delete;
 
-  // Takes a free profile slot (a profile used by no other live engine), spawns soffice.bin listening on a new
-  // pipe name and registers it. Throws std::runtime_error when it cannot be spawned.
-  void Spawn();
+    // Takes a free profile slot (a profile used by no other live engine), spawns soffice.bin listening on a new
+    // pipe name and registers it. Throws std::runtime_error when it cannot be spawned.
+    void Spawn();
 
-  // True while our soffice.bin runs (reaps it when it has ended).
-  bool Running();
-  // Waits until our soffice.bin has ended or `timeout` has passed; true when it has ended (and is reaped).
-  bool WaitExit(std::chrono::milliseconds timeout);
-  // Exit status of the last process once it has ended (-1 while running or when killed by a signal).
-  int ExitStatus() const { return exitStatus_; }
+    // True while our soffice.bin runs (reaps it when it has ended).
+    bool Running();
+    // Waits until our soffice.bin has ended or `timeout` has passed; true when it has ended (and is reaped).
+    bool WaitExit(std::chrono::milliseconds timeout);
+    // Exit status of the last process once it has ended (-1 while running or when killed by a signal).
+    int ExitStatus() const { return exitStatus_; }
 
-  // Ends our process: SIGKILL, reap, unregister. Safe to call when nothing runs and from any thread while the
-  // owning thread is blocked in a call to the process (only the kill happens there).
-  void Kill();
-  void KillFromWatchdog();
-  // Ends the process and gives back the profile slot.
-  void Stop();
-  // Removes the profile of the slot we hold (our own files), so that the next start makes a fresh one.
-  void ResetProfile();
+    // Ends our process: SIGKILL, reap, unregister. Safe to call when nothing runs and from any thread while the
+    // owning thread is blocked in a call to the process (only the kill happens there).
+    void Kill();
+    void KillFromWatchdog();
+    // Ends the process and gives back the profile slot.
+    void Stop();
+    // Removes the profile of the slot we hold (our own files), so that the next start makes a fresh one.
+    void ResetProfile();
 
-  pid_t pid() const { return pid_; }
-  const std::string& pipeName() const { return pipeName_; }
-  // file:// URL of the profile in use.
-  const std::string& profileUrl() const { return profileUrl_; }
-  // The engine's own temporary folder (its TMPDIR), beside its profile; made at each start and removed when
-  // the engine ends or dies, with whatever the engine left in it.
-  const std::filesystem::path& tempDir() const { return tempDir_; }
+    pid_t pid() const { return pid_; }
+    const std::string& pipeName() const { return pipeName_; }
+    // file:// URL of the profile in use.
+    const std::string& profileUrl() const { return profileUrl_; }
+    // The engine's own temporary folder (its TMPDIR), beside its profile; made at each start and removed when
+    // the engine ends or dies, with whatever the engine left in it.
+    const std::filesystem::path& tempDir() const { return tempDir_; }
 
- private:
-  void ReleaseSlot();
-  void RemoveTempDir();
+private:
+    void ReleaseSlot();
+    void RemoveTempDir();
 
-  std::filesystem::path programDir_;
-  std::filesystem::path cacheFolder_;
-  platform::EngineRegistry* registry_;
-  pid_t pid_ = 0;
-  int exitStatus_ = -1;
-  int slotLockFd_ = -1;
-  std::string pipeName_;
-  std::string profileUrl_;
-  std::filesystem::path profileDir_;
-  std::filesystem::path tempDir_;
+    std::filesystem::path programDir_;
+    std::filesystem::path cacheFolder_;
+    platform::EngineRegistry* registry_;
+    pid_t pid_ = 0;
+    int exitStatus_ = -1;
+    int slotLockFd_ = -1;
+    std::string pipeName_;
+    std::string profileUrl_;
+    std::filesystem::path profileDir_;
+    std::filesystem::path tempDir_;
 };
 
 // True when a live soffice.bin of this user runs with the profile `profileUrl` (empty: the user's default one).

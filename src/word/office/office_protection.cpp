@@ -27,170 +27,177 @@ constexpr std::uint16_t kMatrix[15][7] = {
     {0x1021, 0x2042, 0x4084, 0x8108, 0x1231, 0x2462, 0x48C4}};
 
 std::u16string Utf16(const std::string& s) {
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
-  return std::u16string(reinterpret_cast<const char16_t*>(u.getBuffer()), static_cast<size_t>(u.length()));
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(s);
+    return std::u16string(reinterpret_cast<const char16_t*>(u.getBuffer()), static_cast<size_t>(u.length()));
 }
 
 Bytes Utf16Le(const std::u16string& s) {
-  Bytes out;
-  for (char16_t c : s) {
-    out.push_back(static_cast<unsigned char>(c & 0xFF));
-    out.push_back(static_cast<unsigned char>(c >> 8));
-  }
-  return out;
+    Bytes out;
+    for (char16_t c : s) {
+        out.push_back(static_cast<unsigned char>(c & 0xFF));
+        out.push_back(static_cast<unsigned char>(c >> 8));
+    }
+    return out;
 }
 
 // The legacy 32-bit key of a password, its bytes reversed and written as upper-case hexadecimal in UTF-16LE.
 Bytes LegacyKey(const std::u16string& full) {
-  const std::u16string pw = full.substr(0, 15);
-  std::vector<unsigned char> b;
-  for (char16_t c : pw) {
-    unsigned char v = static_cast<unsigned char>(c & 0xFF);
-    if (v == 0) v = static_cast<unsigned char>(c >> 8);
-    b.push_back(v);
-  }
-  std::uint16_t high = 0, low = 0;
-  if (!b.empty()) {
-    high = kInitialCode[b.size() - 1];
-    for (size_t i = 0; i < b.size(); ++i)
-      for (int bit = 0; bit < 7; ++bit)
-        if ((b[i] >> bit) & 1) high ^= kMatrix[15 - b.size() + i][bit];
-    for (size_t i = b.size(); i-- > 0;) low = static_cast<std::uint16_t>((((low >> 14) & 1) | ((low << 1) & 0x7FFF)) ^ b[i]);
-    low = static_cast<std::uint16_t>((((low >> 14) & 1) | ((low << 1) & 0x7FFF)) ^ b.size() ^ 0xCE4B);
-  }
-  const std::uint32_t key = (static_cast<std::uint32_t>(high) << 16) | low;
-  char hex[9];
-  std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", key & 0xFF, (key >> 8) & 0xFF, (key >> 16) & 0xFF, key >> 24);
-  Bytes out;
-  for (int i = 0; i < 8; ++i) {
-    out.push_back(static_cast<unsigned char>(hex[i]));
-    out.push_back(0);
-  }
-  return out;
+    const std::u16string pw = full.substr(0, 15);
+    std::vector<unsigned char> b;
+    for (char16_t c : pw) {
+        unsigned char v = static_cast<unsigned char>(c & 0xFF);
+        if (v == 0) v = static_cast<unsigned char>(c >> 8);
+        b.push_back(v);
+    }
+    std::uint16_t high = 0, low = 0;
+    if (!b.empty()) {
+        high = kInitialCode[b.size() - 1];
+        for (size_t i = 0; i < b.size(); ++i)
+            for (int bit = 0; bit < 7; ++bit)
+                if ((b[i] >> bit) & 1) high ^= kMatrix[15 - b.size() + i][bit];
+        for (size_t i = b.size(); i-- > 0;)
+            low = static_cast<std::uint16_t>((((low >> 14) & 1) | ((low << 1) & 0x7FFF)) ^ b[i]);
+        low = static_cast<std::uint16_t>((((low >> 14) & 1) | ((low << 1) & 0x7FFF)) ^ b.size() ^ 0xCE4B);
+    }
+    const std::uint32_t key = (static_cast<std::uint32_t>(high) << 16) | low;
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%02X%02X%02X%02X", key & 0xFF, (key >> 8) & 0xFF, (key >> 16) & 0xFF, key >> 24);
+    Bytes out;
+    for (int i = 0; i < 8; ++i) {
+        out.push_back(static_cast<unsigned char>(hex[i]));
+        out.push_back(0);
+    }
+    return out;
 }
 
 const EVP_MD* BySid(long sid) {
-  switch (sid) {
-    case 3: return EVP_md5();
-    case 4: return EVP_sha1();
-    case 12: return EVP_sha256();
-    case 13: return EVP_sha384();
-    case 14: return EVP_sha512();
-    default: return nullptr;
-  }
+    switch (sid) {
+        case 3:
+            return EVP_md5();
+        case 4:
+            return EVP_sha1();
+        case 12:
+            return EVP_sha256();
+        case 13:
+            return EVP_sha384();
+        case 14:
+            return EVP_sha512();
+        default:
+            return nullptr;
+    }
 }
 
 const EVP_MD* ByName(const std::string& n) {
-  if (n == "SHA-1") return EVP_sha1();
-  if (n == "SHA-256") return EVP_sha256();
-  if (n == "SHA-384") return EVP_sha384();
-  if (n == "SHA-512") return EVP_sha512();
-  if (n == "MD5") return EVP_md5();
-  return nullptr;
+    if (n == "SHA-1") return EVP_sha1();
+    if (n == "SHA-256") return EVP_sha256();
+    if (n == "SHA-384") return EVP_sha384();
+    if (n == "SHA-512") return EVP_sha512();
+    if (n == "MD5") return EVP_md5();
+    return nullptr;
 }
 
 // H0 = H(salt + input); Hn = H(Hn-1 + iterator as 32-bit little-endian), spin times.
 Bytes Spin(const EVP_MD* md, const Bytes& salt, const Bytes& input, long spin) {
-  unsigned char h[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(ctx, md, nullptr);
-  EVP_DigestUpdate(ctx, salt.data(), salt.size());
-  EVP_DigestUpdate(ctx, input.data(), input.size());
-  EVP_DigestFinal_ex(ctx, h, &n);
-  for (long i = 0; i < spin; ++i) {
-    const unsigned char it[4] = {static_cast<unsigned char>(i), static_cast<unsigned char>(i >> 8),
-                                 static_cast<unsigned char>(i >> 16), static_cast<unsigned char>(i >> 24)};
+    unsigned char h[EVP_MAX_MD_SIZE];
+    unsigned int n = 0;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     EVP_DigestInit_ex(ctx, md, nullptr);
-    EVP_DigestUpdate(ctx, h, n);
-    EVP_DigestUpdate(ctx, it, 4);
+    EVP_DigestUpdate(ctx, salt.data(), salt.size());
+    EVP_DigestUpdate(ctx, input.data(), input.size());
     EVP_DigestFinal_ex(ctx, h, &n);
-  }
-  EVP_MD_CTX_free(ctx);
-  return Bytes(h, h + n);
+    for (long i = 0; i < spin; ++i) {
+        const unsigned char it[4] = {static_cast<unsigned char>(i), static_cast<unsigned char>(i >> 8),
+                                     static_cast<unsigned char>(i >> 16), static_cast<unsigned char>(i >> 24)};
+        EVP_DigestInit_ex(ctx, md, nullptr);
+        EVP_DigestUpdate(ctx, h, n);
+        EVP_DigestUpdate(ctx, it, 4);
+        EVP_DigestFinal_ex(ctx, h, &n);
+    }
+    EVP_MD_CTX_free(ctx);
+    return Bytes(h, h + n);
 }
 
 std::string Base64(const Bytes& b) {
-  std::string out(4 * ((b.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), b.data(), static_cast<int>(b.size()));
-  out.resize(static_cast<size_t>(n));
-  return out;
+    std::string out(4 * ((b.size() + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), b.data(), static_cast<int>(b.size()));
+    out.resize(static_cast<size_t>(n));
+    return out;
 }
 
 Bytes Unbase64(const std::string& s) {
-  if (s.empty()) return {};
-  Bytes out(3 * s.size() / 4 + 3);
-  const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(s.data()), static_cast<int>(s.size()));
-  if (n < 0) return {};
-  size_t len = static_cast<size_t>(n);
-  for (size_t i = s.size(); i > 0 && s[i - 1] == '='; --i) --len;  // padding decodes to zeros
-  out.resize(len);
-  return out;
+    if (s.empty()) return {};
+    Bytes out(3 * s.size() / 4 + 3);
+    const int n =
+        EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(s.data()), static_cast<int>(s.size()));
+    if (n < 0) return {};
+    size_t len = static_cast<size_t>(n);
+    for (size_t i = s.size(); i > 0 && s[i - 1] == '='; --i) --len;  // padding decodes to zeros
+    out.resize(len);
+    return out;
 }
 
 Bytes Salt() {
-  Bytes salt(16);
-  RAND_bytes(salt.data(), static_cast<int>(salt.size()));
-  return salt;
+    Bytes salt(16);
+    RAND_bytes(salt.data(), static_cast<int>(salt.size()));
+    return salt;
 }
 
 std::string Get(const HashAttributes& a, const char* k) {
-  auto it = a.find(k);
-  return it == a.end() ? "" : it->second;
+    auto it = a.find(k);
+    return it == a.end() ? "" : it->second;
 }
 
 }  // namespace
 
 HashAttributes ProtectionPasswordHash(const std::string& password) {
-  if (password.empty()) return {};
-  const Bytes salt = Salt();
-  const long spin = 100000;
-  return {{"cryptProviderType", "rsaAES"},
-          {"cryptAlgorithmClass", "hash"},
-          {"cryptAlgorithmType", "typeAny"},
-          {"cryptAlgorithmSid", "14"},
-          {"cryptSpinCount", std::to_string(spin)},
-          {"hash", Base64(Spin(EVP_sha512(), salt, LegacyKey(Utf16(password)), spin))},
-          {"salt", Base64(salt)}};
+    if (password.empty()) return {};
+    const Bytes salt = Salt();
+    const long spin = 100000;
+    return {{"cryptProviderType", "rsaAES"},
+            {"cryptAlgorithmClass", "hash"},
+            {"cryptAlgorithmType", "typeAny"},
+            {"cryptAlgorithmSid", "14"},
+            {"cryptSpinCount", std::to_string(spin)},
+            {"hash", Base64(Spin(EVP_sha512(), salt, LegacyKey(Utf16(password)), spin))},
+            {"salt", Base64(salt)}};
 }
 
 bool ProtectionPasswordMatches(const HashAttributes& stored, const std::string& password) {
-  if (!Get(stored, "hash").empty()) {
-    const EVP_MD* md = BySid(std::atol(Get(stored, "cryptAlgorithmSid").c_str()));
-    if (!md) return false;
-    const Bytes want = Unbase64(Get(stored, "hash"));
-    return !want.empty() &&
-           Spin(md, Unbase64(Get(stored, "salt")), LegacyKey(Utf16(password)),
-                std::atol(Get(stored, "cryptSpinCount").c_str())) == want;
-  }
-  if (!Get(stored, "hashValue").empty()) {
-    const EVP_MD* md = ByName(Get(stored, "algorithmName"));
-    if (!md) return false;
-    const Bytes want = Unbase64(Get(stored, "hashValue"));
-    return !want.empty() && Spin(md, Unbase64(Get(stored, "saltValue")), Utf16Le(Utf16(password)),
-                                 std::atol(Get(stored, "spinCount").c_str())) == want;
-  }
-  return false;
+    if (!Get(stored, "hash").empty()) {
+        const EVP_MD* md = BySid(std::atol(Get(stored, "cryptAlgorithmSid").c_str()));
+        if (!md) return false;
+        const Bytes want = Unbase64(Get(stored, "hash"));
+        return !want.empty() && Spin(md, Unbase64(Get(stored, "salt")), LegacyKey(Utf16(password)),
+                                     std::atol(Get(stored, "cryptSpinCount").c_str())) == want;
+    }
+    if (!Get(stored, "hashValue").empty()) {
+        const EVP_MD* md = ByName(Get(stored, "algorithmName"));
+        if (!md) return false;
+        const Bytes want = Unbase64(Get(stored, "hashValue"));
+        return !want.empty() && Spin(md, Unbase64(Get(stored, "saltValue")), Utf16Le(Utf16(password)),
+                                     std::atol(Get(stored, "spinCount").c_str())) == want;
+    }
+    return false;
 }
 
 HashAttributes ModifyPasswordInfo(const std::string& password) {
-  if (password.empty()) return {};
-  const Bytes salt = Salt();
-  const long spin = 100000;
-  return {{"algorithm-name", "SHA-512"},
-          {"salt", Base64(salt)},
-          {"iteration-count", std::to_string(spin)},
-          {"hash", Base64(Spin(EVP_sha512(), salt, Utf16Le(Utf16(password)), spin))}};
+    if (password.empty()) return {};
+    const Bytes salt = Salt();
+    const long spin = 100000;
+    return {{"algorithm-name", "SHA-512"},
+            {"salt", Base64(salt)},
+            {"iteration-count", std::to_string(spin)},
+            {"hash", Base64(Spin(EVP_sha512(), salt, Utf16Le(Utf16(password)), spin))}};
 }
 
 bool ModifyPasswordMatches(const HashAttributes& info, const std::string& password) {
-  const EVP_MD* md = ByName(Get(info, "algorithm-name"));
-  const Bytes want = Unbase64(Get(info, "hash"));
-  if (!md || want.empty()) return false;
-  const Bytes salt = Unbase64(Get(info, "salt"));
-  const long spin = std::atol(Get(info, "iteration-count").c_str());
-  const std::u16string pw = Utf16(password);
-  return Spin(md, salt, Utf16Le(pw), spin) == want || Spin(md, salt, LegacyKey(pw), spin) == want;
+    const EVP_MD* md = ByName(Get(info, "algorithm-name"));
+    const Bytes want = Unbase64(Get(info, "hash"));
+    if (!md || want.empty()) return false;
+    const Bytes salt = Unbase64(Get(info, "salt"));
+    const long spin = std::atol(Get(info, "iteration-count").c_str());
+    const std::u16string pw = Utf16(password);
+    return Spin(md, salt, Utf16Le(pw), spin) == want || Spin(md, salt, LegacyKey(pw), spin) == want;
 }
 
 }  // namespace word::office

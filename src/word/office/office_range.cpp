@@ -6,191 +6,193 @@
 
 namespace word::office {
 
-using css::uno::Any;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
 using css::text::XText;
 using css::text::XTextCursor;
 using css::text::XTextRange;
+using css::uno::Any;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
 class OfficeRange : public word::Range, public std::enable_shared_from_this<OfficeRange> {
- public:
-  OfficeRange(DocPtr doc, Reference<XText> story, Reference<XTextCursor> cur, bool wholeStory)
-      : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)), whole_(wholeStory) {}
+public:
+    OfficeRange(DocPtr doc, Reference<XText> story, Reference<XTextCursor> cur, bool wholeStory)
+        : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)), whole_(wholeStory) {}
 
-  Ptr<word::Document> Document() override { return MakeDocument(doc_); }
-  word::Text Text() override {
-    return InvokeR<std::string>(doc_, "Range.Text", [&] {
-      std::string t = StoryText(cur_);
-      if (whole_) t += "\r";
-      return t;
-    });
-  }
-  void Text(const word::Text& t) override {
-    Invoke(doc_, "Range.Text", [&] {
-      std::string v = t;
-      if (whole_ && !v.empty() && v.back() == '\r') v.pop_back();
-      if (whole_) {
-        // The story's old start goes with its old text: the range is the whole story again.
-        SetStoryText(story_, story_->createTextCursorByRange(Rg(cur_)), v);
-        cur_ = story_->createTextCursor();
-        cur_->gotoStart(false);
-        if (!v.empty()) cur_->gotoEnd(true);
-        return;
-      }
-      Reference<XTextRange> start = cur_->getStart();
-      Reference<XTextCursor> at = story_->createTextCursorByRange(Rg(cur_));
-      SetStoryText(story_, at, v);
-      Reselect(start, at->getEnd(), v.empty());
-    });
-  }
-  long Start() override {
-    return InvokeR<long>(doc_, "Range.Start", [&] { return OffsetOf(story_, cur_->getStart()); });
-  }
-  void Start(long v) override {
-    Invoke(doc_, "Range.Start", [&] {
-      Reference<XTextRange> end = cur_->getEnd();
-      Reference<XTextCursor> c = CursorAt(story_, v);
-      cur_ = story_->createTextCursorByRange(Rg(c));
-      cur_->gotoRange(end, true);
-      whole_ = false;
-    });
-  }
-  long End() override {
-    return InvokeR<long>(doc_, "Range.End", [&] { return OffsetOf(story_, cur_->getEnd()) + (whole_ ? 1 : 0); });
-  }
-  void End(long v) override {
-    Invoke(doc_, "Range.End", [&] {
-      Reference<XTextRange> start = cur_->getStart();
-      Reference<XTextCursor> c = CursorAt(story_, v);
-      cur_ = story_->createTextCursorByRange(start);
-      cur_->gotoRange(Rg(c), true);
-      whole_ = false;
-    });
-  }
-  Ptr<word::Find> Find() override;
-  // A range that ends with its paragraph's mark takes the font of the text before the mark: Writer reads a
-  // range reaching into the next paragraph as mixed.
-  Ptr<word::Font> Font() override {
-    Reference<XTextCursor> c = story_->createTextCursorByRange(Rg(cur_));
-    const std::string text = StoryText(c);
-    if (text.size() > 1 && text.back() == '\r') c->goLeft(1, true);
-    return MakeFont(doc_, Rg(c));
-  }
-  Ptr<word::ParagraphFormat> ParagraphFormat() override {
-    return MakeParagraphFormat(doc_, Rg(story_->createTextCursorByRange(Rg(cur_))));
-  }
-  Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
-  Ptr<word::Paragraphs> Paragraphs() override { return MakeParagraphs(doc_, story_, Rg(cur_)); }
-  Ptr<word::Sections> Sections() override { return MakeSections(doc_, story_, Rg(cur_)); }
-  Ptr<word::InlineShapes> InlineShapes() override { return MakeInlineShapes(doc_, story_, cur_); }
-  Ptr<word::Characters> Characters() override;
-  long Bold() override {
-    return InvokeR<long>(doc_, "Range.Bold", [&] {
-      Reference<css::beans::XPropertySet> p(cur_, UNO_QUERY_THROW);
-      float w = 100;
-      Any v = p->getPropertyValue("CharWeight");
-      if (!(v >>= w)) return word::Undefined;
-      return w > 100 ? word::True : word::False;
-    });
-  }
-  void Bold(long v) override {
-    Invoke(doc_, "Range.Bold", [&] {
-      Reference<css::beans::XPropertySet> p(cur_, UNO_QUERY_THROW);
-      p->setPropertyValue("CharWeight", Any(v != word::False ? 150.0f : 100.0f));
-    });
-  }
-  void Select() override {
-    Invoke(doc_, "Range.Select", [&] {
-      doc_->selText = story_;
-      doc_->selCursor = story_->createTextCursorByRange(Rg(cur_));
-      doc_->app->SetActive(doc_);
-    });
-  }
-  void InsertAfter(const word::Text& t) override {
-    Invoke(doc_, "Range.InsertAfter", [&] {
-      Reference<XTextRange> start = cur_->getStart();
-      const bool wasEmpty = cur_->isCollapsed();
-      Reference<XTextCursor> at = story_->createTextCursorByRange(cur_->getEnd());
-      SetStoryText(story_, at, t);
-      Reselect(wasEmpty ? Reference<XTextRange>() : start, at->getEnd(), false, wasEmpty ? t : std::string());
-    });
-  }
-  void InsertBefore(const word::Text& t) override {
-    Invoke(doc_, "Range.InsertBefore", [&] {
-      Reference<XTextRange> end = cur_->getEnd();
-      Reference<XTextCursor> at = story_->createTextCursorByRange(cur_->getStart());
-      const long startOffset = OffsetOf(story_, Rg(at));
-      SetStoryText(story_, at, t);
-      cur_ = CursorAt(story_, startOffset);
-      cur_->gotoRange(end, true);
-    });
-  }
-  long Delete(OptLong, OptLong) override {
-    return InvokeR<long>(doc_, "Range.Delete", [&] {
-      if (cur_->isCollapsed()) return 0L;
-      cur_->setString(OUString());
-      return 1L;
-    });
-  }
-
-  DocPtr doc_;
-  Reference<XText> story_;
-  Reference<XTextCursor> cur_;
-  bool whole_;
-
- private:
-  // After an insertion the range covers the new text (from `start`, or from where `inserted` begins).
-  void Reselect(const Reference<XTextRange>& start, const Reference<XTextRange>& end, bool collapse,
-                const std::string& inserted = "") {
-    if (start.is()) {
-      cur_ = story_->createTextCursorByRange(start);
-    } else {
-      const long endOffset = OffsetOf(story_, end);
-      cur_ = CursorAt(story_, endOffset - StepsOf(inserted));
+    Ptr<word::Document> Document() override { return MakeDocument(doc_); }
+    word::Text Text() override {
+        return InvokeR<std::string>(doc_, "Range.Text", [&] {
+            std::string t = StoryText(cur_);
+            if (whole_) t += "\r";
+            return t;
+        });
     }
-    if (!collapse) cur_->gotoRange(end, true);
-  }
+    void Text(const word::Text& t) override {
+        Invoke(doc_, "Range.Text", [&] {
+            std::string v = t;
+            if (whole_ && !v.empty() && v.back() == '\r') v.pop_back();
+            if (whole_) {
+                // The story's old start goes with its old text: the range is the whole story again.
+                SetStoryText(story_, story_->createTextCursorByRange(Rg(cur_)), v);
+                cur_ = story_->createTextCursor();
+                cur_->gotoStart(false);
+                if (!v.empty()) cur_->gotoEnd(true);
+                return;
+            }
+            Reference<XTextRange> start = cur_->getStart();
+            Reference<XTextCursor> at = story_->createTextCursorByRange(Rg(cur_));
+            SetStoryText(story_, at, v);
+            Reselect(start, at->getEnd(), v.empty());
+        });
+    }
+    long Start() override {
+        return InvokeR<long>(doc_, "Range.Start", [&] { return OffsetOf(story_, cur_->getStart()); });
+    }
+    void Start(long v) override {
+        Invoke(doc_, "Range.Start", [&] {
+            Reference<XTextRange> end = cur_->getEnd();
+            Reference<XTextCursor> c = CursorAt(story_, v);
+            cur_ = story_->createTextCursorByRange(Rg(c));
+            cur_->gotoRange(end, true);
+            whole_ = false;
+        });
+    }
+    long End() override {
+        return InvokeR<long>(doc_, "Range.End", [&] { return OffsetOf(story_, cur_->getEnd()) + (whole_ ? 1 : 0); });
+    }
+    void End(long v) override {
+        Invoke(doc_, "Range.End", [&] {
+            Reference<XTextRange> start = cur_->getStart();
+            Reference<XTextCursor> c = CursorAt(story_, v);
+            cur_ = story_->createTextCursorByRange(start);
+            cur_->gotoRange(Rg(c), true);
+            whole_ = false;
+        });
+    }
+    Ptr<word::Find> Find() override;
+    // A range that ends with its paragraph's mark takes the font of the text before the mark: Writer reads a
+    // range reaching into the next paragraph as mixed.
+    Ptr<word::Font> Font() override {
+        Reference<XTextCursor> c = story_->createTextCursorByRange(Rg(cur_));
+        const std::string text = StoryText(c);
+        if (text.size() > 1 && text.back() == '\r') c->goLeft(1, true);
+        return MakeFont(doc_, Rg(c));
+    }
+    Ptr<word::ParagraphFormat> ParagraphFormat() override {
+        return MakeParagraphFormat(doc_, Rg(story_->createTextCursorByRange(Rg(cur_))));
+    }
+    Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
+    Ptr<word::Paragraphs> Paragraphs() override { return MakeParagraphs(doc_, story_, Rg(cur_)); }
+    Ptr<word::Sections> Sections() override { return MakeSections(doc_, story_, Rg(cur_)); }
+    Ptr<word::InlineShapes> InlineShapes() override { return MakeInlineShapes(doc_, story_, cur_); }
+    Ptr<word::Characters> Characters() override;
+    long Bold() override {
+        return InvokeR<long>(doc_, "Range.Bold", [&] {
+            Reference<css::beans::XPropertySet> p(cur_, UNO_QUERY_THROW);
+            float w = 100;
+            Any v = p->getPropertyValue("CharWeight");
+            if (!(v >>= w)) return word::Undefined;
+            return w > 100 ? word::True : word::False;
+        });
+    }
+    void Bold(long v) override {
+        Invoke(doc_, "Range.Bold", [&] {
+            Reference<css::beans::XPropertySet> p(cur_, UNO_QUERY_THROW);
+            p->setPropertyValue("CharWeight", Any(v != word::False ? 150.0f : 100.0f));
+        });
+    }
+    void Select() override {
+        Invoke(doc_, "Range.Select", [&] {
+            doc_->selText = story_;
+            doc_->selCursor = story_->createTextCursorByRange(Rg(cur_));
+            doc_->app->SetActive(doc_);
+        });
+    }
+    void InsertAfter(const word::Text& t) override {
+        Invoke(doc_, "Range.InsertAfter", [&] {
+            Reference<XTextRange> start = cur_->getStart();
+            const bool wasEmpty = cur_->isCollapsed();
+            Reference<XTextCursor> at = story_->createTextCursorByRange(cur_->getEnd());
+            SetStoryText(story_, at, t);
+            Reselect(wasEmpty ? Reference<XTextRange>() : start, at->getEnd(), false, wasEmpty ? t : std::string());
+        });
+    }
+    void InsertBefore(const word::Text& t) override {
+        Invoke(doc_, "Range.InsertBefore", [&] {
+            Reference<XTextRange> end = cur_->getEnd();
+            Reference<XTextCursor> at = story_->createTextCursorByRange(cur_->getStart());
+            const long startOffset = OffsetOf(story_, Rg(at));
+            SetStoryText(story_, at, t);
+            cur_ = CursorAt(story_, startOffset);
+            cur_->gotoRange(end, true);
+        });
+    }
+    long Delete(OptLong, OptLong) override {
+        return InvokeR<long>(doc_, "Range.Delete", [&] {
+            if (cur_->isCollapsed()) return 0L;
+            cur_->setString(OUString());
+            return 1L;
+        });
+    }
+
+    DocPtr doc_;
+    Reference<XText> story_;
+    Reference<XTextCursor> cur_;
+    bool whole_;
+
+private:
+    // After an insertion the range covers the new text (from `start`, or from where `inserted` begins).
+    void Reselect(const Reference<XTextRange>& start, const Reference<XTextRange>& end, bool collapse,
+                  const std::string& inserted = "") {
+        if (start.is()) {
+            cur_ = story_->createTextCursorByRange(start);
+        } else {
+            const long endOffset = OffsetOf(story_, end);
+            cur_ = CursorAt(story_, endOffset - StepsOf(inserted));
+        }
+        if (!collapse) cur_->gotoRange(end, true);
+    }
 };
 
 class RangeOwner : public FindOwner {
- public:
-  explicit RangeOwner(std::shared_ptr<OfficeRange> r) : r_(std::move(r)) {}
-  DocPtr doc() override { return r_->doc_; }
-  Reference<XText> story() override { return r_->story_; }
-  Reference<XTextCursor> span() override { return r_->story_->createTextCursorByRange(Rg(r_->cur_)); }
-  void MoveTo(const Reference<XTextRange>& hit) override {
-    r_->cur_ = r_->story_->createTextCursorByRange(hit);
-    r_->whole_ = false;
-  }
+public:
+    explicit RangeOwner(std::shared_ptr<OfficeRange> r) : r_(std::move(r)) {}
+    DocPtr doc() override { return r_->doc_; }
+    Reference<XText> story() override { return r_->story_; }
+    Reference<XTextCursor> span() override { return r_->story_->createTextCursorByRange(Rg(r_->cur_)); }
+    void MoveTo(const Reference<XTextRange>& hit) override {
+        r_->cur_ = r_->story_->createTextCursorByRange(hit);
+        r_->whole_ = false;
+    }
 
- private:
-  std::shared_ptr<OfficeRange> r_;
+private:
+    std::shared_ptr<OfficeRange> r_;
 };
 
-Ptr<word::Find> OfficeRange::Find() { return MakeFind(std::make_shared<RangeOwner>(shared_from_this())); }
+Ptr<word::Find> OfficeRange::Find() {
+    return MakeFind(std::make_shared<RangeOwner>(shared_from_this()));
+}
 
 Ptr<word::Characters> OfficeRange::Characters() {
-  return MakeCharacters(doc_, story_, story_->createTextCursorByRange(Rg(cur_)), whole_);
+    return MakeCharacters(doc_, story_, story_->createTextCursorByRange(Rg(cur_)), whole_);
 }
 
 }  // namespace
 
 Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<XText>& text, const Reference<XTextRange>& range) {
-  const bool whole = Reference<XTextRange>(text, UNO_QUERY) == range;
-  return std::make_shared<OfficeRange>(doc, text, text->createTextCursorByRange(range), whole);
+    const bool whole = Reference<XTextRange>(text, UNO_QUERY) == range;
+    return std::make_shared<OfficeRange>(doc, text, text->createTextCursorByRange(range), whole);
 }
 
 Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextCursor>& cur,
                            bool wholeStory) {
-  return std::make_shared<OfficeRange>(doc, story, cur, wholeStory);
+    return std::make_shared<OfficeRange>(doc, story, cur, wholeStory);
 }
 
 const Reference<XTextCursor>* RangeCursor(const Ptr<word::Range>& r) {
-  auto* range = dynamic_cast<OfficeRange*>(r.get());
-  return range ? &range->cur_ : nullptr;
+    auto* range = dynamic_cast<OfficeRange*>(r.get());
+    return range ? &range->cur_ : nullptr;
 }
 
 }  // namespace word::office

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include <com/sun/star/awt/Size.hpp>
-#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/PropertyAttribute.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -45,792 +45,848 @@
 namespace word::office {
 
 using css::beans::XPropertySet;
+using css::text::XText;
+using css::text::XTextCursor;
+using css::text::XTextRange;
 using css::uno::Any;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 using css::uno::XInterface;
-using css::text::XText;
-using css::text::XTextCursor;
-using css::text::XTextRange;
 
 namespace {
 
 bool Same(const Reference<XInterface>& a, const Reference<XInterface>& b) {
-  return a.is() && b.is() && Reference<XInterface>(a, UNO_QUERY) == Reference<XInterface>(b, UNO_QUERY);
+    return a.is() && b.is() && Reference<XInterface>(a, UNO_QUERY) == Reference<XInterface>(b, UNO_QUERY);
 }
 template <class A, class B>
 bool Same(const Reference<A>& a, const Reference<B>& b) {
-  return Same(Reference<XInterface>(a, UNO_QUERY), Reference<XInterface>(b, UNO_QUERY));
+    return Same(Reference<XInterface>(a, UNO_QUERY), Reference<XInterface>(b, UNO_QUERY));
 }
 
 struct SectionInfo {
-  Reference<XTextRange> start;  // the section's first paragraph
-  OUString style;               // its page style
-  Reference<XPropertySet> first;
-  // A page style of its own for the first page, followed by `style` (so a Word file's distinct first page
-  // comes in); empty when the first page uses `style` too.
-  OUString firstStyle;
+    Reference<XTextRange> start;  // the section's first paragraph
+    OUString style;               // its page style
+    Reference<XPropertySet> first;
+    // A page style of its own for the first page, followed by `style` (so a Word file's distinct first page
+    // comes in); empty when the first page uses `style` too.
+    OUString firstStyle;
 };
 
 Reference<XPropertySet> PageStyle(const DocPtr& d, const OUString& name);
 
 void ResolveFollow(const DocPtr& d, SectionInfo& s) {
-  OUString follow;
-  PageStyle(d, s.style)->getPropertyValue("FollowStyle") >>= follow;
-  if (!follow.isEmpty() && follow != s.style) {
-    s.firstStyle = s.style;
-    s.style = follow;
-  }
+    OUString follow;
+    PageStyle(d, s.style)->getPropertyValue("FollowStyle") >>= follow;
+    if (!follow.isEmpty() && follow != s.style) {
+        s.firstStyle = s.style;
+        s.style = follow;
+    }
 }
 
 // The sections of the main text in order.
 std::vector<SectionInfo> SectionList(const DocPtr& d) {
-  std::vector<SectionInfo> out;
-  Reference<css::container::XEnumerationAccess> ea(d->textDoc->getText(), UNO_QUERY_THROW);
-  Reference<css::container::XEnumeration> en = ea->createEnumeration();
-  while (en->hasMoreElements()) {
-    Reference<XPropertySet> p(en->nextElement(), UNO_QUERY);
-    Reference<XTextRange> r(p, UNO_QUERY);
-    if (!p.is() || !r.is()) continue;  // a table: its page style stays with the paragraphs around it
-    OUString desc;
-    p->getPropertyValue("PageDescName") >>= desc;
-    if (out.empty()) {
-      if (desc.isEmpty()) p->getPropertyValue("PageStyleName") >>= desc;
-      out.push_back({r, desc, p, {}});
-    } else if (!desc.isEmpty()) {
-      out.push_back({r, desc, p, {}});
+    std::vector<SectionInfo> out;
+    Reference<css::container::XEnumerationAccess> ea(d->textDoc->getText(), UNO_QUERY_THROW);
+    Reference<css::container::XEnumeration> en = ea->createEnumeration();
+    while (en->hasMoreElements()) {
+        Reference<XPropertySet> p(en->nextElement(), UNO_QUERY);
+        Reference<XTextRange> r(p, UNO_QUERY);
+        if (!p.is() || !r.is()) continue;  // a table: its page style stays with the paragraphs around it
+        OUString desc;
+        p->getPropertyValue("PageDescName") >>= desc;
+        if (out.empty()) {
+            if (desc.isEmpty()) p->getPropertyValue("PageStyleName") >>= desc;
+            out.push_back({r, desc, p, {}});
+        } else if (!desc.isEmpty()) {
+            out.push_back({r, desc, p, {}});
+        }
     }
-  }
-  for (auto& s : out) ResolveFollow(d, s);
-  if (out.empty()) Fail(errnum::NotAvailable, "Sections：文档没有正文段落");
-  return out;
+    for (auto& s : out) ResolveFollow(d, s);
+    if (out.empty()) Fail(errnum::NotAvailable, "Sections：文档没有正文段落");
+    return out;
 }
 
 Reference<css::container::XNameAccess> Family(const DocPtr& d, const char* name) {
-  Reference<css::style::XStyleFamiliesSupplier> fs(d->component, UNO_QUERY_THROW);
-  return Reference<css::container::XNameAccess>(fs->getStyleFamilies()->getByName(OUString::createFromAscii(name)),
-                                                UNO_QUERY_THROW);
+    Reference<css::style::XStyleFamiliesSupplier> fs(d->component, UNO_QUERY_THROW);
+    return Reference<css::container::XNameAccess>(fs->getStyleFamilies()->getByName(OUString::createFromAscii(name)),
+                                                  UNO_QUERY_THROW);
 }
 
 Reference<XPropertySet> PageStyle(const DocPtr& d, const OUString& name) {
-  return Reference<XPropertySet>(Family(d, "PageStyles")->getByName(name), UNO_QUERY_THROW);
+    return Reference<XPropertySet>(Family(d, "PageStyles")->getByName(name), UNO_QUERY_THROW);
 }
 
 bool Flag(const Reference<XPropertySet>& p, const char* name) {
-  bool v = false;
-  p->getPropertyValue(OUString::createFromAscii(name)) >>= v;
-  return v;
+    bool v = false;
+    p->getPropertyValue(OUString::createFromAscii(name)) >>= v;
+    return v;
 }
 
 std::string TextProperty(bool header, long item) {
-  std::string n = header ? "Header" : "Footer";
-  n += "Text";
-  if (item == headerfooter::FirstPage) n += "First";
-  if (item == headerfooter::EvenPages) n += "Left";
-  return n;
+    std::string n = header ? "Header" : "Footer";
+    n += "Text";
+    if (item == headerfooter::FirstPage) n += "First";
+    if (item == headerfooter::EvenPages) n += "Left";
+    return n;
 }
 
 // The text of a header or footer of a section, switched on when it is off: Word's sections always have them.
 Reference<XText> HfText(const DocPtr& d, const SectionInfo& sec, bool header, long item) {
-  const bool ownFirst = item == headerfooter::FirstPage && !sec.firstStyle.isEmpty();
-  if (ownFirst) item = headerfooter::Primary;
-  Reference<XPropertySet> ps = PageStyle(d, ownFirst ? sec.firstStyle : sec.style);
-  const char* on = header ? "HeaderIsOn" : "FooterIsOn";
-  if (!Flag(ps, on)) ps->setPropertyValue(OUString::createFromAscii(on), Any(true));
-  Reference<XText> t(ps->getPropertyValue(OUString::createFromAscii(TextProperty(header, item).c_str())), UNO_QUERY);
-  if (!t.is()) Fail(errnum::NotAvailable, "HeaderFooter.Range：此页眉或页脚不可用");
-  return t;
+    const bool ownFirst = item == headerfooter::FirstPage && !sec.firstStyle.isEmpty();
+    if (ownFirst) item = headerfooter::Primary;
+    Reference<XPropertySet> ps = PageStyle(d, ownFirst ? sec.firstStyle : sec.style);
+    const char* on = header ? "HeaderIsOn" : "FooterIsOn";
+    if (!Flag(ps, on)) ps->setPropertyValue(OUString::createFromAscii(on), Any(true));
+    Reference<XText> t(ps->getPropertyValue(OUString::createFromAscii(TextProperty(header, item).c_str())), UNO_QUERY);
+    if (!t.is()) Fail(errnum::NotAvailable, "HeaderFooter.Range：此页眉或页脚不可用");
+    return t;
 }
 
 long SectionOfBodyPosition(const DocPtr& d, const std::vector<SectionInfo>& secs, const Reference<XTextRange>& pos) {
-  Reference<css::text::XTextRangeCompare> cmp(d->textDoc->getText(), UNO_QUERY_THROW);
-  long k = 0;
-  for (long i = 1; i < static_cast<long>(secs.size()); ++i)
-    if (cmp->compareRegionStarts(secs[i].start, pos) >= 0) k = i;
-  return k;
+    Reference<css::text::XTextRangeCompare> cmp(d->textDoc->getText(), UNO_QUERY_THROW);
+    long k = 0;
+    for (long i = 1; i < static_cast<long>(secs.size()); ++i)
+        if (cmp->compareRegionStarts(secs[i].start, pos) >= 0) k = i;
+    return k;
 }
 
 // ---- paragraph formats, borders ----
 
 long WordAlignment(const Reference<XPropertySet>& p) {
-  sal_Int16 adjust = 0;
-  Any a = p->getPropertyValue("ParaAdjust");
-  if (!(a >>= adjust)) return word::Undefined;
-  switch (static_cast<css::style::ParagraphAdjust>(adjust)) {
-    case css::style::ParagraphAdjust_RIGHT: return align::Right;
-    case css::style::ParagraphAdjust_CENTER: return align::Center;
-    case css::style::ParagraphAdjust_BLOCK:
-    case css::style::ParagraphAdjust_STRETCH: {
-      sal_Int16 last = 0;
-      p->getPropertyValue("ParaLastLineAdjust") >>= last;
-      return last == css::style::ParagraphAdjust_BLOCK ? align::Distribute : align::Justify;
+    sal_Int16 adjust = 0;
+    Any a = p->getPropertyValue("ParaAdjust");
+    if (!(a >>= adjust)) return word::Undefined;
+    switch (static_cast<css::style::ParagraphAdjust>(adjust)) {
+        case css::style::ParagraphAdjust_RIGHT:
+            return align::Right;
+        case css::style::ParagraphAdjust_CENTER:
+            return align::Center;
+        case css::style::ParagraphAdjust_BLOCK:
+        case css::style::ParagraphAdjust_STRETCH: {
+            sal_Int16 last = 0;
+            p->getPropertyValue("ParaLastLineAdjust") >>= last;
+            return last == css::style::ParagraphAdjust_BLOCK ? align::Distribute : align::Justify;
+        }
+        default:
+            return align::Left;
     }
-    default: return align::Left;
-  }
 }
 
 void SetWordAlignment(const Reference<XPropertySet>& p, long v) {
-  css::style::ParagraphAdjust adjust = css::style::ParagraphAdjust_LEFT;
-  css::style::ParagraphAdjust last = css::style::ParagraphAdjust_LEFT;
-  switch (v) {
-    case align::Left: break;
-    case align::Center: adjust = css::style::ParagraphAdjust_CENTER; break;
-    case align::Right: adjust = css::style::ParagraphAdjust_RIGHT; break;
-    case align::Justify: adjust = css::style::ParagraphAdjust_BLOCK; break;
-    case align::Distribute:
-      adjust = css::style::ParagraphAdjust_BLOCK;
-      last = css::style::ParagraphAdjust_BLOCK;
-      break;
-    default: Fail(errnum::InvalidArgument, "ParagraphFormat.Alignment：数值超出范围");
-  }
-  p->setPropertyValue("ParaAdjust", Any(static_cast<sal_Int16>(adjust)));
-  p->setPropertyValue("ParaLastLineAdjust", Any(static_cast<sal_Int16>(last)));
+    css::style::ParagraphAdjust adjust = css::style::ParagraphAdjust_LEFT;
+    css::style::ParagraphAdjust last = css::style::ParagraphAdjust_LEFT;
+    switch (v) {
+        case align::Left:
+            break;
+        case align::Center:
+            adjust = css::style::ParagraphAdjust_CENTER;
+            break;
+        case align::Right:
+            adjust = css::style::ParagraphAdjust_RIGHT;
+            break;
+        case align::Justify:
+            adjust = css::style::ParagraphAdjust_BLOCK;
+            break;
+        case align::Distribute:
+            adjust = css::style::ParagraphAdjust_BLOCK;
+            last = css::style::ParagraphAdjust_BLOCK;
+            break;
+        default:
+            Fail(errnum::InvalidArgument, "ParagraphFormat.Alignment：数值超出范围");
+    }
+    p->setPropertyValue("ParaAdjust", Any(static_cast<sal_Int16>(adjust)));
+    p->setPropertyValue("ParaLastLineAdjust", Any(static_cast<sal_Int16>(last)));
 }
 
 const char* BorderName(long index) {
-  switch (index) {
-    case border::Top: return "TopBorder";
-    case border::Left: return "LeftBorder";
-    case border::Bottom: return "BottomBorder";
-    case border::Right: return "RightBorder";
-    default: Fail(errnum::InvalidArgument, "Borders.Item：集合中不存在所需的成员");
-  }
+    switch (index) {
+        case border::Top:
+            return "TopBorder";
+        case border::Left:
+            return "LeftBorder";
+        case border::Bottom:
+            return "BottomBorder";
+        case border::Right:
+            return "RightBorder";
+        default:
+            Fail(errnum::InvalidArgument, "Borders.Item：集合中不存在所需的成员");
+    }
 }
 
 class OfficeBorder : public word::Border {
- public:
-  OfficeBorder(DocPtr d, Reference<XPropertySet> p, const char* name) : d_(std::move(d)), p_(std::move(p)), name_(name) {}
-  long LineStyle() override {
-    return InvokeR<long>(d_, "Border.LineStyle", [&] {
-      css::table::BorderLine2 b;
-      p_->getPropertyValue(OUString::createFromAscii(name_)) >>= b;
-      const bool drawn = b.LineWidth > 0 || b.OuterLineWidth > 0 || b.InnerLineWidth > 0;
-      return drawn && b.LineStyle != css::table::BorderLineStyle::NONE ? linestyle::Single : linestyle::None;
-    });
-  }
-  void LineStyle(long v) override {
-    Invoke(d_, "Border.LineStyle", [&] {
-      css::table::BorderLine2 b;
-      if (v != linestyle::None) {
-        b.LineStyle = css::table::BorderLineStyle::SOLID;
-        b.LineWidth = 18;
-        b.OuterLineWidth = 18;
-      } else {
-        b.LineStyle = css::table::BorderLineStyle::NONE;
-      }
-      p_->setPropertyValue(OUString::createFromAscii(name_), Any(b));
-    });
-  }
+public:
+    OfficeBorder(DocPtr d, Reference<XPropertySet> p, const char* name)
+        : d_(std::move(d)), p_(std::move(p)), name_(name) {}
+    long LineStyle() override {
+        return InvokeR<long>(d_, "Border.LineStyle", [&] {
+            css::table::BorderLine2 b;
+            p_->getPropertyValue(OUString::createFromAscii(name_)) >>= b;
+            const bool drawn = b.LineWidth > 0 || b.OuterLineWidth > 0 || b.InnerLineWidth > 0;
+            return drawn && b.LineStyle != css::table::BorderLineStyle::NONE ? linestyle::Single : linestyle::None;
+        });
+    }
+    void LineStyle(long v) override {
+        Invoke(d_, "Border.LineStyle", [&] {
+            css::table::BorderLine2 b;
+            if (v != linestyle::None) {
+                b.LineStyle = css::table::BorderLineStyle::SOLID;
+                b.LineWidth = 18;
+                b.OuterLineWidth = 18;
+            } else {
+                b.LineStyle = css::table::BorderLineStyle::NONE;
+            }
+            p_->setPropertyValue(OUString::createFromAscii(name_), Any(b));
+        });
+    }
 
- private:
-  DocPtr d_;
-  Reference<XPropertySet> p_;
-  const char* name_;
+private:
+    DocPtr d_;
+    Reference<XPropertySet> p_;
+    const char* name_;
 };
 
 class OfficeBorders : public word::Borders {
- public:
-  OfficeBorders(DocPtr d, Reference<XPropertySet> p) : d_(std::move(d)), p_(std::move(p)) {}
-  Ptr<word::Border> Item(long index) override { return std::make_shared<OfficeBorder>(d_, p_, BorderName(index)); }
+public:
+    OfficeBorders(DocPtr d, Reference<XPropertySet> p) : d_(std::move(d)), p_(std::move(p)) {}
+    Ptr<word::Border> Item(long index) override { return std::make_shared<OfficeBorder>(d_, p_, BorderName(index)); }
 
- private:
-  DocPtr d_;
-  Reference<XPropertySet> p_;
+private:
+    DocPtr d_;
+    Reference<XPropertySet> p_;
 };
 
 class OfficeParagraphFormat : public word::ParagraphFormat {
- public:
-  OfficeParagraphFormat(DocPtr d, Reference<XPropertySet> p) : d_(std::move(d)), p_(std::move(p)) {}
-  long Alignment() override { return InvokeR<long>(d_, "ParagraphFormat.Alignment", [&] { return WordAlignment(p_); }); }
-  void Alignment(long v) override { Invoke(d_, "ParagraphFormat.Alignment", [&] { SetWordAlignment(p_, v); }); }
-  Ptr<word::Borders> Borders() override { return std::make_shared<OfficeBorders>(d_, p_); }
+public:
+    OfficeParagraphFormat(DocPtr d, Reference<XPropertySet> p) : d_(std::move(d)), p_(std::move(p)) {}
+    long Alignment() override {
+        return InvokeR<long>(d_, "ParagraphFormat.Alignment", [&] { return WordAlignment(p_); });
+    }
+    void Alignment(long v) override {
+        Invoke(d_, "ParagraphFormat.Alignment", [&] { SetWordAlignment(p_, v); });
+    }
+    Ptr<word::Borders> Borders() override { return std::make_shared<OfficeBorders>(d_, p_); }
 
- private:
-  DocPtr d_;
-  Reference<XPropertySet> p_;
+private:
+    DocPtr d_;
+    Reference<XPropertySet> p_;
 };
 
 // ---- styles ----
 
 class OfficeStyle : public word::Style {
- public:
-  OfficeStyle(DocPtr d, Reference<XPropertySet> p) : d_(std::move(d)), p_(std::move(p)) {}
-  Text NameLocal() override {
-    return InvokeR<std::string>(d_, "Style.NameLocal", [&] {
-      OUString n;
-      p_->getPropertyValue("DisplayName") >>= n;
-      return ToUtf8(n);
-    });
-  }
-  Ptr<word::ParagraphFormat> ParagraphFormat() override { return std::make_shared<OfficeParagraphFormat>(d_, p_); }
+public:
+    OfficeStyle(DocPtr d, Reference<XPropertySet> p) : d_(std::move(d)), p_(std::move(p)) {}
+    Text NameLocal() override {
+        return InvokeR<std::string>(d_, "Style.NameLocal", [&] {
+            OUString n;
+            p_->getPropertyValue("DisplayName") >>= n;
+            return ToUtf8(n);
+        });
+    }
+    Ptr<word::ParagraphFormat> ParagraphFormat() override { return std::make_shared<OfficeParagraphFormat>(d_, p_); }
 
- private:
-  DocPtr d_;
-  Reference<XPropertySet> p_;
+private:
+    DocPtr d_;
+    Reference<XPropertySet> p_;
 };
 
 class OfficeStyles : public word::Styles {
- public:
-  explicit OfficeStyles(DocPtr d) : d_(std::move(d)) {}
-  // By the name the engine knows the style by, or by the name it shows.
-  Ptr<word::Style> Item(const Text& name) override {
-    Reference<XPropertySet> found;
-    Invoke(d_, "Styles.Item", [&] {
-      Reference<css::container::XNameAccess> paras = Family(d_, "ParagraphStyles");
-      const OUString wanted = FromUtf8(name);
-      if (paras->hasByName(wanted)) {
-        found.set(paras->getByName(wanted), UNO_QUERY);
-        return;
-      }
-      for (const OUString& n : paras->getElementNames()) {
-        Reference<XPropertySet> p(paras->getByName(n), UNO_QUERY);
-        OUString shown;
-        if (p.is() && (p->getPropertyValue("DisplayName") >>= shown) && shown == wanted) {
-          found = p;
-          return;
-        }
-      }
-    });
-    if (!found.is()) Fail(errnum::NoSuchItem, "Styles.Item：集合中不存在所需的成员：" + name);
-    return std::make_shared<OfficeStyle>(d_, found);
-  }
-  Ptr<word::Style> Item(long builtin) override {
-    switch (builtin) {
-      case style::Normal: return Item(Text("Standard"));
-      case style::Header: return Item(Text("Header"));
-      case style::Footer: return Item(Text("Footer"));
-      default: Fail(errnum::NoSuchItem, "Styles.Item：集合中不存在所需的成员");
+public:
+    explicit OfficeStyles(DocPtr d) : d_(std::move(d)) {}
+    // By the name the engine knows the style by, or by the name it shows.
+    Ptr<word::Style> Item(const Text& name) override {
+        Reference<XPropertySet> found;
+        Invoke(d_, "Styles.Item", [&] {
+            Reference<css::container::XNameAccess> paras = Family(d_, "ParagraphStyles");
+            const OUString wanted = FromUtf8(name);
+            if (paras->hasByName(wanted)) {
+                found.set(paras->getByName(wanted), UNO_QUERY);
+                return;
+            }
+            for (const OUString& n : paras->getElementNames()) {
+                Reference<XPropertySet> p(paras->getByName(n), UNO_QUERY);
+                OUString shown;
+                if (p.is() && (p->getPropertyValue("DisplayName") >>= shown) && shown == wanted) {
+                    found = p;
+                    return;
+                }
+            }
+        });
+        if (!found.is()) Fail(errnum::NoSuchItem, "Styles.Item：集合中不存在所需的成员：" + name);
+        return std::make_shared<OfficeStyle>(d_, found);
     }
-  }
+    Ptr<word::Style> Item(long builtin) override {
+        switch (builtin) {
+            case style::Normal:
+                return Item(Text("Standard"));
+            case style::Header:
+                return Item(Text("Header"));
+            case style::Footer:
+                return Item(Text("Footer"));
+            default:
+                Fail(errnum::NoSuchItem, "Styles.Item：集合中不存在所需的成员");
+        }
+    }
 
- private:
-  DocPtr d_;
+private:
+    DocPtr d_;
 };
 
 // ---- page numbers ----
 
 class OfficePageNumber : public word::PageNumber {
- public:
-  explicit OfficePageNumber(long a) : a_(a) {}
-  long Alignment() override { return a_; }
+public:
+    explicit OfficePageNumber(long a) : a_(a) {}
+    long Alignment() override { return a_; }
 
- private:
-  long a_;
+private:
+    long a_;
 };
 
 class OfficePageNumbers : public word::PageNumbers {
- public:
-  OfficePageNumbers(DocPtr d, Reference<XText> t) : d_(std::move(d)), t_(std::move(t)) {}
-  long Count() override {
-    return InvokeR<long>(d_, "PageNumbers.Count", [&] {
-      Reference<css::text::XTextFieldsSupplier> fs(d_->component, UNO_QUERY_THROW);
-      Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
-      long n = 0;
-      while (en->hasMoreElements()) {
-        Reference<css::lang::XServiceInfo> f(en->nextElement(), UNO_QUERY);
-        Reference<css::text::XTextContent> c(f, UNO_QUERY);
-        if (!f.is() || !c.is() || !f->supportsService("com.sun.star.text.TextField.PageNumber")) continue;
-        Reference<XTextRange> at = c->getAnchor();
-        if (at.is() && Same(at->getText(), t_)) ++n;
-      }
-      return n;
-    });
-  }
-  // A PAGE field in a paragraph of its own at the end of the header or footer, aligned as asked (inside and
-  // outside become left and right: a paragraph has no alignment that follows the page side).
-  Ptr<word::PageNumber> Add(OptLong Align, OptLong) override {
-    const long a = Align.value_or(pagenumber::Right);
-    if (a < 0 || a > 4) Fail(errnum::InvalidArgument, "PageNumbers.Add：数值超出范围");
-    Invoke(d_, "PageNumbers.Add", [&] {
-      Reference<XTextCursor> c = t_->createTextCursorByRange(t_->getEnd());
-      if (!t_->getString().isEmpty())
-        t_->insertControlCharacter(Rg(c), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
-      Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
-      Reference<XPropertySet> field(f->createInstance("com.sun.star.text.TextField.PageNumber"), UNO_QUERY_THROW);
-      field->setPropertyValue("NumberingType", Any(static_cast<sal_Int16>(4)));  // arabic
-      field->setPropertyValue("SubType", Any(css::text::PageNumberType_CURRENT));
-      Reference<css::text::XTextContent> content(field, UNO_QUERY_THROW);
-      t_->insertTextContent(Rg(c), content, false);
-      Reference<XTextCursor> para = t_->createTextCursorByRange(t_->getEnd());
-      Reference<XPropertySet> pp(para, UNO_QUERY_THROW);
-      static const long kAlign[] = {align::Left, align::Center, align::Right, align::Left, align::Right};
-      SetWordAlignment(pp, kAlign[a]);
-    });
-    return std::make_shared<OfficePageNumber>(a);
-  }
+public:
+    OfficePageNumbers(DocPtr d, Reference<XText> t) : d_(std::move(d)), t_(std::move(t)) {}
+    long Count() override {
+        return InvokeR<long>(d_, "PageNumbers.Count", [&] {
+            Reference<css::text::XTextFieldsSupplier> fs(d_->component, UNO_QUERY_THROW);
+            Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
+            long n = 0;
+            while (en->hasMoreElements()) {
+                Reference<css::lang::XServiceInfo> f(en->nextElement(), UNO_QUERY);
+                Reference<css::text::XTextContent> c(f, UNO_QUERY);
+                if (!f.is() || !c.is() || !f->supportsService("com.sun.star.text.TextField.PageNumber")) continue;
+                Reference<XTextRange> at = c->getAnchor();
+                if (at.is() && Same(at->getText(), t_)) ++n;
+            }
+            return n;
+        });
+    }
+    // A PAGE field in a paragraph of its own at the end of the header or footer, aligned as asked (inside and
+    // outside become left and right: a paragraph has no alignment that follows the page side).
+    Ptr<word::PageNumber> Add(OptLong Align, OptLong) override {
+        const long a = Align.value_or(pagenumber::Right);
+        if (a < 0 || a > 4) Fail(errnum::InvalidArgument, "PageNumbers.Add：数值超出范围");
+        Invoke(d_, "PageNumbers.Add", [&] {
+            Reference<XTextCursor> c = t_->createTextCursorByRange(t_->getEnd());
+            if (!t_->getString().isEmpty())
+                t_->insertControlCharacter(Rg(c), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+            Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
+            Reference<XPropertySet> field(f->createInstance("com.sun.star.text.TextField.PageNumber"), UNO_QUERY_THROW);
+            field->setPropertyValue("NumberingType", Any(static_cast<sal_Int16>(4)));  // arabic
+            field->setPropertyValue("SubType", Any(css::text::PageNumberType_CURRENT));
+            Reference<css::text::XTextContent> content(field, UNO_QUERY_THROW);
+            t_->insertTextContent(Rg(c), content, false);
+            Reference<XTextCursor> para = t_->createTextCursorByRange(t_->getEnd());
+            Reference<XPropertySet> pp(para, UNO_QUERY_THROW);
+            static const long kAlign[] = {align::Left, align::Center, align::Right, align::Left, align::Right};
+            SetWordAlignment(pp, kAlign[a]);
+        });
+        return std::make_shared<OfficePageNumber>(a);
+    }
 
- private:
-  DocPtr d_;
-  Reference<XText> t_;
+private:
+    DocPtr d_;
+    Reference<XText> t_;
 };
 
 // ---- inline pictures ----
 
-float Points(sal_Int32 mm100) { return static_cast<float>(mm100) * 72.0f / 2540.0f; }
-sal_Int32 Mm100(float pt) { return static_cast<sal_Int32>(pt * 2540.0f / 72.0f + 0.5f); }
+float Points(sal_Int32 mm100) {
+    return static_cast<float>(mm100) * 72.0f / 2540.0f;
+}
+sal_Int32 Mm100(float pt) {
+    return static_cast<sal_Int32>(pt * 2540.0f / 72.0f + 0.5f);
+}
 
 class OfficeInlineShape : public word::InlineShape {
- public:
-  OfficeInlineShape(DocPtr d, Reference<XPropertySet> g) : d_(std::move(d)), g_(std::move(g)) {}
-  Ptr<word::Range> Range() override {
-    Ptr<word::Range> r;
-    Invoke(d_, "InlineShape.Range", [&] {
-      Reference<XTextRange> at = Reference<css::text::XTextContent>(g_, UNO_QUERY_THROW)->getAnchor();
-      Reference<XText> t = at->getText();
-      Reference<XTextCursor> c = t->createTextCursorByRange(at->getStart());
-      c->goRight(1, true);
-      r = MakeRange(d_, t, c, false);
-    });
-    return r;
-  }
-  float Height() override { return InvokeR<float>(d_, "InlineShape.Height", [&] { return Points(Size().Height); }); }
-  void Height(float v) override {
-    Invoke(d_, "InlineShape.Height", [&] {
-      css::awt::Size s = Size();
-      s.Height = Mm100(v);
-      g_->setPropertyValue("Size", Any(s));
-    });
-  }
-  float Width() override { return InvokeR<float>(d_, "InlineShape.Width", [&] { return Points(Size().Width); }); }
-  void Width(float v) override {
-    Invoke(d_, "InlineShape.Width", [&] {
-      css::awt::Size s = Size();
-      s.Width = Mm100(v);
-      g_->setPropertyValue("Size", Any(s));
-    });
-  }
-  // Writer keeps no aspect lock on a picture set through its size: width and height are always set apart.
-  long LockAspectRatio() override { return word::False; }
-  void LockAspectRatio(long) override {}
-  void Select() override {
-    Invoke(d_, "InlineShape.Select", [&] {
-      Reference<XTextRange> at = Reference<css::text::XTextContent>(g_, UNO_QUERY_THROW)->getAnchor();
-      d_->selText = at->getText();
-      d_->selCursor = d_->selText->createTextCursorByRange(at->getStart());
-      d_->selCursor->goRight(1, true);
-    });
-  }
-  void Delete() override {
-    Invoke(d_, "InlineShape.Delete", [&] {
-      Reference<css::text::XTextContent> c(g_, UNO_QUERY_THROW);
-      c->getAnchor()->getText()->removeTextContent(c);
-    });
-  }
+public:
+    OfficeInlineShape(DocPtr d, Reference<XPropertySet> g) : d_(std::move(d)), g_(std::move(g)) {}
+    Ptr<word::Range> Range() override {
+        Ptr<word::Range> r;
+        Invoke(d_, "InlineShape.Range", [&] {
+            Reference<XTextRange> at = Reference<css::text::XTextContent>(g_, UNO_QUERY_THROW)->getAnchor();
+            Reference<XText> t = at->getText();
+            Reference<XTextCursor> c = t->createTextCursorByRange(at->getStart());
+            c->goRight(1, true);
+            r = MakeRange(d_, t, c, false);
+        });
+        return r;
+    }
+    float Height() override {
+        return InvokeR<float>(d_, "InlineShape.Height", [&] { return Points(Size().Height); });
+    }
+    void Height(float v) override {
+        Invoke(d_, "InlineShape.Height", [&] {
+            css::awt::Size s = Size();
+            s.Height = Mm100(v);
+            g_->setPropertyValue("Size", Any(s));
+        });
+    }
+    float Width() override {
+        return InvokeR<float>(d_, "InlineShape.Width", [&] { return Points(Size().Width); });
+    }
+    void Width(float v) override {
+        Invoke(d_, "InlineShape.Width", [&] {
+            css::awt::Size s = Size();
+            s.Width = Mm100(v);
+            g_->setPropertyValue("Size", Any(s));
+        });
+    }
+    // Writer keeps no aspect lock on a picture set through its size: width and height are always set apart.
+    long LockAspectRatio() override { return word::False; }
+    void LockAspectRatio(long) override {}
+    void Select() override {
+        Invoke(d_, "InlineShape.Select", [&] {
+            Reference<XTextRange> at = Reference<css::text::XTextContent>(g_, UNO_QUERY_THROW)->getAnchor();
+            d_->selText = at->getText();
+            d_->selCursor = d_->selText->createTextCursorByRange(at->getStart());
+            d_->selCursor->goRight(1, true);
+        });
+    }
+    void Delete() override {
+        Invoke(d_, "InlineShape.Delete", [&] {
+            Reference<css::text::XTextContent> c(g_, UNO_QUERY_THROW);
+            c->getAnchor()->getText()->removeTextContent(c);
+        });
+    }
 
- private:
-  css::awt::Size Size() {
-    css::awt::Size s;
-    g_->getPropertyValue("Size") >>= s;
-    return s;
-  }
-  DocPtr d_;
-  Reference<XPropertySet> g_;
+private:
+    css::awt::Size Size() {
+        css::awt::Size s;
+        g_->getPropertyValue("Size") >>= s;
+        return s;
+    }
+    DocPtr d_;
+    Reference<XPropertySet> g_;
 };
 
 class OfficeInlineShapes : public word::InlineShapes {
- public:
-  OfficeInlineShapes(DocPtr d, Reference<XText> t, Reference<XTextCursor> span)
-      : d_(std::move(d)), t_(std::move(t)), span_(std::move(span)) {}
-  long Count() override {
-    return InvokeR<long>(d_, "InlineShapes.Count", [&] { return static_cast<long>(List().size()); });
-  }
-  Ptr<word::InlineShape> Item(long index) override {
-    Reference<XPropertySet> g;
-    Invoke(d_, "InlineShapes.Item", [&] {
-      auto v = List();
-      if (index >= 1 && index <= static_cast<long>(v.size())) g = v[index - 1];
-    });
-    if (!g.is()) Fail(errnum::NoSuchItem, "InlineShapes.Item：集合中不存在所需的成员");
-    return std::make_shared<OfficeInlineShape>(d_, g);
-  }
-  // Embedded in the document, at the start of the range (or of the selection), in its natural size.
-  Ptr<word::InlineShape> AddPicture(const Text& FileName, OptLong, OptLong, Ptr<word::Range>) override {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(FileName, ec))
-      Fail(errnum::FileError, "InlineShapes.AddPicture：找不到文件：" + FileName);
-    Reference<XPropertySet> g;
-    Invoke(d_, "InlineShapes.AddPicture", [&] {
-      Reference<css::graphic::XGraphicProvider> gp = css::graphic::GraphicProvider::create(d_->app->engine().context());
-      Reference<css::graphic::XGraphic> graphic =
-          gp->queryGraphic(Props({{"URL", Any(FromUtf8(FileUrlOf(FileName)))}}));
-      if (!graphic.is()) Fail(errnum::FileError, "InlineShapes.AddPicture：不是图片文件：" + FileName);
-      Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
-      g.set(f->createInstance("com.sun.star.text.TextGraphicObject"), UNO_QUERY_THROW);
-      g->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AS_CHARACTER));
-      g->setPropertyValue("Graphic", Any(graphic));
-      Reference<XPropertySet> gprops(graphic, UNO_QUERY);
-      css::awt::Size size;
-      if (gprops.is()) gprops->getPropertyValue("Size100thMM") >>= size;
-      if (size.Width <= 0 || size.Height <= 0) {
-        css::awt::Size px;
-        if (gprops.is()) gprops->getPropertyValue("SizePixel") >>= px;
-        size.Width = px.Width * 2540 / 96;
-        size.Height = px.Height * 2540 / 96;
-      }
-      if (size.Width > 0 && size.Height > 0) g->setPropertyValue("Size", Any(size));
-      Reference<XTextCursor> at = t_->createTextCursorByRange(span_->getStart());
-      t_->insertTextContent(Rg(at), Reference<css::text::XTextContent>(g, UNO_QUERY_THROW), false);
-    });
-    if (!g.is()) Fail(errnum::FileError, "InlineShapes.AddPicture：无法插入图片：" + FileName);
-    return std::make_shared<OfficeInlineShape>(d_, g);
-  }
-
- private:
-  // The pictures anchored as characters inside the span, in text order.
-  std::vector<Reference<XPropertySet>> List() {
-    std::vector<std::pair<Reference<XTextRange>, Reference<XPropertySet>>> found;
-    Reference<css::text::XTextGraphicObjectsSupplier> gs(d_->component, UNO_QUERY_THROW);
-    Reference<css::container::XIndexAccess> all(gs->getGraphicObjects(), UNO_QUERY_THROW);
-    Reference<css::text::XTextRangeCompare> cmp(t_, UNO_QUERY_THROW);
-    for (sal_Int32 i = 0; i < all->getCount(); ++i) {
-      Reference<XPropertySet> g(all->getByIndex(i), UNO_QUERY);
-      Reference<css::text::XTextContent> c(g, UNO_QUERY);
-      if (!g.is() || !c.is()) continue;
-      css::text::TextContentAnchorType type{};
-      g->getPropertyValue("AnchorType") >>= type;
-      if (type != css::text::TextContentAnchorType_AS_CHARACTER) continue;
-      Reference<XTextRange> at = c->getAnchor();
-      if (!at.is() || !Same(at->getText(), t_)) continue;
-      if (cmp->compareRegionStarts(span_->getStart(), at) < 0) continue;
-      if (cmp->compareRegionStarts(at, span_->getEnd()) < 0) continue;
-      if (!span_->isCollapsed() && cmp->compareRegionStarts(at, span_->getEnd()) == 0) continue;
-      found.push_back({at, g});
+public:
+    OfficeInlineShapes(DocPtr d, Reference<XText> t, Reference<XTextCursor> span)
+        : d_(std::move(d)), t_(std::move(t)), span_(std::move(span)) {}
+    long Count() override {
+        return InvokeR<long>(d_, "InlineShapes.Count", [&] { return static_cast<long>(List().size()); });
     }
-    std::sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
-      return cmp->compareRegionStarts(a.first, b.first) > 0;
-    });
-    std::vector<Reference<XPropertySet>> out;
-    for (auto& f : found) out.push_back(f.second);
-    return out;
-  }
-  DocPtr d_;
-  Reference<XText> t_;
-  Reference<XTextCursor> span_;
+    Ptr<word::InlineShape> Item(long index) override {
+        Reference<XPropertySet> g;
+        Invoke(d_, "InlineShapes.Item", [&] {
+            auto v = List();
+            if (index >= 1 && index <= static_cast<long>(v.size())) g = v[index - 1];
+        });
+        if (!g.is()) Fail(errnum::NoSuchItem, "InlineShapes.Item：集合中不存在所需的成员");
+        return std::make_shared<OfficeInlineShape>(d_, g);
+    }
+    // Embedded in the document, at the start of the range (or of the selection), in its natural size.
+    Ptr<word::InlineShape> AddPicture(const Text& FileName, OptLong, OptLong, Ptr<word::Range>) override {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(FileName, ec))
+            Fail(errnum::FileError, "InlineShapes.AddPicture：找不到文件：" + FileName);
+        Reference<XPropertySet> g;
+        Invoke(d_, "InlineShapes.AddPicture", [&] {
+            Reference<css::graphic::XGraphicProvider> gp =
+                css::graphic::GraphicProvider::create(d_->app->engine().context());
+            Reference<css::graphic::XGraphic> graphic =
+                gp->queryGraphic(Props({{"URL", Any(FromUtf8(FileUrlOf(FileName)))}}));
+            if (!graphic.is()) Fail(errnum::FileError, "InlineShapes.AddPicture：不是图片文件：" + FileName);
+            Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
+            g.set(f->createInstance("com.sun.star.text.TextGraphicObject"), UNO_QUERY_THROW);
+            g->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AS_CHARACTER));
+            g->setPropertyValue("Graphic", Any(graphic));
+            Reference<XPropertySet> gprops(graphic, UNO_QUERY);
+            css::awt::Size size;
+            if (gprops.is()) gprops->getPropertyValue("Size100thMM") >>= size;
+            if (size.Width <= 0 || size.Height <= 0) {
+                css::awt::Size px;
+                if (gprops.is()) gprops->getPropertyValue("SizePixel") >>= px;
+                size.Width = px.Width * 2540 / 96;
+                size.Height = px.Height * 2540 / 96;
+            }
+            if (size.Width > 0 && size.Height > 0) g->setPropertyValue("Size", Any(size));
+            Reference<XTextCursor> at = t_->createTextCursorByRange(span_->getStart());
+            t_->insertTextContent(Rg(at), Reference<css::text::XTextContent>(g, UNO_QUERY_THROW), false);
+        });
+        if (!g.is()) Fail(errnum::FileError, "InlineShapes.AddPicture：无法插入图片：" + FileName);
+        return std::make_shared<OfficeInlineShape>(d_, g);
+    }
+
+private:
+    // The pictures anchored as characters inside the span, in text order.
+    std::vector<Reference<XPropertySet>> List() {
+        std::vector<std::pair<Reference<XTextRange>, Reference<XPropertySet>>> found;
+        Reference<css::text::XTextGraphicObjectsSupplier> gs(d_->component, UNO_QUERY_THROW);
+        Reference<css::container::XIndexAccess> all(gs->getGraphicObjects(), UNO_QUERY_THROW);
+        Reference<css::text::XTextRangeCompare> cmp(t_, UNO_QUERY_THROW);
+        for (sal_Int32 i = 0; i < all->getCount(); ++i) {
+            Reference<XPropertySet> g(all->getByIndex(i), UNO_QUERY);
+            Reference<css::text::XTextContent> c(g, UNO_QUERY);
+            if (!g.is() || !c.is()) continue;
+            css::text::TextContentAnchorType type{};
+            g->getPropertyValue("AnchorType") >>= type;
+            if (type != css::text::TextContentAnchorType_AS_CHARACTER) continue;
+            Reference<XTextRange> at = c->getAnchor();
+            if (!at.is() || !Same(at->getText(), t_)) continue;
+            if (cmp->compareRegionStarts(span_->getStart(), at) < 0) continue;
+            if (cmp->compareRegionStarts(at, span_->getEnd()) < 0) continue;
+            if (!span_->isCollapsed() && cmp->compareRegionStarts(at, span_->getEnd()) == 0) continue;
+            found.push_back({at, g});
+        }
+        std::sort(found.begin(), found.end(),
+                  [&](const auto& a, const auto& b) { return cmp->compareRegionStarts(a.first, b.first) > 0; });
+        std::vector<Reference<XPropertySet>> out;
+        for (auto& f : found) out.push_back(f.second);
+        return out;
+    }
+    DocPtr d_;
+    Reference<XText> t_;
+    Reference<XTextCursor> span_;
 };
 
 // ---- sections, headers and footers ----
 
 class OfficeHeaderFooter : public word::HeaderFooter {
- public:
-  OfficeHeaderFooter(DocPtr d, long k, bool header, long item) : d_(std::move(d)), k_(k), header_(header), item_(item) {}
-  long Index() override { return item_; }
-  long IsHeader() override { return header_ ? word::True : word::False; }
-  long Exists() override { return word::True; }
-  Ptr<word::Range> Range() override {
-    Ptr<word::Range> r;
-    Invoke(d_, "HeaderFooter.Range", [&] {
-      Reference<XText> t = Text();
-      r = MakeRange(d_, t, Reference<XTextRange>(t, UNO_QUERY));
-    });
-    return r;
-  }
-  long LinkToPrevious() override {
-    return InvokeR<long>(d_, "HeaderFooter.LinkToPrevious", [&] {
-      auto secs = SectionList(d_);
-      if (k_ == 0 || k_ >= static_cast<long>(secs.size())) return word::False;
-      return secs[k_].style == secs[k_ - 1].style ? word::True : word::False;
-    });
-  }
-  void LinkToPrevious(long v) override {
-    Invoke(d_, "HeaderFooter.LinkToPrevious", [&] {
-      auto secs = SectionList(d_);
-      if (k_ == 0 || k_ >= static_cast<long>(secs.size())) return;
-      const bool linked = secs[k_].style == secs[k_ - 1].style;
-      if (v != word::False && !linked) {
-        secs[k_].first->setPropertyValue("PageDescName", Any(secs[k_ - 1].style));
-      } else if (v == word::False && linked) {
-        secs[k_].first->setPropertyValue("PageDescName", Any(CopyStyle(secs[k_ - 1].style)));
-      }
-    });
-  }
-  Ptr<word::PageNumbers> PageNumbers() override {
-    Reference<XText> t;
-    Invoke(d_, "HeaderFooter.PageNumbers", [&] { t = Text(); });
-    return std::make_shared<OfficePageNumbers>(d_, t);
-  }
-  Ptr<word::InlineShapes> InlineShapes() override {
-    Reference<XText> t;
-    Invoke(d_, "HeaderFooter.InlineShapes", [&] { t = Text(); });
-    Reference<XTextCursor> all = t->createTextCursor();
-    all->gotoStart(false);
-    all->gotoEnd(true);
-    return std::make_shared<OfficeInlineShapes>(d_, t, all);
-  }
+public:
+    OfficeHeaderFooter(DocPtr d, long k, bool header, long item)
+        : d_(std::move(d)), k_(k), header_(header), item_(item) {}
+    long Index() override { return item_; }
+    long IsHeader() override { return header_ ? word::True : word::False; }
+    long Exists() override { return word::True; }
+    Ptr<word::Range> Range() override {
+        Ptr<word::Range> r;
+        Invoke(d_, "HeaderFooter.Range", [&] {
+            Reference<XText> t = Text();
+            r = MakeRange(d_, t, Reference<XTextRange>(t, UNO_QUERY));
+        });
+        return r;
+    }
+    long LinkToPrevious() override {
+        return InvokeR<long>(d_, "HeaderFooter.LinkToPrevious", [&] {
+            auto secs = SectionList(d_);
+            if (k_ == 0 || k_ >= static_cast<long>(secs.size())) return word::False;
+            return secs[k_].style == secs[k_ - 1].style ? word::True : word::False;
+        });
+    }
+    void LinkToPrevious(long v) override {
+        Invoke(d_, "HeaderFooter.LinkToPrevious", [&] {
+            auto secs = SectionList(d_);
+            if (k_ == 0 || k_ >= static_cast<long>(secs.size())) return;
+            const bool linked = secs[k_].style == secs[k_ - 1].style;
+            if (v != word::False && !linked) {
+                secs[k_].first->setPropertyValue("PageDescName", Any(secs[k_ - 1].style));
+            } else if (v == word::False && linked) {
+                secs[k_].first->setPropertyValue("PageDescName", Any(CopyStyle(secs[k_ - 1].style)));
+            }
+        });
+    }
+    Ptr<word::PageNumbers> PageNumbers() override {
+        Reference<XText> t;
+        Invoke(d_, "HeaderFooter.PageNumbers", [&] { t = Text(); });
+        return std::make_shared<OfficePageNumbers>(d_, t);
+    }
+    Ptr<word::InlineShapes> InlineShapes() override {
+        Reference<XText> t;
+        Invoke(d_, "HeaderFooter.InlineShapes", [&] { t = Text(); });
+        Reference<XTextCursor> all = t->createTextCursor();
+        all->gotoStart(false);
+        all->gotoEnd(true);
+        return std::make_shared<OfficeInlineShapes>(d_, t, all);
+    }
 
- private:
-  Reference<XText> Text() {
-    auto secs = SectionList(d_);
-    if (k_ >= static_cast<long>(secs.size())) Fail(5825, "HeaderFooter：该节已被删除");
-    return HfText(d_, secs[k_], header_, item_);
-  }
-  // A page style of the section's own, like the previous one, with copies of its headers and footers.
-  OUString CopyStyle(const OUString& from) {
-    Reference<css::container::XNameContainer> pages(Family(d_, "PageStyles"), UNO_QUERY_THROW);
-    OUString name;
-    for (int i = 1;; ++i) {
-      name = "OrvantaSection" + OUString::number(i);
-      if (!pages->hasByName(name)) break;
+private:
+    Reference<XText> Text() {
+        auto secs = SectionList(d_);
+        if (k_ >= static_cast<long>(secs.size())) Fail(5825, "HeaderFooter：该节已被删除");
+        return HfText(d_, secs[k_], header_, item_);
     }
-    Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
-    Reference<css::style::XStyle> style(f->createInstance("com.sun.star.style.PageStyle"), UNO_QUERY_THROW);
-    pages->insertByName(name, Any(style));
-    Reference<XPropertySet> src = PageStyle(d_, from), dst(style, UNO_QUERY_THROW);
-    for (const css::beans::Property& prop : src->getPropertySetInfo()->getProperties()) {
-      if (prop.Attributes & css::beans::PropertyAttribute::READONLY) continue;
-      if (prop.Name.indexOf("Text") >= 0 && (prop.Name.startsWith("Header") || prop.Name.startsWith("Footer"))) continue;
-      if (prop.Name == "FollowStyle") continue;
-      try {
-        dst->setPropertyValue(prop.Name, src->getPropertyValue(prop.Name));
-      } catch (const css::uno::Exception&) {
-        // A property the new style does not take stays as the new style has it.
-      }
+    // A page style of the section's own, like the previous one, with copies of its headers and footers.
+    OUString CopyStyle(const OUString& from) {
+        Reference<css::container::XNameContainer> pages(Family(d_, "PageStyles"), UNO_QUERY_THROW);
+        OUString name;
+        for (int i = 1;; ++i) {
+            name = "OrvantaSection" + OUString::number(i);
+            if (!pages->hasByName(name)) break;
+        }
+        Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
+        Reference<css::style::XStyle> style(f->createInstance("com.sun.star.style.PageStyle"), UNO_QUERY_THROW);
+        pages->insertByName(name, Any(style));
+        Reference<XPropertySet> src = PageStyle(d_, from), dst(style, UNO_QUERY_THROW);
+        for (const css::beans::Property& prop : src->getPropertySetInfo()->getProperties()) {
+            if (prop.Attributes & css::beans::PropertyAttribute::READONLY) continue;
+            if (prop.Name.indexOf("Text") >= 0 && (prop.Name.startsWith("Header") || prop.Name.startsWith("Footer")))
+                continue;
+            if (prop.Name == "FollowStyle") continue;
+            try {
+                dst->setPropertyValue(prop.Name, src->getPropertyValue(prop.Name));
+            } catch (const css::uno::Exception&) {
+                // A property the new style does not take stays as the new style has it.
+            }
+        }
+        // A shared header is one text under several names: each text is copied once.
+        std::vector<Reference<XInterface>> copied;
+        for (bool header : {true, false}) {
+            if (!Flag(src, header ? "HeaderIsOn" : "FooterIsOn")) continue;
+            for (long item : {headerfooter::Primary, headerfooter::FirstPage, headerfooter::EvenPages}) {
+                const OUString prop = OUString::createFromAscii(TextProperty(header, item).c_str());
+                Reference<css::text::XTextCopy> from(src->getPropertyValue(prop), UNO_QUERY);
+                Reference<css::text::XTextCopy> to(dst->getPropertyValue(prop), UNO_QUERY);
+                if (!from.is() || !to.is() || Same(from, to)) continue;
+                Reference<XInterface> key(to, UNO_QUERY);
+                if (std::find(copied.begin(), copied.end(), key) != copied.end()) continue;
+                copied.push_back(key);
+                to->copyText(from);
+            }
+        }
+        return name;
     }
-    // A shared header is one text under several names: each text is copied once.
-    std::vector<Reference<XInterface>> copied;
-    for (bool header : {true, false}) {
-      if (!Flag(src, header ? "HeaderIsOn" : "FooterIsOn")) continue;
-      for (long item : {headerfooter::Primary, headerfooter::FirstPage, headerfooter::EvenPages}) {
-        const OUString prop = OUString::createFromAscii(TextProperty(header, item).c_str());
-        Reference<css::text::XTextCopy> from(src->getPropertyValue(prop), UNO_QUERY);
-        Reference<css::text::XTextCopy> to(dst->getPropertyValue(prop), UNO_QUERY);
-        if (!from.is() || !to.is() || Same(from, to)) continue;
-        Reference<XInterface> key(to, UNO_QUERY);
-        if (std::find(copied.begin(), copied.end(), key) != copied.end()) continue;
-        copied.push_back(key);
-        to->copyText(from);
-      }
-    }
-    return name;
-  }
-  DocPtr d_;
-  long k_;
-  bool header_;
-  long item_;
+    DocPtr d_;
+    long k_;
+    bool header_;
+    long item_;
 };
 
 class OfficeHeadersFooters : public word::HeadersFooters {
- public:
-  OfficeHeadersFooters(DocPtr d, long k, bool header) : d_(std::move(d)), k_(k), header_(header) {}
-  long Count() override { return 3; }
-  Ptr<word::HeaderFooter> Item(long index) override {
-    if (index < 1 || index > 3) Fail(errnum::NoSuchItem, "HeadersFooters.Item：集合中不存在所需的成员");
-    return std::make_shared<OfficeHeaderFooter>(d_, k_, header_, index);
-  }
+public:
+    OfficeHeadersFooters(DocPtr d, long k, bool header) : d_(std::move(d)), k_(k), header_(header) {}
+    long Count() override { return 3; }
+    Ptr<word::HeaderFooter> Item(long index) override {
+        if (index < 1 || index > 3) Fail(errnum::NoSuchItem, "HeadersFooters.Item：集合中不存在所需的成员");
+        return std::make_shared<OfficeHeaderFooter>(d_, k_, header_, index);
+    }
 
- private:
-  DocPtr d_;
-  long k_;
-  bool header_;
+private:
+    DocPtr d_;
+    long k_;
+    bool header_;
 };
 
 class OfficeSection : public word::Section {
- public:
-  OfficeSection(DocPtr d, long k) : d_(std::move(d)), k_(k) {}
-  long Index() override { return k_ + 1; }
-  Ptr<word::Range> Range() override {
-    Ptr<word::Range> r;
-    Invoke(d_, "Section.Range", [&] {
-      auto secs = SectionList(d_);
-      if (k_ >= static_cast<long>(secs.size())) Fail(5825, "Section：该节已被删除");
-      Reference<XText> body = d_->textDoc->getText();
-      Reference<XTextCursor> c = body->createTextCursorByRange(secs[k_].start->getStart());
-      if (k_ + 1 < static_cast<long>(secs.size())) {
-        c->gotoRange(secs[k_ + 1].start->getStart(), true);
-      } else {
-        c->gotoEnd(true);
-      }
-      r = MakeRange(d_, body, c, false);
-    });
-    return r;
-  }
-  // The section's page style, and the style of its first page where that has one of its own.
-  Ptr<word::PageSetup> PageSetup() override {
-    return MakePageSetup(d_, [d = d_, k = k_] {
-      auto secs = SectionList(d);
-      if (k >= static_cast<long>(secs.size())) Fail(5825, "PageSetup：该节已被删除");
-      std::vector<Reference<XPropertySet>> styles;
-      if (!secs[k].firstStyle.isEmpty()) styles.push_back(PageStyle(d, secs[k].firstStyle));
-      styles.push_back(PageStyle(d, secs[k].style));
-      return styles;
-    });
-  }
-  Ptr<word::HeadersFooters> Headers() override { return std::make_shared<OfficeHeadersFooters>(d_, k_, true); }
-  Ptr<word::HeadersFooters> Footers() override { return std::make_shared<OfficeHeadersFooters>(d_, k_, false); }
+public:
+    OfficeSection(DocPtr d, long k) : d_(std::move(d)), k_(k) {}
+    long Index() override { return k_ + 1; }
+    Ptr<word::Range> Range() override {
+        Ptr<word::Range> r;
+        Invoke(d_, "Section.Range", [&] {
+            auto secs = SectionList(d_);
+            if (k_ >= static_cast<long>(secs.size())) Fail(5825, "Section：该节已被删除");
+            Reference<XText> body = d_->textDoc->getText();
+            Reference<XTextCursor> c = body->createTextCursorByRange(secs[k_].start->getStart());
+            if (k_ + 1 < static_cast<long>(secs.size())) {
+                c->gotoRange(secs[k_ + 1].start->getStart(), true);
+            } else {
+                c->gotoEnd(true);
+            }
+            r = MakeRange(d_, body, c, false);
+        });
+        return r;
+    }
+    // The section's page style, and the style of its first page where that has one of its own.
+    Ptr<word::PageSetup> PageSetup() override {
+        return MakePageSetup(d_, [d = d_, k = k_] {
+            auto secs = SectionList(d);
+            if (k >= static_cast<long>(secs.size())) Fail(5825, "PageSetup：该节已被删除");
+            std::vector<Reference<XPropertySet>> styles;
+            if (!secs[k].firstStyle.isEmpty()) styles.push_back(PageStyle(d, secs[k].firstStyle));
+            styles.push_back(PageStyle(d, secs[k].style));
+            return styles;
+        });
+    }
+    Ptr<word::HeadersFooters> Headers() override { return std::make_shared<OfficeHeadersFooters>(d_, k_, true); }
+    Ptr<word::HeadersFooters> Footers() override { return std::make_shared<OfficeHeadersFooters>(d_, k_, false); }
 
- private:
-  DocPtr d_;
-  long k_;
+private:
+    DocPtr d_;
+    long k_;
 };
 
 class OfficeSections : public word::Sections {
- public:
-  OfficeSections(DocPtr d, long first, long last) : d_(std::move(d)), first_(first), last_(last) {}
-  long Count() override { return last_ - first_ + 1; }
-  Ptr<word::Section> Item(long index) override {
-    if (index < 1 || index > Count()) Fail(errnum::NoSuchItem, "Sections.Item：集合中不存在所需的成员");
-    return std::make_shared<OfficeSection>(d_, first_ + index - 1);
-  }
+public:
+    OfficeSections(DocPtr d, long first, long last) : d_(std::move(d)), first_(first), last_(last) {}
+    long Count() override { return last_ - first_ + 1; }
+    Ptr<word::Section> Item(long index) override {
+        if (index < 1 || index > Count()) Fail(errnum::NoSuchItem, "Sections.Item：集合中不存在所需的成员");
+        return std::make_shared<OfficeSection>(d_, first_ + index - 1);
+    }
 
- private:
-  DocPtr d_;
-  long first_, last_;
+private:
+    DocPtr d_;
+    long first_, last_;
 };
 
 // ---- the window ----
 
 // Where a text is a header or footer of a section: the first section whose page style shows it.
 bool HeaderFooterOf(const DocPtr& d, const Reference<XText>& text, long& k, bool& header, long& item) {
-  auto secs = SectionList(d);
-  for (long i = 0; i < static_cast<long>(secs.size()); ++i) {
-    if (!secs[i].firstStyle.isEmpty()) {
-      Reference<XPropertySet> fs = PageStyle(d, secs[i].firstStyle);
-      for (bool h : {true, false}) {
-        Reference<XText> t(fs->getPropertyValue(h ? OUString("HeaderText") : OUString("FooterText")), UNO_QUERY);
-        if (Flag(fs, h ? "HeaderIsOn" : "FooterIsOn") && Same(t, text)) {
-          k = i;
-          header = h;
-          item = headerfooter::FirstPage;
-          return true;
+    auto secs = SectionList(d);
+    for (long i = 0; i < static_cast<long>(secs.size()); ++i) {
+        if (!secs[i].firstStyle.isEmpty()) {
+            Reference<XPropertySet> fs = PageStyle(d, secs[i].firstStyle);
+            for (bool h : {true, false}) {
+                Reference<XText> t(fs->getPropertyValue(h ? OUString("HeaderText") : OUString("FooterText")),
+                                   UNO_QUERY);
+                if (Flag(fs, h ? "HeaderIsOn" : "FooterIsOn") && Same(t, text)) {
+                    k = i;
+                    header = h;
+                    item = headerfooter::FirstPage;
+                    return true;
+                }
+            }
         }
-      }
-    }
-    Reference<XPropertySet> ps = PageStyle(d, secs[i].style);
-    for (bool h : {true, false}) {
-      if (!Flag(ps, h ? "HeaderIsOn" : "FooterIsOn")) continue;
-      for (long n : {headerfooter::Primary, headerfooter::FirstPage, headerfooter::EvenPages}) {
-        Reference<XText> t(ps->getPropertyValue(OUString::createFromAscii(TextProperty(h, n).c_str())), UNO_QUERY);
-        if (Same(t, text)) {
-          k = i;
-          header = h;
-          item = n;
-          return true;
+        Reference<XPropertySet> ps = PageStyle(d, secs[i].style);
+        for (bool h : {true, false}) {
+            if (!Flag(ps, h ? "HeaderIsOn" : "FooterIsOn")) continue;
+            for (long n : {headerfooter::Primary, headerfooter::FirstPage, headerfooter::EvenPages}) {
+                Reference<XText> t(ps->getPropertyValue(OUString::createFromAscii(TextProperty(h, n).c_str())),
+                                   UNO_QUERY);
+                if (Same(t, text)) {
+                    k = i;
+                    header = h;
+                    item = n;
+                    return true;
+                }
+            }
         }
-      }
     }
-  }
-  return false;
+    return false;
 }
 
 class OfficeView : public word::View {
- public:
-  explicit OfficeView(DocPtr d) : d_(std::move(d)) {}
-  long Type() override { return d_->viewType; }
-  void Type(long v) override {
-    if (v < 1 || v > 7) Fail(errnum::InvalidArgument, "View.Type：数值超出范围");
-    d_->viewType = v;
-  }
-  long SeekView() override { return d_->seekView; }
-  // The selection goes to the start of the header or footer of the section it is in (the primary one for
-  // the current page's), or back to the start of the main text.
-  void SeekView(long v) override {
-    Invoke(d_, "View.SeekView", [&] {
-      Reference<XText> body = d_->textDoc->getText();
-      if (v == seek::MainDocument) {
-        d_->selText = body;
-        d_->selCursor = body->createTextCursor();
-        d_->selCursor->gotoStart(false);
-        d_->seekView = v;
-        return;
-      }
-      bool header = true;
-      long item = headerfooter::Primary;
-      switch (v) {
-        case seek::PrimaryHeader: case seek::CurrentPageHeader: break;
-        case seek::FirstPageHeader: item = headerfooter::FirstPage; break;
-        case seek::EvenPagesHeader: item = headerfooter::EvenPages; break;
-        case seek::PrimaryFooter: case seek::CurrentPageFooter: header = false; break;
-        case seek::FirstPageFooter: header = false; item = headerfooter::FirstPage; break;
-        case seek::EvenPagesFooter: header = false; item = headerfooter::EvenPages; break;
-        default: Fail(errnum::InvalidArgument, "View.SeekView：数值超出范围");
-      }
-      auto secs = SectionList(d_);
-      long k = 0;
-      bool h = true;
-      long n = 1;
-      if (!d_->selText.is() || Same(d_->selText, body)) {
-        if (d_->selCursor.is()) k = SectionOfBodyPosition(d_, secs, d_->selCursor->getStart());
-      } else if (!HeaderFooterOf(d_, d_->selText, k, h, n)) {
-        k = 0;
-      }
-      Reference<XText> t = HfText(d_, secs[k], header, item);
-      d_->selText = t;
-      d_->selCursor = t->createTextCursor();
-      d_->selCursor->gotoStart(false);
-      d_->seekView = v;
-    });
-  }
-  long DisplayBackgrounds() override { return d_->displayBackgrounds; }
-  void DisplayBackgrounds(long v) override { d_->displayBackgrounds = v == word::False ? word::False : word::True; }
+public:
+    explicit OfficeView(DocPtr d) : d_(std::move(d)) {}
+    long Type() override { return d_->viewType; }
+    void Type(long v) override {
+        if (v < 1 || v > 7) Fail(errnum::InvalidArgument, "View.Type：数值超出范围");
+        d_->viewType = v;
+    }
+    long SeekView() override { return d_->seekView; }
+    // The selection goes to the start of the header or footer of the section it is in (the primary one for
+    // the current page's), or back to the start of the main text.
+    void SeekView(long v) override {
+        Invoke(d_, "View.SeekView", [&] {
+            Reference<XText> body = d_->textDoc->getText();
+            if (v == seek::MainDocument) {
+                d_->selText = body;
+                d_->selCursor = body->createTextCursor();
+                d_->selCursor->gotoStart(false);
+                d_->seekView = v;
+                return;
+            }
+            bool header = true;
+            long item = headerfooter::Primary;
+            switch (v) {
+                case seek::PrimaryHeader:
+                case seek::CurrentPageHeader:
+                    break;
+                case seek::FirstPageHeader:
+                    item = headerfooter::FirstPage;
+                    break;
+                case seek::EvenPagesHeader:
+                    item = headerfooter::EvenPages;
+                    break;
+                case seek::PrimaryFooter:
+                case seek::CurrentPageFooter:
+                    header = false;
+                    break;
+                case seek::FirstPageFooter:
+                    header = false;
+                    item = headerfooter::FirstPage;
+                    break;
+                case seek::EvenPagesFooter:
+                    header = false;
+                    item = headerfooter::EvenPages;
+                    break;
+                default:
+                    Fail(errnum::InvalidArgument, "View.SeekView：数值超出范围");
+            }
+            auto secs = SectionList(d_);
+            long k = 0;
+            bool h = true;
+            long n = 1;
+            if (!d_->selText.is() || Same(d_->selText, body)) {
+                if (d_->selCursor.is()) k = SectionOfBodyPosition(d_, secs, d_->selCursor->getStart());
+            } else if (!HeaderFooterOf(d_, d_->selText, k, h, n)) {
+                k = 0;
+            }
+            Reference<XText> t = HfText(d_, secs[k], header, item);
+            d_->selText = t;
+            d_->selCursor = t->createTextCursor();
+            d_->selCursor->gotoStart(false);
+            d_->seekView = v;
+        });
+    }
+    long DisplayBackgrounds() override { return d_->displayBackgrounds; }
+    void DisplayBackgrounds(long v) override { d_->displayBackgrounds = v == word::False ? word::False : word::True; }
 
- private:
-  DocPtr d_;
+private:
+    DocPtr d_;
 };
 
 class OfficePane : public word::Pane {
- public:
-  explicit OfficePane(DocPtr d) : d_(std::move(d)) {}
-  Ptr<word::View> View() override { return std::make_shared<OfficeView>(d_); }
+public:
+    explicit OfficePane(DocPtr d) : d_(std::move(d)) {}
+    Ptr<word::View> View() override { return std::make_shared<OfficeView>(d_); }
 
- private:
-  DocPtr d_;
+private:
+    DocPtr d_;
 };
 
 class OfficeWindow : public word::Window {
- public:
-  explicit OfficeWindow(DocPtr d) : d_(std::move(d)) {}
-  Ptr<word::View> View() override { return std::make_shared<OfficeView>(d_); }
-  Ptr<word::Pane> ActivePane() override { return std::make_shared<OfficePane>(d_); }
+public:
+    explicit OfficeWindow(DocPtr d) : d_(std::move(d)) {}
+    Ptr<word::View> View() override { return std::make_shared<OfficeView>(d_); }
+    Ptr<word::Pane> ActivePane() override { return std::make_shared<OfficePane>(d_); }
 
- private:
-  DocPtr d_;
+private:
+    DocPtr d_;
 };
 
 }  // namespace
 
 Ptr<word::Sections> MakeSections(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextRange>& range) {
-  long first = 0, last = 0;
-  Invoke(doc, "Range.Sections", [&] {
-    auto secs = SectionList(doc);
-    Reference<XText> body = doc->textDoc->getText();
-    last = static_cast<long>(secs.size()) - 1;
-    if (!range.is() || !Same(story, body)) return;  // a header's range: every section
-    first = SectionOfBodyPosition(doc, secs, range->getStart());
-    last = SectionOfBodyPosition(doc, secs, range->getEnd());
-  });
-  return std::make_shared<OfficeSections>(doc, first, last);
+    long first = 0, last = 0;
+    Invoke(doc, "Range.Sections", [&] {
+        auto secs = SectionList(doc);
+        Reference<XText> body = doc->textDoc->getText();
+        last = static_cast<long>(secs.size()) - 1;
+        if (!range.is() || !Same(story, body)) return;  // a header's range: every section
+        first = SectionOfBodyPosition(doc, secs, range->getStart());
+        last = SectionOfBodyPosition(doc, secs, range->getEnd());
+    });
+    return std::make_shared<OfficeSections>(doc, first, last);
 }
 
 Ptr<word::HeaderFooter> MakeSelectionHeaderFooter(const DocPtr& doc) {
-  long k = 0, item = 1;
-  bool header = true;
-  bool found = false;
-  Invoke(doc, "Selection.HeaderFooter", [&] {
-    found = doc->selText.is() && HeaderFooterOf(doc, doc->selText, k, header, item);
-  });
-  if (!found) Fail(4605, "Selection.HeaderFooter：此命令无效，所选内容不在页眉或页脚中");
-  return std::make_shared<OfficeHeaderFooter>(doc, k, header, item);
+    long k = 0, item = 1;
+    bool header = true;
+    bool found = false;
+    Invoke(doc, "Selection.HeaderFooter",
+           [&] { found = doc->selText.is() && HeaderFooterOf(doc, doc->selText, k, header, item); });
+    if (!found) Fail(4605, "Selection.HeaderFooter：此命令无效，所选内容不在页眉或页脚中");
+    return std::make_shared<OfficeHeaderFooter>(doc, k, header, item);
 }
 
 Ptr<word::ParagraphFormat> MakeParagraphFormat(const DocPtr& doc, const Reference<XTextRange>& range) {
-  return std::make_shared<OfficeParagraphFormat>(doc, Reference<XPropertySet>(range, UNO_QUERY_THROW));
+    return std::make_shared<OfficeParagraphFormat>(doc, Reference<XPropertySet>(range, UNO_QUERY_THROW));
 }
 
 Ptr<word::InlineShapes> MakeInlineShapes(const DocPtr& doc, const Reference<XText>& story,
                                          const Reference<XTextCursor>& span) {
-  return std::make_shared<OfficeInlineShapes>(doc, story, story->createTextCursorByRange(Rg(span)));
+    return std::make_shared<OfficeInlineShapes>(doc, story, story->createTextCursorByRange(Rg(span)));
 }
 
-Ptr<word::Styles> MakeStyles(const DocPtr& doc) { return std::make_shared<OfficeStyles>(doc); }
+Ptr<word::Styles> MakeStyles(const DocPtr& doc) {
+    return std::make_shared<OfficeStyles>(doc);
+}
 
-Ptr<word::Window> MakeWindow(const DocPtr& doc) { return std::make_shared<OfficeWindow>(doc); }
+Ptr<word::Window> MakeWindow(const DocPtr& doc) {
+    return std::make_shared<OfficeWindow>(doc);
+}
 
 void InsertSectionBreak(const DocPtr& doc, const Reference<XText>& text, const Reference<XTextCursor>& at) {
-  OUString style;
-  Reference<XPropertySet> before(at, UNO_QUERY_THROW);
-  before->getPropertyValue("PageStyleName") >>= style;
-  text->insertControlCharacter(Rg(at), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
-  Reference<XPropertySet> p(at, UNO_QUERY_THROW);
-  p->setPropertyValue("PageDescName", Any(style));
+    OUString style;
+    Reference<XPropertySet> before(at, UNO_QUERY_THROW);
+    before->getPropertyValue("PageStyleName") >>= style;
+    text->insertControlCharacter(Rg(at), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+    Reference<XPropertySet> p(at, UNO_QUERY_THROW);
+    p->setPropertyValue("PageDescName", Any(style));
 }
 
 }  // namespace word::office

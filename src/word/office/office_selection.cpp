@@ -16,280 +16,289 @@
 
 namespace word::office {
 
-using css::uno::Any;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
 using css::text::XText;
 using css::text::XTextCursor;
 using css::text::XTextRange;
+using css::uno::Any;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
 class OfficeSelection : public word::Selection, public std::enable_shared_from_this<OfficeSelection> {
- public:
-  explicit OfficeSelection(DocPtr doc) : doc_(std::move(doc)) {}
+public:
+    explicit OfficeSelection(DocPtr doc) : doc_(std::move(doc)) {}
 
-  word::Text Text() override {
-    return InvokeR<std::string>(doc_, "Selection.Text", [&] { return StoryText(Cur()); });
-  }
-  void Text(const word::Text& t) override {
-    Invoke(doc_, "Selection.Text", [&] {
-      Reference<XTextCursor> c = Cur();
-      const long start = OffsetOf(doc_->selText, c->getStart());
-      SetStoryText(doc_->selText, c, t);
-      Reference<XTextCursor> s = CursorAt(doc_->selText, start);
-      s->gotoRange(CursorAt(doc_->selText, start + StepsOf(t))->getStart(), true);
-      doc_->selCursor = s;
-    });
-  }
-  long Start() override {
-    return InvokeR<long>(doc_, "Selection.Start", [&] { return OffsetOf(doc_->selText, Cur()->getStart()); });
-  }
-  void Start(long v) override { SetSpan("Selection.Start", v, -1); }
-  long End() override {
-    return InvokeR<long>(doc_, "Selection.End", [&] { return OffsetOf(doc_->selText, Cur()->getEnd()); });
-  }
-  void End(long v) override { SetSpan("Selection.End", -1, v); }
-  Ptr<word::Range> Range() override {
-    Ptr<word::Range> r;
-    Invoke(doc_, "Selection.Range", [&] { r = MakeRange(doc_, doc_->selText, Rg(Cur())); });
-    return r;
-  }
-  Ptr<word::Find> Find() override;
-  Ptr<word::Font> Font() override { return MakeFont(doc_, Rg(Cur())); }
-  Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
-  Ptr<word::ParagraphFormat> ParagraphFormat() override {
-    Reference<XTextCursor> c = Cur();
-    return MakeParagraphFormat(doc_, Rg(doc_->selText->createTextCursorByRange(Rg(c))));
-  }
-  Ptr<word::HeaderFooter> HeaderFooter() override { Cur(); return MakeSelectionHeaderFooter(doc_); }
-  Ptr<word::InlineShapes> InlineShapes() override {
-    Reference<XTextCursor> c = Cur();
-    return MakeInlineShapes(doc_, doc_->selText, c);
-  }
-  void InsertFile(const InsertFileArgs& a) override {
-    if (a.Range && !a.Range->empty()) Fail(errnum::NotAvailable, "Selection.InsertFile：此引擎不支持按书签插入");
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(a.FileName, ec) || ::access(a.FileName.c_str(), R_OK) != 0)
-      Fail(errnum::FileError, "Selection.InsertFile：找不到文件或无法读取：" + a.FileName);
-    Invoke(doc_, "Selection.InsertFile", [&] {
-      Reference<css::document::XDocumentInsertable> ins(Cur(), UNO_QUERY_THROW);
-      ins->insertDocumentFromURL(FromUtf8(FileUrlOf(a.FileName)), Props({{"Hidden", Any(true)}}));
-    });
-  }
-  void InsertBreak(OptLong Type) override {
-    const long type = Type.value_or(brk::Page);
-    Invoke(doc_, "Selection.InsertBreak", [&] {
-      Reference<XTextCursor> c = Cur();
-      c->setString(OUString());
-      if (type == brk::Line) {
-        doc_->selText->insertControlCharacter(Rg(c), css::text::ControlCharacter::LINE_BREAK, false);
-      } else if (type == brk::Page) {
-        doc_->selText->insertControlCharacter(Rg(c), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
-        Reference<css::beans::XPropertySet> p(c, UNO_QUERY_THROW);
-        p->setPropertyValue("BreakType", Any(css::style::BreakType_PAGE_BEFORE));
-      } else if (type == brk::SectionNextPage && doc_->selText == doc_->textDoc->getText()) {
-        InsertSectionBreak(doc_, doc_->selText, c);
-      } else {
-        Fail(errnum::NotAvailable, "Selection.InsertBreak：此引擎不支持分节符");
-      }
-      c->collapseToEnd();
-    });
-  }
-  void InsertAfter(const word::Text& t) override {
-    Invoke(doc_, "Selection.InsertAfter", [&] {
-      Reference<XTextCursor> c = Cur();
-      const long start = OffsetOf(doc_->selText, c->getStart());
-      Reference<XTextCursor> at = doc_->selText->createTextCursorByRange(c->getEnd());
-      SetStoryText(doc_->selText, at, t);
-      Reference<XTextCursor> s = CursorAt(doc_->selText, start);
-      s->gotoRange(at->getEnd(), true);
-      doc_->selCursor = s;
-    });
-  }
-  void TypeText(const word::Text& t) override {
-    Invoke(doc_, "Selection.TypeText", [&] {
-      Reference<XTextCursor> c = Cur();
-      SetStoryText(doc_->selText, c, t);
-      c->collapseToEnd();
-    });
-  }
-  void TypeParagraph() override { TypeText("\r"); }
-  void TypeBackspace() override {
-    Invoke(doc_, "Selection.TypeBackspace", [&] {
-      Reference<XTextCursor> c = Cur();
-      if (c->isCollapsed()) c->goLeft(1, true);
-      c->setString(OUString());
-    });
-  }
-  long MoveLeft(OptLong Unit, OptLong Count, OptLong Extend) override {
-    const long u = Unit.value_or(unit::Character);
-    // A selection not made yet is collapsed at the start of the main text: nothing lies to its left.
-    if (!doc_->selCursor.is() && KnownUnit(u)) {
-      Alive("Selection.MoveLeft");
-      return 0;
+    word::Text Text() override {
+        return InvokeR<std::string>(doc_, "Selection.Text", [&] { return StoryText(Cur()); });
     }
-    return Move("Selection.MoveLeft", false, u, Count.value_or(1), Extend.value_or(movement::Move) != movement::Move);
-  }
-  long MoveRight(OptLong Unit, OptLong Count, OptLong Extend) override {
-    return Move("Selection.MoveRight", true, Unit.value_or(unit::Character), Count.value_or(1),
-                Extend.value_or(movement::Move) != movement::Move);
-  }
-  Moved HomeKey(OptLong Unit, OptLong Extend) override {
-    const long u = Unit.value_or(unit::Line);
-    // A selection not made yet is already at the start of its line, paragraph and story.
-    if (!doc_->selCursor.is() && (u == unit::Story || u == unit::Line || u == unit::Paragraph)) {
-      Alive("Selection.HomeKey");
-      return 0;
+    void Text(const word::Text& t) override {
+        Invoke(doc_, "Selection.Text", [&] {
+            Reference<XTextCursor> c = Cur();
+            const long start = OffsetOf(doc_->selText, c->getStart());
+            SetStoryText(doc_->selText, c, t);
+            Reference<XTextCursor> s = CursorAt(doc_->selText, start);
+            s->gotoRange(CursorAt(doc_->selText, start + StepsOf(t))->getStart(), true);
+            doc_->selCursor = s;
+        });
     }
-    return Key("Selection.HomeKey", false, u, Extend.value_or(movement::Move) != 0);
-  }
-  Moved EndKey(OptLong Unit, OptLong Extend) override {
-    return Key("Selection.EndKey", true, Unit.value_or(unit::Line), Extend.value_or(movement::Move) != 0);
-  }
-  void WholeStory() override {
-    Invoke(doc_, "Selection.WholeStory", [&] {
-      Reference<XTextCursor> c = Cur();
-      c->gotoStart(false);
-      c->gotoEnd(true);
-    });
-  }
-  long Delete(OptLong Unit, OptLong Count) override {
-    return InvokeR<long>(doc_, "Selection.Delete", [&] {
-      Reference<XTextCursor> c = Cur();
-      if (c->isCollapsed()) {
-        const long n = Count.value_or(1);
-        if (n <= 0 || !c->goRight(static_cast<sal_Int16>(std::min<long>(n, 32000)), true)) return 0L;
-      }
-      c->setString(OUString());
-      return 1L;
-    });
-  }
-
-  DocPtr doc_;
-  Reference<XTextCursor> Cur() {
-    if (!doc_->selCursor.is()) {
-      doc_->selText = Body(doc_);
-      doc_->selCursor = doc_->selText->createTextCursor();
-      doc_->selCursor->gotoStart(false);
+    long Start() override {
+        return InvokeR<long>(doc_, "Selection.Start", [&] { return OffsetOf(doc_->selText, Cur()->getStart()); });
     }
-    return doc_->selCursor;
-  }
-
- private:
-  static bool KnownUnit(long u) {
-    return u == unit::Character || u == unit::Word || u == unit::Sentence || u == unit::Paragraph;
-  }
-  void Alive(const char* member) {
-    if (doc_->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
-    if (doc_->generation != doc_->app->engine().generation() || !doc_->app->engine().Connected())
-      throw word::EngineLost("文档处理引擎已停止响应，本文档未处理完，未保存");
-  }
-  void SetSpan(const char* member, long start, long end) {
-    Invoke(doc_, member, [&] {
-      Reference<XTextCursor> c = Cur();
-      const long s = start >= 0 ? start : OffsetOf(doc_->selText, c->getStart());
-      const long e = end >= 0 ? end : OffsetOf(doc_->selText, c->getEnd());
-      Reference<XTextCursor> n = CursorAt(doc_->selText, std::min(s, e));
-      n->goRight(static_cast<sal_Int16>(std::min<long>(std::abs(e - s), 32000)), true);
-      doc_->selCursor = n;
-    });
-  }
-  long Move(const char* member, bool right, long unitValue, long count, bool extend) {
-    return InvokeR<long>(doc_, member, [&]() -> long {
-      Reference<XTextCursor> c = Cur();
-      long moved = 0;
-      if (!extend && !c->isCollapsed()) {
-        // A selection collapses to its edge: that counts as the first move.
-        if (right) c->collapseToEnd(); else c->collapseToStart();
-        ++moved;
-        --count;
-      }
-      for (long i = 0; i < count; ++i) {
-        bool ok = false;
-        switch (unitValue) {
-          case unit::Character:
-            ok = right ? c->goRight(1, extend) : c->goLeft(1, extend);
-            break;
-          case unit::Word: {
-            Reference<css::text::XWordCursor> w(c, UNO_QUERY_THROW);
-            ok = right ? w->gotoNextWord(extend) : w->gotoPreviousWord(extend);
-            break;
-          }
-          case unit::Sentence: {
-            Reference<css::text::XSentenceCursor> s(c, UNO_QUERY_THROW);
-            ok = right ? s->gotoNextSentence(extend) : s->gotoPreviousSentence(extend);
-            break;
-          }
-          case unit::Paragraph: {
-            Reference<css::text::XParagraphCursor> p(c, UNO_QUERY_THROW);
-            ok = right ? p->gotoNextParagraph(extend) : p->gotoPreviousParagraph(extend);
-            break;
-          }
-          default:
-            Fail(errnum::InvalidArgument, std::string(member) + "：不支持的单位");
+    void Start(long v) override { SetSpan("Selection.Start", v, -1); }
+    long End() override {
+        return InvokeR<long>(doc_, "Selection.End", [&] { return OffsetOf(doc_->selText, Cur()->getEnd()); });
+    }
+    void End(long v) override { SetSpan("Selection.End", -1, v); }
+    Ptr<word::Range> Range() override {
+        Ptr<word::Range> r;
+        Invoke(doc_, "Selection.Range", [&] { r = MakeRange(doc_, doc_->selText, Rg(Cur())); });
+        return r;
+    }
+    Ptr<word::Find> Find() override;
+    Ptr<word::Font> Font() override { return MakeFont(doc_, Rg(Cur())); }
+    Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
+    Ptr<word::ParagraphFormat> ParagraphFormat() override {
+        Reference<XTextCursor> c = Cur();
+        return MakeParagraphFormat(doc_, Rg(doc_->selText->createTextCursorByRange(Rg(c))));
+    }
+    Ptr<word::HeaderFooter> HeaderFooter() override {
+        Cur();
+        return MakeSelectionHeaderFooter(doc_);
+    }
+    Ptr<word::InlineShapes> InlineShapes() override {
+        Reference<XTextCursor> c = Cur();
+        return MakeInlineShapes(doc_, doc_->selText, c);
+    }
+    void InsertFile(const InsertFileArgs& a) override {
+        if (a.Range && !a.Range->empty()) Fail(errnum::NotAvailable, "Selection.InsertFile：此引擎不支持按书签插入");
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(a.FileName, ec) || ::access(a.FileName.c_str(), R_OK) != 0)
+            Fail(errnum::FileError, "Selection.InsertFile：找不到文件或无法读取：" + a.FileName);
+        Invoke(doc_, "Selection.InsertFile", [&] {
+            Reference<css::document::XDocumentInsertable> ins(Cur(), UNO_QUERY_THROW);
+            ins->insertDocumentFromURL(FromUtf8(FileUrlOf(a.FileName)), Props({{"Hidden", Any(true)}}));
+        });
+    }
+    void InsertBreak(OptLong Type) override {
+        const long type = Type.value_or(brk::Page);
+        Invoke(doc_, "Selection.InsertBreak", [&] {
+            Reference<XTextCursor> c = Cur();
+            c->setString(OUString());
+            if (type == brk::Line) {
+                doc_->selText->insertControlCharacter(Rg(c), css::text::ControlCharacter::LINE_BREAK, false);
+            } else if (type == brk::Page) {
+                doc_->selText->insertControlCharacter(Rg(c), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+                Reference<css::beans::XPropertySet> p(c, UNO_QUERY_THROW);
+                p->setPropertyValue("BreakType", Any(css::style::BreakType_PAGE_BEFORE));
+            } else if (type == brk::SectionNextPage && doc_->selText == doc_->textDoc->getText()) {
+                InsertSectionBreak(doc_, doc_->selText, c);
+            } else {
+                Fail(errnum::NotAvailable, "Selection.InsertBreak：此引擎不支持分节符");
+            }
+            c->collapseToEnd();
+        });
+    }
+    void InsertAfter(const word::Text& t) override {
+        Invoke(doc_, "Selection.InsertAfter", [&] {
+            Reference<XTextCursor> c = Cur();
+            const long start = OffsetOf(doc_->selText, c->getStart());
+            Reference<XTextCursor> at = doc_->selText->createTextCursorByRange(c->getEnd());
+            SetStoryText(doc_->selText, at, t);
+            Reference<XTextCursor> s = CursorAt(doc_->selText, start);
+            s->gotoRange(at->getEnd(), true);
+            doc_->selCursor = s;
+        });
+    }
+    void TypeText(const word::Text& t) override {
+        Invoke(doc_, "Selection.TypeText", [&] {
+            Reference<XTextCursor> c = Cur();
+            SetStoryText(doc_->selText, c, t);
+            c->collapseToEnd();
+        });
+    }
+    void TypeParagraph() override { TypeText("\r"); }
+    void TypeBackspace() override {
+        Invoke(doc_, "Selection.TypeBackspace", [&] {
+            Reference<XTextCursor> c = Cur();
+            if (c->isCollapsed()) c->goLeft(1, true);
+            c->setString(OUString());
+        });
+    }
+    long MoveLeft(OptLong Unit, OptLong Count, OptLong Extend) override {
+        const long u = Unit.value_or(unit::Character);
+        // A selection not made yet is collapsed at the start of the main text: nothing lies to its left.
+        if (!doc_->selCursor.is() && KnownUnit(u)) {
+            Alive("Selection.MoveLeft");
+            return 0;
         }
-        if (!ok) break;
-        ++moved;
-      }
-      return moved;
-    });
-  }
-  // The distance moved is worked out only when the caller reads it, from the positions kept here.
-  Moved Key(const char* member, bool end, long unitValue, bool extend) {
-    Reference<XText> story;
-    Reference<XTextRange> before, after;
-    Invoke(doc_, member, [&] {
-      Reference<XTextCursor> c = Cur();
-      story = doc_->selText;
-      before = end ? c->getEnd() : c->getStart();
-      if (unitValue == unit::Story) {
-        // Moving (not extending) collapses the selection at the story's edge.
-        end ? c->gotoEnd(extend) : c->gotoStart(extend);
-        if (!end && !extend) return;  // moved as far as its start was from the story's start
-      } else if (unitValue == unit::Line || unitValue == unit::Paragraph) {
-        // The engine lays out no lines here: a line key goes to the edge of the paragraph.
-        Reference<css::text::XParagraphCursor> p(c, UNO_QUERY_THROW);
-        end ? p->gotoEndOfParagraph(extend) : p->gotoStartOfParagraph(extend);
-      } else {
-        Fail(errnum::InvalidArgument, std::string(member) + "：不支持的单位");
-      }
-      after = end ? c->getEnd() : c->getStart();
-    });
-    DocPtr doc = doc_;
-    return Moved([doc, member, story, before, after]() -> long {
-      return InvokeR<long>(doc, member, [&]() -> long {
-        const long from = OffsetOf(story, before);
-        return after.is() ? std::abs(OffsetOf(story, after) - from) : from;
-      });
-    });
-  }
+        return Move("Selection.MoveLeft", false, u, Count.value_or(1),
+                    Extend.value_or(movement::Move) != movement::Move);
+    }
+    long MoveRight(OptLong Unit, OptLong Count, OptLong Extend) override {
+        return Move("Selection.MoveRight", true, Unit.value_or(unit::Character), Count.value_or(1),
+                    Extend.value_or(movement::Move) != movement::Move);
+    }
+    Moved HomeKey(OptLong Unit, OptLong Extend) override {
+        const long u = Unit.value_or(unit::Line);
+        // A selection not made yet is already at the start of its line, paragraph and story.
+        if (!doc_->selCursor.is() && (u == unit::Story || u == unit::Line || u == unit::Paragraph)) {
+            Alive("Selection.HomeKey");
+            return 0;
+        }
+        return Key("Selection.HomeKey", false, u, Extend.value_or(movement::Move) != 0);
+    }
+    Moved EndKey(OptLong Unit, OptLong Extend) override {
+        return Key("Selection.EndKey", true, Unit.value_or(unit::Line), Extend.value_or(movement::Move) != 0);
+    }
+    void WholeStory() override {
+        Invoke(doc_, "Selection.WholeStory", [&] {
+            Reference<XTextCursor> c = Cur();
+            c->gotoStart(false);
+            c->gotoEnd(true);
+        });
+    }
+    long Delete(OptLong Unit, OptLong Count) override {
+        return InvokeR<long>(doc_, "Selection.Delete", [&] {
+            Reference<XTextCursor> c = Cur();
+            if (c->isCollapsed()) {
+                const long n = Count.value_or(1);
+                if (n <= 0 || !c->goRight(static_cast<sal_Int16>(std::min<long>(n, 32000)), true)) return 0L;
+            }
+            c->setString(OUString());
+            return 1L;
+        });
+    }
+
+    DocPtr doc_;
+    Reference<XTextCursor> Cur() {
+        if (!doc_->selCursor.is()) {
+            doc_->selText = Body(doc_);
+            doc_->selCursor = doc_->selText->createTextCursor();
+            doc_->selCursor->gotoStart(false);
+        }
+        return doc_->selCursor;
+    }
+
+private:
+    static bool KnownUnit(long u) {
+        return u == unit::Character || u == unit::Word || u == unit::Sentence || u == unit::Paragraph;
+    }
+    void Alive(const char* member) {
+        if (doc_->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
+        if (doc_->generation != doc_->app->engine().generation() || !doc_->app->engine().Connected())
+            throw word::EngineLost("文档处理引擎已停止响应，本文档未处理完，未保存");
+    }
+    void SetSpan(const char* member, long start, long end) {
+        Invoke(doc_, member, [&] {
+            Reference<XTextCursor> c = Cur();
+            const long s = start >= 0 ? start : OffsetOf(doc_->selText, c->getStart());
+            const long e = end >= 0 ? end : OffsetOf(doc_->selText, c->getEnd());
+            Reference<XTextCursor> n = CursorAt(doc_->selText, std::min(s, e));
+            n->goRight(static_cast<sal_Int16>(std::min<long>(std::abs(e - s), 32000)), true);
+            doc_->selCursor = n;
+        });
+    }
+    long Move(const char* member, bool right, long unitValue, long count, bool extend) {
+        return InvokeR<long>(doc_, member, [&]() -> long {
+            Reference<XTextCursor> c = Cur();
+            long moved = 0;
+            if (!extend && !c->isCollapsed()) {
+                // A selection collapses to its edge: that counts as the first move.
+                if (right)
+                    c->collapseToEnd();
+                else
+                    c->collapseToStart();
+                ++moved;
+                --count;
+            }
+            for (long i = 0; i < count; ++i) {
+                bool ok = false;
+                switch (unitValue) {
+                    case unit::Character:
+                        ok = right ? c->goRight(1, extend) : c->goLeft(1, extend);
+                        break;
+                    case unit::Word: {
+                        Reference<css::text::XWordCursor> w(c, UNO_QUERY_THROW);
+                        ok = right ? w->gotoNextWord(extend) : w->gotoPreviousWord(extend);
+                        break;
+                    }
+                    case unit::Sentence: {
+                        Reference<css::text::XSentenceCursor> s(c, UNO_QUERY_THROW);
+                        ok = right ? s->gotoNextSentence(extend) : s->gotoPreviousSentence(extend);
+                        break;
+                    }
+                    case unit::Paragraph: {
+                        Reference<css::text::XParagraphCursor> p(c, UNO_QUERY_THROW);
+                        ok = right ? p->gotoNextParagraph(extend) : p->gotoPreviousParagraph(extend);
+                        break;
+                    }
+                    default:
+                        Fail(errnum::InvalidArgument, std::string(member) + "：不支持的单位");
+                }
+                if (!ok) break;
+                ++moved;
+            }
+            return moved;
+        });
+    }
+    // The distance moved is worked out only when the caller reads it, from the positions kept here.
+    Moved Key(const char* member, bool end, long unitValue, bool extend) {
+        Reference<XText> story;
+        Reference<XTextRange> before, after;
+        Invoke(doc_, member, [&] {
+            Reference<XTextCursor> c = Cur();
+            story = doc_->selText;
+            before = end ? c->getEnd() : c->getStart();
+            if (unitValue == unit::Story) {
+                // Moving (not extending) collapses the selection at the story's edge.
+                end ? c->gotoEnd(extend) : c->gotoStart(extend);
+                if (!end && !extend) return;  // moved as far as its start was from the story's start
+            } else if (unitValue == unit::Line || unitValue == unit::Paragraph) {
+                // The engine lays out no lines here: a line key goes to the edge of the paragraph.
+                Reference<css::text::XParagraphCursor> p(c, UNO_QUERY_THROW);
+                end ? p->gotoEndOfParagraph(extend) : p->gotoStartOfParagraph(extend);
+            } else {
+                Fail(errnum::InvalidArgument, std::string(member) + "：不支持的单位");
+            }
+            after = end ? c->getEnd() : c->getStart();
+        });
+        DocPtr doc = doc_;
+        return Moved([doc, member, story, before, after]() -> long {
+            return InvokeR<long>(doc, member, [&]() -> long {
+                const long from = OffsetOf(story, before);
+                return after.is() ? std::abs(OffsetOf(story, after) - from) : from;
+            });
+        });
+    }
 };
 
 class SelectionOwner : public FindOwner {
- public:
-  explicit SelectionOwner(std::shared_ptr<OfficeSelection> s) : s_(std::move(s)) {}
-  DocPtr doc() override { return s_->doc_; }
-  Reference<XText> story() override {
-    // A selection not made yet stands in the main text.
-    if (!s_->doc_->selCursor.is()) s_->doc_->selText = Body(s_->doc_);
-    return s_->doc_->selText;
-  }
-  Reference<XTextCursor> span() override { return s_->doc_->selText->createTextCursorByRange(Rg(s_->Cur())); }
-  void MoveTo(const Reference<XTextRange>& hit) override {
-    s_->doc_->selCursor = s_->doc_->selText->createTextCursorByRange(hit);
-  }
+public:
+    explicit SelectionOwner(std::shared_ptr<OfficeSelection> s) : s_(std::move(s)) {}
+    DocPtr doc() override { return s_->doc_; }
+    Reference<XText> story() override {
+        // A selection not made yet stands in the main text.
+        if (!s_->doc_->selCursor.is()) s_->doc_->selText = Body(s_->doc_);
+        return s_->doc_->selText;
+    }
+    Reference<XTextCursor> span() override { return s_->doc_->selText->createTextCursorByRange(Rg(s_->Cur())); }
+    void MoveTo(const Reference<XTextRange>& hit) override {
+        s_->doc_->selCursor = s_->doc_->selText->createTextCursorByRange(hit);
+    }
 
- private:
-  std::shared_ptr<OfficeSelection> s_;
+private:
+    std::shared_ptr<OfficeSelection> s_;
 };
 
 Ptr<word::Find> OfficeSelection::Find() {
-  return MakeFind(std::make_shared<SelectionOwner>(shared_from_this()));
+    return MakeFind(std::make_shared<SelectionOwner>(shared_from_this()));
 }
 
 }  // namespace
 
-Ptr<word::Selection> MakeSelection(const DocPtr& doc) { return std::make_shared<OfficeSelection>(doc); }
+Ptr<word::Selection> MakeSelection(const DocPtr& doc) {
+    return std::make_shared<OfficeSelection>(doc);
+}
 
 }  // namespace word::office

@@ -9,11 +9,11 @@
 namespace word::office {
 
 struct TextForm {
-  enum class Encoding { Utf8, Utf16Le, Utf16Be, Gbk };
-  Encoding encoding = Encoding::Utf8;
-  bool bom = false;
-  std::string lineEnd = "\r\n";  // the first line end of the file (CR LF when it has none)
-  bool finalLineEnd = false;     // the last line ends with a line end
+    enum class Encoding { Utf8, Utf16Le, Utf16Be, Gbk };
+    Encoding encoding = Encoding::Utf8;
+    bool bom = false;
+    std::string lineEnd = "\r\n";  // the first line end of the file (CR LF when it has none)
+    bool finalLineEnd = false;     // the last line ends with a line end
 };
 
 // Decodes the bytes of a text file: UTF-8 (with or without BOM) and UTF-16 LE/BE with BOM first, then the

@@ -13,63 +13,63 @@
 namespace word::sim {
 
 struct FontCriteria {
-  std::optional<std::string> name;
-  std::optional<float> size;
-  std::optional<long> bold, italic, underline, color;
-  bool any() const { return name || size || bold || italic || underline || color; }
-  bool matches(const CharFmt& f) const;
+    std::optional<std::string> name;
+    std::optional<float> size;
+    std::optional<long> bold, italic, underline, color;
+    bool any() const { return name || size || bold || italic || underline || color; }
+    bool matches(const CharFmt& f) const;
 };
 
 struct FindState {
-  std::string text, repl;
-  long forward = True, wrap = wrap::Stop, format = False, matchCase = False, matchWholeWord = False,
-       matchByte = False, matchWildcards = False, matchSoundsLike = False, matchAllWordForms = False;
-  FontCriteria crit, replCrit;
+    std::string text, repl;
+    long forward = True, wrap = wrap::Stop, format = False, matchCase = False, matchWholeWord = False,
+         matchByte = False, matchWildcards = False, matchSoundsLike = False, matchAllWordForms = False;
+    FontCriteria crit, replCrit;
 };
 
 struct AppState;
 
 struct DocState {
-  DocModel m;
-  std::weak_ptr<AppState> app;
-  std::string fullName;        // empty until saved
-  std::string untitledName;
-  long fileFormat = format::DocumentDefault;
-  bool closed = false;
-  bool readOnly = false;       // opened without its modify password
-  long saved = True;
-  // The selection of this document's window.
-  std::shared_ptr<Story> selStory;
-  std::shared_ptr<Span> sel;
-  long viewType = view::Print, seekView = seek::MainDocument, displayBackgrounds = False;
-  // The header or footer the selection was put into (by the view's seek or a header's range): a linked
-  // one shares the story of the one it links to, and the selection still belongs to its own section.
-  long hfSection = -1;
-  int hfSlot = -1;
-  bool hfOwner(long& k, int& slot) const;
+    DocModel m;
+    std::weak_ptr<AppState> app;
+    std::string fullName;  // empty until saved
+    std::string untitledName;
+    long fileFormat = format::DocumentDefault;
+    bool closed = false;
+    bool readOnly = false;  // opened without its modify password
+    long saved = True;
+    // The selection of this document's window.
+    std::shared_ptr<Story> selStory;
+    std::shared_ptr<Span> sel;
+    long viewType = view::Print, seekView = seek::MainDocument, displayBackgrounds = False;
+    // The header or footer the selection was put into (by the view's seek or a header's range): a linked
+    // one shares the story of the one it links to, and the selection still belongs to its own section.
+    long hfSection = -1;
+    int hfSlot = -1;
+    bool hfOwner(long& k, int& slot) const;
 
-  void select(const std::shared_ptr<Story>& st, long s, long e);
-  // Every text change goes through here: protection, final mark, sections, the Saved flag.
-  void edit(Story& st, long s, long e, const std::u16string& ins, const CharFmt* fmt = nullptr);
-  void editMany(Story& st, std::vector<Story::Edit> edits);
-  void checkEditable(const Story* st) const;
-  // Protection blocks changes of the document's text (main text, headers and footers, text frames).
-  bool readOnlyProtected(const Story*) const { return m.protection != protection::None; }
-  void touched() { saved = False; }
-  std::string name() const;
+    void select(const std::shared_ptr<Story>& st, long s, long e);
+    // Every text change goes through here: protection, final mark, sections, the Saved flag.
+    void edit(Story& st, long s, long e, const std::u16string& ins, const CharFmt* fmt = nullptr);
+    void editMany(Story& st, std::vector<Story::Edit> edits);
+    void checkEditable(const Story* st) const;
+    // Protection blocks changes of the document's text (main text, headers and footers, text frames).
+    bool readOnlyProtected(const Story*) const { return m.protection != protection::None; }
+    void touched() { saved = False; }
+    std::string name() const;
 };
 
 struct AppState {
-  Engine engine;
-  std::vector<std::shared_ptr<DocState>> docs;
-  std::weak_ptr<DocState> active;
-  FindState selectionFind;
-  long screenUpdating = True, displayAlerts = alerts::All;
-  long checkSpelling = True, checkGrammar = True, saveInterval = 10;
-  std::string activePrinter;
-  int untitled = 0;
+    Engine engine;
+    std::vector<std::shared_ptr<DocState>> docs;
+    std::weak_ptr<DocState> active;
+    FindState selectionFind;
+    long screenUpdating = True, displayAlerts = alerts::All;
+    long checkSpelling = True, checkGrammar = True, saveInterval = 10;
+    std::string activePrinter;
+    int untitled = 0;
 
-  std::shared_ptr<DocState> activeDoc();  // throws when no document is open
+    std::shared_ptr<DocState> activeDoc();  // throws when no document is open
 };
 
 // Journals the call and throws an injected fault, a lost engine or a closed document.
@@ -83,55 +83,55 @@ void Within(const Ptr<word::Range>& R, const std::shared_ptr<Story>& story, long
 
 // A place in the text: a fixed story and span, or the selection of a document (st null).
 struct Where {
-  std::shared_ptr<DocState> d;
-  std::shared_ptr<Story> st;
-  std::shared_ptr<Span> sp;
-  Story& story() const { return st ? *st : *d->selStory; }
-  Span& span() const { return st ? *sp : *d->sel; }
-  // Character indexes the format members act on: the span, or the character at a collapsed span.
-  std::pair<long, long> chars() const {
-    Story& s = story();
-    const Span& p = span();
-    long a = std::clamp(p.start, 0L, s.length() - 1), b = std::clamp(p.end, 0L, s.length());
-    if (b <= a) b = a + 1;
-    return {a, b};
-  }
-  // Indexes [first, last] into story().paragraphStarts() of the paragraphs the span touches.
-  std::pair<long, long> paragraphIndexes() const {
-    const Story& s = story();
-    const Span& p = span();
-    const auto& starts = s.paragraphStarts();
-    auto at = [&](long pos) {
-      pos = std::clamp(pos, 0L, s.length() - 1);
-      return static_cast<long>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
-    };
-    const long first = at(p.start);
-    const long last = p.end > p.start ? at(p.end - 1) : first;
-    return {first, std::max(first, last)};
-  }
-  std::pair<long, long> paragraphBounds(long index) const {
-    const Story& s = story();
-    const auto& starts = s.paragraphStarts();
-    const long b = index + 1 < static_cast<long>(starts.size()) ? starts[index + 1] : s.length();
-    return {starts[index], b};
-  }
-  // Bounds [start, end) of the paragraphs the span touches (end is after the "\r").
-  std::vector<std::pair<long, long>> paragraphs() const {
-    auto [first, last] = paragraphIndexes();
-    std::vector<std::pair<long, long>> out;
-    for (long i = first; i <= last; ++i) out.push_back(paragraphBounds(i));
-    return out;
-  }
+    std::shared_ptr<DocState> d;
+    std::shared_ptr<Story> st;
+    std::shared_ptr<Span> sp;
+    Story& story() const { return st ? *st : *d->selStory; }
+    Span& span() const { return st ? *sp : *d->sel; }
+    // Character indexes the format members act on: the span, or the character at a collapsed span.
+    std::pair<long, long> chars() const {
+        Story& s = story();
+        const Span& p = span();
+        long a = std::clamp(p.start, 0L, s.length() - 1), b = std::clamp(p.end, 0L, s.length());
+        if (b <= a) b = a + 1;
+        return {a, b};
+    }
+    // Indexes [first, last] into story().paragraphStarts() of the paragraphs the span touches.
+    std::pair<long, long> paragraphIndexes() const {
+        const Story& s = story();
+        const Span& p = span();
+        const auto& starts = s.paragraphStarts();
+        auto at = [&](long pos) {
+            pos = std::clamp(pos, 0L, s.length() - 1);
+            return static_cast<long>(std::upper_bound(starts.begin(), starts.end(), pos) - starts.begin()) - 1;
+        };
+        const long first = at(p.start);
+        const long last = p.end > p.start ? at(p.end - 1) : first;
+        return {first, std::max(first, last)};
+    }
+    std::pair<long, long> paragraphBounds(long index) const {
+        const Story& s = story();
+        const auto& starts = s.paragraphStarts();
+        const long b = index + 1 < static_cast<long>(starts.size()) ? starts[index + 1] : s.length();
+        return {starts[index], b};
+    }
+    // Bounds [start, end) of the paragraphs the span touches (end is after the "\r").
+    std::vector<std::pair<long, long>> paragraphs() const {
+        auto [first, last] = paragraphIndexes();
+        std::vector<std::pair<long, long>> out;
+        for (long i = first; i <= last; ++i) out.push_back(paragraphBounds(i));
+        return out;
+    }
 };
 
 // What the document-level objects hold: their document, and the journaled entry into a member.
 class Base {
- public:
-  explicit Base(std::shared_ptr<DocState> d) : d_(std::move(d)) {}
+public:
+    explicit Base(std::shared_ptr<DocState> d) : d_(std::move(d)) {}
 
- protected:
-  void enter(const std::string& m, std::vector<std::string> a = {}) { Enter(AppOf(*d_), d_.get(), m, std::move(a)); }
-  std::shared_ptr<DocState> d_;
+protected:
+    void enter(const std::string& m, std::vector<std::string> a = {}) { Enter(AppOf(*d_), d_.get(), m, std::move(a)); }
+    std::shared_ptr<DocState> d_;
 };
 
 // Argument texts for the journal.
@@ -157,7 +157,8 @@ Ptr<Font> MakeStyleFont(const std::shared_ptr<DocState>& d, const std::string& s
 Ptr<ParagraphFormat> MakeStyleParagraphFormat(const std::shared_ptr<DocState>& d, const std::string& style);
 // The story and bounds of a range made by this engine; false for a range of another engine.
 bool RangeWhere(const Ptr<Range>& r, std::shared_ptr<DocState>& d, std::shared_ptr<Story>& st, long& s, long& e);
-Ptr<InlineShapes> MakeInlineShapes(const std::shared_ptr<DocState>& d, const std::shared_ptr<Story>& st, long s, long e);
+Ptr<InlineShapes> MakeInlineShapes(const std::shared_ptr<DocState>& d, const std::shared_ptr<Story>& st, long s,
+                                   long e);
 Ptr<Font> MakeFont(const Where& w);
 // The format a find or its replacement looks for.
 Ptr<Font> MakeCriteriaFont(const std::shared_ptr<AppState>& a, FontCriteria* c);
@@ -166,8 +167,9 @@ Ptr<ParagraphFormat> MakeParagraphFormat(const Where& w);
 Ptr<Paragraphs> MakeParagraphs(const Where& w);
 Ptr<Characters> MakeCharacters(const Where& w);
 // Range find (d set): its own state `own`. Selection find (d null): the application's one find state.
-Ptr<Find> MakeFind(const std::shared_ptr<AppState>& a, const std::shared_ptr<DocState>& d, const std::shared_ptr<Story>& st,
-                   const std::shared_ptr<Span>& sp, const std::shared_ptr<FindState>& own);
+Ptr<Find> MakeFind(const std::shared_ptr<AppState>& a, const std::shared_ptr<DocState>& d,
+                   const std::shared_ptr<Story>& st, const std::shared_ptr<Span>& sp,
+                   const std::shared_ptr<FindState>& own);
 // section0 -1: the whole document.
 Ptr<PageSetup> MakePageSetup(const std::shared_ptr<DocState>& d, long section0);
 // headers: the shapes of every header and footer; otherwise those of the main text.

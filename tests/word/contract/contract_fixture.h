@@ -21,23 +21,23 @@ namespace word_contract {
 std::shared_ptr<word::Application> MakeApplication(const std::string& backend);
 
 class WordContract : public ::testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override;
-  void TearDown() override;
+protected:
+    void SetUp() override;
+    void TearDown() override;
 
-  // A new document whose main text is the given paragraphs.
-  word::Ptr<word::Document> NewDocument(const std::vector<std::string>& paragraphs);
-  // Saves doc in the word processor's own format under dir/name (+ ".docx") and closes it; returns the path.
-  std::string SaveAndClose(const word::Ptr<word::Document>& doc, const std::string& name,
-                           const std::string& password = "", const std::string& writePassword = "");
-  // Opens path with the two passwords (omitted when empty); nullptr when no document results.
-  word::Ptr<word::Document> Open(const std::string& path, const std::string& password = "",
-                                 const std::string& writePassword = "");
-  // The main text without the final paragraph mark, paragraphs separated by "\r".
-  static std::string MainText(const word::Ptr<word::Document>& doc);
+    // A new document whose main text is the given paragraphs.
+    word::Ptr<word::Document> NewDocument(const std::vector<std::string>& paragraphs);
+    // Saves doc in the word processor's own format under dir/name (+ ".docx") and closes it; returns the path.
+    std::string SaveAndClose(const word::Ptr<word::Document>& doc, const std::string& name,
+                             const std::string& password = "", const std::string& writePassword = "");
+    // Opens path with the two passwords (omitted when empty); nullptr when no document results.
+    word::Ptr<word::Document> Open(const std::string& path, const std::string& password = "",
+                                   const std::string& writePassword = "");
+    // The main text without the final paragraph mark, paragraphs separated by "\r".
+    static std::string MainText(const word::Ptr<word::Document>& doc);
 
-  std::shared_ptr<word::Application> app;
-  std::filesystem::path dir;
+    std::shared_ptr<word::Application> app;
+    std::filesystem::path dir;
 };
 
 }  // namespace word_contract

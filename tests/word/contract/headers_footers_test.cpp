@@ -7,121 +7,121 @@ namespace {
 using namespace word;
 
 std::string HfText(const Ptr<Document>& doc, long section, bool header, long item) {
-  auto s = doc->Sections()->Item(section);
-  auto hf = (header ? s->Headers() : s->Footers())->Item(item);
-  std::string t = hf->Range()->Text();
-  while (!t.empty() && t.back() == '\r') t.pop_back();
-  return t;
+    auto s = doc->Sections()->Item(section);
+    auto hf = (header ? s->Headers() : s->Footers())->Item(item);
+    std::string t = hf->Range()->Text();
+    while (!t.empty() && t.back() == '\r') t.pop_back();
+    return t;
 }
 
 // Three sections; the first has its own header and footer, the later ones follow it.
 Ptr<Document> ThreeSections(const std::shared_ptr<Application>& app, const Ptr<Document>& doc) {
-  doc->Activate();
-  auto sel = app->Selection();
-  sel->EndKey(unit::Story);
-  sel->InsertBreak(brk::SectionNextPage);
-  sel->TypeText("第二节");
-  sel->InsertBreak(brk::SectionNextPage);
-  sel->TypeText("第三节");
-  auto s1 = doc->Sections()->Item(1);
-  s1->Headers()->Item(headerfooter::Primary)->Range()->Text("页眉一");
-  s1->Footers()->Item(headerfooter::Primary)->Range()->Text("页脚一");
-  return doc;
+    doc->Activate();
+    auto sel = app->Selection();
+    sel->EndKey(unit::Story);
+    sel->InsertBreak(brk::SectionNextPage);
+    sel->TypeText("第二节");
+    sel->InsertBreak(brk::SectionNextPage);
+    sel->TypeText("第三节");
+    auto s1 = doc->Sections()->Item(1);
+    s1->Headers()->Item(headerfooter::Primary)->Range()->Text("页眉一");
+    s1->Footers()->Item(headerfooter::Primary)->Range()->Text("页脚一");
+    return doc;
 }
 
 TEST_P(WordContract, HeadersFootersAndLinkToPreviousAcrossSections) {
-  auto doc = ThreeSections(app, NewDocument({"第一节"}));
-  ASSERT_EQ(doc->Sections()->Count(), 3);
-  EXPECT_EQ(doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->LinkToPrevious(), False);
+    auto doc = ThreeSections(app, NewDocument({"第一节"}));
+    ASSERT_EQ(doc->Sections()->Count(), 3);
+    EXPECT_EQ(doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->LinkToPrevious(), False);
 
-  // New sections follow the previous one until unlinked.
-  auto h2 = doc->Sections()->Item(2)->Headers()->Item(headerfooter::Primary);
-  EXPECT_EQ(h2->LinkToPrevious(), True);
-  EXPECT_EQ(HfText(doc, 2, true, 1), "页眉一");
+    // New sections follow the previous one until unlinked.
+    auto h2 = doc->Sections()->Item(2)->Headers()->Item(headerfooter::Primary);
+    EXPECT_EQ(h2->LinkToPrevious(), True);
+    EXPECT_EQ(HfText(doc, 2, true, 1), "页眉一");
 
-  auto h3 = doc->Sections()->Item(3)->Headers()->Item(headerfooter::Primary);
-  h3->LinkToPrevious(False);
-  EXPECT_EQ(h3->LinkToPrevious(), False);
-  EXPECT_EQ(HfText(doc, 3, true, 1), "页眉一");  // unlinking keeps what it showed
-  h3->Range()->Text("页眉三");
-  EXPECT_EQ(HfText(doc, 1, true, 1), "页眉一");
-  EXPECT_EQ(HfText(doc, 2, true, 1), "页眉一");
-  EXPECT_EQ(HfText(doc, 3, true, 1), "页眉三");
+    auto h3 = doc->Sections()->Item(3)->Headers()->Item(headerfooter::Primary);
+    h3->LinkToPrevious(False);
+    EXPECT_EQ(h3->LinkToPrevious(), False);
+    EXPECT_EQ(HfText(doc, 3, true, 1), "页眉一");  // unlinking keeps what it showed
+    h3->Range()->Text("页眉三");
+    EXPECT_EQ(HfText(doc, 1, true, 1), "页眉一");
+    EXPECT_EQ(HfText(doc, 2, true, 1), "页眉一");
+    EXPECT_EQ(HfText(doc, 3, true, 1), "页眉三");
 
-  // Writing through a linked header changes the one it links to.
-  doc->Sections()->Item(2)->Footers()->Item(headerfooter::Primary)->Range()->Text("页脚改");
-  EXPECT_EQ(HfText(doc, 1, false, 1), "页脚改");
+    // Writing through a linked header changes the one it links to.
+    doc->Sections()->Item(2)->Footers()->Item(headerfooter::Primary)->Range()->Text("页脚改");
+    EXPECT_EQ(HfText(doc, 1, false, 1), "页脚改");
 
-  // Relinking drops the section's own text.
-  h3->LinkToPrevious(True);
-  EXPECT_EQ(HfText(doc, 3, true, 1), "页眉一");
+    // Relinking drops the section's own text.
+    h3->LinkToPrevious(True);
+    EXPECT_EQ(HfText(doc, 3, true, 1), "页眉一");
 
-  // The texts come back from the saved file.
-  h3->LinkToPrevious(False);
-  h3->Range()->Text("页眉三");
-  const std::string path = SaveAndClose(doc, "sections");
-  auto d = Open(path);
-  ASSERT_NE(d, nullptr);
-  ASSERT_EQ(d->Sections()->Count(), 3);
-  EXPECT_EQ(HfText(d, 1, true, 1), "页眉一");
-  EXPECT_EQ(HfText(d, 2, true, 1), "页眉一");
-  EXPECT_EQ(HfText(d, 3, true, 1), "页眉三");
-  EXPECT_EQ(HfText(d, 2, false, 1), "页脚改");
+    // The texts come back from the saved file.
+    h3->LinkToPrevious(False);
+    h3->Range()->Text("页眉三");
+    const std::string path = SaveAndClose(doc, "sections");
+    auto d = Open(path);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Sections()->Count(), 3);
+    EXPECT_EQ(HfText(d, 1, true, 1), "页眉一");
+    EXPECT_EQ(HfText(d, 2, true, 1), "页眉一");
+    EXPECT_EQ(HfText(d, 3, true, 1), "页眉三");
+    EXPECT_EQ(HfText(d, 2, false, 1), "页脚改");
 }
 
 // The links themselves, and a footer that stays linked while the header of its section is unlinked.
 TEST_P(WordContract, HeaderLinksKeptApartFromFooterLinksThroughASave) {
-  auto doc = ThreeSections(app, NewDocument({"第一节"}));
-  doc->Sections()->Item(3)->Headers()->Item(headerfooter::Primary)->LinkToPrevious(False);
-  doc->Sections()->Item(3)->Headers()->Item(headerfooter::Primary)->Range()->Text("页眉三");
-  doc->Sections()->Item(2)->Footers()->Item(headerfooter::Primary)->Range()->Text("页脚改");
-  const std::string path = SaveAndClose(doc, "links");
-  auto d = Open(path);
-  ASSERT_NE(d, nullptr);
-  EXPECT_EQ(d->Sections()->Item(2)->Headers()->Item(1)->LinkToPrevious(), True);
-  EXPECT_EQ(d->Sections()->Item(3)->Headers()->Item(1)->LinkToPrevious(), False);
-  EXPECT_EQ(HfText(d, 3, false, 1), "页脚改");
+    auto doc = ThreeSections(app, NewDocument({"第一节"}));
+    doc->Sections()->Item(3)->Headers()->Item(headerfooter::Primary)->LinkToPrevious(False);
+    doc->Sections()->Item(3)->Headers()->Item(headerfooter::Primary)->Range()->Text("页眉三");
+    doc->Sections()->Item(2)->Footers()->Item(headerfooter::Primary)->Range()->Text("页脚改");
+    const std::string path = SaveAndClose(doc, "links");
+    auto d = Open(path);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Sections()->Item(2)->Headers()->Item(1)->LinkToPrevious(), True);
+    EXPECT_EQ(d->Sections()->Item(3)->Headers()->Item(1)->LinkToPrevious(), False);
+    EXPECT_EQ(HfText(d, 3, false, 1), "页脚改");
 }
 
 TEST_P(WordContract, FirstPageAndEvenPageHeadersFollowPageSetup) {
-  auto doc = NewDocument({"正文"});
-  auto ps = doc->Sections()->Item(1)->PageSetup();
-  ps->TopMargin(72);
-  ps->BottomMargin(60);
-  ps->HeaderDistance(30);
-  ps->DifferentFirstPageHeaderFooter(True);
-  ps->OddAndEvenPagesHeaderFooter(True);
-  EXPECT_EQ(ps->DifferentFirstPageHeaderFooter(), True);
-  EXPECT_EQ(ps->OddAndEvenPagesHeaderFooter(), True);
-  // The page around the body stays as it was set, whatever the engine needs to keep the two choices.
-  EXPECT_NEAR(ps->TopMargin(), 72, 0.2);
-  EXPECT_NEAR(ps->BottomMargin(), 60, 0.2);
-  EXPECT_NEAR(ps->HeaderDistance(), 30, 0.2);
-  EXPECT_NEAR(doc->PageSetup()->TopMargin(), 72, 0.2);
-  auto headers = doc->Sections()->Item(1)->Headers();
-  headers->Item(headerfooter::Primary)->Range()->Text("奇数页");
-  headers->Item(headerfooter::FirstPage)->Range()->Text("首页");
-  headers->Item(headerfooter::EvenPages)->Range()->Text("偶数页");
-  const std::string path = SaveAndClose(doc, "firsteven");
-  auto d = Open(path);
-  ASSERT_NE(d, nullptr);
-  EXPECT_EQ(HfText(d, 1, true, headerfooter::Primary), "奇数页");
-  EXPECT_EQ(HfText(d, 1, true, headerfooter::FirstPage), "首页");
-  EXPECT_EQ(HfText(d, 1, true, headerfooter::EvenPages), "偶数页");
-  EXPECT_EQ(d->PageSetup()->DifferentFirstPageHeaderFooter(), True);
+    auto doc = NewDocument({"正文"});
+    auto ps = doc->Sections()->Item(1)->PageSetup();
+    ps->TopMargin(72);
+    ps->BottomMargin(60);
+    ps->HeaderDistance(30);
+    ps->DifferentFirstPageHeaderFooter(True);
+    ps->OddAndEvenPagesHeaderFooter(True);
+    EXPECT_EQ(ps->DifferentFirstPageHeaderFooter(), True);
+    EXPECT_EQ(ps->OddAndEvenPagesHeaderFooter(), True);
+    // The page around the body stays as it was set, whatever the engine needs to keep the two choices.
+    EXPECT_NEAR(ps->TopMargin(), 72, 0.2);
+    EXPECT_NEAR(ps->BottomMargin(), 60, 0.2);
+    EXPECT_NEAR(ps->HeaderDistance(), 30, 0.2);
+    EXPECT_NEAR(doc->PageSetup()->TopMargin(), 72, 0.2);
+    auto headers = doc->Sections()->Item(1)->Headers();
+    headers->Item(headerfooter::Primary)->Range()->Text("奇数页");
+    headers->Item(headerfooter::FirstPage)->Range()->Text("首页");
+    headers->Item(headerfooter::EvenPages)->Range()->Text("偶数页");
+    const std::string path = SaveAndClose(doc, "firsteven");
+    auto d = Open(path);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(HfText(d, 1, true, headerfooter::Primary), "奇数页");
+    EXPECT_EQ(HfText(d, 1, true, headerfooter::FirstPage), "首页");
+    EXPECT_EQ(HfText(d, 1, true, headerfooter::EvenPages), "偶数页");
+    EXPECT_EQ(d->PageSetup()->DifferentFirstPageHeaderFooter(), True);
 }
 
 TEST_P(WordContract, HeaderStyleHasBordersThatCanBeRemoved) {
-  auto doc = NewDocument({"x"});
-  // By its built-in identity: its name depends on the language of the document and the engine.
-  auto borders = doc->Styles()->Item(style::Header)->ParagraphFormat()->Borders();
-  borders->Item(border::Bottom)->LineStyle(linestyle::Single);
-  EXPECT_EQ(borders->Item(border::Bottom)->LineStyle(), linestyle::Single);
-  for (long i : {border::Left, border::Right, border::Top, border::Bottom})
-    doc->Styles()->Item(style::Header)->ParagraphFormat()->Borders()->Item(i)->LineStyle(linestyle::None);
-  for (long i : {border::Left, border::Right, border::Top, border::Bottom})
-    EXPECT_EQ(borders->Item(i)->LineStyle(), linestyle::None) << i;
-  EXPECT_THROW(doc->Styles()->Item("没有这个样式"), Error);
+    auto doc = NewDocument({"x"});
+    // By its built-in identity: its name depends on the language of the document and the engine.
+    auto borders = doc->Styles()->Item(style::Header)->ParagraphFormat()->Borders();
+    borders->Item(border::Bottom)->LineStyle(linestyle::Single);
+    EXPECT_EQ(borders->Item(border::Bottom)->LineStyle(), linestyle::Single);
+    for (long i : {border::Left, border::Right, border::Top, border::Bottom})
+        doc->Styles()->Item(style::Header)->ParagraphFormat()->Borders()->Item(i)->LineStyle(linestyle::None);
+    for (long i : {border::Left, border::Right, border::Top, border::Bottom})
+        EXPECT_EQ(borders->Item(i)->LineStyle(), linestyle::None) << i;
+    EXPECT_THROW(doc->Styles()->Item("没有这个样式"), Error);
 }
 
 }  // namespace

@@ -7,93 +7,93 @@ namespace {
 using namespace word;
 
 void ReplaceAllHere(const Ptr<Application>& app, const std::string& find, const std::string& repl) {
-  auto f = app->Selection()->Find();
-  f->ClearFormatting();
-  f->Replacement()->ClearFormatting();
-  f->Text(find);
-  f->Replacement()->Text(repl);
-  f->Forward(True);
-  f->Wrap(wrap::Continue);
-  f->Format(False);
-  f->MatchWildcards(False);
-  FindExecuteArgs a;
-  a.Replace = replace::All;
-  f->Execute(a);
+    auto f = app->Selection()->Find();
+    f->ClearFormatting();
+    f->Replacement()->ClearFormatting();
+    f->Text(find);
+    f->Replacement()->Text(repl);
+    f->Forward(True);
+    f->Wrap(wrap::Continue);
+    f->Format(False);
+    f->MatchWildcards(False);
+    FindExecuteArgs a;
+    a.Replace = replace::All;
+    f->Execute(a);
 }
 
 TEST_P(WordContract, TextBoxTextIsReplacedThroughItsSelectionAndSaved) {
-  auto doc = NewDocument({"正文甲方"});
-  auto box = doc->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60);
-  box->TextFrame()->TextRange()->Text("框内甲方");
-  ASSERT_EQ(doc->Shapes()->Count(), 1);
-  auto sh = doc->Shapes()->Item(1);
-  EXPECT_EQ(sh->Type(), shape::TextBox);
-  EXPECT_EQ(sh->TextFrame()->HasText(), True);
-  sh->Select();
-  ReplaceAllHere(app, "甲方", "乙方");
-  EXPECT_EQ(MainText(doc), "正文甲方");  // only the text box was searched
-  const std::string path = SaveAndClose(doc, "box");
-  auto d = Open(path);
-  ASSERT_NE(d, nullptr);
-  ASSERT_EQ(d->Shapes()->Count(), 1);
-  std::string t = d->Shapes()->Item(1)->TextFrame()->TextRange()->Text();
-  while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t.pop_back();
-  EXPECT_EQ(t, "框内乙方");
+    auto doc = NewDocument({"正文甲方"});
+    auto box = doc->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60);
+    box->TextFrame()->TextRange()->Text("框内甲方");
+    ASSERT_EQ(doc->Shapes()->Count(), 1);
+    auto sh = doc->Shapes()->Item(1);
+    EXPECT_EQ(sh->Type(), shape::TextBox);
+    EXPECT_EQ(sh->TextFrame()->HasText(), True);
+    sh->Select();
+    ReplaceAllHere(app, "甲方", "乙方");
+    EXPECT_EQ(MainText(doc), "正文甲方");  // only the text box was searched
+    const std::string path = SaveAndClose(doc, "box");
+    auto d = Open(path);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Shapes()->Count(), 1);
+    std::string t = d->Shapes()->Item(1)->TextFrame()->TextRange()->Text();
+    while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t.pop_back();
+    EXPECT_EQ(t, "框内乙方");
 }
 
 TEST_P(WordContract, FieldsOfTheMainTextUnlinkedKeepTheirText) {
-  auto doc = NewDocument({"访问官网了解详情"});
-  doc->Hyperlinks()->Add(doc->Range(2, 4), std::string("http://example.com/"));
-  ASSERT_EQ(doc->Hyperlinks()->Count(), 1);
-  EXPECT_GE(doc->Range()->Fields()->Count(), 1);
-  doc->Range()->Fields()->Unlink();
-  EXPECT_EQ(doc->Hyperlinks()->Count(), 0);
-  EXPECT_EQ(doc->Range()->Fields()->Count(), 0);
-  EXPECT_EQ(MainText(doc), "访问官网了解详情");
+    auto doc = NewDocument({"访问官网了解详情"});
+    doc->Hyperlinks()->Add(doc->Range(2, 4), std::string("http://example.com/"));
+    ASSERT_EQ(doc->Hyperlinks()->Count(), 1);
+    EXPECT_GE(doc->Range()->Fields()->Count(), 1);
+    doc->Range()->Fields()->Unlink();
+    EXPECT_EQ(doc->Hyperlinks()->Count(), 0);
+    EXPECT_EQ(doc->Range()->Fields()->Count(), 0);
+    EXPECT_EQ(MainText(doc), "访问官网了解详情");
 }
 
 TEST_P(WordContract, CaretMovesOfTheOperations) {
-  auto doc = NewDocument({"短标题", "第二段正文"});
-  doc->Activate();
-  auto sel = app->Selection();
-  // The first line, as the rename after the first line reads it.
-  sel->HomeKey(unit::Story);
-  sel->EndKey(unit::Line, movement::Extend);
-  EXPECT_EQ(sel->Text(), "短标题");
-  // The caret nudge of the closing save leaves the text as it was.
-  sel->MoveRight();
-  sel->MoveLeft();
-  sel->InsertAfter(" ");
-  sel->TypeBackspace();
-  EXPECT_EQ(MainText(doc), "短标题\r第二段正文");
-  // Typing at the end of the document.
-  sel->EndKey(unit::Story);
-  sel->TypeParagraph();
-  sel->TypeText("新段");
-  EXPECT_EQ(MainText(doc), "短标题\r第二段正文\r新段");
-  // Selecting a paragraph's range and moving right puts the caret behind it.
-  doc->Paragraphs()->Item(1)->Range()->Select();
-  sel->MoveRight(unit::Character, 1);
-  EXPECT_EQ(sel->Start(), doc->Paragraphs()->Item(2)->Range()->Start());
-  EXPECT_EQ(sel->Start(), sel->End());
+    auto doc = NewDocument({"短标题", "第二段正文"});
+    doc->Activate();
+    auto sel = app->Selection();
+    // The first line, as the rename after the first line reads it.
+    sel->HomeKey(unit::Story);
+    sel->EndKey(unit::Line, movement::Extend);
+    EXPECT_EQ(sel->Text(), "短标题");
+    // The caret nudge of the closing save leaves the text as it was.
+    sel->MoveRight();
+    sel->MoveLeft();
+    sel->InsertAfter(" ");
+    sel->TypeBackspace();
+    EXPECT_EQ(MainText(doc), "短标题\r第二段正文");
+    // Typing at the end of the document.
+    sel->EndKey(unit::Story);
+    sel->TypeParagraph();
+    sel->TypeText("新段");
+    EXPECT_EQ(MainText(doc), "短标题\r第二段正文\r新段");
+    // Selecting a paragraph's range and moving right puts the caret behind it.
+    doc->Paragraphs()->Item(1)->Range()->Select();
+    sel->MoveRight(unit::Character, 1);
+    EXPECT_EQ(sel->Start(), doc->Paragraphs()->Item(2)->Range()->Start());
+    EXPECT_EQ(sel->Start(), sel->End());
 }
 
 TEST_P(WordContract, PageSetupThroughCentimetres) {
-  auto doc = NewDocument({"页面"});
-  auto ps = doc->PageSetup();
-  ps->TopMargin(app->CentimetersToPoints(2.0f));
-  ps->BottomMargin(app->CentimetersToPoints(2.0f));
-  ps->LeftMargin(app->CentimetersToPoints(2.6f));
-  ps->RightMargin(app->CentimetersToPoints(2.6f));
-  ps->Gutter(0);
-  ps->PageWidth(app->CentimetersToPoints(21.0f));
-  ps->PageHeight(app->CentimetersToPoints(29.7f));
-  ps->HeaderDistance(app->CentimetersToPoints(1.5f));
-  EXPECT_NEAR(ps->TopMargin(), 56.69, 0.2);
-  EXPECT_NEAR(ps->LeftMargin(), 73.7, 0.2);
-  EXPECT_NEAR(ps->PageWidth(), 595.3, 0.5);
-  EXPECT_NEAR(ps->HeaderDistance(), 42.5, 0.2);
-  EXPECT_NEAR(app->PointsToCentimeters(ps->PageHeight()), 29.7, 0.05);
+    auto doc = NewDocument({"页面"});
+    auto ps = doc->PageSetup();
+    ps->TopMargin(app->CentimetersToPoints(2.0f));
+    ps->BottomMargin(app->CentimetersToPoints(2.0f));
+    ps->LeftMargin(app->CentimetersToPoints(2.6f));
+    ps->RightMargin(app->CentimetersToPoints(2.6f));
+    ps->Gutter(0);
+    ps->PageWidth(app->CentimetersToPoints(21.0f));
+    ps->PageHeight(app->CentimetersToPoints(29.7f));
+    ps->HeaderDistance(app->CentimetersToPoints(1.5f));
+    EXPECT_NEAR(ps->TopMargin(), 56.69, 0.2);
+    EXPECT_NEAR(ps->LeftMargin(), 73.7, 0.2);
+    EXPECT_NEAR(ps->PageWidth(), 595.3, 0.5);
+    EXPECT_NEAR(ps->HeaderDistance(), 42.5, 0.2);
+    EXPECT_NEAR(app->PointsToCentimeters(ps->PageHeight()), 29.7, 0.05);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 namespace word_contract {
 
 std::shared_ptr<word::Application> MakeApplication(const std::string& backend) {
-  if (backend != "office") return nullptr;
-  return word::office::OfficeApplication::Create();
+    if (backend != "office") return nullptr;
+    return word::office::OfficeApplication::Create();
 }
 
 INSTANTIATE_TEST_SUITE_P(Office, WordContract, ::testing::Values("office"));

@@ -14,444 +14,462 @@
 namespace {
 
 using namespace word;
-using word::office::OfficeApplication;
 using office_test::TempFolder;
+using word::office::OfficeApplication;
 
 class OfficeDocuments : public ::testing::Test {
- protected:
-  void SetUp() override { app = OfficeApplication::Create(); }
-  void TearDown() override {
-    if (app) app->Quit(savechanges::DoNotSave);
-  }
+protected:
+    void SetUp() override { app = OfficeApplication::Create(); }
+    void TearDown() override {
+        if (app) app->Quit(savechanges::DoNotSave);
+    }
 
-  Ptr<Document> New(const std::string& text) {
-    auto doc = app->Documents()->Add();
-    doc->Range()->InsertAfter(text);
-    return doc;
-  }
-  std::string SaveAs(const Ptr<Document>& doc, const std::string& name, long fmt, const std::string& password = "") {
-    SaveAsArgs a;
-    a.FileName = tmp / name;
-    a.FileFormat = fmt;
-    if (!password.empty()) a.Password = password;
-    doc->SaveAs(a);
-    return *a.FileName;
-  }
-  Ptr<Document> Open(const std::string& path, const std::string& password = "358") {
-    OpenArgs a;
-    a.FileName = path;
-    a.ReadOnly = False;
-    a.PasswordDocument = password;
-    a.WritePasswordDocument = "358";
-    a.Revert = True;
-    a.Visible = False;
-    return app->Documents()->Open(a);
-  }
-  static std::string MainText(const Ptr<Document>& doc) {
-    std::string t = doc->Range()->Text();
-    if (!t.empty() && t.back() == '\r') t.pop_back();
-    return t;
-  }
-  long ReplaceAll(const Ptr<Document>& doc, const std::string& find, const std::string& repl, bool wildcards = false,
-                  bool matchCase = false) {
-    doc->Activate();
-    auto sel = app->Selection();
-    sel->HomeKey(unit::Story);
-    auto f = sel->Find();
-    f->ClearFormatting();
-    f->Replacement()->ClearFormatting();
-    f->Text(find);
-    f->Replacement()->Text(repl);
-    f->Forward(True);
-    f->Wrap(wrap::Continue);
-    f->Format(False);
-    f->MatchCase(matchCase ? True : False);
-    f->MatchWholeWord(False);
-    f->MatchByte(True);
-    f->MatchWildcards(wildcards ? True : False);
-    f->MatchSoundsLike(False);
-    f->MatchAllWordForms(False);
-    FindExecuteArgs a;
-    a.Replace = replace::All;
-    return f->Execute(a);
-  }
+    Ptr<Document> New(const std::string& text) {
+        auto doc = app->Documents()->Add();
+        doc->Range()->InsertAfter(text);
+        return doc;
+    }
+    std::string SaveAs(const Ptr<Document>& doc, const std::string& name, long fmt, const std::string& password = "") {
+        SaveAsArgs a;
+        a.FileName = tmp / name;
+        a.FileFormat = fmt;
+        if (!password.empty()) a.Password = password;
+        doc->SaveAs(a);
+        return *a.FileName;
+    }
+    Ptr<Document> Open(const std::string& path, const std::string& password = "358") {
+        OpenArgs a;
+        a.FileName = path;
+        a.ReadOnly = False;
+        a.PasswordDocument = password;
+        a.WritePasswordDocument = "358";
+        a.Revert = True;
+        a.Visible = False;
+        return app->Documents()->Open(a);
+    }
+    static std::string MainText(const Ptr<Document>& doc) {
+        std::string t = doc->Range()->Text();
+        if (!t.empty() && t.back() == '\r') t.pop_back();
+        return t;
+    }
+    long ReplaceAll(const Ptr<Document>& doc, const std::string& find, const std::string& repl, bool wildcards = false,
+                    bool matchCase = false) {
+        doc->Activate();
+        auto sel = app->Selection();
+        sel->HomeKey(unit::Story);
+        auto f = sel->Find();
+        f->ClearFormatting();
+        f->Replacement()->ClearFormatting();
+        f->Text(find);
+        f->Replacement()->Text(repl);
+        f->Forward(True);
+        f->Wrap(wrap::Continue);
+        f->Format(False);
+        f->MatchCase(matchCase ? True : False);
+        f->MatchWholeWord(False);
+        f->MatchByte(True);
+        f->MatchWildcards(wildcards ? True : False);
+        f->MatchSoundsLike(False);
+        f->MatchAllWordForms(False);
+        FindExecuteArgs a;
+        a.Replace = replace::All;
+        return f->Execute(a);
+    }
 
-  std::shared_ptr<OfficeApplication> app;
-  TempFolder tmp;
+    std::shared_ptr<OfficeApplication> app;
+    TempFolder tmp;
 };
 
 // Each format written and read back: text (Chinese and Latin, several paragraphs) survives.
 TEST_F(OfficeDocuments, EveryFormatRoundTripsChineseText) {
-  const std::string text = "第一段：中文内容 Latin text\r第二段，标点“引号”与数字 123";
-  struct Case {
-    const char* name;
-    long format;
-  } cases[] = {{"t.docx", format::XmlDocument}, {"t.doc", format::Document97}, {"t.rtf", format::Rtf},
-               {"t.txt", format::Text}, {"t.docm", format::XmlDocumentMacroEnabled}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto doc = New(text);
-    const std::string path = SaveAs(doc, c.name, c.format);
-    doc->Close(savechanges::DoNotSave);
-    auto back = Open(path);
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(MainText(back), text);
-    EXPECT_EQ(back->Paragraphs()->Count(), 2);
-    back->Close();
-  }
-  // Plain text is written as UTF-8 with CR LF line ends.
-  const std::string bytes = office_test::ReadFile(tmp / "t.txt");
-  EXPECT_NE(bytes.find("第一段：中文内容 Latin text\r\n第二段"), std::string::npos);
+    const std::string text = "第一段：中文内容 Latin text\r第二段，标点“引号”与数字 123";
+    struct Case {
+        const char* name;
+        long format;
+    } cases[] = {{"t.docx", format::XmlDocument},
+                 {"t.doc", format::Document97},
+                 {"t.rtf", format::Rtf},
+                 {"t.txt", format::Text},
+                 {"t.docm", format::XmlDocumentMacroEnabled}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = New(text);
+        const std::string path = SaveAs(doc, c.name, c.format);
+        doc->Close(savechanges::DoNotSave);
+        auto back = Open(path);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(MainText(back), text);
+        EXPECT_EQ(back->Paragraphs()->Count(), 2);
+        back->Close();
+    }
+    // Plain text is written as UTF-8 with CR LF line ends.
+    const std::string bytes = office_test::ReadFile(tmp / "t.txt");
+    EXPECT_NE(bytes.find("第一段：中文内容 Latin text\r\n第二段"), std::string::npos);
 }
 
 TEST_F(OfficeDocuments, FontsAndSizeSurviveRoundTrip) {
-  for (const char* name : {"f.docx", "f.doc"}) {
-    SCOPED_TRACE(name);
-    auto doc = New("宋体的中文 and Latin");
-    auto font = doc->Range()->Font();
-    font->Name("SimSun");
-    font->Size(14.0f);
-    font->Bold(True);
-    font->Color(0x0000FF);  // red in the object model's 0x00BBGGRR
-    const std::string path = SaveAs(doc, name, std::string(name).ends_with(".doc") ? format::Document97 : format::XmlDocument);
-    doc->Close();
-    auto back = Open(path);
-    ASSERT_NE(back, nullptr);
-    auto f = back->Paragraphs()->Item(1)->Range()->Font();
-    EXPECT_EQ(f->Name(), "SimSun");
-    EXPECT_FLOAT_EQ(f->Size(), 14.0f);
-    EXPECT_EQ(f->Bold(), True);
-    EXPECT_EQ(f->Color(), 0x0000FF);
-    back->Close();
-  }
+    for (const char* name : {"f.docx", "f.doc"}) {
+        SCOPED_TRACE(name);
+        auto doc = New("宋体的中文 and Latin");
+        auto font = doc->Range()->Font();
+        font->Name("SimSun");
+        font->Size(14.0f);
+        font->Bold(True);
+        font->Color(0x0000FF);  // red in the object model's 0x00BBGGRR
+        const std::string path =
+            SaveAs(doc, name, std::string(name).ends_with(".doc") ? format::Document97 : format::XmlDocument);
+        doc->Close();
+        auto back = Open(path);
+        ASSERT_NE(back, nullptr);
+        auto f = back->Paragraphs()->Item(1)->Range()->Font();
+        EXPECT_EQ(f->Name(), "SimSun");
+        EXPECT_FLOAT_EQ(f->Size(), 14.0f);
+        EXPECT_EQ(f->Bold(), True);
+        EXPECT_EQ(f->Color(), 0x0000FF);
+        back->Close();
+    }
 }
 
 TEST_F(OfficeDocuments, SaveThenReopenKeepsEdits) {
-  auto doc = New("原文");
-  const std::string path = SaveAs(doc, "s.docx", format::XmlDocument);
-  doc->Close();
-  auto d = Open(path);
-  ASSERT_NE(d, nullptr);
-  d->Range()->InsertAfter("，追加");
-  EXPECT_EQ(d->Saved(), False);
-  d->Save();
-  EXPECT_EQ(d->Saved(), True);
-  d->Close();
-  auto again = Open(path);
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(MainText(again), "原文，追加");
-  again->Close();
+    auto doc = New("原文");
+    const std::string path = SaveAs(doc, "s.docx", format::XmlDocument);
+    doc->Close();
+    auto d = Open(path);
+    ASSERT_NE(d, nullptr);
+    d->Range()->InsertAfter("，追加");
+    EXPECT_EQ(d->Saved(), False);
+    d->Save();
+    EXPECT_EQ(d->Saved(), True);
+    d->Close();
+    auto again = Open(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(MainText(again), "原文，追加");
+    again->Close();
 }
 
 // An open password: not without it, not with a wrong one, never a prompt; with it the text is there.
 TEST_F(OfficeDocuments, OpenPasswordProtectsDocxAndDoc) {
-  for (auto [name, fmt] : {std::pair{"p.docx", format::XmlDocument}, std::pair{"p.doc", format::Document97}}) {
-    SCOPED_TRACE(name);
-    auto doc = New("机密内容 secret");
-    const std::string path = SaveAs(doc, name, fmt, "口令pw1");
-    doc->Close();
-    EXPECT_EQ(Open(path), nullptr);
-    EXPECT_EQ(Open(path, "wrong"), nullptr);
-    auto d = Open(path, "口令pw1");
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(MainText(d), "机密内容 secret");
-    EXPECT_EQ(d->HasPassword(), True);
-    // Clearing the password and saving writes a file that opens without one.
-    d->Password("");
-    d->Save();
-    d->Close();
-    auto plain = Open(path);
-    ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(MainText(plain), "机密内容 secret");
-    plain->Close();
-  }
+    for (auto [name, fmt] : {std::pair{"p.docx", format::XmlDocument}, std::pair{"p.doc", format::Document97}}) {
+        SCOPED_TRACE(name);
+        auto doc = New("机密内容 secret");
+        const std::string path = SaveAs(doc, name, fmt, "口令pw1");
+        doc->Close();
+        EXPECT_EQ(Open(path), nullptr);
+        EXPECT_EQ(Open(path, "wrong"), nullptr);
+        auto d = Open(path, "口令pw1");
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(MainText(d), "机密内容 secret");
+        EXPECT_EQ(d->HasPassword(), True);
+        // Clearing the password and saving writes a file that opens without one.
+        d->Password("");
+        d->Save();
+        d->Close();
+        auto plain = Open(path);
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(MainText(plain), "机密内容 secret");
+        plain->Close();
+    }
 }
 
 TEST_F(OfficeDocuments, PasswordSetOnOpenDocumentTakesEffectAtSave) {
-  auto doc = New("正文");
-  const std::string path = SaveAs(doc, "later.docx", format::XmlDocument);
-  doc->Close();
-  auto d = Open(path);
-  ASSERT_NE(d, nullptr);
-  d->Password("新密码");
-  d->Save();
-  d->Close();
-  EXPECT_EQ(Open(path), nullptr);
-  auto ok = Open(path, "新密码");
-  ASSERT_NE(ok, nullptr);
-  ok->Close();
+    auto doc = New("正文");
+    const std::string path = SaveAs(doc, "later.docx", format::XmlDocument);
+    doc->Close();
+    auto d = Open(path);
+    ASSERT_NE(d, nullptr);
+    d->Password("新密码");
+    d->Save();
+    d->Close();
+    EXPECT_EQ(Open(path), nullptr);
+    auto ok = Open(path, "新密码");
+    ASSERT_NE(ok, nullptr);
+    ok->Close();
 }
 
 // Damaged files give no document and the engine goes on with the next one.
 TEST_F(OfficeDocuments, DamagedFilesGiveNoDocumentAndNextStillWorks) {
-  auto good = New("好文档");
-  const std::string goodPath = SaveAs(good, "good.docx", format::XmlDocument);
-  good->Close();
-  const std::string full = office_test::ReadFile(goodPath);
-  std::mt19937 rng(7);
-  std::string noise(4000, '\0');
-  for (char& c : noise) c = static_cast<char>(rng());
-  struct Bad {
-    const char* name;
-    std::string bytes;
-  } bad[] = {{"random.docx", noise},
-             {"empty.docx", ""},
-             {"truncated.docx", full.substr(0, full.size() / 2)},
-             {"random.doc", noise},
-             {"random.rtf", noise}};
-  const int starts = app->EngineStarts();
-  for (const auto& b : bad) {
-    SCOPED_TRACE(b.name);
-    office_test::WriteFile(tmp / b.name, b.bytes);
-    EXPECT_EQ(Open(tmp / b.name), nullptr);
-    auto next = Open(goodPath);
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(MainText(next), "好文档");
-    next->Close();
-  }
-  EXPECT_EQ(app->EngineStarts(), starts);  // refused before the engine could trip over them
+    auto good = New("好文档");
+    const std::string goodPath = SaveAs(good, "good.docx", format::XmlDocument);
+    good->Close();
+    const std::string full = office_test::ReadFile(goodPath);
+    std::mt19937 rng(7);
+    std::string noise(4000, '\0');
+    for (char& c : noise) c = static_cast<char>(rng());
+    struct Bad {
+        const char* name;
+        std::string bytes;
+    } bad[] = {{"random.docx", noise},
+               {"empty.docx", ""},
+               {"truncated.docx", full.substr(0, full.size() / 2)},
+               {"random.doc", noise},
+               {"random.rtf", noise}};
+    const int starts = app->EngineStarts();
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.name);
+        office_test::WriteFile(tmp / b.name, b.bytes);
+        EXPECT_EQ(Open(tmp / b.name), nullptr);
+        auto next = Open(goodPath);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(MainText(next), "好文档");
+        next->Close();
+    }
+    EXPECT_EQ(app->EngineStarts(), starts);  // refused before the engine could trip over them
 }
 
 TEST_F(OfficeDocuments, PdfAndFormatConversionsWriteFiles) {
-  auto doc = New("转换为PDF");
-  const std::string docx = SaveAs(doc, "c.docx", format::XmlDocument);
-  SaveAsArgs pdf;
-  pdf.FileName = tmp / "c.pdf";
-  pdf.FileFormat = 17;
-  doc->SaveAs(pdf);
-  EXPECT_EQ(office_test::ReadFile(*pdf.FileName).substr(0, 5), "%PDF-");
-  EXPECT_EQ(doc->FullName(), docx);  // a PDF is an export; the document keeps its file
-  const std::string rtf = SaveAs(doc, "c.rtf", format::Rtf);
-  EXPECT_EQ(office_test::ReadFile(rtf).substr(0, 5), "{\\rtf");
-  EXPECT_EQ(doc->FullName(), rtf);
-  doc->Close();
-  EXPECT_THROW(SaveAs(New("x"), "bad.xyz", 99), word::Error);
+    auto doc = New("转换为PDF");
+    const std::string docx = SaveAs(doc, "c.docx", format::XmlDocument);
+    SaveAsArgs pdf;
+    pdf.FileName = tmp / "c.pdf";
+    pdf.FileFormat = 17;
+    doc->SaveAs(pdf);
+    EXPECT_EQ(office_test::ReadFile(*pdf.FileName).substr(0, 5), "%PDF-");
+    EXPECT_EQ(doc->FullName(), docx);  // a PDF is an export; the document keeps its file
+    const std::string rtf = SaveAs(doc, "c.rtf", format::Rtf);
+    EXPECT_EQ(office_test::ReadFile(rtf).substr(0, 5), "{\\rtf");
+    EXPECT_EQ(doc->FullName(), rtf);
+    doc->Close();
+    EXPECT_THROW(SaveAs(New("x"), "bad.xyz", 99), word::Error);
 }
 
 // Replace all: plain with the match flags, wildcards with groups, text boxes through their shapes.
 TEST_F(OfficeDocuments, ReplaceAllInMainTextAndTextBoxes) {
-  auto doc = New("张三和李四。Apple apple APPLE。\r日期2024-05-06，张三");
-  EXPECT_EQ(ReplaceAll(doc, "张三", "王五"), True);
-  EXPECT_EQ(ReplaceAll(doc, "apple", "pear", false, true), True);
-  EXPECT_EQ(ReplaceAll(doc, "([0-9]{4})-([0-9]{2})-([0-9]{2})", "\\1年\\2月\\3日", true), True);
-  EXPECT_EQ(ReplaceAll(doc, "不存在", "x"), False);
-  EXPECT_EQ(MainText(doc), "王五和李四。Apple pear APPLE。\r日期2024年05月06日，王五");
+    auto doc = New("张三和李四。Apple apple APPLE。\r日期2024-05-06，张三");
+    EXPECT_EQ(ReplaceAll(doc, "张三", "王五"), True);
+    EXPECT_EQ(ReplaceAll(doc, "apple", "pear", false, true), True);
+    EXPECT_EQ(ReplaceAll(doc, "([0-9]{4})-([0-9]{2})-([0-9]{2})", "\\1年\\2月\\3日", true), True);
+    EXPECT_EQ(ReplaceAll(doc, "不存在", "x"), False);
+    EXPECT_EQ(MainText(doc), "王五和李四。Apple pear APPLE。\r日期2024年05月06日，王五");
 
-  auto box = doc->Shapes()->AddTextbox(textorientation::Horizontal, 10, 10, 200, 50, nullptr);
-  box->TextFrame()->TextRange()->Text("框内李四");
-  const std::string path = SaveAs(doc, "r.docx", format::XmlDocument);
-  doc->Close();
+    auto box = doc->Shapes()->AddTextbox(textorientation::Horizontal, 10, 10, 200, 50, nullptr);
+    box->TextFrame()->TextRange()->Text("框内李四");
+    const std::string path = SaveAs(doc, "r.docx", format::XmlDocument);
+    doc->Close();
 
-  auto d = Open(path);
-  ASSERT_NE(d, nullptr);
-  EXPECT_EQ(ReplaceAll(d, "李四", "赵六"), True);
-  EXPECT_EQ(MainText(d), "王五和赵六。Apple pear APPLE。\r日期2024年05月06日，王五");
-  int boxes = 0;
-  for (long i = 1; i <= d->Shapes()->Count(); ++i) {
-    auto s = d->Shapes()->Item(i);
-    const long type = s->Type();
-    if ((type == shape::AutoShape || type == shape::Freeform || type == shape::TextBox) && s->TextFrame()->HasText()) {
-      ++boxes;
-      s->Select();
-      auto f = app->Selection()->Find();
-      f->Text("李四");
-      f->Replacement()->Text("赵六");
-      f->Wrap(wrap::Continue);
-      FindExecuteArgs a;
-      a.Replace = replace::All;
-      EXPECT_EQ(f->Execute(a), True);
-      EXPECT_NE(s->TextFrame()->TextRange()->Text().find("框内赵六"), std::string::npos);
+    auto d = Open(path);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(ReplaceAll(d, "李四", "赵六"), True);
+    EXPECT_EQ(MainText(d), "王五和赵六。Apple pear APPLE。\r日期2024年05月06日，王五");
+    int boxes = 0;
+    for (long i = 1; i <= d->Shapes()->Count(); ++i) {
+        auto s = d->Shapes()->Item(i);
+        const long type = s->Type();
+        if ((type == shape::AutoShape || type == shape::Freeform || type == shape::TextBox) &&
+            s->TextFrame()->HasText()) {
+            ++boxes;
+            s->Select();
+            auto f = app->Selection()->Find();
+            f->Text("李四");
+            f->Replacement()->Text("赵六");
+            f->Wrap(wrap::Continue);
+            FindExecuteArgs a;
+            a.Replace = replace::All;
+            EXPECT_EQ(f->Execute(a), True);
+            EXPECT_NE(s->TextFrame()->TextRange()->Text().find("框内赵六"), std::string::npos);
+        }
     }
-  }
-  EXPECT_EQ(boxes, 1);
-  d->Close();
+    EXPECT_EQ(boxes, 1);
+    d->Close();
 }
 
 // Replace over the main text leaves text boxes and headers holding the same word as they were, however many
 // matches the main text has.
 TEST_F(OfficeDocuments, ReplaceAllOfTheMainTextLeavesBoxesAndHeaders) {
-  const auto src = office_test::FixtureDocuments() / "Headers.docx";
-  const auto path = tmp.path() / "headers.docx";
-  std::filesystem::copy_file(src, path);
-  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-  auto doc = Open(path.string());
-  ASSERT_NE(doc, nullptr);
-  doc->Range()->InsertAfter("Section A, Section B, Section C");
-  auto box = doc->Shapes()->AddTextbox(textorientation::Horizontal, 10, 10, 200, 50, nullptr);
-  box->TextFrame()->TextRange()->Text("Section in a box");
-  EXPECT_EQ(ReplaceAll(doc, "Section", "节"), True);
-  const std::string text = MainText(doc);  // the file's own empty paragraphs come first
-  EXPECT_NE(text.find("节 A, 节 B, 节 C"), std::string::npos) << text;
-  EXPECT_EQ(text.find("Section"), std::string::npos) << text;
-  EXPECT_EQ(box->TextFrame()->TextRange()->Text().rfind("Section in a box", 0), 0u);
-  doc->Save();
-  doc->Close();
+    const auto src = office_test::FixtureDocuments() / "Headers.docx";
+    const auto path = tmp.path() / "headers.docx";
+    std::filesystem::copy_file(src, path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    auto doc = Open(path.string());
+    ASSERT_NE(doc, nullptr);
+    doc->Range()->InsertAfter("Section A, Section B, Section C");
+    auto box = doc->Shapes()->AddTextbox(textorientation::Horizontal, 10, 10, 200, 50, nullptr);
+    box->TextFrame()->TextRange()->Text("Section in a box");
+    EXPECT_EQ(ReplaceAll(doc, "Section", "节"), True);
+    const std::string text = MainText(doc);  // the file's own empty paragraphs come first
+    EXPECT_NE(text.find("节 A, 节 B, 节 C"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Section"), std::string::npos) << text;
+    EXPECT_EQ(box->TextFrame()->TextRange()->Text().rfind("Section in a box", 0), 0u);
+    doc->Save();
+    doc->Close();
 
-  // The headers are read from the saved package itself.
-  std::string headers;
-  const std::string cmd = "unzip -p '" + path.string() + "' 'word/header*.xml'";
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) headers.append(buf, n);
-    ::pclose(p);
-  }
-  for (const char* h : {"Section 1", "Section 2", "Section 3"}) EXPECT_NE(headers.find(h), std::string::npos) << h;
-  EXPECT_EQ(headers.find("节"), std::string::npos);
+    // The headers are read from the saved package itself.
+    std::string headers;
+    const std::string cmd = "unzip -p '" + path.string() + "' 'word/header*.xml'";
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) headers.append(buf, n);
+        ::pclose(p);
+    }
+    for (const char* h : {"Section 1", "Section 2", "Section 3"}) EXPECT_NE(headers.find(h), std::string::npos) << h;
+    EXPECT_EQ(headers.find("节"), std::string::npos);
 }
 
 TEST_F(OfficeDocuments, BadWildcardPatternIsAnError) {
-  auto doc = New("text");
-  EXPECT_THROW(ReplaceAll(doc, "([a-z]", "x", true), word::Error);
-  EXPECT_EQ(MainText(doc), "text");
-  doc->Close();
+    auto doc = New("text");
+    EXPECT_THROW(ReplaceAll(doc, "([a-z]", "x", true), word::Error);
+    EXPECT_EQ(MainText(doc), "text");
+    doc->Close();
 }
 
 TEST_F(OfficeDocuments, SelectionMovesAndEditsAsTheRunUsesThem) {
-  auto doc = New("abc\rdef");
-  doc->Activate();
-  auto sel = app->Selection();
-  sel->WholeStory();
-  EXPECT_EQ(sel->Text(), "abc\rdef");
-  EXPECT_EQ(sel->MoveLeft(), 1);  // collapses to the start
-  EXPECT_EQ(sel->Start(), 0);
-  EXPECT_EQ(sel->End(), 0);
-  sel->EndKey(unit::Story);
-  EXPECT_EQ(sel->Start(), 7);
-  // The closing save's touch: a blank typed and taken back leaves the text as it was.
-  sel->MoveRight();
-  sel->MoveLeft();
-  sel->InsertAfter(" ");
-  sel->TypeBackspace();
-  EXPECT_EQ(MainText(doc), "abc\rdef");
-  sel->HomeKey(unit::Story);
-  sel->TypeText("X");
-  EXPECT_EQ(MainText(doc), "Xabc\rdef");
-  EXPECT_EQ(doc->Range()->Characters()->Count(), 9);
-  doc->Close();
+    auto doc = New("abc\rdef");
+    doc->Activate();
+    auto sel = app->Selection();
+    sel->WholeStory();
+    EXPECT_EQ(sel->Text(), "abc\rdef");
+    EXPECT_EQ(sel->MoveLeft(), 1);  // collapses to the start
+    EXPECT_EQ(sel->Start(), 0);
+    EXPECT_EQ(sel->End(), 0);
+    sel->EndKey(unit::Story);
+    EXPECT_EQ(sel->Start(), 7);
+    // The closing save's touch: a blank typed and taken back leaves the text as it was.
+    sel->MoveRight();
+    sel->MoveLeft();
+    sel->InsertAfter(" ");
+    sel->TypeBackspace();
+    EXPECT_EQ(MainText(doc), "abc\rdef");
+    sel->HomeKey(unit::Story);
+    sel->TypeText("X");
+    EXPECT_EQ(MainText(doc), "Xabc\rdef");
+    EXPECT_EQ(doc->Range()->Characters()->Count(), 9);
+    doc->Close();
 }
 
 TEST_F(OfficeDocuments, ProtectionRoundTripsAndWrongPasswordNeverUnprotects) {
-  const auto fx = office_test::FixtureDocuments();
-  std::filesystem::copy_file(fx / "protected_sample.docx", tmp / "protected.docx");
-  std::filesystem::permissions(tmp / "protected.docx", std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::add);
-  auto p = Open(tmp / "protected.docx");
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->ProtectionType(), protection::AllowOnlyReading);
-  EXPECT_THROW(p->Unprotect(std::string("wrong")), word::Error);
-  EXPECT_EQ(p->ProtectionType(), protection::AllowOnlyReading);
-  p->Close();
+    const auto fx = office_test::FixtureDocuments();
+    std::filesystem::copy_file(fx / "protected_sample.docx", tmp / "protected.docx");
+    std::filesystem::permissions(tmp / "protected.docx", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    auto p = Open(tmp / "protected.docx");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->ProtectionType(), protection::AllowOnlyReading);
+    EXPECT_THROW(p->Unprotect(std::string("wrong")), word::Error);
+    EXPECT_EQ(p->ProtectionType(), protection::AllowOnlyReading);
+    p->Close();
 
-  auto doc = New("受保护");
-  ProtectArgs a;
-  a.Type = protection::AllowOnlyComments;
-  doc->Protect(a);
-  EXPECT_EQ(doc->ProtectionType(), protection::AllowOnlyComments);
-  EXPECT_THROW(doc->Protect(a), word::Error);  // already protected
-  const std::string path = SaveAs(doc, "prot.docx", format::XmlDocument);
-  doc->Close();
-  auto back = Open(path);
-  ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->ProtectionType(), protection::AllowOnlyComments);
-  back->Unprotect(std::string());
-  EXPECT_EQ(back->ProtectionType(), protection::None);
-  back->Save();
-  back->Close();
-  auto open = Open(path);
-  ASSERT_NE(open, nullptr);
-  EXPECT_EQ(open->ProtectionType(), protection::None);
-  open->Close();
+    auto doc = New("受保护");
+    ProtectArgs a;
+    a.Type = protection::AllowOnlyComments;
+    doc->Protect(a);
+    EXPECT_EQ(doc->ProtectionType(), protection::AllowOnlyComments);
+    EXPECT_THROW(doc->Protect(a), word::Error);  // already protected
+    const std::string path = SaveAs(doc, "prot.docx", format::XmlDocument);
+    doc->Close();
+    auto back = Open(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ProtectionType(), protection::AllowOnlyComments);
+    back->Unprotect(std::string());
+    EXPECT_EQ(back->ProtectionType(), protection::None);
+    back->Save();
+    back->Close();
+    auto open = Open(path);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->ProtectionType(), protection::None);
+    open->Close();
 }
 
 TEST_F(OfficeDocuments, ReadOnlyRecommendedRoundTrips) {
-  auto doc = New("建议只读");
-  EXPECT_EQ(doc->ReadOnlyRecommended(), False);
-  doc->ReadOnlyRecommended(True);
-  const std::string path = SaveAs(doc, "ro.docx", format::XmlDocument);
-  doc->Close();
-  auto back = Open(path);
-  ASSERT_NE(back, nullptr);
-  EXPECT_EQ(back->ReadOnlyRecommended(), True);
-  back->Close();
+    auto doc = New("建议只读");
+    EXPECT_EQ(doc->ReadOnlyRecommended(), False);
+    doc->ReadOnlyRecommended(True);
+    const std::string path = SaveAs(doc, "ro.docx", format::XmlDocument);
+    doc->Close();
+    auto back = Open(path);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->ReadOnlyRecommended(), True);
+    back->Close();
 }
 
 // The shared real-world files: those that open give their text; the encrypted ones need their password.
 TEST_F(OfficeDocuments, SharedFixturesOpenOrFailCleanly) {
-  const auto shared = office_test::FixtureDocuments();
-  ASSERT_TRUE(std::filesystem::exists(shared)) << shared;
-  // Worked on as the run works on documents: writable copies in a writable folder.
-  const auto fx = tmp.path() / "fixtures";
-  std::filesystem::create_directories(fx);
-  for (const auto& e : std::filesystem::directory_iterator(shared)) {
-    // Only the documents: a lock file someone left beside them is not part of the set.
-    if (!e.is_regular_file() || e.path().filename().string().front() == '.') continue;
-    std::filesystem::copy_file(e.path(), fx / e.path().filename());
-    std::filesystem::permissions(fx / e.path().filename(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
-  }
-  for (const char* name : {"DiffFirstPageHeadFoot.doc", "DiffFirstPageHeadFoot.docx", "SimpleHeadThreeColFoot.doc",
-                           "HeaderFooterUnicode.docx", "Headers.docx", "headerPic.docx", "header_image.doc",
-                           "watermark.doc", "hyperlink.doc", "FieldCodes.docx",
-                           "documentProperties.doc", "documentProperties.docx", "simple-table.doc",
-                           "pictures_escher.doc", "Word95.doc", "empty.doc", "SimpleMacro.docm",
-                           "protected_sample.docx", "documentProtection_readonly_no_password.docx",
-                           "zero-length.docx"}) {
-    SCOPED_TRACE(name);
-    auto d = Open((fx / name).string());
-    ASSERT_NE(d, nullptr);
+    const auto shared = office_test::FixtureDocuments();
+    ASSERT_TRUE(std::filesystem::exists(shared)) << shared;
+    // Worked on as the run works on documents: writable copies in a writable folder.
+    const auto fx = tmp.path() / "fixtures";
+    std::filesystem::create_directories(fx);
+    for (const auto& e : std::filesystem::directory_iterator(shared)) {
+        // Only the documents: a lock file someone left beside them is not part of the set.
+        if (!e.is_regular_file() || e.path().filename().string().front() == '.') continue;
+        std::filesystem::copy_file(e.path(), fx / e.path().filename());
+        std::filesystem::permissions(fx / e.path().filename(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
+    for (const char* name : {"DiffFirstPageHeadFoot.doc",
+                             "DiffFirstPageHeadFoot.docx",
+                             "SimpleHeadThreeColFoot.doc",
+                             "HeaderFooterUnicode.docx",
+                             "Headers.docx",
+                             "headerPic.docx",
+                             "header_image.doc",
+                             "watermark.doc",
+                             "hyperlink.doc",
+                             "FieldCodes.docx",
+                             "documentProperties.doc",
+                             "documentProperties.docx",
+                             "simple-table.doc",
+                             "pictures_escher.doc",
+                             "Word95.doc",
+                             "empty.doc",
+                             "SimpleMacro.docm",
+                             "protected_sample.docx",
+                             "documentProtection_readonly_no_password.docx",
+                             "zero-length.docx"}) {
+        SCOPED_TRACE(name);
+        auto d = Open((fx / name).string());
+        ASSERT_NE(d, nullptr);
+        try {
+            d->Range()->Text();
+        } catch (const word::EngineLost& e) {
+            // The engine itself may fall over on a file: that document is lost, and the loop goes on with the next
+            // file on a new engine.
+            ::testing::Test::RecordProperty(std::string("engine_lost_on_") + name, "yes");
+        }
+        d->Close();
+    }
+    // The engine falls over on this one at times, in the load or in reading its text: either way the document
+    // is lost cleanly and the next one opens.
     try {
-      d->Range()->Text();
-    } catch (const word::EngineLost& e) {
-      // The engine itself may fall over on a file: that document is lost, and the loop goes on with the next
-      // file on a new engine.
-      ::testing::Test::RecordProperty(std::string("engine_lost_on_") + name, "yes");
+        if (auto d = Open((fx / "test-fields.doc").string())) {
+            d->Range()->Text();
+            d->Close();
+        }
+    } catch (const word::EngineLost&) {
+    } catch (const word::Error& e) {
+        // The load itself took the engine down: reported as such, never tried again.
+        EXPECT_EQ(e.Number(), word::errnum::EngineGone) << e.Description();
     }
-    d->Close();
-  }
-  // The engine falls over on this one at times, in the load or in reading its text: either way the document
-  // is lost cleanly and the next one opens.
-  try {
-    if (auto d = Open((fx / "test-fields.doc").string())) {
-      d->Range()->Text();
-      d->Close();
-    }
-  } catch (const word::EngineLost&) {
-  } catch (const word::Error& e) {
-    // The load itself took the engine down: reported as such, never tried again.
-    EXPECT_EQ(e.Number(), word::errnum::EngineGone) << e.Description();
-  }
-  auto after = Open((fx / "hyperlink.doc").string());
-  ASSERT_NE(after, nullptr);
-  EXPECT_FALSE(MainText(after).empty());
-  after->Close();
+    auto after = Open((fx / "hyperlink.doc").string());
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(MainText(after).empty());
+    after->Close();
 
-  for (const char* name : {"PasswordProtected.doc", "password_password_cryptoapi.doc",
-                           "bug53475-password-is-pass.docx", "ExternalEntityInText.docx"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(Open((fx / name).string()), nullptr);
-  }
-  EXPECT_EQ(Open((fx / "password_password_cryptoapi.doc").string(), "wrong"), nullptr);
-  auto cryptoapi = Open((fx / "password_password_cryptoapi.doc").string(), "password");
-  ASSERT_NE(cryptoapi, nullptr);
-  EXPECT_FALSE(MainText(cryptoapi).empty());
-  cryptoapi->Close();
+    for (const char* name : {"PasswordProtected.doc", "password_password_cryptoapi.doc",
+                             "bug53475-password-is-pass.docx", "ExternalEntityInText.docx"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Open((fx / name).string()), nullptr);
+    }
+    EXPECT_EQ(Open((fx / "password_password_cryptoapi.doc").string(), "wrong"), nullptr);
+    auto cryptoapi = Open((fx / "password_password_cryptoapi.doc").string(), "password");
+    ASSERT_NE(cryptoapi, nullptr);
+    EXPECT_FALSE(MainText(cryptoapi).empty());
+    cryptoapi->Close();
 }
 
 TEST_F(OfficeDocuments, MembersNotMappedSayWhich) {
-  auto doc = New("x");
-  try {
-    doc->Sections()->Item(1)->Headers()->Item(1)->Shapes();
-    FAIL();
-  } catch (const word::Error& e) {
-    EXPECT_NE(std::string(e.what()).find("HeaderFooter.Shapes"), std::string::npos);
-  }
-  // A file that is not there is an error, never a silent no-op that leaves the document as it was.
-  doc->Activate();
-  InsertFileArgs a;
-  a.FileName = "/nonexistent/插入.docx";
-  EXPECT_THROW(app->Selection()->InsertFile(a), word::Error);
-  EXPECT_EQ(MainText(doc), "x");
-  doc->Close();
+    auto doc = New("x");
+    try {
+        doc->Sections()->Item(1)->Headers()->Item(1)->Shapes();
+        FAIL();
+    } catch (const word::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("HeaderFooter.Shapes"), std::string::npos);
+    }
+    // A file that is not there is an error, never a silent no-op that leaves the document as it was.
+    doc->Activate();
+    InsertFileArgs a;
+    a.FileName = "/nonexistent/插入.docx";
+    EXPECT_THROW(app->Selection()->InsertFile(a), word::Error);
+    EXPECT_EQ(MainText(doc), "x");
+    doc->Close();
 }
 
 }  // namespace
@@ -465,148 +483,153 @@ class OfficeFewerCalls : public OfficeDocuments {};
 // left to the engine's one call, and whether its main text anchors a drawing whether there are shapes to count:
 // a package with any such text or drawing says so.
 TEST_F(OfficeFewerCalls, PackagesTellWhatStandsBesideTheirMainText) {
-  const std::string body = SaveAs(New("只有正文 Apple"), "正文.docx", format::XmlDocument);
-  auto boxed = New("正文 Apple");
-  boxed->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60)->TextFrame()->TextRange()->Text("框 Apple");
-  const std::string box = SaveAs(boxed, "文本框.docx", format::XmlDocument);
-  struct Case {
-    std::string path;
-    bool may;
-    int drawings;  // -1: not looked for once the text beside the main text was found
-  };
-  const std::string fixtures = office_test::FixtureDocuments().string();
-  const Case cases[] = {
-      {body, false, false},
-      {box, true, true},
-      {fixtures + "/Headers.docx", true, -1},
-      {fixtures + "/HeaderFooterUnicode.docx", true, -1},
-      {fixtures + "/DiffFirstPageHeadFoot.docx", true, -1},
-      {tmp / "none.docx", true, true},  // no package at all: assumed
-      {testing_support::HandMadeDocx(tmp / "正文手写.docx", testing_support::Para("正文 Apple")), false, false},
-      {testing_support::HandMadeDocx(tmp / "图片.docx", "<w:p><w:r><w:drawing/></w:r></w:p>"), false, true},
-      {testing_support::HandMadeDocx(tmp / "删除.docx",
-                                     testing_support::Para("留下") +
-                                         "<w:p><w:del w:id=\"1\" w:author=\"a\"><w:r><w:delText>删掉 Apple</w:delText>"
-                                         "</w:r></w:del></w:p>"),
-       true, false},  // the search reads deleted text too
-      {testing_support::HandMadeDocx(tmp / "浮动表格.docx",
-                                     "<w:tbl><w:tblPr><w:tblpPr w:tblpX=\"2000\" w:tblpY=\"2000\"/></w:tblPr>"
-                                     "<w:tr><w:tc>" + testing_support::Para("表内 Apple") + "</w:tc></w:tr></w:tbl>" +
-                                         testing_support::Para("正文")),
-       true, false},
-  };
-  for (const Case& c : cases) {
-    const office::PackageText t = office::ScanPackageText(c.path);
-    EXPECT_EQ(t.textBesideBody, c.may) << c.path;
-    if (c.drawings >= 0) EXPECT_EQ(t.drawings, c.drawings == 1) << c.path;
-  }
+    const std::string body = SaveAs(New("只有正文 Apple"), "正文.docx", format::XmlDocument);
+    auto boxed = New("正文 Apple");
+    boxed->Shapes()
+        ->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60)
+        ->TextFrame()
+        ->TextRange()
+        ->Text("框 Apple");
+    const std::string box = SaveAs(boxed, "文本框.docx", format::XmlDocument);
+    struct Case {
+        std::string path;
+        bool may;
+        int drawings;  // -1: not looked for once the text beside the main text was found
+    };
+    const std::string fixtures = office_test::FixtureDocuments().string();
+    const Case cases[] = {
+        {body, false, false},
+        {box, true, true},
+        {fixtures + "/Headers.docx", true, -1},
+        {fixtures + "/HeaderFooterUnicode.docx", true, -1},
+        {fixtures + "/DiffFirstPageHeadFoot.docx", true, -1},
+        {tmp / "none.docx", true, true},  // no package at all: assumed
+        {testing_support::HandMadeDocx(tmp / "正文手写.docx", testing_support::Para("正文 Apple")), false, false},
+        {testing_support::HandMadeDocx(tmp / "图片.docx", "<w:p><w:r><w:drawing/></w:r></w:p>"), false, true},
+        {testing_support::HandMadeDocx(
+             tmp / "删除.docx", testing_support::Para("留下") +
+                                    "<w:p><w:del w:id=\"1\" w:author=\"a\"><w:r><w:delText>删掉 Apple</w:delText>"
+                                    "</w:r></w:del></w:p>"),
+         true, false},  // the search reads deleted text too
+        {testing_support::HandMadeDocx(tmp / "浮动表格.docx",
+                                       "<w:tbl><w:tblPr><w:tblpPr w:tblpX=\"2000\" w:tblpY=\"2000\"/></w:tblPr>"
+                                       "<w:tr><w:tc>" +
+                                           testing_support::Para("表内 Apple") + "</w:tc></w:tr></w:tbl>" +
+                                           testing_support::Para("正文")),
+         true, false},
+    };
+    for (const Case& c : cases) {
+        const office::PackageText t = office::ScanPackageText(c.path);
+        EXPECT_EQ(t.textBesideBody, c.may) << c.path;
+        if (c.drawings >= 0) EXPECT_EQ(t.drawings, c.drawings == 1) << c.path;
+    }
 }
 
 // Shapes counted without the engine where the package shows the main text anchors none; counted by the
 // engine once one may have been added.
 TEST_F(OfficeFewerCalls, ShapesCountedByTheEngineOnlyWhereThereMayBeSome) {
-  const std::string body = SaveAs(New("正文"), "正文.docx", format::XmlDocument);
-  auto boxed = New("正文");
-  boxed->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60)->TextFrame()->TextRange()->Text("框");
-  const std::string box = SaveAs(boxed, "文本框.docx", format::XmlDocument);
-  app->Documents()->Item(2)->Close(savechanges::DoNotSave);
-  app->Documents()->Item(1)->Close(savechanges::DoNotSave);
-  auto plain = Open(body);
-  ASSERT_TRUE(plain);
-  const std::uint64_t trips = app->EngineRoundTrips();
-  EXPECT_EQ(plain->Shapes()->Count(), 0);
-  EXPECT_EQ(app->EngineRoundTrips(), trips);
-  plain->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60);
-  EXPECT_EQ(plain->Shapes()->Count(), 1);
-  auto withBox = Open(box);
-  ASSERT_TRUE(withBox);
-  EXPECT_EQ(withBox->Shapes()->Count(), 1);
+    const std::string body = SaveAs(New("正文"), "正文.docx", format::XmlDocument);
+    auto boxed = New("正文");
+    boxed->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60)->TextFrame()->TextRange()->Text("框");
+    const std::string box = SaveAs(boxed, "文本框.docx", format::XmlDocument);
+    app->Documents()->Item(2)->Close(savechanges::DoNotSave);
+    app->Documents()->Item(1)->Close(savechanges::DoNotSave);
+    auto plain = Open(body);
+    ASSERT_TRUE(plain);
+    const std::uint64_t trips = app->EngineRoundTrips();
+    EXPECT_EQ(plain->Shapes()->Count(), 0);
+    EXPECT_EQ(app->EngineRoundTrips(), trips);
+    plain->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60);
+    EXPECT_EQ(plain->Shapes()->Count(), 1);
+    auto withBox = Open(box);
+    ASSERT_TRUE(withBox);
+    EXPECT_EQ(withBox->Shapes()->Count(), 1);
 }
 
 // A document that had nothing outside its main text when loaded gets a text box: a replace over the main text
 // leaves the box alone, as it does in any document with a box.
 TEST_F(OfficeFewerCalls, TextAddedOutsideTheMainTextAfterTheLoadIsLeftAlone) {
-  const std::string path = SaveAs(New("正文 Apple"), "正文.docx", format::XmlDocument);
-  auto doc = Open(path);
-  ASSERT_TRUE(doc);
-  doc->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60)->TextFrame()->TextRange()->Text("框 Apple");
-  EXPECT_EQ(ReplaceAll(doc, "Apple", "Pear"), True);
-  EXPECT_EQ(MainText(doc), "正文 Pear");
-  std::string boxText = doc->Shapes()->Item(1)->TextFrame()->TextRange()->Text();
-  if (!boxText.empty() && boxText.back() == '\r') boxText.pop_back();
-  EXPECT_EQ(boxText, "框 Apple");
+    const std::string path = SaveAs(New("正文 Apple"), "正文.docx", format::XmlDocument);
+    auto doc = Open(path);
+    ASSERT_TRUE(doc);
+    doc->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60)->TextFrame()->TextRange()->Text("框 Apple");
+    EXPECT_EQ(ReplaceAll(doc, "Apple", "Pear"), True);
+    EXPECT_EQ(MainText(doc), "正文 Pear");
+    std::string boxText = doc->Shapes()->Item(1)->TextFrame()->TextRange()->Text();
+    if (!boxText.empty() && boxText.back() == '\r') boxText.pop_back();
+    EXPECT_EQ(boxText, "框 Apple");
 }
 
 // Marked changed without a call to the engine: the save in place writes all the same, and Saved reads it back.
 TEST_F(OfficeFewerCalls, MarkedChangedIsSavedWithoutAnEdit) {
-  const std::string path = SaveAs(New("正文"), "标记.docx", format::XmlDocument);
-  app->Documents()->Item(1)->Close(savechanges::DoNotSave);
-  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
-  std::filesystem::last_write_time(path, old);
-  auto doc = Open(path);
-  ASSERT_TRUE(doc);
-  EXPECT_EQ(doc->Saved(), True);
-  const std::uint64_t trips = app->EngineRoundTrips();
-  doc->Saved(False);
-  EXPECT_EQ(app->EngineRoundTrips(), trips);
-  EXPECT_EQ(doc->Saved(), False);
-  doc->Save();
-  EXPECT_EQ(doc->Saved(), True);
-  EXPECT_GT(std::filesystem::last_write_time(path), old);
-  doc->Saved(False);
-  doc->Saved(True);
-  EXPECT_EQ(doc->Saved(), True);
+    const std::string path = SaveAs(New("正文"), "标记.docx", format::XmlDocument);
+    app->Documents()->Item(1)->Close(savechanges::DoNotSave);
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    std::filesystem::last_write_time(path, old);
+    auto doc = Open(path);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Saved(), True);
+    const std::uint64_t trips = app->EngineRoundTrips();
+    doc->Saved(False);
+    EXPECT_EQ(app->EngineRoundTrips(), trips);
+    EXPECT_EQ(doc->Saved(), False);
+    doc->Save();
+    EXPECT_EQ(doc->Saved(), True);
+    EXPECT_GT(std::filesystem::last_write_time(path), old);
+    doc->Saved(False);
+    doc->Saved(True);
+    EXPECT_EQ(doc->Saved(), True);
 }
 
 // The protection members read the document once; a protection set or lifted afterwards is read again.
 TEST_F(OfficeFewerCalls, ProtectionReadOnceAndAgainAfterAChange) {
-  const std::string path = SaveAs(New("正文"), "保护.docx", format::XmlDocument);
-  app->Documents()->Item(1)->Close(savechanges::DoNotSave);
-  auto doc = Open(path);
-  ASSERT_TRUE(doc);
-  EXPECT_EQ(doc->ProtectionType(), protection::None);
-  const std::uint64_t trips = app->EngineRoundTrips();
-  EXPECT_EQ(doc->ProtectionType(), protection::None);
-  EXPECT_EQ(doc->ReadOnlyRecommended(), False);
-  EXPECT_EQ(app->EngineRoundTrips(), trips);
-  ProtectArgs p;
-  p.Type = protection::AllowOnlyFormFields;
-  p.Password = "pw";
-  doc->Protect(p);
-  EXPECT_EQ(doc->ProtectionType(), protection::AllowOnlyFormFields);
-  doc->Unprotect("pw");
-  EXPECT_EQ(doc->ProtectionType(), protection::None);
-  doc->ReadOnlyRecommended(True);
-  EXPECT_EQ(doc->ReadOnlyRecommended(), True);
+    const std::string path = SaveAs(New("正文"), "保护.docx", format::XmlDocument);
+    app->Documents()->Item(1)->Close(savechanges::DoNotSave);
+    auto doc = Open(path);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->ProtectionType(), protection::None);
+    const std::uint64_t trips = app->EngineRoundTrips();
+    EXPECT_EQ(doc->ProtectionType(), protection::None);
+    EXPECT_EQ(doc->ReadOnlyRecommended(), False);
+    EXPECT_EQ(app->EngineRoundTrips(), trips);
+    ProtectArgs p;
+    p.Type = protection::AllowOnlyFormFields;
+    p.Password = "pw";
+    doc->Protect(p);
+    EXPECT_EQ(doc->ProtectionType(), protection::AllowOnlyFormFields);
+    doc->Unprotect("pw");
+    EXPECT_EQ(doc->ProtectionType(), protection::None);
+    doc->ReadOnlyRecommended(True);
+    EXPECT_EQ(doc->ReadOnlyRecommended(), True);
 }
 
 // The selection is made only when a member needs it; until then it stands at the start of the main text.
 // HomeKey and EndKey work out how far they moved only when that is read.
 TEST_F(OfficeFewerCalls, SelectionMadeWhenNeededAndMovesCountedWhenRead) {
-  const std::string path = SaveAs(New("一二三四五\r第二段"), "选区.docx", format::XmlDocument);
-  app->Documents()->Item(1)->Close(savechanges::DoNotSave);
-  auto doc = Open(path);
-  ASSERT_TRUE(doc);
-  auto sel = app->Selection();
-  const std::uint64_t trips = app->EngineRoundTrips();
-  EXPECT_EQ(sel->MoveLeft(), 0);
-  EXPECT_EQ(static_cast<long>(sel->HomeKey(unit::Story)), 0);
-  EXPECT_EQ(app->EngineRoundTrips(), trips);
-  EXPECT_EQ(sel->Start(), 0);
-  EXPECT_EQ(sel->MoveRight(unit::Character, 3), 3);
-  const std::uint64_t before = app->EngineRoundTrips();
-  sel->HomeKey(unit::Story);  // not read: no count asked of the engine
-  const std::uint64_t unread = app->EngineRoundTrips() - before;
-  EXPECT_EQ(sel->Start(), 0);
-  sel->MoveRight(unit::Character, 3);
-  const std::uint64_t from = app->EngineRoundTrips();
-  const word::Moved moved = sel->HomeKey(unit::Story);
-  EXPECT_EQ(app->EngineRoundTrips() - from, unread);
-  EXPECT_EQ(static_cast<long>(moved), 3);
-  EXPECT_GT(app->EngineRoundTrips() - from, unread);
-  EXPECT_EQ(static_cast<long>(sel->EndKey(unit::Line)), 5);
-  EXPECT_EQ(sel->Start(), 5);
-  EXPECT_THROW(sel->HomeKey(unit::Word), word::Error);
+    const std::string path = SaveAs(New("一二三四五\r第二段"), "选区.docx", format::XmlDocument);
+    app->Documents()->Item(1)->Close(savechanges::DoNotSave);
+    auto doc = Open(path);
+    ASSERT_TRUE(doc);
+    auto sel = app->Selection();
+    const std::uint64_t trips = app->EngineRoundTrips();
+    EXPECT_EQ(sel->MoveLeft(), 0);
+    EXPECT_EQ(static_cast<long>(sel->HomeKey(unit::Story)), 0);
+    EXPECT_EQ(app->EngineRoundTrips(), trips);
+    EXPECT_EQ(sel->Start(), 0);
+    EXPECT_EQ(sel->MoveRight(unit::Character, 3), 3);
+    const std::uint64_t before = app->EngineRoundTrips();
+    sel->HomeKey(unit::Story);  // not read: no count asked of the engine
+    const std::uint64_t unread = app->EngineRoundTrips() - before;
+    EXPECT_EQ(sel->Start(), 0);
+    sel->MoveRight(unit::Character, 3);
+    const std::uint64_t from = app->EngineRoundTrips();
+    const word::Moved moved = sel->HomeKey(unit::Story);
+    EXPECT_EQ(app->EngineRoundTrips() - from, unread);
+    EXPECT_EQ(static_cast<long>(moved), 3);
+    EXPECT_GT(app->EngineRoundTrips() - from, unread);
+    EXPECT_EQ(static_cast<long>(sel->EndKey(unit::Line)), 5);
+    EXPECT_EQ(sel->Start(), 5);
+    EXPECT_THROW(sel->HomeKey(unit::Word), word::Error);
 }
 
 }  // namespace

@@ -17,239 +17,237 @@
 namespace {
 
 using namespace word;
+using office_test::TempFolder;
 using word::office::OfficeApplication;
 using word::office::OfficeConfig;
-using office_test::TempFolder;
 
 // A small .docx made through the engine itself.
 std::string MakeDocx(const std::shared_ptr<Application>& app, const std::string& path, const std::string& text) {
-  auto doc = app->Documents()->Add();
-  doc->Range()->InsertAfter(text);
-  SaveAsArgs a;
-  a.FileName = path;
-  a.FileFormat = format::XmlDocument;
-  doc->SaveAs(a);
-  doc->Close(savechanges::DoNotSave);
-  return path;
+    auto doc = app->Documents()->Add();
+    doc->Range()->InsertAfter(text);
+    SaveAsArgs a;
+    a.FileName = path;
+    a.FileFormat = format::XmlDocument;
+    doc->SaveAs(a);
+    doc->Close(savechanges::DoNotSave);
+    return path;
 }
 
 Ptr<Document> Open(const std::shared_ptr<Application>& app, const std::string& path) {
-  OpenArgs a;
-  a.FileName = path;
-  a.ReadOnly = False;
-  a.PasswordDocument = "358";  // the dummy password the run passes when none is given
-  a.Visible = False;
-  return app->Documents()->Open(a);
+    OpenArgs a;
+    a.FileName = path;
+    a.ReadOnly = False;
+    a.PasswordDocument = "358";  // the dummy password the run passes when none is given
+    a.Visible = False;
+    return app->Documents()->Open(a);
 }
 
 std::string MainText(const Ptr<Document>& doc) {
-  std::string t = doc->Range()->Text();
-  if (!t.empty() && t.back() == '\r') t.pop_back();
-  return t;
+    std::string t = doc->Range()->Text();
+    if (!t.empty() && t.back() == '\r') t.pop_back();
+    return t;
 }
 
 TEST(OfficeEngine, StartsRegisteredPrivateEngineAndQuitEndsIt) {
-  TempFolder tmp;
-  platform::EngineRegistry registry(tmp.path() / "registry");
-  OfficeConfig c;
-  c.registry = &registry;
-  auto app = OfficeApplication::Create(c);
-  const pid_t pid = app->EnginePid();
-  ASSERT_GT(pid, 0);
-  EXPECT_TRUE(office_test::ProcessAlive(pid));
-  const auto listed = registry.List();
-  ASSERT_EQ(listed.size(), 1u);
-  EXPECT_EQ(listed[0].pid, pid);
-  EXPECT_TRUE(platform::IsSameProcess(listed[0]));
-  EXPECT_GE(std::stod(app->Version()), 12.0);
+    TempFolder tmp;
+    platform::EngineRegistry registry(tmp.path() / "registry");
+    OfficeConfig c;
+    c.registry = &registry;
+    auto app = OfficeApplication::Create(c);
+    const pid_t pid = app->EnginePid();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(office_test::ProcessAlive(pid));
+    const auto listed = registry.List();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].pid, pid);
+    EXPECT_TRUE(platform::IsSameProcess(listed[0]));
+    EXPECT_GE(std::stod(app->Version()), 12.0);
 
-  app->Quit(savechanges::DoNotSave);
-  EXPECT_FALSE(office_test::ProcessAlive(pid));
-  EXPECT_TRUE(registry.List().empty());
+    app->Quit(savechanges::DoNotSave);
+    EXPECT_FALSE(office_test::ProcessAlive(pid));
+    EXPECT_TRUE(registry.List().empty());
 }
 
 // The tests' engines register in the test build's own runtime folder, never in the user's registry.
 TEST(OfficeEngine, TestEnginesRegisterInTheTestsOwnRuntimeFolder) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const char* binary = std::getenv("ORVANTA_BINARY_DIR");
-  ASSERT_NE(runtime, nullptr);
-  ASSERT_NE(binary, nullptr);
-  EXPECT_EQ(std::filesystem::path(runtime), std::filesystem::path(binary) / "office_test_runtime");
-  auto app = OfficeApplication::Create();
-  platform::EngineRegistry registry;
-  EXPECT_EQ(registry.folder(), std::filesystem::path(runtime) / "orvanta");
-  bool listed = false;
-  for (const auto& p : registry.List()) listed |= p.pid == app->EnginePid();
-  EXPECT_TRUE(listed);
-  app->Quit();
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* binary = std::getenv("ORVANTA_BINARY_DIR");
+    ASSERT_NE(runtime, nullptr);
+    ASSERT_NE(binary, nullptr);
+    EXPECT_EQ(std::filesystem::path(runtime), std::filesystem::path(binary) / "office_test_runtime");
+    auto app = OfficeApplication::Create();
+    platform::EngineRegistry registry;
+    EXPECT_EQ(registry.folder(), std::filesystem::path(runtime) / "orvanta");
+    bool listed = false;
+    for (const auto& p : registry.List()) listed |= p.pid == app->EnginePid();
+    EXPECT_TRUE(listed);
+    app->Quit();
 }
 
 TEST(OfficeEngine, EngineThatCannotStartIsEngineLost) {
-  TempFolder tmp;
-  OfficeConfig c;
-  c.programDir = tmp.path();  // no soffice.bin here
-  EXPECT_THROW(OfficeApplication::Create(c), word::EngineLost);
+    TempFolder tmp;
+    OfficeConfig c;
+    c.programDir = tmp.path();  // no soffice.bin here
+    EXPECT_THROW(OfficeApplication::Create(c), word::EngineLost);
 }
 
 // An engine stopped with SIGSTOP hangs the call in hand: the watchdog ends it, that document is lost with one
 // error, and the next document gets a new engine.
 TEST(OfficeEngine, WatchdogRecoversFromHungEngine) {
-  TempFolder tmp;
-  auto app = OfficeApplication::Create();
-  const std::string a = MakeDocx(app, tmp / "a.docx", "甲文档 alpha");
-  const std::string b = MakeDocx(app, tmp / "b.docx", "乙文档 beta");
-  auto doc = Open(app, a);
-  ASSERT_NE(doc, nullptr);
-  app->SetCallTimeout(std::chrono::seconds(3));
-  const pid_t hung = app->EnginePid();
-  ASSERT_EQ(::kill(hung, SIGSTOP), 0);
+    TempFolder tmp;
+    auto app = OfficeApplication::Create();
+    const std::string a = MakeDocx(app, tmp / "a.docx", "甲文档 alpha");
+    const std::string b = MakeDocx(app, tmp / "b.docx", "乙文档 beta");
+    auto doc = Open(app, a);
+    ASSERT_NE(doc, nullptr);
+    app->SetCallTimeout(std::chrono::seconds(3));
+    const pid_t hung = app->EnginePid();
+    ASSERT_EQ(::kill(hung, SIGSTOP), 0);
 
-  const auto t0 = std::chrono::steady_clock::now();
-  try {
-    doc->Range()->Text();
-    FAIL() << "a call to a stopped engine returned";
-  } catch (const word::EngineLost&) {
-  }
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
-  EXPECT_FALSE(office_test::ProcessAlive(hung));
-  EXPECT_NO_THROW(doc->Close(savechanges::DoNotSave));  // nothing left to close
+    const auto t0 = std::chrono::steady_clock::now();
+    try {
+        doc->Range()->Text();
+        FAIL() << "a call to a stopped engine returned";
+    } catch (const word::EngineLost&) {}
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+    EXPECT_FALSE(office_test::ProcessAlive(hung));
+    EXPECT_NO_THROW(doc->Close(savechanges::DoNotSave));  // nothing left to close
 
-  auto next = Open(app, b);
-  ASSERT_NE(next, nullptr);
-  EXPECT_NE(app->EnginePid(), hung);
-  EXPECT_EQ(MainText(next), "乙文档 beta");
-  next->Close();
-  app->Quit();
+    auto next = Open(app, b);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(app->EnginePid(), hung);
+    EXPECT_EQ(MainText(next), "乙文档 beta");
+    next->Close();
+    app->Quit();
 }
 
 TEST(OfficeEngine, KilledEngineIsStartedAgainForNextDocument) {
-  TempFolder tmp;
-  auto app = OfficeApplication::Create();
-  const std::string a = MakeDocx(app, tmp / "a.docx", "first");
-  auto doc = Open(app, a);
-  ASSERT_NE(doc, nullptr);
-  const pid_t killed = app->EnginePid();
-  const int starts = app->EngineStarts();
-  ::kill(killed, SIGKILL);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    TempFolder tmp;
+    auto app = OfficeApplication::Create();
+    const std::string a = MakeDocx(app, tmp / "a.docx", "first");
+    auto doc = Open(app, a);
+    ASSERT_NE(doc, nullptr);
+    const pid_t killed = app->EnginePid();
+    const int starts = app->EngineStarts();
+    ::kill(killed, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-  try {
-    doc->Range()->InsertAfter(" more");
-    FAIL() << "a call to a killed engine succeeded";
-  } catch (const word::EngineLost&) {
-  }
-  // The document in hand was not saved: its file is as before.
-  auto again = Open(app, a);
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(MainText(again), "first");
-  EXPECT_EQ(app->EngineStarts(), starts + 1);
-  EXPECT_NE(app->EnginePid(), killed);
-  again->Close();
-  app->Quit();
+    try {
+        doc->Range()->InsertAfter(" more");
+        FAIL() << "a call to a killed engine succeeded";
+    } catch (const word::EngineLost&) {}
+    // The document in hand was not saved: its file is as before.
+    auto again = Open(app, a);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(MainText(again), "first");
+    EXPECT_EQ(app->EngineStarts(), starts + 1);
+    EXPECT_NE(app->EnginePid(), killed);
+    again->Close();
+    app->Quit();
 }
 
 // A killed engine leaves nothing behind: no lock file beside the open document, no temporary folder.
 TEST(OfficeEngine, KilledEngineLeavesNoLockFileAndNoTemporaryFolder) {
-  TempFolder tmp;
-  OfficeConfig c;
-  c.cacheFolder = tmp.path() / "cache";
-  auto app = OfficeApplication::Create(c);
-  const std::string a = MakeDocx(app, tmp / "a.docx", "first");
-  auto doc = Open(app, a);
-  ASSERT_NE(doc, nullptr);
-  const std::filesystem::path lock = tmp.path() / ".~lock.a.docx#";
-  ASSERT_TRUE(std::filesystem::exists(lock));
-  auto tempFolders = [&] {
-    int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(c.cacheFolder))
-      if (e.path().filename().string().ends_with("-tmp")) ++n;
-    return n;
-  };
-  ASSERT_EQ(tempFolders(), 1);
-  ::kill(app->EnginePid(), SIGKILL);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_THROW(doc->Range()->InsertAfter(" more"), word::EngineLost);
-  EXPECT_FALSE(std::filesystem::exists(lock));
-  EXPECT_EQ(tempFolders(), 0);
-  app->Quit();
+    TempFolder tmp;
+    OfficeConfig c;
+    c.cacheFolder = tmp.path() / "cache";
+    auto app = OfficeApplication::Create(c);
+    const std::string a = MakeDocx(app, tmp / "a.docx", "first");
+    auto doc = Open(app, a);
+    ASSERT_NE(doc, nullptr);
+    const std::filesystem::path lock = tmp.path() / ".~lock.a.docx#";
+    ASSERT_TRUE(std::filesystem::exists(lock));
+    auto tempFolders = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(c.cacheFolder))
+            if (e.path().filename().string().ends_with("-tmp")) ++n;
+        return n;
+    };
+    ASSERT_EQ(tempFolders(), 1);
+    ::kill(app->EnginePid(), SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_THROW(doc->Range()->InsertAfter(" more"), word::EngineLost);
+    EXPECT_FALSE(std::filesystem::exists(lock));
+    EXPECT_EQ(tempFolders(), 0);
+    app->Quit();
 }
 
 TEST(OfficeEngine, RecyclesOnlyBetweenDocumentsWithNoneOpen) {
-  TempFolder tmp;
-  std::string a, b;
-  {
-    auto maker = OfficeApplication::Create();
-    a = MakeDocx(maker, tmp / "a.docx", "a");
-    b = MakeDocx(maker, tmp / "b.docx", "b");
-    maker->Quit();
-  }
-  OfficeConfig c;
-  c.recycleAfter = 2;
-  auto app = OfficeApplication::Create(c);
-  const int starts = app->EngineStarts();
+    TempFolder tmp;
+    std::string a, b;
+    {
+        auto maker = OfficeApplication::Create();
+        a = MakeDocx(maker, tmp / "a.docx", "a");
+        b = MakeDocx(maker, tmp / "b.docx", "b");
+        maker->Quit();
+    }
+    OfficeConfig c;
+    c.recycleAfter = 2;
+    auto app = OfficeApplication::Create(c);
+    const int starts = app->EngineStarts();
 
-  // Two documents kept open: no restart under them, even past the limit.
-  auto d1 = Open(app, a);
-  auto d2 = Open(app, b);
-  auto d3 = Open(app, a);
-  ASSERT_TRUE(d1 && d2 && d3);
-  EXPECT_EQ(app->EngineStarts(), starts);
-  d1->Close();
-  d2->Close();
-  d3->Close();
-  // All closed: the next open starts a fresh engine, and the work goes on.
-  auto d4 = Open(app, b);
-  ASSERT_NE(d4, nullptr);
-  EXPECT_EQ(app->EngineStarts(), starts + 1);
-  EXPECT_EQ(MainText(d4), "b");
-  d4->Close();
-  app->Quit();
+    // Two documents kept open: no restart under them, even past the limit.
+    auto d1 = Open(app, a);
+    auto d2 = Open(app, b);
+    auto d3 = Open(app, a);
+    ASSERT_TRUE(d1 && d2 && d3);
+    EXPECT_EQ(app->EngineStarts(), starts);
+    d1->Close();
+    d2->Close();
+    d3->Close();
+    // All closed: the next open starts a fresh engine, and the work goes on.
+    auto d4 = Open(app, b);
+    ASSERT_NE(d4, nullptr);
+    EXPECT_EQ(app->EngineStarts(), starts + 1);
+    EXPECT_EQ(MainText(d4), "b");
+    d4->Close();
+    app->Quit();
 }
 
 TEST(OfficeEngine, DocumentLockedByAnotherLiveEngineIsNotTouched) {
-  TempFolder tmp;
-  auto first = OfficeApplication::Create();
-  auto second = OfficeApplication::Create();
-  const std::string a = MakeDocx(first, tmp / "a.docx", "locked text");
-  auto held = Open(first, a);
-  ASSERT_NE(held, nullptr);
-  const std::string lock = (tmp.path() / ".~lock.a.docx#").string();
-  ASSERT_TRUE(std::filesystem::exists(lock));
+    TempFolder tmp;
+    auto first = OfficeApplication::Create();
+    auto second = OfficeApplication::Create();
+    const std::string a = MakeDocx(first, tmp / "a.docx", "locked text");
+    auto held = Open(first, a);
+    ASSERT_NE(held, nullptr);
+    const std::string lock = (tmp.path() / ".~lock.a.docx#").string();
+    ASSERT_TRUE(std::filesystem::exists(lock));
 
-  try {
-    Open(second, a);
-    FAIL() << "a document held by another engine was opened";
-  } catch (const word::Error& e) {
-    EXPECT_EQ(e.Number(), word::errnum::FileInUse) << e.what();  // told apart from a damaged file
-  }
-  EXPECT_TRUE(std::filesystem::exists(lock));  // the other engine's lock stays
+    try {
+        Open(second, a);
+        FAIL() << "a document held by another engine was opened";
+    } catch (const word::Error& e) {
+        EXPECT_EQ(e.Number(), word::errnum::FileInUse) << e.what();  // told apart from a damaged file
+    }
+    EXPECT_TRUE(std::filesystem::exists(lock));  // the other engine's lock stays
 
-  held->Close();
-  EXPECT_FALSE(std::filesystem::exists(lock));
-  auto now = Open(second, a);
-  ASSERT_NE(now, nullptr);
-  EXPECT_EQ(MainText(now), "locked text");
-  now->Close();
-  first->Quit();
-  second->Quit();
+    held->Close();
+    EXPECT_FALSE(std::filesystem::exists(lock));
+    auto now = Open(second, a);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(MainText(now), "locked text");
+    now->Close();
+    first->Quit();
+    second->Quit();
 }
 
 TEST(OfficeEngine, StaleLockOfEndedProcessIsRemoved) {
-  TempFolder tmp;
-  auto app = OfficeApplication::Create();
-  const std::string a = MakeDocx(app, tmp / "a.docx", "stale");
-  char host[256] = {};
-  ::gethostname(host, sizeof host - 1);
-  // A lock left by an engine of this program whose profile no live process holds.
-  const std::string lock = (tmp.path() / ".~lock.a.docx#").string();
-  const std::string profile = "file://" + (word::office::OfficeCacheFolder() / "lo-profile-63").string();
-  office_test::WriteFile(lock, std::string("someone,user,") + host + ",01.01.2026 10:00," + profile + ";");
-  auto doc = Open(app, a);
-  ASSERT_NE(doc, nullptr);
-  EXPECT_EQ(MainText(doc), "stale");
-  doc->Close();
-  EXPECT_FALSE(std::filesystem::exists(lock));
-  app->Quit();
+    TempFolder tmp;
+    auto app = OfficeApplication::Create();
+    const std::string a = MakeDocx(app, tmp / "a.docx", "stale");
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    // A lock left by an engine of this program whose profile no live process holds.
+    const std::string lock = (tmp.path() / ".~lock.a.docx#").string();
+    const std::string profile = "file://" + (word::office::OfficeCacheFolder() / "lo-profile-63").string();
+    office_test::WriteFile(lock, std::string("someone,user,") + host + ",01.01.2026 10:00," + profile + ";");
+    auto doc = Open(app, a);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(MainText(doc), "stale");
+    doc->Close();
+    EXPECT_FALSE(std::filesystem::exists(lock));
+    app->Quit();
 }
 
 }  // namespace

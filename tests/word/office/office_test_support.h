@@ -17,8 +17,8 @@ std::filesystem::path FixtureDocuments();
 // A fresh folder for one test, removed by the destructor; its files are named by text, as the
 // engine takes them.
 class TempFolder : public testing_support::TempFolder {
- public:
-  std::string operator/(const std::string& name) const { return (path() / name).string(); }
+public:
+    std::string operator/(const std::string& name) const { return (path() / name).string(); }
 };
 
 // The engine processes (soffice.bin) that this test process started and that still run.

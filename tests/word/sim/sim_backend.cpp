@@ -5,8 +5,8 @@
 namespace word_contract {
 
 std::shared_ptr<word::Application> MakeApplication(const std::string& backend) {
-  if (backend == "sim") return word::sim::CreateApplication();
-  return nullptr;
+    if (backend == "sim") return word::sim::CreateApplication();
+    return nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sim, WordContract, ::testing::Values("sim"));
