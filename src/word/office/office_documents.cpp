@@ -828,30 +828,6 @@ OfficeDocument::KeptProtection OfficeDocument::ProtectionToKeep(const std::strin
     return kept;
 }
 
-namespace {
-std::string XmlAttr(const std::string& v) {
-    std::string out;
-    for (char c : v) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-}  // namespace
 
 void OfficeDocument::WriteProtection(const std::string& path, const KeptProtection& kept) {
     if (!kept.intoPackage) return;

@@ -122,8 +122,6 @@ bool ReplacePackageMember(const std::string& package, const std::string& member,
     return true;
 }
 
-namespace {
-
 std::string XmlAttr(const std::string& v) {
     std::string out;
     for (char c : v) {
@@ -146,6 +144,9 @@ std::string XmlAttr(const std::string& v) {
     }
     return out;
 }
+
+namespace {
+
 
 // Where the element starts and the position just past its end; npos when absent.
 std::pair<size_t, size_t> ElementSpan(const std::string& xml, const std::string& name) {

@@ -30,6 +30,9 @@ inline bool PackageMayHoldTextOutsideBody(const std::string& package) {
 
 // The attributes of the first element `name` of the XML (prefixed names as written: "w:hash" …); empty when
 // there is no such element.
+// Text made safe inside a double-quoted XML attribute.
+std::string XmlAttr(const std::string& v);
+
 std::map<std::string, std::string> ElementAttributes(const std::string& xml, const std::string& name);
 
 // The settings part with its w:writeProtection element made to carry `hash` (the crypt* attributes without
