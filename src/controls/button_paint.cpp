@@ -11,6 +11,23 @@
 namespace controls {
 
 namespace {
+
+// The short strokes the button looks are written in, on a surface of W × H pixels.
+struct Strokes {
+    gfx::Canvas& c;
+    int W, H;
+    void Fill(int x, int y, int w, int h, ui::Colour col) const { c.FillRect(gfx::XYWH(x, y, w, h), col); }
+    void Box(int x, int y, int w, int h, ui::Colour col) const { c.FrameRect(gfx::XYWH(x, y, w, h), col); }
+    void Line(int x1, int y1, int x2, int y2, ui::Colour col) const { c.Line(x1, y1, x2, y2, col); }
+    void Dot(int x, int y, ui::Colour col) const { c.SetPixel(x, y, col); }
+    void Corners(ui::Colour col) const {
+        Dot(1, 1, col);
+        Dot(1, H - 2, col);
+        Dot(W - 2, 1, col);
+        Dot(W - 2, H - 2, col);
+    }
+};
+
 int Rnd(double v) {
     return gfx::RoundEven(v);
 }
@@ -214,16 +231,7 @@ void CommandButton::Shade(int H, int W, int k, bool highlight) {
 
 void CommandButton::DrawNormal(int W, int H) {
     gfx::Canvas& c = canvas_;
-    auto Fill = [&](int x, int y, int w, int h, Colour col) { c.FillRect(gfx::XYWH(x, y, w, h), col); };
-    auto Box = [&](int x, int y, int w, int h, Colour col) { c.FrameRect(gfx::XYWH(x, y, w, h), col); };
-    auto Line = [&](int x1, int y1, int x2, int y2, Colour col) { c.Line(x1, y1, x2, y2, col); };
-    auto Dot = [&](int x, int y, Colour col) { c.SetPixel(x, y, col); };
-    auto Corners = [&](Colour col) {
-        Dot(1, 1, col);
-        Dot(1, H - 2, col);
-        Dot(W - 2, 1, col);
-        Dot(W - 2, H - 2, col);
-    };
+    const Strokes pen{c, W, H};
     auto S = [&](Colour col, int n) { return ShiftColor(col, n); };
     auto B = [&](Colour col, int n) { return ShiftColor(col, n, true); };
     auto TextOver = [&] { DrawCaption(isOver_ ? 1 : 0); };
@@ -232,7 +240,7 @@ void CommandButton::DrawNormal(int W, int H) {
         case 1:
             TextOver();
             DrawFrame(k.Highlight, k.Shadow, k.Highlight, k.Shadow, -1, false);
-            Box(0, 0, W, H, k.DarkShadow);
+            pen.Box(0, 0, W, H, k.DarkShadow);
             DrawFocusRectangle();
             break;
         case 2:
@@ -240,7 +248,7 @@ void CommandButton::DrawNormal(int W, int H) {
             if (showFocusRect_ && default_) {
                 DrawFrame(k.Highlight, k.DarkShadow, k.Light, k.Shadow, -1, false);
                 DrawFocusRectangle();
-                Box(0, 0, W, H, k.DarkShadow);
+                pen.Box(0, 0, W, H, k.DarkShadow);
             } else {
                 DrawFrame(k.Highlight, k.DarkShadow, k.Light, k.Shadow, 0, false);
             }
@@ -248,57 +256,57 @@ void CommandButton::DrawNormal(int W, int H) {
         case 3: {
             Shade(H, W, 25, false);
             TextOver();
-            Box(0, 0, W, H, 0x00733C00);
-            Corners(0x007B4D10);
+            pen.Box(0, 0, W, H, 0x00733C00);
+            pen.Corners(0x007B4D10);
             auto glow = [&](Colour a, Colour b2, Colour c2, Colour d, Colour e, Colour f) {
-                Box(1, 2, W - 2, H - 4, a);
-                Line(2, H - 2, W - 2, H - 2, b2);
-                Line(2, 1, W - 2, 1, c2);
-                Line(1, 2, W - 1, 2, d);
-                Line(2, 3, 2, H - 3, e);
-                Line(W - 3, 3, W - 3, H - 3, f);
+                pen.Box(1, 2, W - 2, H - 4, a);
+                pen.Line(2, H - 2, W - 2, H - 2, b2);
+                pen.Line(2, 1, W - 2, 1, c2);
+                pen.Line(1, 2, W - 1, 2, d);
+                pen.Line(2, 3, 2, H - 3, e);
+                pen.Line(W - 3, 3, W - 3, H - 3, f);
             };
             if (isOver_) {
                 glow(0x0031B2FF, 0x000096E7, 0x00CEF3FF, 0x008CDBFF, 0x006BCBFF, 0x006BCBFF);
             } else if (showFocusRect_ && (hasFocus_ || default_)) {
                 glow(0x00E7AE8C, 0x00EF826B, 0x00FFE7CE, 0x00F7D7BD, 0x00F0D1B5, 0x00F0D1B5);
             } else {
-                Line(2, H - 2, W - 2, H - 2, B(k.BackLight, -48));
-                Line(1, H - 3, W - 2, H - 3, B(k.BackLight, -32));
-                Line(W - 2, 2, W - 2, H - 2, B(k.BackLight, -36));
-                Line(W - 3, 3, W - 3, H - 3, B(k.BackLight, -24));
-                Line(2, 1, W - 2, 1, B(k.BackLight, 16));
-                Line(1, 2, W - 2, 2, B(k.BackLight, 10));
-                Line(1, 2, 1, H - 2, B(k.BackLight, -5));
-                Line(2, 3, 2, H - 3, B(k.BackLight, -10));
+                pen.Line(2, H - 2, W - 2, H - 2, B(k.BackLight, -48));
+                pen.Line(1, H - 3, W - 2, H - 3, B(k.BackLight, -32));
+                pen.Line(W - 2, 2, W - 2, H - 2, B(k.BackLight, -36));
+                pen.Line(W - 3, 3, W - 3, H - 3, B(k.BackLight, -24));
+                pen.Line(2, 1, W - 2, 1, B(k.BackLight, 16));
+                pen.Line(1, 2, W - 2, 2, B(k.BackLight, 10));
+                pen.Line(1, 2, 1, H - 2, B(k.BackLight, -5));
+                pen.Line(2, 3, 2, H - 3, B(k.BackLight, -10));
             }
             break;
         }
         case 4:
-            Fill(1, 1, W - 2, H - 2, k.Light);
+            pen.Fill(1, 1, W - 2, H - 2, k.Light);
             TextOver();
-            Box(0, 0, W, H, k.DarkShadow);
-            Corners(k.DarkShadow);
-            Line(1, 2, 2, 0, k.Back);
-            Line(3, 2, W - 3, 2, k.Highlight);
-            Line(2, 2, 2, H - 3, k.Highlight);
-            Dot(3, 3, k.Highlight);
-            Line(W - 3, 1, W - 3, H - 3, k.Back);
-            Line(1, H - 3, W - 3, H - 3, k.Back);
-            Dot(W - 4, H - 4, k.Back);
-            Line(W - 2, 2, W - 2, H - 2, k.Shadow);
-            Line(2, H - 2, W - 2, H - 2, k.Shadow);
-            Dot(W - 3, H - 3, k.Shadow);
+            pen.Box(0, 0, W, H, k.DarkShadow);
+            pen.Corners(k.DarkShadow);
+            pen.Line(1, 2, 2, 0, k.Back);
+            pen.Line(3, 2, W - 3, 2, k.Highlight);
+            pen.Line(2, 2, 2, H - 3, k.Highlight);
+            pen.Dot(3, 3, k.Highlight);
+            pen.Line(W - 3, 1, W - 3, H - 3, k.Back);
+            pen.Line(1, H - 3, W - 3, H - 3, k.Back);
+            pen.Dot(W - 4, H - 4, k.Back);
+            pen.Line(W - 2, 2, W - 2, H - 2, k.Shadow);
+            pen.Line(2, H - 2, W - 2, H - 2, k.Shadow);
+            pen.Dot(W - 3, H - 3, k.Shadow);
             break;
         case 5:
-            Fill(1, 1, W - 1, H - 1, S(k.Back, 12));
+            pen.Fill(1, 1, W - 1, H - 1, S(k.Back, 12));
             TextOver();
-            Box(1, 1, W - 1, H - 1, k.Highlight);
-            Box(0, 0, W - 1, H - 1, S(k.Shadow, -26));
-            Dot(1, H - 2, S(k.Shadow, 26));
-            Dot(W - 2, 1, S(k.Shadow, 26));
+            pen.Box(1, 1, W - 1, H - 1, k.Highlight);
+            pen.Box(0, 0, W - 1, H - 1, S(k.Shadow, -26));
+            pen.Dot(1, H - 2, S(k.Shadow, 26));
+            pen.Dot(W - 2, 1, S(k.Shadow, 26));
             if (hasFocus_ && showFocusRect_)
-                Box(captionRect_.left - 2, captionRect_.top - 1, captionWidth_ + 4, captionHeight_ + 2, 0x00CC9999);
+                pen.Box(captionRect_.left - 2, captionRect_.top - 1, captionWidth_ + 4, captionHeight_ + 2, 0x00CC9999);
             break;
         case 6:
             TextOver();
@@ -317,9 +325,9 @@ void CommandButton::DrawNormal(int W, int H) {
             break;
         case 9:
             if (isOver_) {
-                Fill(1, 1, W, H, k.SelectLight);
+                pen.Fill(1, 1, W, H, k.SelectLight);
                 DrawCaption(1);
-                Box(0, 0, W, H, k.Select);
+                pen.Box(0, 0, W, H, k.Select);
                 DrawFocusRectangle();
             } else {
                 DrawGradient(c, 0, 0, W, H, gradColor2_, gradColor1_, gradientDir_, false);
@@ -345,7 +353,7 @@ void CommandButton::DrawNormal(int W, int H) {
             break;
         case 14: {
             if (isOver_)
-                Fill(0, 0, W, H, k.Light);
+                pen.Fill(0, 0, W, H, k.Light);
             else
                 Shade(H, W, 58, true);
             bool bold = default_;
@@ -359,10 +367,10 @@ void CommandButton::DrawNormal(int W, int H) {
                 setFontBold(kept);
                 drawEnabled_ = true;
             }
-            Box(0, 0, W, H, S(k.Shadow, -50));
-            Box(1, 1, W - 2, H - 2, S(k.Back, -9));
-            Fill(2, 2, W - 4, 2, k.Highlight);
-            Fill(2, 4, 2, H - 6, k.Highlight);
+            pen.Box(0, 0, W, H, S(k.Shadow, -50));
+            pen.Box(1, 1, W - 2, H - 2, S(k.Back, -9));
+            pen.Fill(2, 2, W - 4, 2, k.Highlight);
+            pen.Fill(2, 4, 2, H - 6, k.Highlight);
             DrawFocusRectangle();
             break;
         }
@@ -373,16 +381,7 @@ void CommandButton::DrawNormal(int W, int H) {
 
 void CommandButton::DrawPressed(int W, int H) {
     gfx::Canvas& c = canvas_;
-    auto Fill = [&](int x, int y, int w, int h, Colour col) { c.FillRect(gfx::XYWH(x, y, w, h), col); };
-    auto Box = [&](int x, int y, int w, int h, Colour col) { c.FrameRect(gfx::XYWH(x, y, w, h), col); };
-    auto Line = [&](int x1, int y1, int x2, int y2, Colour col) { c.Line(x1, y1, x2, y2, col); };
-    auto Dot = [&](int x, int y, Colour col) { c.SetPixel(x, y, col); };
-    auto Corners = [&](Colour col) {
-        Dot(1, 1, col);
-        Dot(1, H - 2, col);
-        Dot(W - 2, 1, col);
-        Dot(W - 2, H - 2, col);
-    };
+    const Strokes pen{c, W, H};
     auto S = [&](Colour col, int n) { return ShiftColor(col, n); };
     auto B = [&](Colour col, int n) { return ShiftColor(col, n, true); };
     const Scheme& k = s_;
@@ -390,14 +389,14 @@ void CommandButton::DrawPressed(int W, int H) {
         case 1:
             DrawCaption(2);
             DrawFrame(k.Shadow, k.Highlight, k.Shadow, k.Highlight, -1, false);
-            Box(0, 0, W, H, k.DarkShadow);
+            pen.Box(0, 0, W, H, k.DarkShadow);
             DrawFocusRectangle();
             break;
         case 2:
             DrawCaption(2);
             if (showFocusRect_ && default_) {
-                Box(0, 0, W, H, k.DarkShadow);
-                Box(1, 1, W - 2, H - 2, k.Shadow);
+                pen.Box(0, 0, W, H, k.DarkShadow);
+                pen.Box(1, 1, W - 2, H - 2, k.Shadow);
                 DrawFocusRectangle();
             } else {
                 DrawFrame(k.DarkShadow, k.Highlight, k.Shadow, k.Light, 0, false);
@@ -406,48 +405,48 @@ void CommandButton::DrawPressed(int W, int H) {
         case 3: {
             Colour P = B(k.BackLight, -32);
             float f = 25.0f / static_cast<float>(H);
-            for (int i = 1; i <= H; ++i) Line(0, H - i, W, H - i, B(P, -Rnd(static_cast<double>(f) * i)));
+            for (int i = 1; i <= H; ++i) pen.Line(0, H - i, W, H - i, B(P, -Rnd(static_cast<double>(f) * i)));
             DrawCaption(2);
-            Box(0, 0, W, H, 0x00733C00);
-            Corners(0x007B4D10);
-            Line(2, H - 2, W - 2, H - 2, B(P, 16));
-            Line(1, H - 3, W - 2, H - 3, B(P, 10));
-            Line(W - 2, 2, W - 2, H - 2, B(P, 5));
-            Line(W - 3, 3, W - 3, H - 3, k.BackLight);
-            Line(2, 1, W - 2, 1, B(P, -32));
-            Line(1, 2, W - 2, 2, B(P, -24));
-            Line(1, 2, 1, H - 2, B(P, -32));
-            Line(2, 2, 2, H - 2, B(P, -22));
+            pen.Box(0, 0, W, H, 0x00733C00);
+            pen.Corners(0x007B4D10);
+            pen.Line(2, H - 2, W - 2, H - 2, B(P, 16));
+            pen.Line(1, H - 3, W - 2, H - 3, B(P, 10));
+            pen.Line(W - 2, 2, W - 2, H - 2, B(P, 5));
+            pen.Line(W - 3, 3, W - 3, H - 3, k.BackLight);
+            pen.Line(2, 1, W - 2, 1, B(P, -32));
+            pen.Line(1, 2, W - 2, 2, B(P, -24));
+            pen.Line(1, 2, 1, H - 2, B(P, -32));
+            pen.Line(2, 2, 2, H - 2, B(P, -22));
             break;
         }
         case 4:
-            Fill(1, 1, W - 2, H - 2, S(k.Shadow, -16));
+            pen.Fill(1, 1, W - 2, H - 2, S(k.Shadow, -16));
             s_.BackLight = S(k.Shadow, -16);
             DrawCaption(2);
             s_.BackLight = S(k.Back, 48);
-            Box(0, 0, W, H, k.DarkShadow);
-            Box(1, 1, W - 2, H - 2, S(k.Shadow, -64));
-            Box(2, 2, W - 4, H - 4, S(k.Shadow, -32));
-            Dot(2, 2, S(k.Shadow, -64));
-            Dot(3, 3, S(k.Shadow, -32));
-            Corners(k.DarkShadow);
-            Line(W - 3, 1, W - 3, H - 3, k.Shadow);
-            Line(1, H - 3, W - 2, H - 3, k.Shadow);
-            Dot(W - 4, H - 4, k.Shadow);
-            Line(W - 2, 3, W - 2, H - 2, S(k.Shadow, -16));
-            Line(3, H - 2, W - 2, H - 2, S(k.Shadow, -16));
-            Line(W - 2, H - 3, W - 4, H - 1, S(k.Shadow, -32));
-            Dot(2, H - 2, S(k.Shadow, -32));
-            Dot(W - 2, 2, S(k.Shadow, -32));
+            pen.Box(0, 0, W, H, k.DarkShadow);
+            pen.Box(1, 1, W - 2, H - 2, S(k.Shadow, -64));
+            pen.Box(2, 2, W - 4, H - 4, S(k.Shadow, -32));
+            pen.Dot(2, 2, S(k.Shadow, -64));
+            pen.Dot(3, 3, S(k.Shadow, -32));
+            pen.Corners(k.DarkShadow);
+            pen.Line(W - 3, 1, W - 3, H - 3, k.Shadow);
+            pen.Line(1, H - 3, W - 2, H - 3, k.Shadow);
+            pen.Dot(W - 4, H - 4, k.Shadow);
+            pen.Line(W - 2, 3, W - 2, H - 2, S(k.Shadow, -16));
+            pen.Line(3, H - 2, W - 2, H - 2, S(k.Shadow, -16));
+            pen.Line(W - 2, H - 3, W - 4, H - 1, S(k.Shadow, -32));
+            pen.Dot(2, H - 2, S(k.Shadow, -32));
+            pen.Dot(W - 2, 2, S(k.Shadow, -32));
             break;
         case 5:
-            Fill(1, 1, W - 2, H - 2, S(k.Shadow, 16));
-            Box(0, 0, W - 1, H - 1, S(k.Shadow, -26));
-            Line(W - 1, 1, W - 1, H, k.Highlight);
-            Line(1, H - 1, W - 1, H - 1, k.Highlight);
+            pen.Fill(1, 1, W - 2, H - 2, S(k.Shadow, 16));
+            pen.Box(0, 0, W - 1, H - 1, S(k.Shadow, -26));
+            pen.Line(W - 1, 1, W - 1, H, k.Highlight);
+            pen.Line(1, H - 1, W - 1, H - 1, k.Highlight);
             CaptionText(captionRect_, k.ForeOver);
             if (hasFocus_ && showFocusRect_)
-                Box(captionRect_.left - 2, captionRect_.top - 1, captionWidth_ + 4, captionHeight_ + 2, 0x00CC9999);
+                pen.Box(captionRect_.left - 2, captionRect_.top - 1, captionWidth_ + 4, captionHeight_ + 2, 0x00CC9999);
             break;
         case 6:
             DrawCaption(2);
@@ -461,9 +460,9 @@ void CommandButton::DrawPressed(int W, int H) {
             DrawFocusRectangle();
             break;
         case 9:
-            if (isOver_) Fill(0, 0, W, H, colorScheme_ == 2 ? S(k.SelectLight, -32) : LightenColor(k.Select, 128));
+            if (isOver_) pen.Fill(0, 0, W, H, colorScheme_ == 2 ? S(k.SelectLight, -32) : LightenColor(k.Select, 128));
             DrawCaption(2);
-            Box(0, 0, W, H, k.Select);
+            pen.Box(0, 0, W, H, k.Select);
             DrawFocusRectangle();
             break;
         case 10:
@@ -483,10 +482,10 @@ void CommandButton::DrawPressed(int W, int H) {
             DrawCaption(2);
             break;
         case 14:
-            Fill(1, 1, W, H, S(k.Back, -9));
-            Box(0, 0, W, H, S(k.Shadow, -48));
-            Line(2, H - 2, W - 2, H - 2, k.Highlight);
-            Line(W - 2, 2, W - 2, H - 1, k.Highlight);
+            pen.Fill(1, 1, W, H, S(k.Back, -9));
+            pen.Box(0, 0, W, H, S(k.Shadow, -48));
+            pen.Line(2, H - 2, W - 2, H - 2, k.Highlight);
+            pen.Line(W - 2, 2, W - 2, H - 1, k.Highlight);
             DrawCaption(7);
             DrawFocusRectangle();
             break;
@@ -497,15 +496,7 @@ void CommandButton::DrawPressed(int W, int H) {
 
 void CommandButton::DrawDisabled(int W, int H) {
     gfx::Canvas& c = canvas_;
-    auto Fill = [&](int x, int y, int w, int h, Colour col) { c.FillRect(gfx::XYWH(x, y, w, h), col); };
-    auto Box = [&](int x, int y, int w, int h, Colour col) { c.FrameRect(gfx::XYWH(x, y, w, h), col); };
-    auto Dot = [&](int x, int y, Colour col) { c.SetPixel(x, y, col); };
-    auto Corners = [&](Colour col) {
-        Dot(1, 1, col);
-        Dot(1, H - 2, col);
-        Dot(W - 2, 1, col);
-        Dot(W - 2, H - 2, col);
-    };
+    const Strokes pen{c, W, H};
     auto S = [&](Colour col, int n) { return ShiftColor(col, n); };
     auto B = [&](Colour col, int n) { return ShiftColor(col, n, true); };
     const Scheme& k = s_;
@@ -513,42 +504,42 @@ void CommandButton::DrawDisabled(int W, int H) {
         case 1:
             DrawCaption(3);
             DrawFrame(k.Highlight, k.Shadow, k.Highlight, k.Shadow, -1, false);
-            Box(0, 0, W, H, k.DarkShadow);
+            pen.Box(0, 0, W, H, k.DarkShadow);
             break;
         case 2:
             DrawCaption(3);
             DrawFrame(k.Highlight, k.DarkShadow, k.Light, k.Shadow, 0, false);
             break;
         case 3:
-            Fill(0, 0, W, H, B(k.BackLight, -24));
+            pen.Fill(0, 0, W, H, B(k.BackLight, -24));
             DrawCaption(5);
-            Box(0, 0, W, H, B(k.BackLight, -84));
-            Corners(B(k.BackLight, -72));
+            pen.Box(0, 0, W, H, B(k.BackLight, -84));
+            pen.Corners(B(k.BackLight, -72));
             break;
         case 4: {
             // the normal look with the embossed caption
             bool over = isOver_;
             isOver_ = false;
-            Fill(1, 1, W - 2, H - 2, k.Light);
+            pen.Fill(1, 1, W - 2, H - 2, k.Light);
             DrawCaption(3);
-            Box(0, 0, W, H, k.DarkShadow);
-            Corners(k.DarkShadow);
+            pen.Box(0, 0, W, H, k.DarkShadow);
+            pen.Corners(k.DarkShadow);
             c.Line(1, 2, 2, 0, k.Back);
             c.Line(3, 2, W - 3, 2, k.Highlight);
             c.Line(2, 2, 2, H - 3, k.Highlight);
-            Dot(3, 3, k.Highlight);
+            pen.Dot(3, 3, k.Highlight);
             c.Line(W - 3, 1, W - 3, H - 3, k.Back);
             c.Line(1, H - 3, W - 3, H - 3, k.Back);
-            Dot(W - 4, H - 4, k.Back);
+            pen.Dot(W - 4, H - 4, k.Back);
             c.Line(W - 2, 2, W - 2, H - 2, k.Shadow);
             c.Line(2, H - 2, W - 2, H - 2, k.Shadow);
-            Dot(W - 3, H - 3, k.Shadow);
+            pen.Dot(W - 3, H - 3, k.Shadow);
             isOver_ = over;
             break;
         }
         case 5:
             DrawCaption(4);
-            Box(0, 0, W, H, k.Shadow);
+            pen.Box(0, 0, W, H, k.Shadow);
             break;
         case 6:
             DrawCaption(4);
@@ -574,10 +565,10 @@ void CommandButton::DrawDisabled(int W, int H) {
             break;
         case 14:
             Shade(H, W, 58, true);
-            Box(0, 0, W, H, S(k.Shadow, -50));
-            Box(1, 1, W - 2, H - 2, S(k.Back, -9));
-            Fill(2, 2, W - 4, 2, k.Highlight);
-            Fill(2, 4, 2, H - 6, k.Highlight);
+            pen.Box(0, 0, W, H, S(k.Shadow, -50));
+            pen.Box(1, 1, W - 2, H - 2, S(k.Back, -9));
+            pen.Fill(2, 2, W - 4, 2, k.Highlight);
+            pen.Fill(2, 4, 2, H - 6, k.Highlight);
             DrawCaption(6);
             break;
         default:
