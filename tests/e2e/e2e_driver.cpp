@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -365,6 +366,41 @@ bool ProgramE2e::waitGone(const std::string& id) {
             return true;
         },
         30s);
+}
+
+void ProgramE2e::RunToSummary(const std::string& finishedShot, const std::vector<std::string>& failingBoxes) {
+    click(layout.Centre("cmdPatch", 0));
+    const WindowInfo notice = waitForWindow("提示：");
+    ASSERT_FALSE(notice.id.empty()) << failure("no notice before the run (was the task queued?)");
+    user->Focus(notice.id);
+    user->Key("Return");
+    ASSERT_TRUE(waitGone(notice.id));
+    const WindowInfo question = waitForWindow("Orvanta");
+    ASSERT_FALSE(question.id.empty()) << failure("no question before the run");
+    user->Focus(question.id);
+    user->Key("Return");
+
+    WindowInfo summary;
+    std::string unexpected;
+    WaitFor(
+        [&] {
+            for (const WindowInfo& w : user->VisibleWindows()) {
+                if (w.id == main.id || w.id == question.id) continue;
+                if (w.name == "提示")
+                    summary = w;
+                else if (std::find(failingBoxes.begin(), failingBoxes.end(), w.name) != failingBoxes.end())
+                    unexpected = w.name;
+            }
+            return !summary.id.empty() || !unexpected.empty() || Exited(program);
+        },
+        300s);
+    ASSERT_TRUE(unexpected.empty()) << failure("the run stopped at the box \"" + unexpected + "\"");
+    ASSERT_FALSE(summary.id.empty()) << failure("the run did not end with its summary");
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testing_support::Screenshot(x->display(), shots / finishedShot));
+    user->Focus(summary.id);
+    user->Key("Return");
+    ASSERT_TRUE(waitGone(summary.id));
 }
 
 // The row height is read from the screen: the selected first row is one band of the style's blue

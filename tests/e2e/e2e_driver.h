@@ -130,6 +130,12 @@ protected:
     bool waitGone(const std::string& id);
     // Types a file name into the file dialog of this title and presses Enter.
     void answerFileDialog(const std::string& title, const std::string& name);
+    // Starts the run with the task bar's start button, answers the notice and the question with their
+    // default buttons (确定, 是) and waits for the run's summary box ("提示"); a box with one of the
+    // titles in failingBoxes ends the test. The finished screen is saved as `finishedShot` and the
+    // summary closed.
+    void RunToSummary(const std::string& finishedShot,
+                      const std::vector<std::string>& failingBoxes = {"请按要求处理：", "提示："});
     // Catalogue item `number` (1-based) selected by a click on its row.
     void selectCatalogueItem(int number);
     // The program closed through its exit button and its question.

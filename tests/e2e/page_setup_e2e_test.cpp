@@ -105,38 +105,7 @@ TEST_F(PageSetupE2e, PageSetupAndPropertiesOnTwoRealDocuments) {
     ASSERT_TRUE(Screenshot(x->display(), shots / "properties-panel.png"));
     click(layout.Centre("cmdTxtTihuan", 3));
 
-    click(layout.Centre("cmdPatch", 0));
-    const WindowInfo notice = waitForWindow("提示：");
-    ASSERT_FALSE(notice.id.empty()) << failure("no notice before the run");
-    user->Focus(notice.id);
-    user->Key("Return");
-    ASSERT_TRUE(waitGone(notice.id));
-    const WindowInfo question = waitForWindow("Orvanta");
-    ASSERT_FALSE(question.id.empty()) << failure("no question before the run");
-    user->Focus(question.id);
-    user->Key("Return");
-
-    WindowInfo summary;
-    std::string unexpected;
-    WaitFor(
-        [&] {
-            for (const WindowInfo& w : user->VisibleWindows()) {
-                if (w.id == main.id || w.id == question.id) continue;
-                if (w.name == "提示")
-                    summary = w;
-                else if (w.name == "请按要求处理：" || w.name == "提示：")
-                    unexpected = w.name;
-            }
-            return !summary.id.empty() || !unexpected.empty() || Exited(program);
-        },
-        300s);
-    ASSERT_TRUE(unexpected.empty()) << failure("the run stopped at the box \"" + unexpected + "\"");
-    ASSERT_FALSE(summary.id.empty()) << failure("the run did not end with its summary");
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(Screenshot(x->display(), shots / "pagesetup-finished.png"));
-    user->Focus(summary.id);
-    user->Key("Return");
-    ASSERT_TRUE(waitGone(summary.id));
+    ASSERT_NO_FATAL_FAILURE(RunToSummary("pagesetup-finished.png"));
     EXPECT_EQ(TempFolder::read(programFolder / "CurFile.log"), "运行正常，无异常文件！\r\n");
     EXPECT_EQ(TempFolder::read(programFolder / "ErrDoc.log"), "") << "problem lines were written";
     Close();
@@ -155,7 +124,9 @@ TEST_F(PageSetupE2e, PageSetupAndPropertiesOnTwoRealDocuments) {
         EXPECT_NEAR(ps->LeftMargin(), Pt(2.2), 1);
         EXPECT_NEAR(ps->RightMargin(), Pt(2.6), 1);
         // Only a page with a header keeps a header distance in the engine's files.
-        if (std::string(name) == "a.docx") EXPECT_NEAR(ps->HeaderDistance(), Pt(1.5), 1);
+        if (std::string(name) == "a.docx") {
+            EXPECT_NEAR(ps->HeaderDistance(), Pt(1.5), 1);
+        }
         EXPECT_EQ(d->BuiltInDocumentProperties()->Item("Title")->Value(), "年度报告");
         EXPECT_EQ(d->BuiltInDocumentProperties()->Item("Author")->Value(), "张三");
         EXPECT_EQ(d->CustomDocumentProperties()->Count(), 0);

@@ -73,38 +73,7 @@ TEST_F(PasswordsRenamesE2e, OpenPasswordAndInsertTextRename) {
     user->Type("新");
     click(layout.Centre("cmdTxtTihuan", 24));
 
-    click(layout.Centre("cmdPatch", 0));
-    const WindowInfo notice = waitForWindow("提示：");
-    ASSERT_FALSE(notice.id.empty()) << failure("no notice before the run (a panel refused its task?)");
-    user->Focus(notice.id);
-    user->Key("Return");
-    ASSERT_TRUE(waitGone(notice.id));
-    const WindowInfo question = waitForWindow("Orvanta");
-    ASSERT_FALSE(question.id.empty()) << failure("no question before the run");
-    user->Focus(question.id);
-    user->Key("Return");
-
-    WindowInfo summary;
-    std::string unexpected;
-    WaitFor(
-        [&] {
-            for (const WindowInfo& w : user->VisibleWindows()) {
-                if (w.id == main.id || w.id == question.id) continue;
-                if (w.name == "提示")
-                    summary = w;
-                else if (w.name == "请按要求处理：" || w.name == "提示：")
-                    unexpected = w.name;
-            }
-            return !summary.id.empty() || !unexpected.empty() || Exited(program);
-        },
-        300s);
-    ASSERT_TRUE(unexpected.empty()) << failure("the run stopped at the box \"" + unexpected + "\"");
-    ASSERT_FALSE(summary.id.empty()) << failure("the run did not end with its summary");
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(Screenshot(x->display(), shots / "passwords-finished.png"));
-    user->Focus(summary.id);
-    user->Key("Return");
-    ASSERT_TRUE(waitGone(summary.id));
+    ASSERT_NO_FATAL_FAILURE(RunToSummary("passwords-finished.png"));
 
     EXPECT_EQ(TempFolder::read(programFolder / "CurFile.log"), "运行正常，无异常文件！\r\n");
     EXPECT_EQ(TempFolder::read(programFolder / "ErrDoc.log"), "") << "problem lines were written";

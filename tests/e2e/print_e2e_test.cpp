@@ -86,23 +86,7 @@ TEST_F(ProgramE2e, ADocumentPrintedToThePdfQueue) {
     click(layout.Centre("cmdTxtTihuan", 4));
     EXPECT_TRUE(waitForWindow("提示：", 1s).id.empty()) << failure("the task was refused");
 
-    // Start; the notice and the question answered with their default buttons.
-    click(layout.Centre("cmdPatch", 0));
-    const WindowInfo notice = waitForWindow("提示：");
-    ASSERT_FALSE(notice.id.empty()) << failure("no notice before the run (was the task queued?)");
-    user->Focus(notice.id);
-    user->Key("Return");
-    ASSERT_TRUE(waitGone(notice.id));
-    const WindowInfo question = waitForWindow("Orvanta");
-    ASSERT_FALSE(question.id.empty()) << failure("no question before the run");
-    user->Focus(question.id);
-    user->Key("Return");
-    const WindowInfo summary = waitForWindow("提示", 300s);
-    ASSERT_FALSE(summary.id.empty()) << failure("the run did not end with its summary");
-    ASSERT_TRUE(Screenshot(x->display(), shots / "print-finished.png"));
-    user->Focus(summary.id);
-    user->Key("Return");
-    ASSERT_TRUE(waitGone(summary.id));
+    ASSERT_NO_FATAL_FAILURE(RunToSummary("print-finished.png", {}));
 
     EXPECT_EQ(TempFolder::read(programFolder / "ErrDoc.log"), "");
     Close();

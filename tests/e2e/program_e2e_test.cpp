@@ -97,40 +97,7 @@ TEST_F(ProgramE2e, ContentReplaceOverFourRealDocumentsThroughTheRealWindow) {
     ASSERT_TRUE(Screenshot(x->display(), shots / "panel.png"));
     click(layout.Centre("cmdTxtTihuan", 1));
 
-    // Start; the notice and the question answered with their default buttons (确定, 是).
-    click(layout.Centre("cmdPatch", 0));
-    const WindowInfo notice = waitForWindow("提示：");
-    ASSERT_FALSE(notice.id.empty()) << failure("no notice before the run");
-    user->Focus(notice.id);
-    user->Key("Return");
-    ASSERT_TRUE(waitGone(notice.id));
-    const WindowInfo question = waitForWindow("Orvanta");
-    ASSERT_FALSE(question.id.empty()) << failure("no question before the run");
-    user->Focus(question.id);
-    user->Key("Return");
-
-    // The end of the run: its summary box ("提示"); a box about the engine ends the test.
-    WindowInfo summary;
-    std::string unexpected;
-    WaitFor(
-        [&] {
-            for (const WindowInfo& w : user->VisibleWindows()) {
-                if (w.id == main.id || w.id == question.id) continue;
-                if (w.name == "提示")
-                    summary = w;
-                else if (w.name == "请按要求处理：")
-                    unexpected = w.name;
-            }
-            return !summary.id.empty() || !unexpected.empty() || Exited(program);
-        },
-        300s);
-    ASSERT_TRUE(unexpected.empty()) << failure("the run could not start its engine (box \"" + unexpected + "\")");
-    ASSERT_FALSE(summary.id.empty()) << failure("the run did not end with its summary");
-    std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(Screenshot(x->display(), shots / "finished.png"));
-    user->Focus(summary.id);
-    user->Key("Return");
-    ASSERT_TRUE(waitGone(summary.id));
+    ASSERT_NO_FATAL_FAILURE(RunToSummary("finished.png", {"请按要求处理："}));
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(Screenshot(x->display(), shots / "after.png"));
 
