@@ -31,25 +31,10 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "orvanta_app_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-std::filesystem::path ScreenshotFolder() {
-    const char* bin = std::getenv("ORVANTA_BINARY_DIR");
-    std::filesystem::path p = std::filesystem::path(bin ? bin : ".") / "screenshots" / "app";
-    std::filesystem::create_directories(p);
-    return p;
-}
-
 // The program as main() composes it, with the printers and fonts of a test machine.
 struct Program {
     struct Qt {
-        Qt() { App(); }
+        Qt() { testing_support::TestApplication(); }
     } qt;  // before any widget
     testing_support::QtProgram program;
     testing_support::TempFolder& folder = program.folder;
@@ -69,7 +54,8 @@ struct Program {
     }
     void shot(const char* name) {
         settle();
-        ASSERT_TRUE(view.grab().save(QString::fromStdString((ScreenshotFolder() / name).string())));
+        ASSERT_TRUE(
+            view.grab().save(QString::fromStdString((testing_support::ScreenshotFolder("app") / name).string())));
     }
 };
 

@@ -21,28 +21,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "orvanta_engine_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-fs::path ScreenshotFolder() {
-    const char* bin = std::getenv("ORVANTA_BINARY_DIR");
-    fs::path p = fs::path(bin ? bin : ".") / "screenshots" / "content_replace";
-    fs::create_directories(p);
-    return p;
-}
-
 std::string Trim(std::string t) {
     while (!t.empty() && t.back() == '\r') t.pop_back();
     return t;
 }
 
 TEST(ContentReplaceGui, TwoDocumentsThroughTheWindow) {
-    App();
+    testing_support::TestApplication();
     testing_support::QtProgram program;
     auto& folder = program.folder;
     auto& model = program.model;
@@ -73,9 +58,7 @@ TEST(ContentReplaceGui, TwoDocumentsThroughTheWindow) {
     program.mw.ListChanged = false;
 
     view.show();
-    const tasks::CatalogueItem* item = tasks::ItemForText("1、内容批量替换");
-    model->get<ui::ListBox>("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
-    QApplication::processEvents();
+    program.showPanel("1、内容批量替换");
 
     auto type = [&](const char* name, const QString& text) {
         QWidget* w = view.widgetFor(name);
@@ -96,7 +79,8 @@ TEST(ContentReplaceGui, TwoDocumentsThroughTheWindow) {
     QApplication::processEvents();
     ASSERT_EQ(model->get<ui::ListBox>("lstTxtRpc").items(),
               (std::vector<std::string>{"草稿;定稿", "[[符]]第[0-9]{4}号;第一号"}));
-    ASSERT_TRUE(view.grab().save(QString::fromStdString((ScreenshotFolder() / "panel.png").string())));
+    ASSERT_TRUE(view.grab().save(
+        QString::fromStdString((testing_support::ScreenshotFolder("content_replace") / "panel.png").string())));
 
     QTest::mouseClick(view.widgetFor("cmdTxtTihuan", 1), Qt::LeftButton);
     ASSERT_EQ(model->get<ui::ListBox>("lstPatchOpt", 1).items(), std::vector<std::string>{"1、内容批量替换"});
@@ -107,7 +91,8 @@ TEST(ContentReplaceGui, TwoDocumentsThroughTheWindow) {
     EXPECT_EQ(dialogs.messages().back().prompt, "任务处理完毕！共处理了2个文件，所有文件都成功进行了处理。");
     EXPECT_TRUE(model->get<ui::ListBox>("lstLog").items().empty());
     QApplication::processEvents();
-    ASSERT_TRUE(view.grab().save(QString::fromStdString((ScreenshotFolder() / "finished.png").string())));
+    ASSERT_TRUE(view.grab().save(
+        QString::fromStdString((testing_support::ScreenshotFolder("content_replace") / "finished.png").string())));
 
     for (const std::string& p : docs) {
         SCOPED_TRACE(p);

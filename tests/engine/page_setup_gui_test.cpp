@@ -18,32 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "orvanta_engine_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-fs::path ScreenshotFolder() {
-    const char* bin = std::getenv("ORVANTA_BINARY_DIR");
-    fs::path p = fs::path(bin ? bin : ".") / "screenshots" / "pagesetup";
-    fs::create_directories(p);
-    return p;
-}
-
 TEST(PageSetupGui, BothPanelsThroughTheWindow) {
-    App();
+    testing_support::TestApplication();
     testing_support::QtProgram program;
     auto& model = program.model;
     auto& view = program.view;
     view.show();
-    auto show = [&](const char* text) {
-        const tasks::CatalogueItem* item = tasks::ItemForText(text);
-        model->get<ui::ListBox>("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
-        QApplication::processEvents();
-    };
     auto click = [&](const char* name, int index = -1) {
         QWidget* w = view.widgetFor(name, index);
         ASSERT_NE(w, nullptr) << name << index;
@@ -59,7 +39,7 @@ TEST(PageSetupGui, BothPanelsThroughTheWindow) {
         QApplication::sendEvent(w, &commit);
     };
 
-    show("3、页面设置");
+    program.showPanel("3、页面设置");
     click("chkPage", 0);  // paper size on
     click("chkPage", 6);  // texture on
     click("chkPage", 7);  // colour on
@@ -73,9 +53,10 @@ TEST(PageSetupGui, BothPanelsThroughTheWindow) {
     QTest::keyClicks(view.widgetFor("txtPage", 15), "1x.5");
     QApplication::processEvents();
     EXPECT_EQ(model->get<ui::TextBox>("txtPage", 15).Text(), "1.5");
-    ASSERT_TRUE(view.grab().save(QString::fromStdString((ScreenshotFolder() / "page_setup_panel.png").string())));
+    ASSERT_TRUE(view.grab().save(
+        QString::fromStdString((testing_support::ScreenshotFolder("pagesetup") / "page_setup_panel.png").string())));
 
-    show("4、属性设置");
+    program.showPanel("4、属性设置");
     click("chk", 0);  // 高级
     type("txtProperty", 0, QString::fromUtf8("报告"));
     type("txtProperty", 10, QString::fromUtf8("总结"));
@@ -86,7 +67,8 @@ TEST(PageSetupGui, BothPanelsThroughTheWindow) {
     QWidget* replacement = view.widgetFor("txtProperty", 10);
     EXPECT_LE(title->geometry().right(), view.widgetFor("lblTitle")->geometry().left());
     EXPECT_TRUE(replacement->isVisible());
-    ASSERT_TRUE(view.grab().save(QString::fromStdString((ScreenshotFolder() / "properties_panel.png").string())));
+    ASSERT_TRUE(view.grab().save(
+        QString::fromStdString((testing_support::ScreenshotFolder("pagesetup") / "properties_panel.png").string())));
 }
 
 }  // namespace

@@ -21,23 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "orvanta_engine_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-fs::path ScreenshotFolder() {
-    const char* bin = std::getenv("ORVANTA_BINARY_DIR");
-    fs::path p = fs::path(bin ? bin : ".") / "screenshots" / "passwords_renames";
-    fs::create_directories(p);
-    return p;
-}
-
 TEST(PasswordsRenamesGui, PanelsQueueAndARun) {
-    App();
+    testing_support::TestApplication();
     testing_support::QtProgram program;
     auto& folder = program.folder;
     auto& model = program.model;
@@ -56,12 +41,6 @@ TEST(PasswordsRenamesGui, PanelsQueueAndARun) {
     program.mw.ListChanged = false;
 
     view.show();
-    auto show = [&](const char* text) {
-        const tasks::CatalogueItem* item = tasks::ItemForText(text);
-        model->get<ui::ListBox>("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
-        QApplication::processEvents();
-        return item;
-    };
     auto click = [&](const char* name, int index = -1) {
         QWidget* w = view.widgetFor(name, index);
         ASSERT_NE(w, nullptr) << name;
@@ -84,11 +63,12 @@ TEST(PasswordsRenamesGui, PanelsQueueAndARun) {
     };
     auto shot = [&](const char* file) {
         QApplication::processEvents();
-        ASSERT_TRUE(view.grab().save(QString::fromStdString((ScreenshotFolder() / file).string())));
+        ASSERT_TRUE(view.grab().save(
+            QString::fromStdString((testing_support::ScreenshotFolder("passwords_renames") / file).string())));
     };
 
     // The protection panel: "编辑限制" enables the list and the password rows.
-    show("24、权限--设置内容保护密码");
+    program.showPanel("24、权限--设置内容保护密码");
     EXPECT_FALSE(view.widgetFor("txtPwd", 4)->isEnabled());
     click("chkProtect", 1);
     EXPECT_TRUE(view.widgetFor("txtPwd", 4)->isEnabled());
@@ -97,28 +77,28 @@ TEST(PasswordsRenamesGui, PanelsQueueAndARun) {
     shot("protection.png");
 
     // The open password: typed twice, masked, queued.
-    const tasks::CatalogueItem* open = show("22、权限--设置打开密码");
+    const tasks::CatalogueItem* open = program.showPanel("22、权限--设置打开密码");
     keys("txtPwd", 0, "Kai-123");
     keys("txtPwd", 1, "Kai-123");
     shot("open_password.png");
     click("cmdTxtTihuan", open->addButton);
 
     // Insert text: the digit filter keeps the position to digits.
-    const tasks::CatalogueItem* insert = show("30、更名--插入文字");
+    const tasks::CatalogueItem* insert = program.showPanel("30、更名--插入文字");
     commit("txtInsert", 1, "新");
     keys("txtInsert", 0, "x");
     EXPECT_EQ(model->get<ui::TextBox>("txtInsert", 0).Text(), "1");
     shot("insert_text.png");
     click("cmdTxtTihuan", insert->addButton);
 
-    show("28、更名--替换文字");
+    program.showPanel("28、更名--替换文字");
     click("chkOptFileName");
     EXPECT_FALSE(view.widgetFor("txtInFName", 0)->isEnabled());
     shot("replace_text_first_line.png");
     click("chkOptFileName");
-    show("29、更名--更改大小写");
+    program.showPanel("29、更名--更改大小写");
     shot("change_case.png");
-    show("31、更名--删除文字");
+    program.showPanel("31、更名--删除文字");
     shot("delete_text.png");
 
     ASSERT_EQ(model->get<ui::ListBox>("lstPatchOpt", 1).items(),

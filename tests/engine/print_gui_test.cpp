@@ -21,23 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "orvanta_engine_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-fs::path ScreenshotFolder() {
-    const char* bin = std::getenv("ORVANTA_BINARY_DIR");
-    fs::path p = fs::path(bin ? bin : ".") / "screenshots" / "print";
-    fs::create_directories(p);
-    return p;
-}
-
 TEST(PrintGui, PanelWithTheInstalledPrinters) {
-    App();
+    testing_support::TestApplication();
     testing_support::QtProgram program;
     auto& model = program.model;
     auto& view = program.view;
@@ -45,9 +30,7 @@ TEST(PrintGui, PanelWithTheInstalledPrinters) {
     app::Form_Load(program.mw);
 
     view.show();
-    const tasks::CatalogueItem* item = tasks::ItemForText("17、打印");
-    model->get<ui::ListBox>("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
-    QApplication::processEvents();
+    program.showPanel("17、打印");
 
     auto* printers = qobject_cast<QComboBox*>(view.widgetFor("cmbPrint", 2));
     ASSERT_NE(printers, nullptr);
@@ -70,13 +53,15 @@ TEST(PrintGui, PanelWithTheInstalledPrinters) {
     QApplication::processEvents();
     EXPECT_EQ(model->get<ui::TextBox>("txtPrintCopies", 1).Text(), "1,3-4");
     EXPECT_EQ(model->get<ui::TextBox>("txtPrintCopies", 0).Text(), "2");
-    ASSERT_TRUE(view.grab().save(QString::fromStdString((ScreenshotFolder() / "panel.png").string())));
+    ASSERT_TRUE(
+        view.grab().save(QString::fromStdString((testing_support::ScreenshotFolder("print") / "panel.png").string())));
 
     printers->showPopup();
     QApplication::processEvents();
     QWidget* popup = printers->view()->window();
     ASSERT_TRUE(popup->isVisible());
-    ASSERT_TRUE(popup->grab().save(QString::fromStdString((ScreenshotFolder() / "printer_list.png").string())));
+    ASSERT_TRUE(popup->grab().save(
+        QString::fromStdString((testing_support::ScreenshotFolder("print") / "printer_list.png").string())));
     printers->hidePopup();
 
     QTest::mouseClick(view.widgetFor("cmdTxtTihuan", 4), Qt::LeftButton);

@@ -18,32 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "orvanta_headfoot_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-fs::path ScreenshotFolder() {
-    const char* bin = std::getenv("ORVANTA_BINARY_DIR");
-    fs::path p = fs::path(bin ? bin : ".") / "screenshots" / "headfoot";
-    fs::create_directories(p);
-    return p;
-}
-
 TEST(HeaderFooterGui, FourPanelsFilledIn) {
-    App();
+    testing_support::TestApplication();
     testing_support::QtProgram program;
     auto& model = program.model;
     auto& view = program.view;
     view.show();
-    auto show = [&](const char* text) {
-        const tasks::CatalogueItem* item = tasks::ItemForText(text);
-        model->get<ui::ListBox>("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
-        QApplication::processEvents();
-    };
     auto type = [&](const char* name, int index, const QString& text) {
         QWidget* w = view.widgetFor(name, index);
         ASSERT_NE(w, nullptr) << name << index;
@@ -60,10 +40,11 @@ TEST(HeaderFooterGui, FourPanelsFilledIn) {
     };
     auto shot = [&](const char* file) {
         QApplication::processEvents();
-        ASSERT_TRUE(view.grab().save(QString::fromStdString((ScreenshotFolder() / file).string())));
+        ASSERT_TRUE(
+            view.grab().save(QString::fromStdString((testing_support::ScreenshotFolder("headfoot") / file).string())));
     };
 
-    show("8、页眉--设置文字页眉");
+    program.showPanel("8、页眉--设置文字页眉");
     type("txtPage", 0, QString::fromUtf8("奥凡达公司内部文件"));
     type("txtPage", 4, QString::fromUtf8("www.orvanta.test"));
     click("chkTitle", 22);
@@ -74,19 +55,19 @@ TEST(HeaderFooterGui, FourPanelsFilledIn) {
     EXPECT_FALSE(view.widgetFor("txtPage", 0)->isVisible());
     shot("text_header_insert.png");
 
-    show("9、页眉--设置图片页眉");
+    program.showPanel("9、页眉--设置图片页眉");
     click("chkTitle", 23);
     click("optPicReplace", 1);
     EXPECT_TRUE(view.widgetFor("txtMatch", 12)->isEnabled());
     shot("picture_header.png");
 
-    show("11、页脚--设置文字页脚");
+    program.showPanel("11、页脚--设置文字页脚");
     type("txtPage", 2, QString::fromUtf8("第一版"));
     click("chkTitle", 9);
     EXPECT_TRUE(view.widgetFor("cmbSet", 5)->isEnabled());
     shot("text_footer.png");
 
-    show("12、页脚--设置图片页脚");
+    program.showPanel("12、页脚--设置图片页脚");
     click("chkTitle", 11);
     EXPECT_TRUE(view.widgetFor("cmbSet", 7)->isEnabled());
     shot("picture_footer.png");

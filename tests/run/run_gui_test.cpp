@@ -17,23 +17,8 @@
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "orvanta_run_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-std::filesystem::path ScreenshotFolder() {
-    const char* bin = std::getenv("ORVANTA_BINARY_DIR");
-    std::filesystem::path p = std::filesystem::path(bin ? bin : ".") / "screenshots" / "run";
-    std::filesystem::create_directories(p);
-    return p;
-}
-
 TEST(RunGui, PauseAndContinueThroughTheWindowDuringARun) {
-    App();
+    testing_support::TestApplication();
     testing_support::QtProgram p;
     auto& model = p.model;
     auto& view = p.view;
@@ -64,7 +49,8 @@ TEST(RunGui, PauseAndContinueThroughTheWindowDuringARun) {
             pausedSeen =
                 state.PauseFlag == -1 && model->get<controls::CommandButton>("cmdPatch", 0).Caption() == "继续";
             QApplication::processEvents();
-            view.grab().save(QString::fromStdString((ScreenshotFolder() / "paused.png").string()));
+            view.grab().save(
+                QString::fromStdString((testing_support::ScreenshotFolder("run") / "paused.png").string()));
             QTest::mouseClick(view.widgetFor("cmdPatch", 0), Qt::LeftButton);
             continued = true;
         });
@@ -91,7 +77,8 @@ TEST(RunGui, PauseAndContinueThroughTheWindowDuringARun) {
         EXPECT_EQ(bytes, "文档" + std::to_string(i) + "，已处理。\r\n") << docs[i];
     }
     QApplication::processEvents();
-    ASSERT_TRUE(view.grab().save(QString::fromStdString((ScreenshotFolder() / "finished.png").string())));
+    ASSERT_TRUE(
+        view.grab().save(QString::fromStdString((testing_support::ScreenshotFolder("run") / "finished.png").string())));
 }
 
 }  // namespace

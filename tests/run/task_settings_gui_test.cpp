@@ -30,29 +30,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "orvanta_task_settings_gui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
-
-fs::path ScreenshotFolder() {
-    const char* bin = std::getenv("ORVANTA_BINARY_DIR");
-    fs::path p = fs::path(bin ? bin : ".") / "screenshots" / "settings";
-    fs::create_directories(p);
-    return p;
-}
-
 TEST(TaskSettingsGui, TextWatermarkSavedAndLoadedThroughTheTaskBar) {
-    App();
+    testing_support::TestApplication();
     testing_support::QtProgram program;
     program.seams.fonts = {"Noto Serif CJK SC", "DejaVu Sans"};
     auto& model = program.model;
     auto& view = program.view;
     auto& dialogs = program.dialogs;
-    auto& folder = program.folder;
     form::MainWindow& mw = program.mw;
     auto& state = program.state;
     ASSERT_EQ(app::Main(mw), app::StartResult::Started);
@@ -62,7 +46,8 @@ TEST(TaskSettingsGui, TextWatermarkSavedAndLoadedThroughTheTaskBar) {
     };
     auto shot = [&](const char* name) {
         settle();
-        ASSERT_TRUE(view.grab().save(QString::fromStdString((ScreenshotFolder() / name).string())));
+        ASSERT_TRUE(
+            view.grab().save(QString::fromStdString((testing_support::ScreenshotFolder("settings") / name).string())));
     };
     auto type = [&](QWidget* w, const QString& text) {
         ASSERT_NE(w, nullptr);

@@ -3,8 +3,10 @@
 // backend, the real window view and host, the Qt pump), with scripted dialogs and seams, its folders
 // and its engine registry in a temporary folder. Build one only after the test's QApplication.
 #include <QApplication>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/program.h"
 #include "form/main_form.h"
@@ -15,9 +17,28 @@
 #include "support/fake_seams.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
+#include "tasks/catalogue.h"
 #include "ui/scripted_dialogs.h"
+#include "ui/standard_controls.h"
 
 namespace testing_support {
+
+// The one QApplication of a gui test executable, made on first use.
+inline QApplication& TestApplication() {
+    static int argc = 1;
+    static char name[] = "orvanta_gui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+// build/screenshots/<folder>/, created.
+inline std::filesystem::path ScreenshotFolder(const std::string& folder) {
+    const char* bin = std::getenv("ORVANTA_BINARY_DIR");
+    std::filesystem::path p = std::filesystem::path(bin ? bin : ".") / "screenshots" / folder;
+    std::filesystem::create_directories(p);
+    return p;
+}
 
 struct QtProgram {
     TempFolder folder;
@@ -37,6 +58,14 @@ struct QtProgram {
     QtProgram() {
         std::filesystem::create_directories(mw.paths.resourceFolder);
         host.attach(mw);
+    }
+
+    // The panel of the catalogue entry this text names brought to the front, as a click on the entry does.
+    const tasks::CatalogueItem* showPanel(const char* catalogueText) {
+        const tasks::CatalogueItem* item = tasks::ItemForText(catalogueText);
+        model->get<ui::ListBox>("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
+        QApplication::processEvents();
+        return item;
     }
 };
 
