@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "controls/command_button.h"
 #include "engine/document_road.h"
+#include "support/hand_made_docx.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 
@@ -21,33 +22,12 @@ using testing_support::ProgramFixture;
 using testing_support::TempFolder;
 using Strings = std::vector<std::string>;
 
-std::string Shell(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
+using testing_support::PartText;
+std::string ShellOutput(const std::string& cmd) {
+    return testing_support::ShellOutput(cmd);
 }
-std::string Member(const std::string& file, const std::string& member) {
-    return Shell("unzip -p '" + file + "' '" + member + "' 2>/dev/null");
-}
-// The text of a WordprocessingML part: the contents of its w:t elements.
-std::string PartText(const std::string& xml) {
-    std::string out;
-    for (std::size_t at = 0; (at = xml.find("<w:t", at)) != std::string::npos;) {
-        const std::size_t open = xml.find('>', at);
-        if (xml.compare(at, 5, "<w:t>") != 0 && xml.compare(at, 5, "<w:t ") != 0) {
-            at = open;
-            continue;
-        }
-        const std::size_t close = xml.find("</w:t>", open);
-        out += xml.substr(open + 1, close - open - 1);
-        at = close;
-    }
-    return out;
+std::string PackagePart(const std::string& file, const std::string& member) {
+    return testing_support::PackagePart(file, member);
 }
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
@@ -87,7 +67,7 @@ std::string Docx(const fs::path& path, const std::string& body, const std::strin
     if (!comments.empty())
         write("word/comments.xml",
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:comments " + ns + ">" + comments + "</w:comments>");
-    Shell("cd '" + dir.string() + "' && zip -q -r '" + path.string() + "' '[Content_Types].xml' _rels word");
+    ShellOutput("cd '" + dir.string() + "' && zip -q -r '" + path.string() + "' '[Content_Types].xml' _rels word");
     fs::remove_all(dir);
     return path.string();
 }
@@ -149,8 +129,8 @@ TEST(RealDocumentsOffice, FloatingTableAndTrackedChangesRunEveryPairWithoutALine
         const Strings pairs = match ? Strings{"the;THE", "的;之"} : Strings{"不存在的词;甲", "nothing;else"};
         // The floating table's frame, whose text the engine cannot read, costs no line and no pair.
         EXPECT_EQ(f.Replace(pairs, {floating, tracked}), Strings{});
-        const std::string floatingText = PartText(Member(floating, "word/document.xml"));
-        const std::string trackedXml = Member(tracked, "word/document.xml");
+        const std::string floatingText = PartText(PackagePart(floating, "word/document.xml"));
+        const std::string trackedXml = PackagePart(tracked, "word/document.xml");
         if (!match) {
             EXPECT_EQ(floatingText, "正文 the 开头表格 the 甲的 乙结尾的 the 段落");
             EXPECT_EQ(PartText(trackedXml), "第一段 the 文字保留 插入的文字");
@@ -172,8 +152,8 @@ TEST(RealDocumentsOffice, CommentsEitherKeptOrTheEngineLineAndTheFileUntouched) 
     const std::string before = TempFolder::read(commented);
     const Strings lines = f.Replace({"the;THE"}, {commented});
     if (lines.empty()) {
-        EXPECT_EQ(PartText(Member(commented, "word/document.xml")), "第一段 THE 文字被批注的文字");
-        EXPECT_EQ(PartText(Member(commented, "word/comments.xml")), "这是一条批注");
+        EXPECT_EQ(PartText(PackagePart(commented, "word/document.xml")), "第一段 THE 文字被批注的文字");
+        EXPECT_EQ(PartText(PackagePart(commented, "word/comments.xml")), "这是一条批注");
     } else {
         EXPECT_EQ(lines, Strings{commented + "\t" + engine::msg::kEngineLost});
         EXPECT_EQ(TempFolder::read(commented), before);
@@ -190,10 +170,13 @@ TEST(RealDocumentsOffice, TextFilesKeepTheirEncodingMarkAndLineEnds) {
     const std::string changed = "第一行 THE 文字\r\n第二行之内容";
     auto utf16 = [](const std::string& utf8, bool le) {
         std::string out = le ? "\xFF\xFE" : "\xFE\xFF";
-        std::string conv = Shell("printf '%s' '" + utf8 + "' | iconv -f UTF-8 -t " + (le ? "UTF-16LE" : "UTF-16BE"));
+        std::string conv =
+            ShellOutput("printf '%s' '" + utf8 + "' | iconv -f UTF-8 -t " + (le ? "UTF-16LE" : "UTF-16BE"));
         return out + conv;
     };
-    auto gbk = [](const std::string& utf8) { return Shell("printf '%s' '" + utf8 + "' | iconv -f UTF-8 -t GBK"); };
+    auto gbk = [](const std::string& utf8) {
+        return ShellOutput("printf '%s' '" + utf8 + "' | iconv -f UTF-8 -t GBK");
+    };
     const Case cases[] = {
         {"utf-8 without mark, LF, no final line end", "第一行 the 文字\n第二行的内容", "第一行 THE 文字\n第二行之内容"},
         {"utf-8 with mark, CR LF, final line end", "\xEF\xBB\xBF" + text + "\r\n", "\xEF\xBB\xBF" + changed + "\r\n"},
