@@ -17,6 +17,7 @@
 #include "form/main_window.h"
 #include "form/settings.h"
 #include "headfoot/header_footer.h"
+#include "pictures/operations.h"
 #include "platform/engine_processes.h"
 #include "run/list_files.h"
 #include "run/task_settings.h"
@@ -421,6 +422,7 @@ void Move(form::MainWindow& mw, int step) {
 
 void InstallRunControl(form::MainWindow& mw, RunServices services) {
     headfoot::AddOperations(services.engine.operations);
+    pictures::AddOperations(services.engine.operations);
     if (!services.unloadWord) services.unloadWord = [] { platform::UnloadWord(); };
     if (!services.ownEnginesRunning)
         services.ownEnginesRunning = [] {
