@@ -590,6 +590,11 @@ public:
         all->gotoEnd(true);
         return std::make_shared<OfficeInlineShapes>(d_, t, all);
     }
+    Ptr<word::Shapes> Shapes() override {
+        Reference<XText> t;
+        Invoke(d_, "HeaderFooter.Shapes", [&] { t = Text(); });
+        return MakeHeaderShapes(d_, t);
+    }
 
 private:
     Reference<XText> Text() {
