@@ -238,7 +238,20 @@ WatermarkWalk StartWatermarks(engine::TaskContext& c, const Ptr<word::Document>&
     WatermarkWalk walk;
     if (SelectedEntry(c.mw).find("水印") == std::string::npos) return walk;
     walk.op = OpOf(optTask);
-    if (walk.op == Op::None || walk.op == Op::Clear) return walk;
+    if (walk.op == Op::None) return walk;
+    auto shapes = [&] { return doc->Range()->Sections()->Item(1)->Headers()->Item(1)->Shapes(); };
+    if (walk.op == Op::Clear) {
+        // A document without watermarks is left as it is: the header walk would give a page without a
+        // header an empty one.
+        long found = 0;
+        const bool read = c.E.block([&] {
+            auto all = shapes();
+            for (long i = all->Count(); i >= 1; --i)
+                if (IsWatermark(all->Item(i)->Type(), all->Item(i)->Name())) ++found;
+        });
+        if (read && found == 0) walk.op = Op::None;
+        return walk;
+    }
     if (walk.op == Op::Picture && !PictureUsable(c.mw.get<ui::TextBox>("txtShuiY", 1).Text())) {
         // The document keeps its old watermark.
         walk.refused = true;
@@ -247,7 +260,7 @@ WatermarkWalk StartWatermarks(engine::TaskContext& c, const Ptr<word::Document>&
         return walk;
     }
     // Once for the document: the sections' new watermarks then stay.
-    const bool removed = c.E.block([&] { RemoveWatermarks(doc->Range()->Sections()->Item(1)->Headers()->Item(1)->Shapes()); });
+    const bool removed = c.E.block([&] { RemoveWatermarks(shapes()); });
     if (!removed) {
         // A new watermark beside an old one would be two.
         walk.failed = true;

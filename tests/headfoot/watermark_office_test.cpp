@@ -235,4 +235,22 @@ TEST(WatermarkOffice, AMissingPictureLeavesTheOldWatermarkWithAProblemLine) {
     EXPECT_EQ(m.texts + m.pictures, 1);
 }
 
+TEST(WatermarkOffice, ClearingADocumentWithoutWatermarksLeavesItsPagesAlone) {
+    WatermarkRun f;
+    const std::string path = (f.docs / "无页眉.docx").string();
+    {
+        auto d = f.maker->Documents()->Add();
+        d->Range()->InsertAfter("只有正文");
+        word::SaveAsArgs a;
+        a.FileName = path;
+        a.FileFormat = word::format::XmlDocument;
+        d->SaveAs(a);
+        d->Close(word::savechanges::DoNotSave);
+    }
+    ASSERT_EQ(PackageText(path, R"(word/header\d*\.xml)"), "");
+    SetWatermark(f, {path}, kClear);
+    // No header was switched on for the page.
+    EXPECT_EQ(PackageText(path, R"(word/header\d*\.xml)"), "");
+}
+
 }  // namespace

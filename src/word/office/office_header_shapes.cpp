@@ -572,7 +572,7 @@ float TextWidth(const std::string& text, float size) {
 
 class HeaderShapes : public word::Shapes {
 public:
-    HeaderShapes(DocPtr doc, Reference<XText> story) : doc_(std::move(doc)), story_(std::move(story)) {}
+    HeaderShapes(DocPtr doc, std::function<Reference<XText>()> story) : doc_(std::move(doc)), story_(std::move(story)) {}
     long Count() override {
         return InvokeR<long>(doc_, "Shapes.Count", [&] { return static_cast<long>(List().size()); });
     }
@@ -665,7 +665,7 @@ public:
 private:
     void Insert(const Reference<css::drawing::XShape>& shape, const Ptr<word::Range>& anchor) {
         const Reference<css::text::XTextCursor>* cur = RangeCursor(anchor);
-        Reference<XTextRange> at = cur ? Rg((*cur)->getStart()) : story_->getStart();
+        Reference<XTextRange> at = cur ? Rg((*cur)->getStart()) : story_()->getStart();
         if (!InHeaderOrFooterText(at)) Fail(errnum::InvalidArgument, "Shapes：锚点不在页眉或页脚中");
         at->getText()->insertTextContent(at, Reference<css::text::XTextContent>(shape, UNO_QUERY_THROW), false);
     }
@@ -683,13 +683,13 @@ private:
         return out;
     }
     DocPtr doc_;
-    Reference<XText> story_;
+    std::function<Reference<XText>()> story_;
 };
 
 }  // namespace
 
-Ptr<word::Shapes> MakeHeaderShapes(const DocPtr& doc, const Reference<XText>& story) {
-    return std::make_shared<HeaderShapes>(doc, story);
+Ptr<word::Shapes> MakeHeaderShapes(const DocPtr& doc, std::function<Reference<XText>()> story) {
+    return std::make_shared<HeaderShapes>(doc, std::move(story));
 }
 
 }  // namespace word::office

@@ -188,8 +188,9 @@ Ptr<word::Selection> MakeSelection(const DocPtr& doc);
 Ptr<word::Paragraphs> MakeParagraphs(const DocPtr& doc, const Reference<css::text::XText>& text,
                                      const Reference<css::text::XTextRange>& range);
 Ptr<word::Shapes> MakeShapes(const DocPtr& doc);
-// The floating shapes of every header and footer of the document; new ones go into `story` (office_header_shapes.cpp).
-Ptr<word::Shapes> MakeHeaderShapes(const DocPtr& doc, const Reference<css::text::XText>& story);
+// The floating shapes of every header and footer of the document; new ones go into the text `story` gives
+// (office_header_shapes.cpp).
+Ptr<word::Shapes> MakeHeaderShapes(const DocPtr& doc, std::function<Reference<css::text::XText>()> story);
 Ptr<word::Fields> MakeFields(const DocPtr& doc);
 Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc);
 Ptr<word::Document> MakeDocument(const DocPtr& doc);
