@@ -9,6 +9,7 @@
 #include "run/run_control.h"
 #include "run/task_settings.h"
 #include "tasks/content_replace_panel.h"
+#include "tasks/convert_panels.h"
 #include "tasks/headfoot_panel.h"
 #include "tasks/page_setup_panel.h"
 #include "tasks/password_panels.h"
@@ -28,6 +29,7 @@ void InstallAll(MainWindow& mw) {
     tasks::InstallPropertiesPanel(mw);
     tasks::InstallHeaderFooterPanels(mw);
     tasks::InstallPrintPanel(mw);
+    tasks::InstallConvertPanels(mw);
     run::InstallRunControl(mw);
     tasks::InstallPasswordPanels(mw);
     run::SetAfterSettingsLoad(mw, "设置内容保护密码", [&mw] { tasks::ApplyProtectionEnabling(mw); });

@@ -286,6 +286,10 @@ bool DocumentRoad::RunOperation(const TaskEntry& entry) {
     TaskContext ctx{mw_, *app_, doc_, file_, entry, E, mode_};
     op->second(ctx);
     if (ctx.closed) closedMark_ = true;
+    if (ctx.reopened) {
+        doc_ = ctx.reopened;
+        closedMark_ = false;
+    }
     if (ctx.protectionCleared) protectionCleared_ = true;
     if (ctx.failed) taskFailed_ = true;
     return ctx.endWalk;
@@ -370,6 +374,8 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
             return Exit::Stop;
         }
         if (next == Next::EndQueue) break;
+        // An operation closed the document for good: no later entry has a document to work on.
+        if (closedMark_) break;
     }
     return Exit::Next;
 }

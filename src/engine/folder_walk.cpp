@@ -129,6 +129,12 @@ bool FolderWalk::PauseAndStop() {
 }
 
 void FolderWalk::File(const std::string& path) {
+    // A file this run's type conversion wrote is an output, not a document of the tree.
+    if (!mw_.state.ConvertedFiles.empty()) {
+        std::error_code ec;
+        const fs::path key = fs::weakly_canonical(fs::path(path), ec);
+        if (mw_.state.ConvertedFiles.count(ec ? fs::path(path).lexically_normal().string() : key.string())) return;
+    }
     auto& merge = services_.mergeTarget;
     // The merge target must not hold the engine: closed before a restart, opened again after it.
     if (merge.isOpen && merge.isOpen() && services_.restartDue()) {
@@ -197,6 +203,7 @@ WalkEnd FolderWalk::Run(const std::string& root) {
     road_.setApplication(app_);
     road_.pauseAndStop = [this] { return PauseAndStop(); };
     mw_.state.MergePending = 0;
+    mw_.state.ConvertedFiles.clear();
     mw_.pump.DoEvents();
     mw_.Status(kEngineInitStatus);
     // The bar runs over the documents the walk will meet, counted now by the walk's own rules.

@@ -56,6 +56,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
     mw.state.FoundWordCount = list.ListCount();
     if (mw.state.FoundWordCount == 0) return WalkEnd::Walked;
     mw.state.MergePending = 0;
+    mw.state.ConvertedFiles.clear();
     std::shared_ptr<word::Application> app = TryCreate(services);
     if (!app) {
         mw.MsgBox(kEngineRetryMessage, ui::vbOKOnly | ui::vbExclamation, kEngineRetryTitle);

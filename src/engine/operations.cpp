@@ -1,6 +1,7 @@
 #include "engine/operations.h"
 
 #include "engine/content_replace.h"
+#include "engine/convert.h"
 #include "engine/page_setup.h"
 #include "engine/passwords.h"
 #include "engine/print_document.h"
@@ -26,6 +27,8 @@ OperationTable BuiltOperations() {
     table[TaskKind::PageSetup] = PageSetupTask;
     table[TaskKind::Properties] = PropertiesTask;
     table[TaskKind::Print] = PrintOperation();
+    table[TaskKind::ConvertType] = ConvertType;
+    table[TaskKind::TraditionalSimplified] = ChineseConvert;
     return table;
 }
 

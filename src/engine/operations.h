@@ -41,6 +41,8 @@ struct TaskContext {
     // Set by an operation that wrote its own problem line for a failure: in a run whose failed tasks
     // end the document's road, the document is closed unsaved as after any failed task.
     bool failed = false;
+    // Set by an operation that closed the document and opened its file again: the road goes on with this one.
+    word::Ptr<word::Document> reopened;
 };
 
 using Operation = std::function<void(TaskContext&)>;

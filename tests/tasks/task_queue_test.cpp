@@ -68,6 +68,8 @@ TEST(TaskQueue, EveryAddButtonQueuesItsOwnOperation) {
     f.get<ui::ComboBox>("cmbFName", 0).setListIndex(1);
     f.get<ui::TextBox>("txtInsert", 1).setText("新");
     f.get<ui::TextBox>("txtInsert", 3).setText("1");
+    f.list("lstConv").setListIndex(1);
+    f.get<ui::TextBox>("txtSaveDir").setText("/tmp/");
     Strings expected;
     for (const tasks::CatalogueItem& item : tasks::Catalogue()) {
         if (tasks::IsClear(item)) continue;
