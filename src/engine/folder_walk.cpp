@@ -226,8 +226,10 @@ WalkEnd FolderWalk::Run(const std::string& root) {
             if (!ReplaceEngine()) return WalkEnd::EngineGone;
         }
     }
-    if (merge.isOpen && merge.isOpen())
+    if (merge.isOpen && merge.isOpen()) {
         LogDocError(mw_.paths, ProblemLine(mw_.get<ui::TextBox>("txtFileOne").Text(), msg::kEngineLost));
+        merge_.Abandon();
+    }
     try {
         road_.E.set(word::ErrorMode::Ignore);
         road_.E.step([&] { app_->Quit(0); });

@@ -192,6 +192,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
     try {
         if (held) road.FinishHeldDocument();
     } catch (const word::EngineLost&) {
+        LogDocError(mw.paths, ProblemLine(road.file().Path, msg::kEngineLost));
         if (!replaceEngine()) return WalkEnd::EngineGone;
     }
     try {
@@ -199,7 +200,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
     } catch (const word::EngineLost&) {
         // The merged file was not written: said on its line, never left silent.
         LogDocError(mw.paths, ProblemLine(mw.get<ui::TextBox>("txtFileOne").Text(), msg::kEngineLost));
-        merge.EngineLost();
+        merge.Abandon();
         if (!replaceEngine()) return WalkEnd::EngineGone;
     }
     try {

@@ -184,6 +184,13 @@ void MergeRun::EngineLost() {
     sinceSave_.clear();
 }
 
+void MergeRun::Abandon() {
+    target_.reset();
+    sinceSave_.clear();
+    refill_.clear();
+    RestoreTargetFile();
+}
+
 void MergeRun::SaveAndClose() {
     if (!target_ && !refill_.empty() && !OpenTarget(path_)) {
         // The documents lost with the engine could not be put back.

@@ -51,6 +51,8 @@ public:
     void Reopen() {}
     bool Holds(const std::string& path) const;
     void EngineLost();
+    // The target lost for good: nothing more goes into it; its attribute goes back.
+    void Abandon();
 
 private:
     bool TargetChecks(const std::string& target, bool listRun);

@@ -127,7 +127,8 @@ TEST(InsertMergeOffice, InsertAtEachPositionReadBack) {
     EXPECT_EQ(f.Text(part), "插入甲|插入乙");  // the inserted document is only read
 }
 
-// About eight documents of the three formats, one encrypted with a password the run does not have:
+// About eight documents of the three formats and a text file in the Chinese code page, one encrypted with a
+// password the run does not have:
 // the merged file holds every other document's text, in list order, and says which one it lacks.
 TEST(InsertMergeOffice, MergeHoldsEveryOtherDocumentInOrder) {
     OfficeRun f;
@@ -140,6 +141,9 @@ TEST(InsertMergeOffice, MergeHoldsEveryOtherDocumentInOrder) {
         paths.push_back(f.Make("成员" + std::to_string(i + 1) + ext[i % 3], formats[i % 3], text));
         texts.push_back(text);
     }
+    // A text file in the Chinese code page, as files from Windows come.
+    paths.push_back(f.folder.write("文档/国标.txt", "\xB9\xFA\xB1\xEA\xB1\xE0\xC2\xEB\xB5\xC4\xCE\xC4\xB1\xBE\r\n").string());
+    texts.push_back("国标编码的文本");
     const std::string locked = (f.docs / "加密.docx").string();
     fs::copy_file(Fixtures() / "bug53475-password-is-pass.docx", locked);
     paths.insert(paths.begin() + 3, locked);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string_view>
 
 #include <filesystem>
@@ -19,6 +21,7 @@
 
 #include "word/office/office_model.h"
 #include "word/office/office_sections.h"
+#include "word/office/office_text_encoding.h"
 
 namespace word::office {
 
@@ -99,8 +102,19 @@ public:
         if (!std::filesystem::is_regular_file(a.FileName, ec) || ::access(a.FileName.c_str(), R_OK) != 0)
             Fail(errnum::FileError, "Selection.InsertFile：找不到文件或无法读取：" + a.FileName);
         const ImportMarks marks = MarksOfImport(a.FileName);
+        // A text file is read here in whatever encoding it has (GBK too), as Documents.Open reads it, and the
+        // engine inserts a UTF-8 copy of it.
+        std::string textCopy;
+        if (!marks.before && !marks.after && !marks.compound) textCopy = DecodedTextCopy(a.FileName);
+        struct RemoveCopy {
+            const std::string& path;
+            ~RemoveCopy() {
+                std::error_code ignored;
+                if (!path.empty()) std::filesystem::remove(path, ignored);
+            }
+        } removeCopy{textCopy};
         Invoke(doc_, "Selection.InsertFile", [&] {
-            const OUString url = FromUtf8(FileUrlOf(a.FileName));
+            const OUString url = FromUtf8(FileUrlOf(textCopy.empty() ? a.FileName : textCopy));
             if (marks.compound) RefuseEncrypted(url, a.FileName);
             Reference<XTextCursor> c = Cur();
             const Reference<XText> text = doc_->selText;
@@ -113,7 +127,12 @@ public:
             // last one ends with the mark of the split, as the word processor inserts a document.
             text->insertControlCharacter(Rg(CursorAt(text, at)), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
             Reference<css::document::XDocumentInsertable> ins(CursorAt(text, at), UNO_QUERY_THROW);
-            ins->insertDocumentFromURL(url, Props({{"Hidden", Any(true)}}));
+            if (textCopy.empty())
+                ins->insertDocumentFromURL(url, Props({{"Hidden", Any(true)}}));
+            else
+                ins->insertDocumentFromURL(url, Props({{"Hidden", Any(true)},
+                                                       {"FilterName", Any(OUString("Text (encoded)"))},
+                                                       {"FilterOptions", Any(OUString("UTF8,LF"))}}));
             auto dropMarkAt = [&](long offset) {
                 Reference<XTextCursor> m = CursorAt(text, offset);
                 m->goRight(1, true);
@@ -229,6 +248,23 @@ public:
     }
 
 private:
+    // A UTF-8 copy of a text file in the engine's temporary folder; word::Error when its bytes cannot be read
+    // without loss.
+    std::string DecodedTextCopy(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        TextForm form;
+        const std::optional<std::string> text = DecodeTextFile(bytes, form);
+        if (!text) Fail(errnum::TextNotLossless, "Selection.InsertFile：无法无损读取此文本文件的编码：" + path);
+        static unsigned serial = 0;
+        const std::filesystem::path copy =
+            doc_->app->engine().process().tempDir() / ("insert-" + std::to_string(++serial) + ".txt");
+        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+        out.write(text->data(), static_cast<std::streamsize>(text->size()));
+        out.close();
+        if (!out) Fail(errnum::FileError, "Selection.InsertFile：无法读取文本文件：" + path);
+        return copy.string();
+    }
     // An encrypted document inserts nothing, without an error: a compound file is loaded on its own first, and
     // one that does not load without a password is refused.
     void RefuseEncrypted(const OUString& url, const std::string& path) {
