@@ -284,6 +284,7 @@ bool DocumentRoad::RunOperation(const TaskEntry& entry) {
         return false;
     }
     TaskContext ctx{mw_, *app_, doc_, file_, entry, E, mode_};
+    ctx.merge = services_.mergeRun;
     op->second(ctx);
     if (ctx.closed) closedMark_ = true;
     if (ctx.reopened) {
@@ -479,6 +480,11 @@ void DocumentRoad::RestoreFileState() {
         if (ec) Log(msg::kAttributeNotRestored);
         readOnlyMark_ = false;
     }
+}
+
+void DocumentRoad::FinishHeldDocument() {
+    if (!doc_ || closedMark_) return;
+    AfterQueue();
 }
 
 void DocumentRoad::EngineLostOnDocument() {

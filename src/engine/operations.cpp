@@ -2,6 +2,8 @@
 
 #include "engine/content_replace.h"
 #include "engine/convert.h"
+#include "engine/insert_document.h"
+#include "engine/merge_documents.h"
 #include "engine/page_setup.h"
 #include "engine/passwords.h"
 #include "engine/print_document.h"
@@ -29,6 +31,8 @@ OperationTable BuiltOperations() {
     table[TaskKind::Print] = PrintOperation();
     table[TaskKind::ConvertType] = ConvertType;
     table[TaskKind::TraditionalSimplified] = ChineseConvert;
+    table[TaskKind::InsertDocument] = InsertDocument;
+    table[TaskKind::MergeDocuments] = MergeDocuments;
     return table;
 }
 

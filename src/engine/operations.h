@@ -17,6 +17,8 @@ struct MainWindow;
 
 namespace engine {
 
+class MergeRun;
+
 // The document's file as the road knows it; a rename changes both fields.
 struct DocumentFile {
     std::string Path;  // full path
@@ -43,6 +45,8 @@ struct TaskContext {
     bool failed = false;
     // Set by an operation that closed the document and opened its file again: the road goes on with this one.
     word::Ptr<word::Document> reopened;
+    // The run's merge (null while the walk has none).
+    MergeRun* merge = nullptr;
 };
 
 using Operation = std::function<void(TaskContext&)>;
