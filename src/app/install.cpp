@@ -9,7 +9,9 @@
 #include "run/run_control.h"
 #include "run/task_settings.h"
 #include "tasks/content_replace_panel.h"
+#include "tasks/convert_panels.h"
 #include "tasks/headfoot_panel.h"
+#include "tasks/insert_merge_panels.h"
 #include "tasks/page_setup_panel.h"
 #include "tasks/password_panels.h"
 #include "tasks/print_panel.h"
@@ -30,6 +32,7 @@ void InstallAll(MainWindow& mw) {
     tasks::InstallHeaderFooterPanels(mw);
     tasks::InstallWatermarkPanels(mw);
     tasks::InstallPrintPanel(mw);
+    tasks::InstallConvertPanels(mw);
     run::InstallRunControl(mw);
     tasks::InstallPasswordPanels(mw);
     run::SetAfterSettingsLoad(mw, "设置内容保护密码", [&mw] { tasks::ApplyProtectionEnabling(mw); });
@@ -37,6 +40,8 @@ void InstallAll(MainWindow& mw) {
     run::SetAfterSettingsLoad(mw, "更名--替换文字", [&mw] { tasks::ApplyFirstLineEnabling(mw); });
     run::SetAfterSettingsLoad(mw, "页面", [&mw] { tasks::SettlePageSetupPanel(mw); });
     run::SetAfterSettingsLoad(mw, "属性", [&mw] { tasks::SettlePropertiesPanel(mw); });
+    tasks::InstallInsertMergePanels(mw);
+    run::SetAfterSettingsLoad(mw, "插入文档", [&mw] { tasks::SettleInsertPanel(mw); });
     for (form::TaskKind kind : {form::TaskKind::TextHeader, form::TaskKind::PictureHeader, form::TaskKind::TextFooter,
                                 form::TaskKind::PictureFooter}) {
         const form::CatalogueItem& item = form::ItemFor(kind);

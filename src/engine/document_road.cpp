@@ -284,8 +284,13 @@ bool DocumentRoad::RunOperation(const TaskEntry& entry) {
         return false;
     }
     TaskContext ctx{mw_, *app_, doc_, file_, entry, E, mode_};
+    ctx.merge = services_.mergeRun;
     op->second(ctx);
     if (ctx.closed) closedMark_ = true;
+    if (ctx.reopened) {
+        doc_ = ctx.reopened;
+        closedMark_ = false;
+    }
     if (ctx.protectionCleared) protectionCleared_ = true;
     if (ctx.failed) taskFailed_ = true;
     return ctx.endWalk;
@@ -370,6 +375,8 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
             return Exit::Stop;
         }
         if (next == Next::EndQueue) break;
+        // An operation closed the document for good: no later entry has a document to work on.
+        if (closedMark_) break;
     }
     return Exit::Next;
 }
@@ -473,6 +480,11 @@ void DocumentRoad::RestoreFileState() {
         if (ec) Log(msg::kAttributeNotRestored);
         readOnlyMark_ = false;
     }
+}
+
+void DocumentRoad::FinishHeldDocument() {
+    if (!doc_ || closedMark_) return;
+    AfterQueue();
 }
 
 void DocumentRoad::EngineLostOnDocument() {

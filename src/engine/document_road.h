@@ -22,6 +22,8 @@ struct MainWindow;
 
 namespace engine {
 
+class MergeRun;
+
 // Whether the user may write `path` (a path and an access(2) mode: W_OK), as the system says.
 using AccessCheck = std::function<bool(const std::string& path, int mode)>;
 // A document is saved in place and its lock file is made beside it: both the file and its folder must be
@@ -58,7 +60,13 @@ struct EngineServices {
         std::function<bool()> isOpen;
         std::function<void()> saveAndClose;
         std::function<void()> reopen;
+        // The target is open under this path (the walk closes it before the road opens the same file).
+        std::function<bool(const std::string& path)> holds;
+        // The engine was lost: the target is opened again and refilled at its next use.
+        std::function<void()> lost;
     } mergeTarget;
+    // The run's merge, while a walk has one.
+    MergeRun* mergeRun = nullptr;
     // The backend will start its engine afresh at the next open (only with no document open).
     std::function<bool()> restartDue;
 
@@ -134,6 +142,8 @@ public:
     void RestoreFileState();
     // The document in hand when the engine was lost: its line, attribute and time put back.
     void EngineLostOnDocument();
+    // The document a merge entry kept open when it ended the walk: its end of the road, as any other.
+    void FinishHeldDocument();
 
     // Status texts, progress and the minimised caption.
     int RunPercentage() const;

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "engine/folder_scan.h"
+#include "engine/merge_documents.h"
 #include "engine/run_state.h"
 #include "form/main_window.h"
 #include "ui/dialogs.h"
+#include "ui/standard_controls.h"
 #include "word/constants.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +35,7 @@ std::shared_ptr<word::Application> TryCreate(EngineServices& services) {
 class FolderWalk {
 public:
     FolderWalk(form::MainWindow& mw, EngineServices& services)
-        : mw_(mw), services_(services), road_(mw, services, kFolderMode) {}
+        : mw_(mw), services_(services), road_(mw, services, kFolderMode), merge_(mw, services, road_) {}
 
     WalkEnd Run(const std::string& root);
 
@@ -55,6 +57,7 @@ private:
     form::MainWindow& mw_;
     EngineServices& services_;
     DocumentRoad road_;
+    MergeRun merge_;
     std::shared_ptr<word::Application> app_;
     bool stopped_ = false;
     bool engineGone_ = false;
@@ -105,6 +108,8 @@ void FolderWalk::PutOptionsBack(const LevelOptions& kept) {
 }
 
 bool FolderWalk::ReplaceEngine() {
+    // The merge target went with the engine: it is opened again and refilled at its next use.
+    if (services_.mergeTarget.lost) services_.mergeTarget.lost();
     app_ = TryCreate(services_);
     if (app_) {
         road_.setApplication(app_);
@@ -129,9 +134,17 @@ bool FolderWalk::PauseAndStop() {
 }
 
 void FolderWalk::File(const std::string& path) {
+    // A file this run's type conversion wrote is an output, not a document of the tree.
+    if (!mw_.state.ConvertedFiles.empty()) {
+        std::error_code ec;
+        const fs::path key = fs::weakly_canonical(fs::path(path), ec);
+        if (mw_.state.ConvertedFiles.count(ec ? fs::path(path).lexically_normal().string() : key.string())) return;
+    }
     auto& merge = services_.mergeTarget;
     // The merge target must not hold the engine: closed before a restart, opened again after it.
-    if (merge.isOpen && merge.isOpen() && services_.restartDue()) {
+    // Nor may the road open the target a second time while it is held: saved and closed first.
+    if (merge.isOpen && merge.isOpen() &&
+        (services_.restartDue() || (merge.holds && merge.holds(path)))) {
         if (merge.saveAndClose) merge.saveAndClose();
         mergeClosedForRestart_ = true;
     }
@@ -197,6 +210,7 @@ WalkEnd FolderWalk::Run(const std::string& root) {
     road_.setApplication(app_);
     road_.pauseAndStop = [this] { return PauseAndStop(); };
     mw_.state.MergePending = 0;
+    mw_.state.ConvertedFiles.clear();
     mw_.pump.DoEvents();
     mw_.Status(kEngineInitStatus);
     // The bar runs over the documents the walk will meet, counted now by the walk's own rules.
@@ -210,9 +224,20 @@ WalkEnd FolderWalk::Run(const std::string& root) {
         engineGone_ = !ReplaceEngine();
     }
     if (engineGone_) return WalkEnd::EngineGone;
+    // The run's merge target is written once, here; an engine lost while writing it gets one more.
+    auto& merge = services_.mergeTarget;
+    for (int tries = 0; tries < 2 && merge.isOpen && merge.isOpen() && merge.saveAndClose; ++tries) {
+        try {
+            merge.saveAndClose();
+        } catch (const word::EngineLost&) {
+            if (!ReplaceEngine()) return WalkEnd::EngineGone;
+        }
+    }
+    if (merge.isOpen && merge.isOpen()) {
+        LogDocError(mw_.paths, ProblemLine(mw_.get<ui::TextBox>("txtFileOne").Text(), msg::kEngineLost));
+        merge_.Abandon();
+    }
     try {
-        auto& merge = services_.mergeTarget;
-        if (merge.isOpen && merge.isOpen() && merge.saveAndClose) merge.saveAndClose();
         road_.E.set(word::ErrorMode::Ignore);
         road_.E.step([&] { app_->Quit(0); });
     } catch (const word::EngineLost&) {

@@ -4,6 +4,7 @@
 
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
+#include "engine/merge_documents.h"
 #include "engine/run_state.h"
 #include "form/main_window.h"
 #include "ui/dialogs.h"
@@ -56,6 +57,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
     mw.state.FoundWordCount = list.ListCount();
     if (mw.state.FoundWordCount == 0) return WalkEnd::Walked;
     mw.state.MergePending = 0;
+    mw.state.ConvertedFiles.clear();
     std::shared_ptr<word::Application> app = TryCreate(services);
     if (!app) {
         mw.MsgBox(kEngineRetryMessage, ui::vbOKOnly | ui::vbExclamation, kEngineRetryTitle);
@@ -67,6 +69,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
     }
     DocumentRoad road(mw, services, kListMode);
     road.setApplication(app);
+    MergeRun merge(mw, services, road);
     word::ErrorModes& E = road.E;
     E.set(word::ErrorMode::Ignore);
 
@@ -135,6 +138,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
     road.progress.docsTotal = std::max(0, bound - start + 1);
 
     bool retried = false;
+    bool held = false;  // the merge entry kept the document open and ended the walk
     int index = start;
     // Later steps (and the merge batch) find a renamed document under its new name.
     auto KeepNewName = [&] {
@@ -166,7 +170,10 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
             retried = false;
         }
         KeepNewName();
-        if (exit == DocumentRoad::Exit::EndWalk) break;
+        if (exit == DocumentRoad::Exit::EndWalk) {
+            held = true;
+            break;
+        }
         // Next-document point.
         E.set(word::ErrorMode::Ignore);
         mw.pump.DoEvents();
@@ -184,7 +191,20 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
     // End steps.
     if (engineGone) return WalkEnd::EngineGone;
     try {
+        if (held) road.FinishHeldDocument();
+    } catch (const word::EngineLost&) {
+        LogDocError(mw.paths, ProblemLine(road.file().Path, msg::kEngineLost));
+        if (!replaceEngine()) return WalkEnd::EngineGone;
+    }
+    try {
         if (mw.state.MergePending != 0 && services.mergeBatch) services.mergeBatch();
+    } catch (const word::EngineLost&) {
+        // The merged file was not written: said on its line, never left silent.
+        LogDocError(mw.paths, ProblemLine(mw.get<ui::TextBox>("txtFileOne").Text(), msg::kEngineLost));
+        merge.Abandon();
+        if (!replaceEngine()) return WalkEnd::EngineGone;
+    }
+    try {
         E.set(word::ErrorMode::Ignore);
         word::Ptr<word::Options> o;
         E.step([&] { o = app->Options(); });

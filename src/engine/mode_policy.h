@@ -12,6 +12,8 @@ struct ModePolicy {
     bool errorEndsWalk = true;
     // The merge target is one per run, or one per folder level.
     bool mergePerFolderLevel = false;
+    // The merge entries only mark the run; the whole list is merged once after the walk.
+    bool mergeAfterWalk = true;
     // The closing steps move each processed document into the move-to folder's parallel tree.
     bool moveToFolder = false;
     // A task that fails under the document error mode ends the document's road: it is closed
@@ -35,6 +37,7 @@ inline constexpr ModePolicy kFolderMode{
     .walk = ModePolicy::Walk::Folder,
     .errorEndsWalk = false,
     .mergePerFolderLevel = false,  // one merge target for the whole run, as in the list run
+    .mergeAfterWalk = false,
     .moveToFolder = true,
     .failedTaskLeavesDocument = true,
     .pauseAfterEachTask = true,

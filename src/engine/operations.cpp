@@ -1,6 +1,9 @@
 #include "engine/operations.h"
 
 #include "engine/content_replace.h"
+#include "engine/convert.h"
+#include "engine/insert_document.h"
+#include "engine/merge_documents.h"
 #include "engine/page_setup.h"
 #include "engine/passwords.h"
 #include "engine/print_document.h"
@@ -26,6 +29,10 @@ OperationTable BuiltOperations() {
     table[TaskKind::PageSetup] = PageSetupTask;
     table[TaskKind::Properties] = PropertiesTask;
     table[TaskKind::Print] = PrintOperation();
+    table[TaskKind::ConvertType] = ConvertType;
+    table[TaskKind::TraditionalSimplified] = ChineseConvert;
+    table[TaskKind::InsertDocument] = InsertDocument;
+    table[TaskKind::MergeDocuments] = MergeDocuments;
     return table;
 }
 

@@ -17,6 +17,8 @@ struct MainWindow;
 
 namespace engine {
 
+class MergeRun;
+
 // The document's file as the road knows it; a rename changes both fields.
 struct DocumentFile {
     std::string Path;  // full path
@@ -41,6 +43,10 @@ struct TaskContext {
     // Set by an operation that wrote its own problem line for a failure: in a run whose failed tasks
     // end the document's road, the document is closed unsaved as after any failed task.
     bool failed = false;
+    // Set by an operation that closed the document and opened its file again: the road goes on with this one.
+    word::Ptr<word::Document> reopened;
+    // The run's merge (null while the walk has none).
+    MergeRun* merge = nullptr;
 };
 
 using Operation = std::function<void(TaskContext&)>;

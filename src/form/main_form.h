@@ -7,6 +7,7 @@
 // fills the font and printer lists, which depend on the machine.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "form/window_rows.h"
@@ -53,6 +54,8 @@ struct MainState {
     std::int16_t MergePending = 0;
     std::string OrigFileTime;
     std::int16_t ClearTaskQueued = 0;
+    // The files the type conversion wrote in this run: a folder run does not take them up as documents.
+    std::set<std::string> ConvertedFiles;
 };
 
 // The main window: its controls in their start state and the state it owns besides them.

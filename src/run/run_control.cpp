@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/text.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/option_button.h"
@@ -21,6 +22,7 @@
 #include "platform/engine_processes.h"
 #include "run/list_files.h"
 #include "run/task_settings.h"
+#include "tasks/convert_panels.h"
 #include "tasks/task_queue.h"
 #include "ui/standard_controls.h"
 
@@ -115,6 +117,12 @@ bool RunChecks(form::MainWindow& mw, bool listMode) {
     }
     if (Queue(mw).ListCount() == 0) {
         mw.MsgBox("请先添加要处理的任务！", ui::vbExclamation, "提示：");
+        return false;
+    }
+    if (tasks::QueueHolds(mw, form::ItemFor(form::TaskKind::ConvertType).text) &&
+        base::Trim(mw.get<ui::TextBox>("txtSaveDir").Text()).empty()) {
+        mw.MsgBox(kConvertFolderMissing, ui::vbInformation, "提示：");
+        tasks::cmdSaveDir_Click(mw);
         return false;
     }
     if (!listMode) {

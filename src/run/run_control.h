@@ -31,6 +31,8 @@ inline constexpr const char* kEngineMissingCaption = "重要提示：文字处�
 // walked again).
 inline constexpr const char* kMoveFolderInsideSource = "处理完毕后的文件要保存的目录不能位于要处理的文件夹之内！";
 inline constexpr const char* kZipFolderInsideSource = "生成的压缩文件要保存的目录不能位于要处理的文件夹之内！";
+// A queued type conversion with no output folder (the chooser opens after it).
+inline constexpr const char* kConvertFolderMissing = "请选择转换后的文件要保存的目录！";
 
 struct RunServices {
     engine::EngineServices engine;

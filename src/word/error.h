@@ -41,6 +41,7 @@ constexpr long FileInUse = 70;            // permission denied: another program 
 constexpr long EngineGone = -2147023174;  // the engine ended or hung during the call: the document is lost
 constexpr long TextNotLossless = 5478;    // a text file whose encoding cannot be read and written back unchanged
 constexpr long ProtectionNotKept = 9101;  // our own: the file's format cannot keep the document's protection
+constexpr long FormatNotWritable = 9102;  // our own: the engine has no writer for the file format asked for
 }  // namespace errnum
 
 }  // namespace word

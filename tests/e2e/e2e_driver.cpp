@@ -441,6 +441,26 @@ void ProgramE2e::answerFileDialog(const std::string& title, const std::string& n
     ASSERT_TRUE(waitGone(dialog.id)) << failure("the dialog \"" + title + "\" stayed open");
 }
 
+void ProgramE2e::answerFolderDialog(const std::string& title, const fs::path& chosen) {
+    const WindowInfo dialog = waitForWindow(title);
+    ASSERT_FALSE(dialog.id.empty()) << failure("the dialog \"" + title + "\" did not open");
+    user->Focus(dialog.id);
+    user->Type(chosen.string());
+    bool gone = false;
+    for (int attempt = 0; attempt < 4 && !gone; ++attempt) {
+        user->Focus(dialog.id);
+        user->Key("Return");
+        gone = WaitFor([&] { return !visible(dialog.id); }, 3s);
+    }
+    ASSERT_TRUE(gone) << failure("the dialog \"" + title + "\" stayed open");
+}
+
+bool ProgramE2e::visible(const std::string& id) {
+    for (const WindowInfo& w : user->VisibleWindows())
+        if (w.id == id) return true;
+    return false;
+}
+
 void ProgramE2e::Close() {
     click(layout.Centre("cmdPatch", 4));
     const WindowInfo bye = waitForWindow("请确认：");

@@ -130,6 +130,10 @@ protected:
     bool waitGone(const std::string& id);
     // Types a file name into the file dialog of this title and presses Enter.
     void answerFileDialog(const std::string& title, const std::string& name);
+    // A folder dialog answered with a typed path. The first Return may only close the name box's
+    // completion list, so Return is pressed again while the dialog stays.
+    void answerFolderDialog(const std::string& title, const fs::path& chosen);
+    bool visible(const std::string& id);
     // Starts the run with the task bar's start button, answers the notice and the question with their
     // default buttons (确定, 是) and waits for the run's summary box ("提示"); a box with one of the
     // titles in failingBoxes ends the test. The finished screen is saved as `finishedShot` and the

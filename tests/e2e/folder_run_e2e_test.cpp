@@ -31,26 +31,6 @@ const char* kAfter = "甲方签订协议，Apple 编号123。";
 
 class FolderRunE2e : public ProgramE2e {
 protected:
-    // A folder dialog answered with a typed path. The first Return may only close the name box's
-    // completion list, so Return is pressed again while the dialog stays.
-    void answerFolderDialog(const std::string& title, const fs::path& chosen) {
-        const WindowInfo dialog = waitForWindow(title);
-        ASSERT_FALSE(dialog.id.empty()) << failure("the dialog \"" + title + "\" did not open");
-        user->Focus(dialog.id);
-        user->Type(chosen.string());
-        bool gone = false;
-        for (int attempt = 0; attempt < 4 && !gone; ++attempt) {
-            user->Focus(dialog.id);
-            user->Key("Return");
-            gone = WaitFor([&] { return !visible(dialog.id); }, 3s);
-        }
-        ASSERT_TRUE(gone) << failure("the dialog \"" + title + "\" stayed open");
-    }
-    bool visible(const std::string& id) {
-        for (const WindowInfo& w : user->VisibleWindows())
-            if (w.id == id) return true;
-        return false;
-    }
     // The settings page is in front when its blue heading "处理模式：" shows where the table puts it.
     bool settingsPageShown() {
         const fs::path probe = folder / "probe.png";

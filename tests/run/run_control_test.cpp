@@ -111,6 +111,18 @@ TEST(RunControl, ChecksRefuseTheRunWithTheirMessage) {
          "提示：",
          {}},
         {"empty queue", [](RunFixture& f) { f.Queue({}); }, "请先添加要处理的任务！", ui::vbExclamation, "提示：", {}},
+        {"a type conversion without an output folder: the chooser opens",
+         [](RunFixture& f) {
+             f.Queue({"2、格式设置", "20、转换类型"});
+             f.list("lstConv").setListIndex(1);
+             f.SetText("txtSaveDir", -1, "");
+         },
+         run::kConvertFolderMissing, ui::vbInformation, "提示：",
+         [](RunFixture& f) {
+             ASSERT_FALSE(f.dialogs.calls().empty());
+             EXPECT_EQ(f.dialogs.calls().back().kind, "BrowseForFolder");
+             EXPECT_TRUE(f.unloads.empty());
+         }},
         {"empty list", [](RunFixture& f) { f.Documents({}); }, "请先添加要处理的word文档！", ui::vbExclamation,
          "提示：", [](RunFixture& f) { EXPECT_EQ(app::FrontPanel(f.mw), 29); }},
         {"list never saved", [](RunFixture& f) { f.get<ui::Label>("lblListStatus").setTag(""); },

@@ -200,8 +200,16 @@ struct SaveFormat {
 SaveFormat FormatFor(long fileFormat, const std::string& path, const std::string& currentFilter) {
     switch (fileFormat) {
         case format::Document97:
-        case format::Template97:
             return {"MS Word 97"};
+        case format::Template97:
+            return {"MS Word 97 Vorlage"};
+        case format::Html:
+            return {"HTML (StarWriter)"};
+        case format::Xml:
+            return {"MS Word 2003 XML"};
+        case format::WebArchive:
+            // Writer has no writer for single-file web pages.
+            Fail(errnum::FormatNotWritable, "Document.SaveAs：文字处理引擎不能保存单个文件网页（.mht）");
         case format::Text:
             return {"Text (encoded)", "UTF8,CRLF"};
         case format::Rtf:

@@ -207,6 +207,11 @@ Ptr<word::Window> MakeWindow(const DocPtr& doc);
 // Document properties and the template (office_properties.cpp).
 Ptr<word::DocumentProperties> MakeDocumentProperties(const DocPtr& doc, bool custom);
 std::string AttachedTemplateOf(const DocPtr& doc);
+// Traditional/simplified conversion of the text under `cur`, or of its whole story when it is collapsed
+// (office_tcsc.cpp).
+void ConvertChineseRange(const DocPtr& doc, const Reference<css::text::XText>& story,
+                         const Reference<css::text::XTextCursor>& cur, long direction, bool commonTerms,
+                         bool useVariants);
 void AttachTemplate(const DocPtr& doc, const std::string& path);
 
 // What a Find works on: a range or the selection.

@@ -135,6 +135,10 @@ public:
             return 1L;
         });
     }
+    void TCSCConverter(long direction, OptLong CommonTerms, OptLong UseVariants) override {
+        ConvertChineseRange(doc_, story_, cur_, direction, CommonTerms.value_or(word::False) != 0,
+                            UseVariants.value_or(word::False) != 0);
+    }
 
     DocPtr doc_;
     Reference<XText> story_;

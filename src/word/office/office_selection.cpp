@@ -1,10 +1,18 @@
 // The selection on Writer: a model cursor in one story of the document.
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
 #include <filesystem>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
@@ -13,6 +21,7 @@
 
 #include "word/office/office_model.h"
 #include "word/office/office_sections.h"
+#include "word/office/office_text_encoding.h"
 
 namespace word::office {
 
@@ -24,6 +33,23 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
 namespace {
+
+// The paragraph marks Writer's import adds around a document it inserts, by the filter the file's first bytes
+// choose: a Word package gets one before and one after, a Word 97 file one before, an RTF file one after, plain
+// text none. A compound file may also be an encrypted package.
+struct ImportMarks {
+    bool before = false, after = false, compound = false;
+};
+ImportMarks MarksOfImport(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[8] = {};
+    in.read(head, sizeof head);
+    const std::string_view h(head, static_cast<std::size_t>(in.gcount()));
+    if (h.starts_with(std::string_view("PK\x03\x04", 4))) return {true, true, false};
+    if (h.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return {true, false, true};
+    if (h.starts_with("{\\rtf")) return {false, true, false};
+    return {};
+}
 
 class OfficeSelection : public word::Selection, public std::enable_shared_from_this<OfficeSelection> {
 public:
@@ -75,9 +101,46 @@ public:
         std::error_code ec;
         if (!std::filesystem::is_regular_file(a.FileName, ec) || ::access(a.FileName.c_str(), R_OK) != 0)
             Fail(errnum::FileError, "Selection.InsertFile：找不到文件或无法读取：" + a.FileName);
+        const ImportMarks marks = MarksOfImport(a.FileName);
+        // A text file is read here in whatever encoding it has (GBK too), as Documents.Open reads it, and the
+        // engine inserts a UTF-8 copy of it.
+        std::string textCopy;
+        if (!marks.before && !marks.after && !marks.compound) textCopy = DecodedTextCopy(a.FileName);
+        struct RemoveCopy {
+            const std::string& path;
+            ~RemoveCopy() {
+                std::error_code ignored;
+                if (!path.empty()) std::filesystem::remove(path, ignored);
+            }
+        } removeCopy{textCopy};
         Invoke(doc_, "Selection.InsertFile", [&] {
-            Reference<css::document::XDocumentInsertable> ins(Cur(), UNO_QUERY_THROW);
-            ins->insertDocumentFromURL(FromUtf8(FileUrlOf(a.FileName)), Props({{"Hidden", Any(true)}}));
+            const OUString url = FromUtf8(FileUrlOf(textCopy.empty() ? a.FileName : textCopy));
+            if (marks.compound) RefuseEncrypted(url, a.FileName);
+            Reference<XTextCursor> c = Cur();
+            const Reference<XText> text = doc_->selText;
+            if (!c->isCollapsed()) c->setString(OUString());  // a selection is replaced
+            const long at = OffsetOf(text, c->getStart());
+            const long tail = OffsetOf(text, text->getEnd()) - at;
+            // Writer glues the text behind the insertion point to the inserted document's first paragraph, so the
+            // paragraph is split first; the document comes in between the two halves, with the marks its import
+            // adds, and those go again: its first paragraph joins the text before the insertion point and its
+            // last one ends with the mark of the split, as the word processor inserts a document.
+            text->insertControlCharacter(Rg(CursorAt(text, at)), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+            Reference<css::document::XDocumentInsertable> ins(CursorAt(text, at), UNO_QUERY_THROW);
+            if (textCopy.empty())
+                ins->insertDocumentFromURL(url, Props({{"Hidden", Any(true)}}));
+            else
+                ins->insertDocumentFromURL(url, Props({{"Hidden", Any(true)},
+                                                       {"FilterName", Any(OUString("Text (encoded)"))},
+                                                       {"FilterOptions", Any(OUString("UTF8,LF"))}}));
+            auto dropMarkAt = [&](long offset) {
+                Reference<XTextCursor> m = CursorAt(text, offset);
+                m->goRight(1, true);
+                if (StoryText(m) == "\r") m->setString(OUString());
+            };
+            if (marks.after) dropMarkAt(OffsetOf(text, text->getEnd()) - tail - 1);
+            if (marks.before) dropMarkAt(at);
+            doc_->selCursor = CursorAt(text, std::max(at, OffsetOf(text, text->getEnd()) - tail));
         });
     }
     void InsertBreak(OptLong Type) override {
@@ -93,6 +156,10 @@ public:
                 p->setPropertyValue("BreakType", Any(css::style::BreakType_PAGE_BEFORE));
             } else if (type == brk::SectionNextPage && doc_->selText == doc_->textDoc->getText()) {
                 InsertSectionBreak(doc_, doc_->selText, c);
+            } else if (type == brk::SectionContinuous && doc_->selText == doc_->textDoc->getText()) {
+                // Writer's sections here are page styles, and a section that goes on on the same page with the
+                // same page style is none: what shows of it is the new paragraph it starts.
+                doc_->selText->insertControlCharacter(Rg(c), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
             } else {
                 Fail(errnum::NotAvailable, "Selection.InsertBreak：此引擎不支持分节符");
             }
@@ -181,6 +248,42 @@ public:
     }
 
 private:
+    // A UTF-8 copy of a text file in the engine's temporary folder; word::Error when its bytes cannot be read
+    // without loss.
+    std::string DecodedTextCopy(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        TextForm form;
+        const std::optional<std::string> text = DecodeTextFile(bytes, form);
+        if (!text) Fail(errnum::TextNotLossless, "Selection.InsertFile：无法无损读取此文本文件的编码：" + path);
+        static unsigned serial = 0;
+        const std::filesystem::path copy =
+            doc_->app->engine().process().tempDir() / ("insert-" + std::to_string(++serial) + ".txt");
+        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+        out.write(text->data(), static_cast<std::streamsize>(text->size()));
+        out.close();
+        if (!out) Fail(errnum::FileError, "Selection.InsertFile：无法读取文本文件：" + path);
+        return copy.string();
+    }
+    // An encrypted document inserts nothing, without an error: a compound file is loaded on its own first, and
+    // one that does not load without a password is refused.
+    void RefuseEncrypted(const OUString& url, const std::string& path) {
+        Reference<css::frame::XComponentLoader> loader(doc_->app->engine().desktop().get());
+        Reference<css::lang::XComponent> probe;
+        try {
+            if (loader.is())
+                probe = loader->loadComponentFromURL(
+                    url, "_blank", 0,
+                    Props({{"Hidden", Any(true)}, {"ReadOnly", Any(true)}, {"MacroExecutionMode", Any(sal_Int16(0))},
+                           {"UpdateDocMode", Any(sal_Int16(0))}}));
+        } catch (const css::uno::RuntimeException&) {
+            throw;
+        } catch (const css::uno::Exception&) {
+        }
+        if (!probe.is()) Fail(errnum::BadPassword, "Selection.InsertFile：文档设置了打开密码或者已损坏：" + path);
+        Reference<css::util::XCloseable> closeable(probe, UNO_QUERY);
+        if (closeable.is()) closeable->close(true);
+    }
     static bool KnownUnit(long u) {
         return u == unit::Character || u == unit::Word || u == unit::Sentence || u == unit::Paragraph;
     }

@@ -204,6 +204,8 @@ public:
         if (a.WritePassword) d_->m.writePasswordHash = PasswordHash(*a.WritePassword);
         if (a.ReadOnlyRecommended) d_->m.readOnlyRecommended = *a.ReadOnlyRecommended ? True : False;
         const long fmt = a.FileFormat.value_or(format::DocumentDefault);
+        // As on the real engine, which has no writer for single-file web pages.
+        if (fmt == format::WebArchive) throw Error(errnum::FormatNotWritable, "不能保存单个文件网页（.mht）");
         SaveFile(d_->m, name, fmt);
         d_->fullName = name;
         d_->fileFormat = fmt;

@@ -108,5 +108,19 @@ TEST_P(WordContract, InsertFileAtTheCaret) {
     EXPECT_THROW(sel->InsertFile(a), Error);
 }
 
+// A document with an open password cannot be inserted: an error, never a silent nothing.
+TEST_P(WordContract, InsertFileRefusesAnEncryptedDocument) {
+    const std::string locked = SaveAndClose(NewDocument({"加密的内容"}), "locked", "秘密");
+    auto doc = NewDocument({"开头", "结尾"});
+    doc->Activate();
+    auto sel = app->Selection();
+    sel->HomeKey(unit::Story);
+    InsertFileArgs a;
+    a.FileName = locked;
+    a.Range = "";
+    EXPECT_THROW(sel->InsertFile(a), Error);
+    EXPECT_EQ(MainText(doc), "开头\r结尾");
+}
+
 }  // namespace
 }  // namespace word_contract
