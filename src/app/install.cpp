@@ -17,6 +17,7 @@
 #include "tasks/print_panel.h"
 #include "tasks/properties_panel.h"
 #include "tasks/rename_panels.h"
+#include "tasks/watermark_panels.h"
 
 namespace app {
 
@@ -29,6 +30,7 @@ void InstallAll(MainWindow& mw) {
     tasks::InstallPageSetupPanel(mw);
     tasks::InstallPropertiesPanel(mw);
     tasks::InstallHeaderFooterPanels(mw);
+    tasks::InstallWatermarkPanels(mw);
     tasks::InstallPrintPanel(mw);
     tasks::InstallConvertPanels(mw);
     run::InstallRunControl(mw);

@@ -367,9 +367,6 @@ std::string LinkAddress(const std::string& boxText) {
     return "http://" + trimmed;
 }
 
-void tSY(engine::TaskContext&, const word::Ptr<word::Document>&, const std::string&, const std::string&,
-         const word::Ptr<word::Section>&) {}
-
 void YMAndYJAndSY(engine::TaskContext& c, const word::Ptr<word::Document>& doc, const std::string& sStr,
                   const std::string& optTask) {
     word::ErrorModes& E = c.E;
@@ -382,6 +379,7 @@ void YMAndYJAndSY(engine::TaskContext& c, const word::Ptr<word::Document>& doc, 
     Ptr<word::Sections> sections;
     E.step([&] { sections = doc->Range()->Sections(); });
     const long count = sections ? E.value(0L, [&] { return sections->Count(); }) : 0;
+    WatermarkWalk watermarks = StartWatermarks(c, doc, optTask);
     for (long i = 1; i <= count; ++i) {
         Ptr<word::Section> sec;
         if (!E.step([&] { sec = sections->Item(i); }) || !sec) continue;
@@ -403,8 +401,9 @@ void YMAndYJAndSY(engine::TaskContext& c, const word::Ptr<word::Document>& doc, 
             else if (optTask == "清除页脚")
                 RunBranch(w, sec, Part::Footer, Branch::Clear);
         }
-        E.step([&] { tSY(c, doc, sStr, optTask, sec); });
+        E.step([&] { tSY(c, doc, sStr, optTask, sec, watermarks); });
     }
+    EndWatermarks(c, watermarks);
     RulesAndLinks(w);
     E.step([&] { doc->ActiveWindow()->ActivePane()->View()->SeekView(word::seek::MainDocument); });
     E.step([&] { doc->ActiveWindow()->View()->Type(word::view::Print); });
@@ -418,7 +417,9 @@ void HeaderFooterTask(engine::TaskContext& c) {
 
 void AddOperations(engine::OperationTable& table) {
     for (form::TaskKind kind : {form::TaskKind::TextHeader, form::TaskKind::PictureHeader, form::TaskKind::ClearHeader,
-                                form::TaskKind::TextFooter, form::TaskKind::PictureFooter, form::TaskKind::ClearFooter})
+                                form::TaskKind::TextFooter, form::TaskKind::PictureFooter, form::TaskKind::ClearFooter,
+                                form::TaskKind::TextWatermark, form::TaskKind::PictureWatermark,
+                                form::TaskKind::ClearWatermark})
         table[kind] = HeaderFooterTask;
 }
 

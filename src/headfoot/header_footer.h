@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/operations.h"
+#include "headfoot/watermark.h"
 #include "word/object_model.h"
 
 namespace headfoot {
@@ -25,13 +26,13 @@ void YMAndYJAndSY(engine::TaskContext& c, const word::Ptr<word::Document>& doc, 
 // The operation the road dispatches to for the six header and footer kinds.
 void HeaderFooterTask(engine::TaskContext& c);
 
-// Adds the six header and footer kinds to a table of operations.
+// Adds the six header and footer kinds and the three watermark kinds to a table of operations.
 void AddOperations(engine::OperationTable& table);
 
-// The watermark step of one section. Empty until the watermark operations are built: the walk calls
-// it for every section all the same.
+// The watermark step of one section (headfoot/watermark.h): the walk calls it for every section, with
+// what the document's watermark work keeps between sections.
 void tSY(engine::TaskContext& c, const word::Ptr<word::Document>& doc, const std::string& sStr,
-         const std::string& optTask, const word::Ptr<word::Section>& docSec);
+         const std::string& optTask, const word::Ptr<word::Section>& docSec, WatermarkWalk& walk);
 
 // One picture to replace in a header: its floating shapes (a header object) or its inline pictures
 // (a range), with the picture of txtPage(1), as the picture-header panel asks.

@@ -267,4 +267,15 @@ namespace dialog {  // Application.Dialogs
 constexpr long SaveOptions = 209;
 }  // namespace dialog
 
+namespace shapepos {  // Shape.Left, Shape.Top
+constexpr float Center = -999995.0f;
+}  // namespace shapepos
+
+namespace wrapside {  // WrapFormat.Side
+constexpr long Both = 0;
+constexpr long Left = 1;
+constexpr long Right = 2;
+constexpr long Largest = 3;
+}  // namespace wrapside
+
 }  // namespace word

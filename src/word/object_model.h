@@ -87,6 +87,9 @@ class TextFrame;
 class View;
 class Window;
 class WrapFormat;
+class TextEffectFormat;
+class LineFormat;
+class PictureFormat;
 
 // Throws the word::Error of a member that this engine does not offer.
 [[noreturn]] void NotAvailable(const char* member);
@@ -566,6 +569,17 @@ public:
                                         Ptr<word::Range> Anchor = nullptr) {
         NotAvailable("Shapes.AddTextbox");
     }
+    // A text effect (WordArt) of the preset style with the text in the font given, at Left/Top in points.
+    virtual Ptr<word::Shape> AddTextEffect(long PresetTextEffect, const word::Text& Text, const word::Text& FontName,
+                                           float FontSize, long FontBold, long FontItalic, float Left, float Top,
+                                           Ptr<word::Range> Anchor = nullptr) {
+        NotAvailable("Shapes.AddTextEffect");
+    }
+    // A floating picture from a file, in its own size.
+    virtual Ptr<word::Shape> AddPicture(const Text& FileName, OptLong LinkToFile = {}, OptLong SaveWithDocument = {},
+                                        Ptr<word::Range> Anchor = nullptr) {
+        NotAvailable("Shapes.AddPicture");
+    }
 };
 
 class Shape : public Object {
@@ -593,6 +607,15 @@ public:
     virtual void ZOrder(long ZOrderCmd) { NotAvailable("Shape.ZOrder"); }
     virtual long LockAspectRatio() { NotAvailable("Shape.LockAspectRatio"); }
     virtual void LockAspectRatio(long) { NotAvailable("Shape.LockAspectRatio"); }
+    virtual void Name(const Text&) { NotAvailable("Shape.Name"); }
+    virtual Ptr<word::TextEffectFormat> TextEffect() { NotAvailable("Shape.TextEffect"); }
+    virtual Ptr<word::LineFormat> Line() { NotAvailable("Shape.Line"); }
+    virtual Ptr<word::PictureFormat> PictureFormat() { NotAvailable("Shape.PictureFormat"); }
+    // Degrees clockwise.
+    virtual float Rotation() { NotAvailable("Shape.Rotation"); }
+    virtual void Rotation(float) { NotAvailable("Shape.Rotation"); }
+    // The paragraph the shape is anchored to.
+    virtual Ptr<word::Range> Anchor() { NotAvailable("Shape.Anchor"); }
 };
 
 class TextFrame : public Object {
@@ -612,6 +635,9 @@ public:
     virtual void Visible(long) { NotAvailable("FillFormat.Visible"); }
     // A plain fill in the foreground colour.
     virtual void Solid() { NotAvailable("FillFormat.Solid"); }
+    // 0 opaque to 1 clear.
+    virtual float Transparency() { NotAvailable("FillFormat.Transparency"); }
+    virtual void Transparency(float) { NotAvailable("FillFormat.Transparency"); }
 };
 
 class ColorFormat : public Object {
@@ -624,6 +650,32 @@ class WrapFormat : public Object {
 public:
     virtual long Type() { NotAvailable("WrapFormat.Type"); }
     virtual void Type(long) { NotAvailable("WrapFormat.Type"); }
+    virtual long AllowOverlap() { NotAvailable("WrapFormat.AllowOverlap"); }
+    virtual void AllowOverlap(long) { NotAvailable("WrapFormat.AllowOverlap"); }
+    virtual long Side() { NotAvailable("WrapFormat.Side"); }
+    virtual void Side(long) { NotAvailable("WrapFormat.Side"); }
+};
+
+class TextEffectFormat : public Object {
+public:
+    virtual word::Text Text() { NotAvailable("TextEffectFormat.Text"); }
+    virtual long NormalizedHeight() { NotAvailable("TextEffectFormat.NormalizedHeight"); }
+    virtual void NormalizedHeight(long) { NotAvailable("TextEffectFormat.NormalizedHeight"); }
+};
+
+class LineFormat : public Object {
+public:
+    virtual long Visible() { NotAvailable("LineFormat.Visible"); }
+    virtual void Visible(long) { NotAvailable("LineFormat.Visible"); }
+};
+
+// Brightness and contrast from 0 to 1; 0.5 leaves the picture as it is.
+class PictureFormat : public Object {
+public:
+    virtual float Brightness() { NotAvailable("PictureFormat.Brightness"); }
+    virtual void Brightness(float) { NotAvailable("PictureFormat.Brightness"); }
+    virtual float Contrast() { NotAvailable("PictureFormat.Contrast"); }
+    virtual void Contrast(float) { NotAvailable("PictureFormat.Contrast"); }
 };
 
 class InlineShapes : public Object {

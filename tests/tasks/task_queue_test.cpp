@@ -62,6 +62,7 @@ TEST(TaskQueue, EveryAddButtonQueuesItsOwnOperation) {
     // Panels whose add checks need input get it.
     f.list("lstTxtRpc").AddItem("甲;乙");
     for (int i : {0, 1, 2, 3}) f.get<ui::TextBox>("txtPage", i).setText("页眉页脚");
+    for (int i : {0, 1}) f.get<ui::TextBox>("txtShuiY", i).setText("水印");
     for (int i = 0; i <= 8; ++i) f.get<ui::TextBox>("txtPwd", i).setText("密");
     f.get<controls::CheckBox>("chkProtect", 0).setValue(1);
     f.get<ui::TextBox>("txtInFName", 0).setText("旧");

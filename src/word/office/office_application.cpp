@@ -82,6 +82,7 @@ bool LeavesOutsideTextAlone(const char* member) {
         "TextFrame.HasText",
         "TextFrame.TextRange",
         "Range.Select",
+        "HeaderFooter.Shapes",
     };
     for (const char* m : kMembers)
         if (std::strcmp(m, member) == 0) return true;

@@ -111,6 +111,14 @@ struct DocState {
     bool changedSinceLoad = false;
     // What the package as loaded says (read when first asked).
     std::optional<PackageText> fileText;
+    // What Writer keeps nowhere of the header shapes handled here, by the shape (its XInterface): the aspect
+    // lock and the wrapping as the object model set them.
+    struct HeaderShapeState {
+        long lockAspect = word::False;
+        std::optional<long> wrap;
+        long side = 0;
+    };
+    std::map<const void*, HeaderShapeState> headerShapes;
 };
 using DocPtr = std::shared_ptr<DocState>;
 
@@ -180,6 +188,9 @@ Ptr<word::Selection> MakeSelection(const DocPtr& doc);
 Ptr<word::Paragraphs> MakeParagraphs(const DocPtr& doc, const Reference<css::text::XText>& text,
                                      const Reference<css::text::XTextRange>& range);
 Ptr<word::Shapes> MakeShapes(const DocPtr& doc);
+// The floating shapes of every header and footer of the document; new ones go into the text `story` gives
+// (office_header_shapes.cpp).
+Ptr<word::Shapes> MakeHeaderShapes(const DocPtr& doc, std::function<Reference<css::text::XText>()> story);
 Ptr<word::Fields> MakeFields(const DocPtr& doc);
 Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc);
 Ptr<word::Document> MakeDocument(const DocPtr& doc);

@@ -590,6 +590,14 @@ public:
         all->gotoEnd(true);
         return std::make_shared<OfficeInlineShapes>(d_, t, all);
     }
+    // The header's text is asked for only when a shape is added: asking switches a page's header on.
+    Ptr<word::Shapes> Shapes() override {
+        return MakeHeaderShapes(d_, [d = d_, k = k_, header = header_, item = item_] {
+            auto secs = SectionList(d);
+            if (k >= static_cast<long>(secs.size())) Fail(5825, "HeaderFooter：该节已被删除");
+            return HfText(d, secs[k], header, item);
+        });
+    }
 
 private:
     Reference<XText> Text() {

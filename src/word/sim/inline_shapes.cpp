@@ -6,8 +6,6 @@
 
 namespace word::sim {
 
-namespace {
-
 // Reads the pixel size of a picture file (at 96 dpi). False for a file that is no picture.
 bool PictureSize(const std::string& file, float& w, float& h) {
     std::ifstream in(file, std::ios::binary);
@@ -53,6 +51,8 @@ bool PictureSize(const std::string& file, float& w, float& h) {
     const bool emf = b.size() >= 44 && u(0) == 1 && b.compare(40, 4, " EMF") == 0;
     return tiff || wmf || emf;  // size left as it is
 }
+
+namespace {
 
 class SimInlineShape : public InlineShape {
 public:

@@ -150,6 +150,8 @@ Ptr<Selection> MakeSelection(const std::shared_ptr<AppState>& a);
 Ptr<Application> MakeApplicationFor(const std::shared_ptr<AppState>& a);
 Ptr<HeaderFooter> MakeHeaderFooter(const std::shared_ptr<DocState>& d, long section0, int slot);
 Ptr<Shape> MakeShape(const std::shared_ptr<DocState>& d, long id);
+// The size of a picture file in points (its pixels at 96 dpi); false for a file that is no picture.
+bool PictureSize(const std::string& file, float& w, float& h);
 Ptr<Fields> MakeFields(const std::shared_ptr<DocState>& d, const std::shared_ptr<Story>& st, long s, long e);
 Ptr<Paragraphs> MakeParagraphs(const std::shared_ptr<DocState>& d, const std::shared_ptr<Story>& st, long s, long e);
 Ptr<Sections> MakeSectionsOf(const std::shared_ptr<DocState>& d, long s, long e);

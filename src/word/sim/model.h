@@ -143,6 +143,13 @@ struct ShapeRec {
     long relH = relh::Column, relV = relv::Paragraph, wrap = wraptype::Square, lockAspect = False;
     std::string picture;
     long texture = 0;
+    // A text effect's text and font; the fill and outline, rotation, wrapping sides, picture corrections.
+    std::string effectText, effectFont;
+    long effectBold = False, effectItalic = False, normalizedHeight = False;
+    long fillVisible = True, fillSolid = False, fillColour = 0xFFFFFF, lineVisible = True;
+    float transparency = 0, rotation = 0;
+    long allowOverlap = True, side = 0;
+    float brightness = 0.5f, contrast = 0.5f;
 };
 
 struct StyleRec {

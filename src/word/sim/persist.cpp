@@ -215,6 +215,12 @@ std::string NativeText(const DocModel& m) {
             << (sh.frame ? w.story(sh.frame.get()) : -1) << ' ' << Num(sh.left) << ' ' << Num(sh.top) << ' '
             << Num(sh.width) << ' ' << Num(sh.height) << ' ' << sh.relH << ' ' << sh.relV << ' ' << sh.wrap << ' '
             << sh.lockAspect << ' ' << Enc(sh.picture) << ' ' << sh.texture << '\n';
+    for (const auto& sh : m.shapes)
+        w.o << "shapefx " << sh.id << ' ' << Enc(sh.effectText) << ' ' << Enc(sh.effectFont) << ' ' << sh.effectBold
+            << ' ' << sh.effectItalic << ' ' << sh.normalizedHeight << ' ' << sh.fillVisible << ' ' << sh.fillSolid
+            << ' ' << sh.fillColour << ' ' << sh.lineVisible << ' ' << Num(sh.transparency) << ' '
+            << Num(sh.rotation) << ' ' << sh.allowOverlap << ' ' << sh.side << ' ' << Num(sh.brightness) << ' '
+            << Num(sh.contrast) << '\n';
     for (const auto& [name, st] : m.styles) {
         w.o << "style " << Enc(name) << ' ';
         w.pf(st.pf);
@@ -238,7 +244,7 @@ std::unique_ptr<DocModel> ParseNative(const std::string& data) {
     long cfPos = 0, pfPos = 0;
     bool ended = false;
     std::vector<std::pair<long, std::vector<std::string>>> sectionLines;
-    std::vector<std::vector<std::string>> shapeLines;
+    std::vector<std::vector<std::string>> shapeLines, effectLines;
     std::istringstream in(data);
     std::string line;
     std::getline(in, line);
@@ -314,6 +320,8 @@ std::unique_ptr<DocModel> ParseNative(const std::string& data) {
             sectionLines.push_back({0, r.tok});
         } else if (kind == "shape") {
             shapeLines.push_back(r.tok);
+        } else if (kind == "shapefx") {
+            effectLines.push_back(r.tok);
         } else if (kind == "style") {
             const std::string name = r.str();
             StyleRec s;
@@ -396,6 +404,30 @@ std::unique_ptr<DocModel> ParseNative(const std::string& data) {
         s.texture = r.num();
         if (!r.ok || !s.anchor || (frame >= 0 && !s.frame)) return nullptr;
         m->shapes.push_back(s);
+    }
+    for (auto& tok : effectLines) {
+        Reader r{tok};
+        r.i = 1;
+        const long id = r.num();
+        auto it = std::find_if(m->shapes.begin(), m->shapes.end(), [&](const ShapeRec& x) { return x.id == id; });
+        if (it == m->shapes.end()) return nullptr;
+        ShapeRec& s = *it;
+        s.effectText = r.str();
+        s.effectFont = r.str();
+        s.effectBold = r.num();
+        s.effectItalic = r.num();
+        s.normalizedHeight = r.num();
+        s.fillVisible = r.num();
+        s.fillSolid = r.num();
+        s.fillColour = r.num();
+        s.lineVisible = r.num();
+        s.transparency = r.real();
+        s.rotation = r.real();
+        s.allowOverlap = r.num();
+        s.side = r.num();
+        s.brightness = r.real();
+        s.contrast = r.real();
+        if (!r.ok) return nullptr;
     }
     if (m->builtin.size() != BuiltinNames().size()) return nullptr;
     m->sourceFormat = format::DocumentDefault;

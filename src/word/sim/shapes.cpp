@@ -39,11 +39,12 @@ private:
     long* colour_;
 };
 
-// A shape's fill knows only its texture; the page background's also its colour and visibility.
+// The page background's fill: its texture, colour and visibility. A shape's (shapeId) has its texture, and
+// its visibility, plain colour and transparency in its record.
 class SimFill : public FillFormat, Base {
 public:
-    SimFill(std::shared_ptr<DocState> d, long* texture, bool background = false)
-        : Base(std::move(d)), texture_(texture), background_(background) {}
+    SimFill(std::shared_ptr<DocState> d, long* texture, bool background = false, long shapeId = 0)
+        : Base(std::move(d)), texture_(texture), background_(background), shapeId_(shapeId) {}
     void PresetTextured(long t) override {
         enter("FillFormat.PresetTextured", {N(t)});
         if (t < 1 || t > 24) throw Error(errnum::InvalidArgument, "数值超出范围");
@@ -60,31 +61,63 @@ public:
     }
     Ptr<ColorFormat> ForeColor() override {
         enter("FillFormat.ForeColor");
+        if (shapeId_) return std::make_shared<SimColor>(d_, &shape().fillColour);
         if (!background_) NotAvailable("FillFormat.ForeColor");
         return std::make_shared<SimColor>(d_, &d_->m.backgroundColour);
     }
     long Visible() override {
         enter("FillFormat.Visible");
+        if (shapeId_) return shape().fillVisible;
         if (!background_) NotAvailable("FillFormat.Visible");
         return d_->m.backgroundVisible;
     }
     void Visible(long v) override {
         enter("FillFormat.Visible=", {N(v)});
+        if (shapeId_) {
+            shape().fillVisible = v ? True : False;
+            d_->touched();
+            return;
+        }
         if (!background_) NotAvailable("FillFormat.Visible");
         d_->m.backgroundVisible = v ? True : False;
         d_->touched();
     }
     void Solid() override {
         enter("FillFormat.Solid");
+        if (shapeId_) {
+            shape().texture = 0;
+            shape().fillSolid = True;
+            d_->touched();
+            return;
+        }
         if (!background_) NotAvailable("FillFormat.Solid");
         *texture_ = 0;
         d_->m.backgroundSolid = True;
         d_->touched();
     }
 
+    float Transparency() override {
+        enter("FillFormat.Transparency");
+        if (!shapeId_) NotAvailable("FillFormat.Transparency");
+        return shape().transparency;
+    }
+    void Transparency(float v) override {
+        enter("FillFormat.Transparency=", {F(v)});
+        if (!shapeId_) NotAvailable("FillFormat.Transparency");
+        if (v < 0 || v > 1) throw Error(errnum::InvalidArgument, "数值超出范围");
+        shape().transparency = v;
+        d_->touched();
+    }
+
 private:
+    ShapeRec& shape() {
+        for (auto& s : d_->m.shapes)
+            if (s.id == shapeId_) return s;
+        throw Error(5825, "对象已被删除");
+    }
     long* texture_;
     bool background_;
+    long shapeId_;
 };
 
 class SimBackground : public Shape, Base {
@@ -108,6 +141,25 @@ public:
         rec().wrap = v;
         d_->touched();
     }
+    long AllowOverlap() override {
+        enter("WrapFormat.AllowOverlap");
+        return rec().allowOverlap;
+    }
+    void AllowOverlap(long v) override {
+        enter("WrapFormat.AllowOverlap=", {N(v)});
+        rec().allowOverlap = v ? True : False;
+        d_->touched();
+    }
+    long Side() override {
+        enter("WrapFormat.Side");
+        return rec().side;
+    }
+    void Side(long v) override {
+        enter("WrapFormat.Side=", {N(v)});
+        if (v < wrapside::Both || v > wrapside::Largest) throw Error(errnum::InvalidArgument, "数值超出范围");
+        rec().side = v;
+        d_->touched();
+    }
 
 private:
     ShapeRec& rec() {
@@ -116,6 +168,75 @@ private:
         throw Error(5825, "对象已被删除");
     }
     long id_;
+};
+
+// The formats of one shape's record: its text effect, outline and picture corrections.
+class SimShapePart : protected Base {
+protected:
+    SimShapePart(std::shared_ptr<DocState> d, long id) : Base(std::move(d)), id_(id) {}
+    ShapeRec& rec() {
+        for (auto& s : d_->m.shapes)
+            if (s.id == id_) return s;
+        throw Error(5825, "对象已被删除");
+    }
+    long id_;
+};
+
+class SimTextEffect : public TextEffectFormat, SimShapePart {
+public:
+    SimTextEffect(std::shared_ptr<DocState> d, long id) : SimShapePart(std::move(d), id) {}
+    word::Text Text() override {
+        enter("TextEffectFormat.Text");
+        return rec().effectText;
+    }
+    long NormalizedHeight() override {
+        enter("TextEffectFormat.NormalizedHeight");
+        return rec().normalizedHeight;
+    }
+    void NormalizedHeight(long v) override {
+        enter("TextEffectFormat.NormalizedHeight=", {N(v)});
+        rec().normalizedHeight = v ? True : False;
+        d_->touched();
+    }
+};
+
+class SimLine : public LineFormat, SimShapePart {
+public:
+    SimLine(std::shared_ptr<DocState> d, long id) : SimShapePart(std::move(d), id) {}
+    long Visible() override {
+        enter("LineFormat.Visible");
+        return rec().lineVisible;
+    }
+    void Visible(long v) override {
+        enter("LineFormat.Visible=", {N(v)});
+        rec().lineVisible = v ? True : False;
+        d_->touched();
+    }
+};
+
+class SimPictureFormat : public PictureFormat, SimShapePart {
+public:
+    SimPictureFormat(std::shared_ptr<DocState> d, long id) : SimShapePart(std::move(d), id) {}
+    float Brightness() override {
+        enter("PictureFormat.Brightness");
+        return rec().brightness;
+    }
+    void Brightness(float v) override {
+        enter("PictureFormat.Brightness=", {F(v)});
+        if (v < 0 || v > 1) throw Error(errnum::InvalidArgument, "数值超出范围");
+        rec().brightness = v;
+        d_->touched();
+    }
+    float Contrast() override {
+        enter("PictureFormat.Contrast");
+        return rec().contrast;
+    }
+    void Contrast(float v) override {
+        enter("PictureFormat.Contrast=", {F(v)});
+        if (v < 0 || v > 1) throw Error(errnum::InvalidArgument, "数值超出范围");
+        rec().contrast = v;
+        d_->touched();
+    }
 };
 
 class SimShape : public Shape, Base {
@@ -137,7 +258,7 @@ public:
     }
     Ptr<FillFormat> Fill() override {
         enter("Shape.Fill");
-        return std::make_shared<SimFill>(d_, &rec().texture);
+        return std::make_shared<SimFill>(d_, &rec().texture, false, id_);
     }
     Ptr<word::WrapFormat> WrapFormat() override {
         enter("Shape.WrapFormat");
@@ -250,6 +371,43 @@ public:
         d_->touched();
     }
 
+    void Name(const word::Text& v) override {
+        enter("Shape.Name=", {Q(v)});
+        rec().name = v;
+        d_->touched();
+    }
+    Ptr<TextEffectFormat> TextEffect() override {
+        enter("Shape.TextEffect");
+        if (rec().type != shape::TextEffect) throw Error(errnum::NotAvailable, "此形状不是艺术字");
+        return std::make_shared<SimTextEffect>(d_, id_);
+    }
+    Ptr<LineFormat> Line() override {
+        enter("Shape.Line");
+        rec();
+        return std::make_shared<SimLine>(d_, id_);
+    }
+    Ptr<word::PictureFormat> PictureFormat() override {
+        enter("Shape.PictureFormat");
+        if (rec().type != shape::Picture) throw Error(errnum::NotAvailable, "此形状不是图片");
+        return std::make_shared<SimPictureFormat>(d_, id_);
+    }
+    float Rotation() override {
+        enter("Shape.Rotation");
+        return rec().rotation;
+    }
+    void Rotation(float v) override {
+        enter("Shape.Rotation=", {F(v)});
+        rec().rotation = v;
+        d_->touched();
+    }
+    Ptr<Range> Anchor() override {
+        enter("Shape.Anchor");
+        auto st = rec().anchor;
+        const auto& t = st->text;
+        const auto mark = t.find(u'\r');
+        return MakeRange(d_, st, 0, mark == std::u16string::npos ? static_cast<long>(t.size()) : static_cast<long>(mark));
+    }
+
 private:
     ShapeRec& rec() {
         for (auto& s : d_->m.shapes)
@@ -296,7 +454,52 @@ public:
         return MakeShape(d_, s.id);
     }
 
+    // The effect is sized to its text at the font size: about one em per character.
+    Ptr<Shape> AddTextEffect(long Preset, const word::Text& Text, const word::Text& FontName, float FontSize,
+                             long FontBold, long FontItalic, float Left, float Top, Ptr<Range> Anchor) override {
+        enter("Shapes.AddTextEffect", {N(Preset), Q(Text), Q(FontName), F(FontSize), N(FontBold), N(FontItalic),
+                                       F(Left), F(Top)});
+        if (Preset < 0 || Preset > 29 || FontSize <= 0) throw Error(errnum::InvalidArgument, "数值超出范围");
+        ShapeRec s = NewRec(shape::TextEffect, "艺术字 ", Anchor);
+        s.effectText = Text;
+        s.effectFont = FontName;
+        s.effectBold = FontBold ? True : False;
+        s.effectItalic = FontItalic ? True : False;
+        s.left = Left;
+        s.top = Top;
+        s.height = FontSize;
+        s.width = FontSize * static_cast<float>(std::max<std::size_t>(1, U16(Text).size()));
+        s.wrap = wraptype::None;
+        d_->m.shapes.push_back(s);
+        d_->touched();
+        return MakeShape(d_, s.id);
+    }
+    Ptr<Shape> AddPicture(const word::Text& FileName, OptLong Link, OptLong Save, Ptr<Range> Anchor) override {
+        enter("Shapes.AddPicture", {Q(FileName), O(Link), O(Save)});
+        ShapeRec s = NewRec(shape::Picture, "图片 ", Anchor);
+        if (!PictureSize(FileName, s.width, s.height)) throw Error(errnum::FileError, "无法插入图片：" + FileName);
+        s.picture = FileName;
+        s.fillVisible = False;
+        s.lineVisible = False;
+        s.wrap = wraptype::None;
+        d_->m.shapes.push_back(s);
+        d_->touched();
+        return MakeShape(d_, s.id);
+    }
+
 private:
+    ShapeRec NewRec(long type, const char* name, const Ptr<Range>& Anchor) {
+        ShapeRec s;
+        s.id = d_->m.nextShapeId++;
+        s.type = type;
+        s.name = name + std::to_string(s.id);
+        s.anchor = anchor_;
+        std::shared_ptr<DocState> rd;
+        std::shared_ptr<Story> st;
+        long a, b;
+        if (Anchor && RangeWhere(Anchor, rd, st, a, b)) s.anchor = st;
+        return s;
+    }
     std::vector<long> ids() {
         std::vector<long> out;
         for (auto& s : d_->m.shapes) {

@@ -458,10 +458,10 @@ TEST_F(OfficeDocuments, SharedFixturesOpenOrFailCleanly) {
 TEST_F(OfficeDocuments, MembersNotMappedSayWhich) {
     auto doc = New("x");
     try {
-        doc->Sections()->Item(1)->Headers()->Item(1)->Shapes();
+        doc->Sections()->Item(1)->Headers()->Item(1)->Shapes()->AddTextbox(textorientation::Horizontal, 0, 0, 50, 20);
         FAIL();
     } catch (const word::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("HeaderFooter.Shapes"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Shapes.AddTextbox"), std::string::npos);
     }
     // A file that is not there is an error, never a silent no-op that leaves the document as it was.
     doc->Activate();

@@ -1,0 +1,695 @@
+// The floating shapes of the headers and footers on Writer: text effects (fontwork shapes) and pictures
+// added to a header, the ones already there, and the formats the watermarks are set up with.
+//
+// A shape in a header lies in the header's layer: Writer draws it behind the main text, as the header
+// layer lies behind it in the object model's layout, whatever its wrapping says.
+#include <cmath>
+#include <filesystem>
+
+#include <com/sun/star/awt/FontSlant.hpp>
+#include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/drawing/ColorMode.hpp>
+#include <com/sun/star/drawing/FillStyle.hpp>
+#include <com/sun/star/drawing/LineStyle.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/drawing/XEnhancedCustomShapeDefaulter.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/graphic/GraphicProvider.hpp>
+#include <com/sun/star/graphic/XGraphic.hpp>
+#include <com/sun/star/graphic/XGraphicProvider.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/HoriOrientation.hpp>
+#include <com/sun/star/text/RelOrientation.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
+#include <com/sun/star/text/VertOrientation.hpp>
+#include <com/sun/star/text/WrapTextMode.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+
+#include "word/office/office_model.h"
+#include "word/office/office_process.h"
+
+namespace word::office {
+
+using css::beans::PropertyValue;
+using css::beans::XPropertySet;
+using css::text::XText;
+using css::text::XTextRange;
+using css::uno::Any;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using css::uno::XInterface;
+
+namespace {
+
+sal_Int32 Hmm(float points) {
+    return static_cast<sal_Int32>(std::lround(points * 2540.0 / 72.0));
+}
+float Points(sal_Int32 hmm) {
+    return static_cast<float>(hmm * 72.0 / 2540.0);
+}
+// Colours cross as 0x00BBGGRR; Writer keeps 0x00RRGGBB.
+sal_Int32 Swap(long c) {
+    return static_cast<sal_Int32>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
+}
+
+bool InHeaderOrFooterText(const Reference<XTextRange>& at) {
+    if (!at.is()) return false;
+    Reference<css::lang::XServiceInfo> text(at->getText(), UNO_QUERY);
+    return text.is() && text->getImplementationName() == "SwXHeadFootText";
+}
+
+bool IsFontwork(const Reference<XPropertySet>& p) {
+    if (!p->getPropertySetInfo()->hasPropertyByName("CustomShapeGeometry")) return false;
+    Sequence<PropertyValue> geometry;
+    p->getPropertyValue("CustomShapeGeometry") >>= geometry;
+    for (const PropertyValue& v : geometry) {
+        if (v.Name != "TextPath") continue;
+        Sequence<PropertyValue> path;
+        v.Value >>= path;
+        for (const PropertyValue& w : path) {
+            bool on = false;
+            if (w.Name == "TextPath" && (w.Value >>= on) && on) return true;
+        }
+    }
+    return false;
+}
+
+// One value of the text path of a fontwork shape's geometry, set or read.
+void SetTextPathValue(const Reference<XPropertySet>& p, const char* name, const Any& value, bool create = false) {
+    Sequence<PropertyValue> geometry;
+    p->getPropertyValue("CustomShapeGeometry") >>= geometry;
+    std::vector<PropertyValue> g(geometry.begin(), geometry.end());
+    auto path = std::find_if(g.begin(), g.end(), [](const PropertyValue& v) { return v.Name == "TextPath"; });
+    if (path == g.end() && create) {
+        PropertyValue v;
+        v.Name = "TextPath";
+        v.Value <<= Sequence<PropertyValue>();
+        g.push_back(v);
+        path = g.end() - 1;
+    }
+    if (path == g.end()) Fail(errnum::NotAvailable, "TextEffectFormat：此形状不是艺术字");
+    Sequence<PropertyValue> values;
+    path->Value >>= values;
+    std::vector<PropertyValue> pv(values.begin(), values.end());
+    auto it = std::find_if(pv.begin(), pv.end(), [&](const PropertyValue& v) { return v.Name.equalsAscii(name); });
+    if (it == pv.end()) {
+        PropertyValue v;
+        v.Name = OUString::createFromAscii(name);
+        pv.push_back(v);
+        it = pv.end() - 1;
+    }
+    it->Value = value;
+    path->Value <<= Sequence<PropertyValue>(pv.data(), static_cast<sal_Int32>(pv.size()));
+    p->setPropertyValue("CustomShapeGeometry", Any(Sequence<PropertyValue>(g.data(), static_cast<sal_Int32>(g.size()))));
+}
+bool TextPathFlag(const Reference<XPropertySet>& p, const char* name) {
+    Sequence<PropertyValue> geometry;
+    p->getPropertyValue("CustomShapeGeometry") >>= geometry;
+    for (const PropertyValue& v : geometry) {
+        if (v.Name != "TextPath") continue;
+        Sequence<PropertyValue> path;
+        v.Value >>= path;
+        for (const PropertyValue& w : path) {
+            bool on = false;
+            if (w.Name.equalsAscii(name) && (w.Value >>= on)) return on;
+        }
+    }
+    return false;
+}
+
+struct ShapeRef {
+    DocPtr doc;
+    Reference<XInterface> shape;
+    Reference<XPropertySet> props() const { return Reference<XPropertySet>(shape, UNO_QUERY_THROW); }
+    DocState::HeaderShapeState& state() const { return doc->headerShapes[shape.get()]; }
+    bool isPicture() const {
+        Reference<css::lang::XServiceInfo> si(shape, UNO_QUERY_THROW);
+        return si->supportsService("com.sun.star.drawing.GraphicObjectShape") ||
+               si->supportsService("com.sun.star.text.TextGraphicObject");
+    }
+};
+
+class HeaderTextEffect : public word::TextEffectFormat {
+public:
+    explicit HeaderTextEffect(ShapeRef s) : s_(std::move(s)) {}
+    word::Text Text() override {
+        return InvokeR<std::string>(s_.doc, "TextEffectFormat.Text", [&] {
+            Reference<XTextRange> t(s_.shape, UNO_QUERY_THROW);
+            return ToUtf8(t->getString());
+        });
+    }
+    // Every letter as high as a capital: the text path's same letter heights.
+    long NormalizedHeight() override {
+        return InvokeR<long>(s_.doc, "TextEffectFormat.NormalizedHeight", [&] {
+            return TextPathFlag(s_.props(), "SameLetterHeights") ? word::True : word::False;
+        });
+    }
+    void NormalizedHeight(long v) override {
+        Invoke(s_.doc, "TextEffectFormat.NormalizedHeight",
+               [&] { SetTextPathValue(s_.props(), "SameLetterHeights", Any(v != word::False)); });
+    }
+
+private:
+    ShapeRef s_;
+};
+
+class HeaderLine : public word::LineFormat {
+public:
+    explicit HeaderLine(ShapeRef s) : s_(std::move(s)) {}
+    long Visible() override {
+        return InvokeR<long>(s_.doc, "LineFormat.Visible", [&] {
+            css::drawing::LineStyle style = css::drawing::LineStyle_NONE;
+            s_.props()->getPropertyValue("LineStyle") >>= style;
+            return style == css::drawing::LineStyle_NONE ? word::False : word::True;
+        });
+    }
+    void Visible(long v) override {
+        Invoke(s_.doc, "LineFormat.Visible", [&] {
+            s_.props()->setPropertyValue(
+                "LineStyle", Any(v == word::False ? css::drawing::LineStyle_NONE : css::drawing::LineStyle_SOLID));
+        });
+    }
+
+private:
+    ShapeRef s_;
+};
+
+class HeaderColor : public word::ColorFormat {
+public:
+    explicit HeaderColor(ShapeRef s) : s_(std::move(s)) {}
+    long RGB() override {
+        return InvokeR<long>(s_.doc, "ColorFormat.RGB", [&] {
+            sal_Int32 c = 0;
+            s_.props()->getPropertyValue("FillColor") >>= c;
+            return static_cast<long>(Swap(c));
+        });
+    }
+    void RGB(long v) override {
+        if (v < 0 || v > 0xFFFFFF) Fail(errnum::InvalidArgument, "ColorFormat.RGB：数值超出范围");
+        Invoke(s_.doc, "ColorFormat.RGB", [&] { s_.props()->setPropertyValue("FillColor", Any(Swap(v))); });
+    }
+
+private:
+    ShapeRef s_;
+};
+
+class HeaderFill : public word::FillFormat {
+public:
+    explicit HeaderFill(ShapeRef s) : s_(std::move(s)) {}
+    Ptr<word::ColorFormat> ForeColor() override { return std::make_shared<HeaderColor>(s_); }
+    long Visible() override {
+        return InvokeR<long>(s_.doc, "FillFormat.Visible", [&] {
+            css::drawing::FillStyle style = css::drawing::FillStyle_NONE;
+            s_.props()->getPropertyValue("FillStyle") >>= style;
+            return style == css::drawing::FillStyle_NONE ? word::False : word::True;
+        });
+    }
+    void Visible(long v) override {
+        Invoke(s_.doc, "FillFormat.Visible", [&] {
+            s_.props()->setPropertyValue(
+                "FillStyle", Any(v == word::False ? css::drawing::FillStyle_NONE : css::drawing::FillStyle_SOLID));
+        });
+    }
+    void Solid() override {
+        Invoke(s_.doc, "FillFormat.Solid",
+               [&] { s_.props()->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_SOLID)); });
+    }
+    float Transparency() override {
+        return InvokeR<float>(s_.doc, "FillFormat.Transparency", [&] {
+            sal_Int16 t = 0;
+            s_.props()->getPropertyValue("FillTransparence") >>= t;
+            return static_cast<float>(t) / 100.0f;
+        });
+    }
+    void Transparency(float v) override {
+        if (v < 0 || v > 1) Fail(errnum::InvalidArgument, "FillFormat.Transparency：数值超出范围");
+        Invoke(s_.doc, "FillFormat.Transparency", [&] {
+            s_.props()->setPropertyValue("FillTransparence", Any(static_cast<sal_Int16>(std::lround(v * 100))));
+        });
+    }
+
+private:
+    ShapeRef s_;
+};
+
+// Brightness and contrast as Writer's luminance and contrast (-100 to 100 per cent, 0 unchanged); the
+// washed-out pair (0.85, 0.15) as Writer's watermark colour mode, which the file formats keep as washout.
+class HeaderPictureFormat : public word::PictureFormat {
+public:
+    explicit HeaderPictureFormat(ShapeRef s) : s_(std::move(s)) {}
+    float Brightness() override {
+        return InvokeR<float>(s_.doc, "PictureFormat.Brightness", [&] { return Read().first; });
+    }
+    void Brightness(float v) override { Set("PictureFormat.Brightness", v, true); }
+    float Contrast() override {
+        return InvokeR<float>(s_.doc, "PictureFormat.Contrast", [&] { return Read().second; });
+    }
+    void Contrast(float v) override { Set("PictureFormat.Contrast", v, false); }
+
+private:
+    static constexpr float kWashBrightness = 0.85f, kWashContrast = 0.15f;
+    std::pair<float, float> Read() {
+        auto p = s_.props();
+        css::drawing::ColorMode mode = css::drawing::ColorMode_STANDARD;
+        p->getPropertyValue("GraphicColorMode") >>= mode;
+        if (mode == css::drawing::ColorMode_WATERMARK) return {kWashBrightness, kWashContrast};
+        sal_Int16 lum = 0, con = 0;
+        p->getPropertyValue("AdjustLuminance") >>= lum;
+        p->getPropertyValue("AdjustContrast") >>= con;
+        return {0.5f + lum / 200.0f, 0.5f + con / 200.0f};
+    }
+    void Set(const char* member, float v, bool brightness) {
+        if (v < 0 || v > 1) Fail(errnum::InvalidArgument, std::string(member) + "：数值超出范围");
+        Invoke(s_.doc, member, [&] {
+            auto [b, c] = Read();
+            (brightness ? b : c) = v;
+            auto p = s_.props();
+            const bool wash = std::fabs(b - kWashBrightness) < 1e-4f && std::fabs(c - kWashContrast) < 1e-4f;
+            p->setPropertyValue("GraphicColorMode",
+                                Any(wash ? css::drawing::ColorMode_WATERMARK : css::drawing::ColorMode_STANDARD));
+            p->setPropertyValue("AdjustLuminance",
+                                Any(static_cast<sal_Int16>(wash ? 0 : std::lround((b - 0.5f) * 200))));
+            p->setPropertyValue("AdjustContrast",
+                                Any(static_cast<sal_Int16>(wash ? 0 : std::lround((c - 0.5f) * 200))));
+        });
+    }
+    ShapeRef s_;
+};
+
+class HeaderWrap : public word::WrapFormat {
+public:
+    explicit HeaderWrap(ShapeRef s) : s_(std::move(s)) {}
+    long Type() override {
+        return InvokeR<long>(s_.doc, "WrapFormat.Type", [&]() -> long {
+            if (s_.state().wrap) return *s_.state().wrap;
+            css::text::WrapTextMode mode = css::text::WrapTextMode_THROUGH;
+            s_.props()->getPropertyValue("Surround") >>= mode;
+            bool opaque = false;
+            s_.props()->getPropertyValue("Opaque") >>= opaque;
+            switch (mode) {
+                case css::text::WrapTextMode_NONE:
+                    return wraptype::TopBottom;
+                case css::text::WrapTextMode_THROUGH:
+                    return opaque ? wraptype::None : wraptype::Behind;
+                default:
+                    return wraptype::Square;
+            }
+        });
+    }
+    // In front of or behind the text, square or top and bottom. The header's layer lies behind the main
+    // text: in front of the text there is in front of the header's own text.
+    void Type(long v) override {
+        if (v != wraptype::None && v != wraptype::Behind && v != wraptype::Square && v != wraptype::TopBottom)
+            Fail(errnum::NotAvailable, "WrapFormat.Type：此引擎不支持这种环绕方式");
+        Invoke(s_.doc, "WrapFormat.Type", [&] {
+            auto p = s_.props();
+            const css::text::WrapTextMode mode = v == wraptype::Square      ? css::text::WrapTextMode_DYNAMIC
+                                                 : v == wraptype::TopBottom ? css::text::WrapTextMode_NONE
+                                                                            : css::text::WrapTextMode_THROUGH;
+            p->setPropertyValue("Surround", Any(mode));
+            p->setPropertyValue("Opaque", Any(v != wraptype::Behind));
+            s_.state().wrap = v;
+        });
+    }
+    long AllowOverlap() override {
+        return InvokeR<long>(s_.doc, "WrapFormat.AllowOverlap", [&] {
+            bool allow = true;
+            auto p = s_.props();
+            if (p->getPropertySetInfo()->hasPropertyByName("AllowOverlap")) p->getPropertyValue("AllowOverlap") >>= allow;
+            return allow ? word::True : word::False;
+        });
+    }
+    void AllowOverlap(long v) override {
+        Invoke(s_.doc, "WrapFormat.AllowOverlap", [&] {
+            auto p = s_.props();
+            if (p->getPropertySetInfo()->hasPropertyByName("AllowOverlap"))
+                p->setPropertyValue("AllowOverlap", Any(v != word::False));
+            else if (v == word::False)
+                Fail(errnum::NotAvailable, "WrapFormat.AllowOverlap：此引擎不能禁止重叠");
+        });
+    }
+    // The side text flows on matters only to square wrapping, which Writer decides itself.
+    long Side() override { return s_.state().side; }
+    void Side(long v) override {
+        if (v < wrapside::Both || v > wrapside::Largest) Fail(errnum::InvalidArgument, "WrapFormat.Side：数值超出范围");
+        s_.state().side = v;
+    }
+
+private:
+    ShapeRef s_;
+};
+
+class HeaderShape : public word::Shape {
+public:
+    explicit HeaderShape(ShapeRef s) : s_(std::move(s)) {}
+    long Type() override {
+        return InvokeR<long>(s_.doc, "Shape.Type", [&]() -> long {
+            Reference<css::lang::XServiceInfo> si(s_.shape, UNO_QUERY_THROW);
+            if (s_.isPicture()) return shape::Picture;
+            if (si->supportsService("com.sun.star.text.TextFrame")) return shape::TextBox;
+            auto p = s_.props();
+            if (IsFontwork(p)) return shape::TextEffect;
+            bool box = false;
+            if (p->getPropertySetInfo()->hasPropertyByName("TextBox") && (p->getPropertyValue("TextBox") >>= box) &&
+                box)
+                return shape::TextBox;
+            return shape::AutoShape;
+        });
+    }
+    word::Text Name() override {
+        return InvokeR<std::string>(s_.doc, "Shape.Name", [&] {
+            Reference<css::container::XNamed> n(s_.shape, UNO_QUERY_THROW);
+            return ToUtf8(n->getName());
+        });
+    }
+    void Name(const word::Text& v) override {
+        Invoke(s_.doc, "Shape.Name", [&] {
+            Reference<css::container::XNamed> n(s_.shape, UNO_QUERY_THROW);
+            n->setName(FromUtf8(v));
+        });
+    }
+    Ptr<word::Range> Anchor() override {
+        Ptr<word::Range> r;
+        Invoke(s_.doc, "Shape.Anchor", [&] {
+            Reference<css::text::XTextContent> c(s_.shape, UNO_QUERY_THROW);
+            Reference<XTextRange> at = c->getAnchor();
+            Reference<css::text::XTextCursor> para = at->getText()->createTextCursorByRange(at->getStart());
+            Reference<css::text::XParagraphCursor> pc(para, UNO_QUERY_THROW);
+            pc->gotoStartOfParagraph(false);
+            pc->gotoEndOfParagraph(true);
+            r = MakeRange(s_.doc, at->getText(), Rg(para));
+        });
+        return r;
+    }
+    // The selection goes to the shape's anchor in its header.
+    void Select(OptLong) override {
+        Invoke(s_.doc, "Shape.Select", [&] {
+            Reference<css::text::XTextContent> c(s_.shape, UNO_QUERY_THROW);
+            Reference<XTextRange> at = c->getAnchor();
+            s_.doc->selText = at->getText();
+            s_.doc->selCursor = at->getText()->createTextCursorByRange(at->getStart());
+        });
+    }
+    void Delete() override {
+        Invoke(s_.doc, "Shape.Delete", [&] {
+            Reference<css::text::XTextContent> c(s_.shape, UNO_QUERY_THROW);
+            c->getAnchor()->getText()->removeTextContent(c);
+            s_.doc->headerShapes.erase(s_.shape.get());
+        });
+    }
+    Ptr<word::TextEffectFormat> TextEffect() override {
+        if (Type() != shape::TextEffect) Fail(errnum::NotAvailable, "Shape.TextEffect：此形状不是艺术字");
+        return std::make_shared<HeaderTextEffect>(s_);
+    }
+    Ptr<word::LineFormat> Line() override { return std::make_shared<HeaderLine>(s_); }
+    Ptr<word::FillFormat> Fill() override { return std::make_shared<HeaderFill>(s_); }
+    Ptr<word::PictureFormat> PictureFormat() override {
+        if (Type() != shape::Picture) Fail(errnum::NotAvailable, "Shape.PictureFormat：此形状不是图片");
+        return std::make_shared<HeaderPictureFormat>(s_);
+    }
+    Ptr<word::WrapFormat> WrapFormat() override { return std::make_shared<HeaderWrap>(s_); }
+    // Clockwise degrees; Writer turns counter-clockwise in hundredths.
+    float Rotation() override {
+        return InvokeR<float>(s_.doc, "Shape.Rotation", [&] {
+            sal_Int32 a = 0;
+            s_.props()->getPropertyValue("RotateAngle") >>= a;
+            return static_cast<float>((36000 - a % 36000) % 36000) / 100.0f;
+        });
+    }
+    void Rotation(float v) override {
+        Invoke(s_.doc, "Shape.Rotation", [&] {
+            const long hundredths = ((36000 - std::lround(v * 100) % 36000) % 36000 + 36000) % 36000;
+            s_.props()->setPropertyValue("RotateAngle", Any(static_cast<sal_Int32>(hundredths)));
+        });
+    }
+    long LockAspectRatio() override { return s_.state().lockAspect; }
+    void LockAspectRatio(long v) override { s_.state().lockAspect = v == word::False ? word::False : word::True; }
+    float Height() override { return InvokeR<float>(s_.doc, "Shape.Height", [&] { return Points(Size().Height); }); }
+    float Width() override { return InvokeR<float>(s_.doc, "Shape.Width", [&] { return Points(Size().Width); }); }
+    void Height(float v) override { Resize("Shape.Height", v, false); }
+    void Width(float v) override { Resize("Shape.Width", v, true); }
+    long RelativeHorizontalPosition() override {
+        return InvokeR<long>(s_.doc, "Shape.RelativeHorizontalPosition", [&]() -> long {
+            sal_Int16 r = 0;
+            s_.props()->getPropertyValue("HoriOrientRelation") >>= r;
+            switch (r) {
+                case css::text::RelOrientation::PAGE_PRINT_AREA:
+                    return relh::Margin;
+                case css::text::RelOrientation::PAGE_FRAME:
+                    return relh::Page;
+                case css::text::RelOrientation::CHAR:
+                    return relh::Character;
+                default:
+                    return relh::Column;
+            }
+        });
+    }
+    void RelativeHorizontalPosition(long v) override {
+        sal_Int16 r;
+        switch (v) {
+            case relh::Margin:
+                r = css::text::RelOrientation::PAGE_PRINT_AREA;
+                break;
+            case relh::Page:
+                r = css::text::RelOrientation::PAGE_FRAME;
+                break;
+            case relh::Column:
+                r = css::text::RelOrientation::FRAME;
+                break;
+            case relh::Character:
+                r = css::text::RelOrientation::CHAR;
+                break;
+            default:
+                Fail(errnum::InvalidArgument, "Shape.RelativeHorizontalPosition：数值超出范围");
+        }
+        Invoke(s_.doc, "Shape.RelativeHorizontalPosition",
+               [&] { s_.props()->setPropertyValue("HoriOrientRelation", Any(r)); });
+    }
+    long RelativeVerticalPosition() override {
+        return InvokeR<long>(s_.doc, "Shape.RelativeVerticalPosition", [&]() -> long {
+            sal_Int16 r = 0;
+            s_.props()->getPropertyValue("VertOrientRelation") >>= r;
+            switch (r) {
+                case css::text::RelOrientation::PAGE_PRINT_AREA:
+                    return relv::Margin;
+                case css::text::RelOrientation::PAGE_FRAME:
+                    return relv::Page;
+                case css::text::RelOrientation::TEXT_LINE:
+                    return relv::Line;
+                default:
+                    return relv::Paragraph;
+            }
+        });
+    }
+    void RelativeVerticalPosition(long v) override {
+        sal_Int16 r;
+        switch (v) {
+            case relv::Margin:
+                r = css::text::RelOrientation::PAGE_PRINT_AREA;
+                break;
+            case relv::Page:
+                r = css::text::RelOrientation::PAGE_FRAME;
+                break;
+            case relv::Paragraph:
+                r = css::text::RelOrientation::FRAME;
+                break;
+            case relv::Line:
+                r = css::text::RelOrientation::TEXT_LINE;
+                break;
+            default:
+                Fail(errnum::InvalidArgument, "Shape.RelativeVerticalPosition：数值超出范围");
+        }
+        Invoke(s_.doc, "Shape.RelativeVerticalPosition",
+               [&] { s_.props()->setPropertyValue("VertOrientRelation", Any(r)); });
+    }
+    // wdShapeCenter (-999995) centres the shape on what its position is relative to.
+    float Left() override { return Position("Shape.Left", "HoriOrient", "HoriOrientPosition"); }
+    float Top() override { return Position("Shape.Top", "VertOrient", "VertOrientPosition"); }
+    void Left(float v) override { Place("Shape.Left", "HoriOrient", "HoriOrientPosition", v); }
+    void Top(float v) override { Place("Shape.Top", "VertOrient", "VertOrientPosition", v); }
+
+private:
+    css::awt::Size Size() {
+        Reference<css::drawing::XShape> x(s_.shape, UNO_QUERY_THROW);
+        return x->getSize();
+    }
+    void Resize(const char* member, float v, bool width) {
+        if (v <= 0) Fail(errnum::InvalidArgument, std::string(member) + "：数值超出范围");
+        Invoke(s_.doc, member, [&] {
+            Reference<css::drawing::XShape> x(s_.shape, UNO_QUERY_THROW);
+            css::awt::Size size = x->getSize();
+            const sal_Int32 to = Hmm(v);
+            if (s_.state().lockAspect == word::True && size.Width > 0 && size.Height > 0) {
+                if (width)
+                    size.Height = static_cast<sal_Int32>(std::lround(double(size.Height) * to / size.Width));
+                else
+                    size.Width = static_cast<sal_Int32>(std::lround(double(size.Width) * to / size.Height));
+            }
+            (width ? size.Width : size.Height) = to;
+            x->setSize(size);
+        });
+    }
+    float Position(const char* member, const char* orient, const char* position) {
+        return InvokeR<float>(s_.doc, member, [&] {
+            auto p = s_.props();
+            sal_Int16 o = 0;
+            p->getPropertyValue(OUString::createFromAscii(orient)) >>= o;
+            if (o == css::text::HoriOrientation::CENTER) return shapepos::Center;
+            sal_Int32 at = 0;
+            p->getPropertyValue(OUString::createFromAscii(position)) >>= at;
+            return Points(at);
+        });
+    }
+    void Place(const char* member, const char* orient, const char* position, float v) {
+        Invoke(s_.doc, member, [&] {
+            auto p = s_.props();
+            if (v == shapepos::Center) {
+                // CENTER is 2 for both directions.
+                p->setPropertyValue(OUString::createFromAscii(orient), Any(css::text::HoriOrientation::CENTER));
+                return;
+            }
+            p->setPropertyValue(OUString::createFromAscii(orient), Any(css::text::HoriOrientation::NONE));
+            p->setPropertyValue(OUString::createFromAscii(position), Any(Hmm(v)));
+        });
+    }
+    ShapeRef s_;
+};
+
+// The width of a text at a font size, about as the engine sets it: an em for a wide character, six tenths of
+// one for the others.
+float TextWidth(const std::string& text, float size) {
+    const OUString u = FromUtf8(text);
+    double ems = 0;
+    for (sal_Int32 i = 0; i < u.getLength(); ++i) ems += u[i] >= 0x1100 ? 1.0 : 0.6;
+    return static_cast<float>(std::max(ems, 1.0) * size);
+}
+
+class HeaderShapes : public word::Shapes {
+public:
+    HeaderShapes(DocPtr doc, std::function<Reference<XText>()> story) : doc_(std::move(doc)), story_(std::move(story)) {}
+    long Count() override {
+        return InvokeR<long>(doc_, "Shapes.Count", [&] { return static_cast<long>(List().size()); });
+    }
+    Ptr<word::Shape> Item(long index) override {
+        Ptr<word::Shape> s;
+        Invoke(doc_, "Shapes.Item", [&] {
+            auto v = List();
+            if (index < 1 || index > static_cast<long>(v.size()))
+                Fail(errnum::NoSuchItem, "Shapes.Item：集合中没有此成员");
+            s = std::make_shared<HeaderShape>(ShapeRef{doc_, v[static_cast<size_t>(index - 1)]});
+        });
+        return s;
+    }
+    // A fontwork shape of the engine's plain-text style, sized to its text at the font size, anchored at the
+    // start of the header (or of the anchor's paragraph).
+    Ptr<word::Shape> AddTextEffect(long Preset, const word::Text& Text, const word::Text& FontName, float FontSize,
+                                   long FontBold, long FontItalic, float Left, float Top,
+                                   Ptr<word::Range> Anchor) override {
+        if (Preset != 0) Fail(errnum::NotAvailable, "Shapes.AddTextEffect：此引擎只有第一种艺术字样式");
+        if (FontSize <= 0) Fail(errnum::InvalidArgument, "Shapes.AddTextEffect：数值超出范围");
+        Ptr<word::Shape> result;
+        Invoke(doc_, "Shapes.AddTextEffect", [&] {
+            Reference<css::lang::XMultiServiceFactory> f(doc_->component, UNO_QUERY_THROW);
+            Reference<css::drawing::XShape> shape(f->createInstance("com.sun.star.drawing.CustomShape"),
+                                                  UNO_QUERY_THROW);
+            Reference<XPropertySet> p(shape, UNO_QUERY_THROW);
+            p->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
+            Insert(shape, Anchor);
+            p->setPropertyValue("TextAutoGrowHeight", Any(false));
+            p->setPropertyValue("TextAutoGrowWidth", Any(false));
+            Reference<XTextRange>(shape, UNO_QUERY_THROW)->setString(FromUtf8(Text));
+            Reference<css::drawing::XEnhancedCustomShapeDefaulter> defaulter(shape, UNO_QUERY_THROW);
+            defaulter->createCustomShapeDefaults("fontwork-plain-text");
+            // The text runs along the shape's path: that makes it a text effect.
+            SetTextPathValue(p, "TextPath", Any(true), true);
+            p->setPropertyValue("CharFontName", Any(FromUtf8(FontName)));
+            p->setPropertyValue("CharFontNameAsian", Any(FromUtf8(FontName)));
+            p->setPropertyValue("CharWeight", Any(FontBold != word::False ? 150.0f : 100.0f));
+            p->setPropertyValue("CharWeightAsian", Any(FontBold != word::False ? 150.0f : 100.0f));
+            const auto posture = FontItalic != word::False ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE;
+            p->setPropertyValue("CharPosture", Any(posture));
+            p->setPropertyValue("CharPostureAsian", Any(posture));
+            p->setPropertyValue("CharHeight", Any(FontSize));
+            shape->setSize(css::awt::Size(Hmm(TextWidth(Text, FontSize)), Hmm(FontSize)));
+            p->setPropertyValue("HoriOrient", Any(css::text::HoriOrientation::NONE));
+            p->setPropertyValue("VertOrient", Any(css::text::VertOrientation::NONE));
+            p->setPropertyValue("HoriOrientPosition", Any(Hmm(Left)));
+            p->setPropertyValue("VertOrientPosition", Any(Hmm(Top)));
+            result = std::make_shared<HeaderShape>(ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY)});
+        });
+        return result;
+    }
+    // A picture embedded in the document, in its own size, anchored at the start of the header.
+    Ptr<word::Shape> AddPicture(const word::Text& FileName, OptLong LinkToFile, OptLong, Ptr<word::Range> Anchor) override {
+        if (LinkToFile && *LinkToFile != word::False) Fail(errnum::NotAvailable, "Shapes.AddPicture：此引擎不支持链接图片");
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(FileName, ec))
+            Fail(errnum::FileError, "Shapes.AddPicture：找不到文件：" + FileName);
+        Ptr<word::Shape> result;
+        Invoke(doc_, "Shapes.AddPicture", [&] {
+            Reference<css::graphic::XGraphicProvider> gp =
+                css::graphic::GraphicProvider::create(doc_->app->engine().context());
+            Reference<css::graphic::XGraphic> graphic =
+                gp->queryGraphic(Props({{"URL", Any(FromUtf8(FileUrlOf(FileName)))}}));
+            if (!graphic.is()) Fail(errnum::FileError, "Shapes.AddPicture：不是图片文件：" + FileName);
+            Reference<css::lang::XMultiServiceFactory> f(doc_->component, UNO_QUERY_THROW);
+            Reference<css::drawing::XShape> shape(f->createInstance("com.sun.star.drawing.GraphicObjectShape"),
+                                                  UNO_QUERY_THROW);
+            Reference<XPropertySet> p(shape, UNO_QUERY_THROW);
+            p->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
+            Insert(shape, Anchor);
+            p->setPropertyValue("Graphic", Any(graphic));
+            Reference<XPropertySet> gprops(graphic, UNO_QUERY);
+            css::awt::Size size;
+            if (gprops.is()) gprops->getPropertyValue("Size100thMM") >>= size;
+            if (size.Width <= 0 || size.Height <= 0) {
+                css::awt::Size px;
+                if (gprops.is()) gprops->getPropertyValue("SizePixel") >>= px;
+                size.Width = px.Width * 2540 / 96;
+                size.Height = px.Height * 2540 / 96;
+            }
+            if (size.Width > 0 && size.Height > 0) shape->setSize(size);
+            p->setPropertyValue("HoriOrient", Any(css::text::HoriOrientation::NONE));
+            p->setPropertyValue("VertOrient", Any(css::text::VertOrientation::NONE));
+            result = std::make_shared<HeaderShape>(ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY)});
+        });
+        return result;
+    }
+
+private:
+    void Insert(const Reference<css::drawing::XShape>& shape, const Ptr<word::Range>& anchor) {
+        const Reference<css::text::XTextCursor>* cur = RangeCursor(anchor);
+        Reference<XTextRange> at = cur ? Rg((*cur)->getStart()) : story_()->getStart();
+        if (!InHeaderOrFooterText(at)) Fail(errnum::InvalidArgument, "Shapes：锚点不在页眉或页脚中");
+        at->getText()->insertTextContent(at, Reference<css::text::XTextContent>(shape, UNO_QUERY_THROW), false);
+    }
+    // The draw page holds every shape of the document; these are the ones anchored in a header or footer.
+    std::vector<Reference<XInterface>> List() {
+        Reference<css::drawing::XDrawPageSupplier> dps(doc_->component, UNO_QUERY_THROW);
+        Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
+        std::vector<Reference<XInterface>> out;
+        const sal_Int32 n = page->getCount();
+        for (sal_Int32 i = 0; i < n; ++i) {
+            Reference<XInterface> shape(page->getByIndex(i), UNO_QUERY);
+            Reference<css::text::XTextContent> content(shape, UNO_QUERY);
+            if (content.is() && InHeaderOrFooterText(content->getAnchor())) out.push_back(shape);
+        }
+        return out;
+    }
+    DocPtr doc_;
+    std::function<Reference<XText>()> story_;
+};
+
+}  // namespace
+
+Ptr<word::Shapes> MakeHeaderShapes(const DocPtr& doc, std::function<Reference<XText>()> story) {
+    return std::make_shared<HeaderShapes>(doc, std::move(story));
+}
+
+}  // namespace word::office
