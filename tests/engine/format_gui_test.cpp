@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/startup.h"
 #include "controls/check_box.h"
 #include "support/qt_program.h"
 #include "ui/standard_controls.h"
@@ -19,6 +20,9 @@ TEST(FormatGui, PanelSetAsAUserSetsIt) {
     testing_support::QtProgram program;
     auto& model = program.model;
     auto& view = program.view;
+    // The program as it starts: the screen fonts of a machine in the font lists, the start state.
+    program.seams.fonts = {"宋体", "黑体", "楷体", "DejaVu Sans"};
+    app::Form_Load(program.mw);
     view.show();
     auto click = [&](const char* name, int index = -1) {
         QWidget* w = view.widgetFor(name, index);
@@ -43,6 +47,8 @@ TEST(FormatGui, PanelSetAsAUserSetsIt) {
     EXPECT_TRUE(view.widgetFor("cmbSet", 10)->isEnabled());
     EXPECT_TRUE(view.widgetFor("cmdColorSet", 0)->isEnabled());
     EXPECT_TRUE(view.widgetFor("txtSet", 4)->isEnabled());
+    choose(10, "黑体");
+    EXPECT_EQ(model->get<ui::Label>("lblExp", 0).font().Name, "黑体");
     choose(11, "粗体");
     choose(12, "二号");
     EXPECT_EQ(model->get<ui::Label>("lblExp", 0).font().Size, 21.75);
@@ -50,6 +56,7 @@ TEST(FormatGui, PanelSetAsAUserSetsIt) {
     choose(0, "两端对齐");
     click("chkTitle", 13);
     EXPECT_TRUE(view.widgetFor("cmbSet", 18)->isEnabled());
+    choose(16, "楷体");
     choose(18, "小四");
     choose(1, "首行缩进");
     EXPECT_EQ(model->get<ui::TextBox>("txtSet", 0).Text(), "2");
