@@ -258,8 +258,7 @@ public:
     void Unlink() override {
         if (IsBody()) return SetSpanTarget(doc_, span_, OUString(), "Field.Unlink");
         Invoke(doc_, "Field.Unlink", [&] {
-            Reference<css::beans::XPropertySet> p(SpanCursor(story_, span_), UNO_QUERY_THROW);
-            p->setPropertyValue("HyperLinkURL", Any(OUString()));
+            RemoveLink(SpanCursor(story_, span_));
         });
     }
 
@@ -304,8 +303,7 @@ public:
             }
             Reference<XText> body = Story();
             for (const auto& l : links_) {
-                Reference<css::beans::XPropertySet> p(SpanCursor(body, l), UNO_QUERY_THROW);
-                p->setPropertyValue("HyperLinkURL", Any(OUString()));
+                RemoveLink(SpanCursor(body, l));
             }
         });
         fields_.clear();

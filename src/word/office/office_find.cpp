@@ -57,14 +57,20 @@ std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> TrackedDele
     return spans;
 }
 
-// Writer matches within a paragraph: a manual line break is "\n" there.
+// Writer matches within a paragraph: a manual line break is "\n" there (the translator writes it as a code).
 std::string WriterPattern(std::string pattern) {
+    static const std::string kLineBreak = "\\x{000B}";
     std::string out;
-    for (char c : pattern) {
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
         if (c == '\v') {
             out += "\\n";
+        } else if (c == '\\' && pattern.compare(i, kLineBreak.size(), kLineBreak) == 0) {
+            out += "\\n";
+            i += kLineBreak.size() - 1;
         } else {
             out += c;
+            if (c == '\\' && i + 1 < pattern.size()) out += pattern[++i];  // an escape stays whole
         }
     }
     return out;

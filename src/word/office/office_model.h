@@ -276,6 +276,8 @@ Reference<css::text::XTextCursor> SpanCursor(const Reference<css::text::XText>& 
 // of hyperlinks and hyperlink fields, which see one span alike.
 Ptr<word::Range> SpanRange(const DocPtr& doc, const LinkSpan& span, const char* member);
 void SetSpanTarget(const DocPtr& doc, const LinkSpan& span, const OUString& url, const char* member);
+// Takes the link off the text under a cursor: the text stays, as plain text (no empty link is left behind).
+void RemoveLink(const Reference<css::text::XTextCursor>& c);
 
 class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<OfficeApp> {
 public:

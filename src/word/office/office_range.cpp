@@ -102,8 +102,11 @@ public:
     }
     void Bold(long v) override {
         Invoke(doc_, "Range.Bold", [&] {
+            // Chinese text takes its weight from the East Asian one.
             Reference<css::beans::XPropertySet> p(cur_, UNO_QUERY_THROW);
-            p->setPropertyValue("CharWeight", Any(v != word::False ? 150.0f : 100.0f));
+            const Any w(v != word::False ? 150.0f : 100.0f);
+            p->setPropertyValue("CharWeight", w);
+            p->setPropertyValue("CharWeightAsian", w);
         });
     }
     void Select() override {

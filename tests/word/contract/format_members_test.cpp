@@ -193,6 +193,7 @@ TEST_P(WordContract, WhiteSpaceAroundParagraphMarksAndLineBreaksReplaced) {
     ReplaceAll(app, "^w^p", "^p");
     ReplaceAll(app, "^l", "^p");
     EXPECT_EQ(MainText(doc), "标题\r正文一\r正文二\r第三行\r第四行");
+    EXPECT_EQ(doc->Paragraphs()->Count(), 5);  // the line break is a paragraph mark now
     EXPECT_EQ(Pf(doc, 1)->Alignment(), align::Left);
     EXPECT_EQ(Pf(doc, 2)->Alignment(), align::Center);
     EXPECT_EQ(Pf(doc, 3)->Alignment(), align::Right);
@@ -202,6 +203,8 @@ TEST_P(WordContract, WhiteSpaceAroundParagraphMarksAndLineBreaksReplaced) {
 // is the one that now stands where the deleted one began, so runs of empty paragraphs go as well.
 TEST_P(WordContract, ParagraphWalkDeletesEmptyParagraphsAsItGoes) {
     auto doc = NewDocument({"标题", "", "正文", "", "", "\t　", "结尾"});
+    Pf(doc, 3)->Alignment(align::Center);
+    Pf(doc, 7)->Alignment(align::Right);
     std::vector<std::string> seen;
     for (auto p = doc->Paragraphs()->First(); p; p = p->Next()) {
         std::string t = p->Range()->Text();
@@ -214,6 +217,25 @@ TEST_P(WordContract, ParagraphWalkDeletesEmptyParagraphsAsItGoes) {
     EXPECT_EQ(MainText(doc), "标题\r正文\r结尾");
     EXPECT_EQ(seen.size(), 7u);
     EXPECT_EQ(doc->Paragraphs()->Count(), 3);
+    // The paragraphs after a deleted one keep their own format.
+    EXPECT_EQ(Pf(doc, 2)->Alignment(), align::Center);
+    EXPECT_EQ(Pf(doc, 3)->Alignment(), align::Right);
+}
+
+// Deleting empty paragraphs from the last to the first (as the format task does) leaves the paragraphs after
+// them as they were.
+TEST_P(WordContract, EmptyParagraphsDeletedBackwardsLeaveTheNextParagraphsFormat) {
+    auto doc = NewDocument({"", "居中标题", "", "", "右对齐结尾"});
+    Pf(doc, 2)->Alignment(align::Center);
+    Pf(doc, 5)->Alignment(align::Right);
+    auto paras = doc->Paragraphs();
+    for (long i = paras->Count(); i >= 1; --i) {
+        auto r = paras->Item(i)->Range();
+        if (r->Text() == "\r") r->Delete();
+    }
+    EXPECT_EQ(MainText(doc), "居中标题\r右对齐结尾");
+    EXPECT_EQ(Pf(doc, 1)->Alignment(), align::Center);
+    EXPECT_EQ(Pf(doc, 2)->Alignment(), align::Right);
 }
 
 // The body selected from the end of the title to the end of the document and formatted through the
