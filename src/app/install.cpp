@@ -10,6 +10,7 @@
 #include "run/task_settings.h"
 #include "tasks/content_replace_panel.h"
 #include "tasks/convert_panels.h"
+#include "tasks/format_panel.h"
 #include "tasks/headfoot_panel.h"
 #include "tasks/insert_merge_panels.h"
 #include "tasks/page_setup_panel.h"
@@ -27,6 +28,7 @@ void InstallAll(MainWindow& mw) {
     InstallProcessingRecord(mw);
     InstallSettingsTab(mw);
     tasks::InstallContentReplacePanel(mw);
+    tasks::InstallFormatPanel(mw);
     tasks::InstallPageSetupPanel(mw);
     tasks::InstallPropertiesPanel(mw);
     tasks::InstallHeaderFooterPanels(mw);
@@ -39,6 +41,7 @@ void InstallAll(MainWindow& mw) {
     tasks::InstallRenamePanels(mw);
     run::SetAfterSettingsLoad(mw, "更名--替换文字", [&mw] { tasks::ApplyFirstLineEnabling(mw); });
     run::SetAfterSettingsLoad(mw, "页面", [&mw] { tasks::SettlePageSetupPanel(mw); });
+    run::SetAfterSettingsLoad(mw, "格式", [&mw] { tasks::SettleFormatPanel(mw); });
     run::SetAfterSettingsLoad(mw, "属性", [&mw] { tasks::SettlePropertiesPanel(mw); });
     tasks::InstallInsertMergePanels(mw);
     run::SetAfterSettingsLoad(mw, "插入文档", [&mw] { tasks::SettleInsertPanel(mw); });

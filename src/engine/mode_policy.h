@@ -26,6 +26,12 @@ struct ModePolicy {
     bool ignoreErrorsAfterUnprotect = true;
     // Content replace may write one copy of the document per pair (chkReplace(2)).
     bool replacePerPairFiles = true;
+    // The format task: a left or right indent of 0 characters keeps the indent in points (the folder
+    // run clears that too); the folder run puts screen updating back on once it has the selection,
+    // and collapses the selection when the task ends.
+    bool formatZeroIndentKeepsPoints = true;
+    bool formatScreenUpdatingBack = false;
+    bool formatCollapseSelection = false;
 };
 
 // The list run.
@@ -43,6 +49,9 @@ inline constexpr ModePolicy kFolderMode{
     .pauseAfterEachTask = true,
     .ignoreErrorsAfterUnprotect = false,
     .replacePerPairFiles = false,
+    .formatZeroIndentKeepsPoints = false,
+    .formatScreenUpdatingBack = true,
+    .formatCollapseSelection = true,
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/content_replace.h"
 #include "engine/convert.h"
+#include "engine/format_task.h"
 #include "engine/insert_document.h"
 #include "engine/merge_documents.h"
 #include "engine/page_setup.h"
@@ -20,6 +21,7 @@ OperationTable BuiltOperations() {
     OperationTable table;
     // Each operation enters here as it is built.
     table[TaskKind::ContentReplace] = ContentReplace;
+    table[TaskKind::Format] = FormatTask;
     for (TaskKind k : {TaskKind::SetOpenPassword, TaskKind::SetModifyPassword, TaskKind::SetProtectionPassword,
                        TaskKind::ClearOpenPassword, TaskKind::ClearModifyPassword, TaskKind::ClearProtectionPassword})
         table[k] = PasswordOperation;

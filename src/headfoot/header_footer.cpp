@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "controls/check_box.h"
+#include "engine/page_numbers.h"
 #include "form/main_window.h"
 #include "ui/standard_controls.h"
 #include "word/color_split.h"
@@ -94,24 +95,14 @@ void ApplyFont(word::ErrorModes& E, GetFont font, const ui::TextBox& box) {
 }
 
 // Page numbers at the end of a footer block: into the section's primary header or primary footer,
-// as the panel's position list says. One per section, and none into a header or footer that shows
-// the previous section's (that would number it twice there).
+// as the panel's position list says, once per section (engine/page_numbers.h).
 void PageNumberStep(Walk& w, const Ptr<word::Section>& sec, bool picture) {
-    auto& E = w.E();
     auto& mw = w.mw();
     if (Check(mw, "chkTitle", picture ? 11 : 9) != 1) return;
-    const int position = ListIndexOf(mw, "cmbSet", picture ? 6 : 4);
-    if (position != 0 && position != 1) return;
     if (w.sectionNumbered) return;
-    Ptr<word::HeaderFooter> target;
-    if (!E.step([&] { target = Hf(sec, position == 0 ? Part::Header : Part::Footer, 1); }) || !target) return;
-    if (E.value(word::False, [&] { return target->LinkToPrevious(); }) == word::True) return;
-    if (E.value(0L, [&] { return target->PageNumbers()->Count(); }) > 0) {
-        w.sectionNumbered = true;
-        return;
-    }
+    const int position = ListIndexOf(mw, "cmbSet", picture ? 6 : 4);
     const long alignment = ListIndexOf(mw, "cmbSet", picture ? 7 : 5);
-    if (E.step([&] { target->PageNumbers()->Add(alignment, word::True); })) w.sectionNumbered = true;
+    if (engine::NumberSection(w.E(), sec, position, alignment)) w.sectionNumbered = true;
 }
 
 void TextBlock(Walk& w, const Ptr<word::Section>& sec, Part part, Block b) {
@@ -315,18 +306,7 @@ void RulesAndLinks(Walk& w) {
     auto& app = w.app();
     for (const FinishRow& row : kFinishRows) {
         if (w.optTask != row.taskWord) continue;
-        if (Check(mw, "chkTitle", row.ruleBox) == 1) {
-            // By its built-in identity: the style is called "页眉" only in a Chinese document.
-            for (long border : {word::border::Left, word::border::Right, word::border::Top, word::border::Bottom})
-                E.step([&] {
-                    w.doc->Styles()
-                        ->Item(word::style::Header)
-                        ->ParagraphFormat()
-                        ->Borders()
-                        ->Item(border)
-                        ->LineStyle(word::linestyle::None);
-                });
-        }
+        if (Check(mw, "chkTitle", row.ruleBox) == 1) engine::ClearHeaderRule(E, w.doc);
         const std::string address = LinkAddress(BoxText(mw, "txtPage", row.linkBox));
         if (address.empty()) return;
         // The selection as the walk left it; when it holds nothing (the last section showed the previous

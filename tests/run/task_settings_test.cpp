@@ -380,7 +380,7 @@ TEST(TaskSettingsFiles, RefusedValuesChangeNothingAndAreNamed) {
     auto key = [&](const char* k) { return "任务设置中“" + std::string(k) + refused; };
     const std::vector<Case> cases = {
         {2, {{"有标题=0", "有标题=x"}}, key("有标题")},
-        {2, {{"标题字体=0", "标题字体=7"}, {"标题示例字体=黑体", "标题示例字体=方正小标宋"}}, key("标题字体")},
+        {2, {{"标题字体=0", "标题字体=7"}, {"标题示例字体=宋体", "标题示例字体=方正小标宋"}}, key("标题字体")},
         {2, {{"标题示例字形加粗=True", "标题示例字形加粗=maybe"}}, key("标题示例字形加粗")},
         {2, {{"标题示例字号=18", "标题示例字号=大"}}, key("标题示例字号")},
         {3, {{"纹理值=0", "纹理值=24"}}, key("纹理值")},

@@ -83,10 +83,16 @@ bool LeavesOutsideTextAlone(const char* member) {
         "TextFrame.TextRange",
         "Range.Select",
         "HeaderFooter.Shapes",
+        "Range.ParagraphFormat",
+        "Selection.ParagraphFormat",
+        "Paragraphs.First",
+        "Paragraph.Next",
+        "Paragraph.Range",
     };
     for (const char* m : kMembers)
         if (std::strcmp(m, member) == 0) return true;
-    return false;
+    // Formatting changes the look of text where it stands.
+    return std::strncmp(member, "ParagraphFormat.", 16) == 0 || std::strncmp(member, "Font.", 5) == 0;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
@@ -230,6 +231,13 @@ public:
         });
         return r;
     }
+    // The field becomes its result as plain text.
+    void Unlink() override {
+        Invoke(doc_, "Field.Unlink", [&] {
+            Reference<XTextRange> anchor = f_->getAnchor();
+            anchor->getText()->insertString(anchor, f_->getPresentation(false), true);
+        });
+    }
 
 private:
     DocPtr doc_;
@@ -238,21 +246,34 @@ private:
 
 class OfficeLinkField : public word::Field {
 public:
-    OfficeLinkField(DocPtr doc, LinkSpan span) : doc_(std::move(doc)), span_(std::move(span)) {}
+    OfficeLinkField(DocPtr doc, Reference<XText> story, LinkSpan span)
+        : doc_(std::move(doc)), story_(std::move(story)), span_(std::move(span)) {}
     long Type() override { return fieldtype::Hyperlink; }
-    Ptr<word::Range> Result() override { return SpanRange(doc_, span_, "Field.Result"); }
-    void Unlink() override { SetSpanTarget(doc_, span_, OUString(), "Field.Unlink"); }
+    Ptr<word::Range> Result() override {
+        if (IsBody()) return SpanRange(doc_, span_, "Field.Result");
+        Ptr<word::Range> r;
+        Invoke(doc_, "Field.Result", [&] { r = MakeRange(doc_, story_, Rg(SpanCursor(story_, span_))); });
+        return r;
+    }
+    void Unlink() override {
+        if (IsBody()) return SetSpanTarget(doc_, span_, OUString(), "Field.Unlink");
+        Invoke(doc_, "Field.Unlink", [&] {
+            RemoveLink(SpanCursor(story_, span_));
+        });
+    }
 
 private:
+    bool IsBody() { return !story_.is() || story_.get() == Body(doc_).get(); }
     DocPtr doc_;
+    Reference<XText> story_;
     LinkSpan span_;
 };
 
-// The fields of the main text: Writer's own text fields, and its hyperlinks (hyperlink fields in the Word
-// formats).
+// The fields of one story (the main text unless said otherwise): Writer's own text fields, and its hyperlinks
+// (hyperlink fields in the Word formats).
 class OfficeFields : public word::Fields {
 public:
-    explicit OfficeFields(DocPtr doc) : doc_(std::move(doc)) {}
+    OfficeFields(DocPtr doc, Reference<XText> story) : doc_(std::move(doc)), story_(std::move(story)) {}
     long Count() override {
         Load();
         return static_cast<long>(fields_.size() + links_.size());
@@ -263,7 +284,7 @@ public:
         if (index < 1 || index > n + static_cast<long>(links_.size()))
             Fail(errnum::NoSuchItem, "Fields.Item：集合中没有此成员");
         if (index <= n) return std::make_shared<OfficeField>(doc_, fields_[static_cast<size_t>(index - 1)]);
-        return std::make_shared<OfficeLinkField>(doc_, links_[static_cast<size_t>(index - n - 1)]);
+        return std::make_shared<OfficeLinkField>(doc_, story_, links_[static_cast<size_t>(index - n - 1)]);
     }
     // Field codes shown: a replace-all over the main text then also reaches the commands that Writer keeps.
     long ToggleShowCodes() override {
@@ -280,10 +301,9 @@ public:
                 const OUString shown = f->getPresentation(false);
                 anchor->getText()->insertString(anchor, shown, true);
             }
-            Reference<XText> body = doc_->textDoc->getText();
+            Reference<XText> body = Story();
             for (const auto& l : links_) {
-                Reference<css::beans::XPropertySet> p(SpanCursor(body, l), UNO_QUERY_THROW);
-                p->setPropertyValue("HyperLinkURL", Any(OUString()));
+                RemoveLink(SpanCursor(body, l));
             }
         });
         fields_.clear();
@@ -302,18 +322,29 @@ private:
     void Load() {
         if (loaded_) return;
         Invoke(doc_, "Fields", [&] {
-            Reference<XText> body = doc_->textDoc->getText();
+            Reference<XText> body = Story();
             Reference<css::text::XTextFieldsSupplier> fs(doc_->component, UNO_QUERY_THROW);
             Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
             while (en->hasMoreElements()) {
                 Reference<css::text::XTextField> f(en->nextElement(), UNO_QUERY);
-                if (f.is() && InStory(body, f->getAnchor())) fields_.push_back(f);
+                if (!f.is()) continue;
+                // A field of a drawing shape's text has no anchor in any story of the text document.
+                try {
+                    if (InStory(body, f->getAnchor())) fields_.push_back(f);
+                } catch (const css::uno::RuntimeException&) {
+                }
             }
-            links_ = LinkSpans(body);
+            try {
+                links_ = LinkSpans(body);
+            } catch (const css::beans::UnknownPropertyException&) {
+                // The text of a drawing shape keeps no link targets.
+            }
         });
         loaded_ = true;
     }
+    Reference<XText> Story() { return story_.is() ? story_ : doc_->textDoc->getText(); }
     DocPtr doc_;
+    Reference<XText> story_;
     std::vector<Reference<css::text::XTextField>> fields_;
     std::vector<LinkSpan> links_;
     bool loaded_ = false;
@@ -321,8 +352,8 @@ private:
 
 }  // namespace
 
-Ptr<word::Fields> MakeFields(const DocPtr& doc) {
-    return std::make_shared<OfficeFields>(doc);
+Ptr<word::Fields> MakeFields(const DocPtr& doc, const Reference<XText>& story) {
+    return std::make_shared<OfficeFields>(doc, story);
 }
 
 }  // namespace word::office

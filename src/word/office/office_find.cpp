@@ -57,14 +57,20 @@ std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> TrackedDele
     return spans;
 }
 
-// Writer matches within a paragraph: a manual line break is "\n" there.
+// Writer matches within a paragraph: a manual line break is "\n" there (the translator writes it as a code).
 std::string WriterPattern(std::string pattern) {
+    static const std::string kLineBreak = "\\x{000B}";
     std::string out;
-    for (char c : pattern) {
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
         if (c == '\v') {
             out += "\\n";
+        } else if (c == '\\' && pattern.compare(i, kLineBreak.size(), kLineBreak) == 0) {
+            out += "\\n";
+            i += kLineBreak.size() - 1;
         } else {
             out += c;
+            if (c == '\\' && i + 1 < pattern.size()) out += pattern[++i];  // an escape stays whole
         }
     }
     return out;
@@ -91,7 +97,8 @@ bool Anchored(const std::string& pattern) {
 
 // A story matched here and replaced from the last match back, so offsets stay valid: the text of a drawing
 // shape, which Writer's search does not read, and cells searched one by one.
-long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const std::vector<ReplacementPiece>& pieces) {
+long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const std::vector<ReplacementPiece>& pieces,
+                      const std::function<bool(const Reference<XTextRange>&)>& accept = {}) {
     const icu::UnicodeString all = icu::UnicodeString::fromUTF8(StoryText(Rg(story)));
     UErrorCode st = U_ZERO_ERROR;
     icu::RegexMatcher m(icu::UnicodeString::fromUTF8(re.pattern), all, re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0,
@@ -106,10 +113,26 @@ long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const 
     long count = 0;
     for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
         std::string matched;
-        all.tempSubStringBetween(it->first, it->second).toUTF8String(matched);
-        Reference<XTextCursor> c = CursorAt(story, it->first);
-        c->goRight(static_cast<sal_Int16>(it->second - it->first), true);
-        SetStoryText(story, c, ReplacementFor(pieces, re, matched));
+        const icu::UnicodeString m = all.tempSubStringBetween(it->first, it->second);
+        m.toUTF8String(matched);
+        if (accept) {
+            Reference<XTextCursor> c = CursorAt(story, it->first);
+            c->goRight(static_cast<sal_Int16>(it->second - it->first), true);
+            if (!accept(Rg(c))) continue;
+        }
+        // What the match and its replacement share at either end stays: a paragraph mark kept by "^p^w" -> "^p"
+        // keeps its paragraph and that paragraph's format.
+        const icu::UnicodeString r = icu::UnicodeString::fromUTF8(ReplacementFor(pieces, re, matched));
+        int32_t head = 0, tail = 0;
+        while (head < m.length() && head < r.length() && m[head] == r[head]) ++head;
+        while (tail < m.length() - head && tail < r.length() - head &&
+               m[m.length() - 1 - tail] == r[r.length() - 1 - tail])
+            ++tail;
+        std::string middle;
+        r.tempSubStringBetween(head, r.length() - tail).toUTF8String(middle);
+        Reference<XTextCursor> c = CursorAt(story, it->first + head);
+        c->goRight(static_cast<sal_Int16>(it->second - it->first - head - tail), true);
+        SetStoryText(story, c, middle);
         ++count;
     }
     return count;
@@ -144,7 +167,8 @@ bool DrawingsInBody(const DocPtr& doc) {
 }
 
 long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextRange>& within,
-                       const FindSpec& query, const std::string& replacement, bool wholeStory) {
+                       const FindSpec& query, const std::string& replacement, bool wholeStory,
+                       const std::function<bool(const Reference<XTextRange>&)>& accept) {
     if (query.text.empty()) return 0;
     const FindRegex re = TranslateFind(query);
     const auto pieces = TranslateReplacement(replacement, query.matchWildcards);
@@ -190,7 +214,7 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
         // it would read as a back reference, an escape or a paragraph break), Writer replaces every match in one
         // call. Its replace-all reaches the same matches as its search, which may include headers, footers,
         // notes, frames and tracked deletions: in a document with none of those, every match is one to replace.
-        const bool oneCall = plain && wholeStory && literal.find_first_of("\\&$\n") == std::string::npos &&
+        const bool oneCall = plain && wholeStory && !accept && literal.find_first_of("\\&$\n") == std::string::npos &&
                              !Anchored(re.pattern) && story.get() == Body(doc).get();
         auto replaceAll = [&] {
             if (!sc.replacementSet || sc.replacement != plainText) {
@@ -259,6 +283,7 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
                 !(cmp->compareRegionStarts(within, r) >= 0 && cmp->compareRegionEnds(r, within) >= 0))
                 continue;
             if (!deletions.empty() && deleted(r)) continue;
+            if (accept && !accept(r)) continue;
             hits.push_back(r);
         }
         for (const auto& r : hits) {
@@ -272,7 +297,7 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
         }
         return count;
     }
-    return ReplaceByOffsets(story, re, pieces);
+    return ReplaceByOffsets(story, re, pieces, accept);
 }
 
 long ReplaceInFloatingTables(const DocPtr& doc, const FindSpec& query, const std::string& replacement) {
@@ -319,38 +344,42 @@ namespace {
 // ---- Find and Replacement: settings kept here, applied to the owner's story at Execute ----
 class OfficeReplacement : public word::Replacement {
 public:
+    explicit OfficeReplacement(std::shared_ptr<FindSettings> s) : s_(std::move(s)) {}
     void ClearFormatting() override {}
-    word::Text Text() override { return text; }
-    void Text(const word::Text& t) override { text = t; }
-    std::string text;
+    word::Text Text() override { return s_->replacement; }
+    void Text(const word::Text& t) override { s_->replacement = t; }
+
+private:
+    std::shared_ptr<FindSettings> s_;
 };
 
 class OfficeFind : public word::Find {
 public:
-    explicit OfficeFind(std::shared_ptr<FindOwner> owner) : owner_(std::move(owner)) {}
+    OfficeFind(std::shared_ptr<FindOwner> owner, std::shared_ptr<FindSettings> s)
+        : owner_(std::move(owner)), s_(s ? std::move(s) : std::make_shared<FindSettings>()) {}
 
-    void ClearFormatting() override {}
-    word::Text Text() override { return text_; }
-    void Text(const word::Text& t) override { text_ = t; }
-    Ptr<word::Replacement> Replacement() override { return replacement_; }
-    long Forward() override { return forward_; }
-    void Forward(long v) override { forward_ = v ? word::True : word::False; }
-    long Wrap() override { return wrap_; }
-    void Wrap(long v) override { wrap_ = v; }
-    long Format() override { return word::False; }
-    void Format(long v) override {
-        if (v != word::False) Fail(errnum::NotAvailable, "Find.Format：此引擎不支持按格式查找");
-    }
-    long MatchCase() override { return matchCase_; }
-    void MatchCase(long v) override { matchCase_ = v ? word::True : word::False; }
-    long MatchWholeWord() override { return wholeWord_; }
-    void MatchWholeWord(long v) override { wholeWord_ = v ? word::True : word::False; }
+    void ClearFormatting() override { s_->font = {}; }
+    word::Text Text() override { return s_->text; }
+    void Text(const word::Text& t) override { s_->text = t; }
+    Ptr<word::Replacement> Replacement() override { return std::make_shared<OfficeReplacement>(s_); }
+    Ptr<word::Font> Font() override { return MakeCriteriaFont(s_); }
+    long Forward() override { return s_->forward; }
+    void Forward(long v) override { s_->forward = v ? word::True : word::False; }
+    long Wrap() override { return s_->wrap; }
+    void Wrap(long v) override { s_->wrap = v; }
+    // With format on, the criteria of Font must hold over every match.
+    long Format() override { return s_->format; }
+    void Format(long v) override { s_->format = v ? word::True : word::False; }
+    long MatchCase() override { return s_->matchCase; }
+    void MatchCase(long v) override { s_->matchCase = v ? word::True : word::False; }
+    long MatchWholeWord() override { return s_->wholeWord; }
+    void MatchWholeWord(long v) override { s_->wholeWord = v ? word::True : word::False; }
     // No effect on this engine: full-width and half-width forms are always told apart, as with MatchByte on.
     // Every search is a regular expression translated from the pattern, which matches each width exactly.
     long MatchByte() override { return word::True; }
     void MatchByte(long) override {}
-    long MatchWildcards() override { return wildcards_; }
-    void MatchWildcards(long v) override { wildcards_ = v ? word::True : word::False; }
+    long MatchWildcards() override { return s_->wildcards; }
+    void MatchWildcards(long v) override { s_->wildcards = v ? word::True : word::False; }
     long MatchSoundsLike() override { return word::False; }
     void MatchSoundsLike(long v) override {
         if (v != word::False) Fail(errnum::NotAvailable, "Find.MatchSoundsLike：此引擎不支持");
@@ -364,14 +393,11 @@ public:
 
 private:
     std::shared_ptr<FindOwner> owner_;
-    std::string text_;
-    std::shared_ptr<OfficeReplacement> replacement_ = std::make_shared<OfficeReplacement>();
-    long forward_ = word::True, wrap_ = wrap::Stop, matchCase_ = word::False, wholeWord_ = word::False,
-         wildcards_ = word::False;
+    std::shared_ptr<FindSettings> s_;
 };
 
 long OfficeFind::Execute(const FindExecuteArgs& a) {
-    if (a.FindText) text_ = *a.FindText;
+    if (a.FindText) s_->text = *a.FindText;
     if (a.MatchCase) MatchCase(*a.MatchCase);
     if (a.MatchWholeWord) MatchWholeWord(*a.MatchWholeWord);
     if (a.MatchWildcards) MatchWildcards(*a.MatchWildcards);
@@ -380,9 +406,14 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
     if (a.Forward) Forward(*a.Forward);
     if (a.Wrap) Wrap(*a.Wrap);
     if (a.Format) Format(*a.Format);
-    if (a.ReplaceWith) replacement_->text = *a.ReplaceWith;
+    if (a.ReplaceWith) s_->replacement = *a.ReplaceWith;
     const long replace = a.Replace.value_or(replace::None);
-    FindSpec query{text_, matchCase_ != word::False, wholeWord_ != word::False, wildcards_ != word::False};
+    FindSpec query{s_->text, s_->matchCase != word::False, s_->wholeWord != word::False,
+                   s_->wildcards != word::False};
+    const FontCriteria criteria = s_->font;
+    std::function<bool(const Reference<XTextRange>&)> accept;
+    if (s_->format != word::False && criteria.any())
+        accept = [criteria](const Reference<XTextRange>& r) { return FontMatches(r, criteria); };
     DocPtr doc = owner_->doc();
     long result = word::False;
     Invoke(doc, "Find.Execute", [&] {
@@ -390,16 +421,18 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
         if (replace == replace::All) {
             // Over the whole story when the search wraps or starts from a mere insertion point, else in the range.
             Reference<XTextCursor> span;
-            bool whole = wrap_ == wrap::Continue;
+            bool whole = s_->wrap == wrap::Continue;
             if (!whole) {
                 span = owner_->span();
                 whole = span->isCollapsed();
             }
-            long n = ReplaceAllInStory(doc, story, Rg(span), query, replacement_->text, whole);
+            long n = ReplaceAllInStory(doc, story, Rg(span), query, s_->replacement, whole, accept);
             const bool body = story.get() == Body(doc).get();
-            if (doc->fieldCodesShown && body) n += ReplaceInFieldCodes(doc, query, replacement_->text);
+            // Field codes and floating tables are searched by text alone.
+            if (doc->fieldCodesShown && body && !accept) n += ReplaceInFieldCodes(doc, query, s_->replacement);
             // A document with nothing outside its main text has no frame to hold a floating table.
-            if (whole && body && TextOutsideBody(doc)) n += ReplaceInFloatingTables(doc, query, replacement_->text);
+            if (whole && body && !accept && TextOutsideBody(doc))
+                n += ReplaceInFloatingTables(doc, query, s_->replacement);
             result = n > 0 ? word::True : word::False;
             return;
         }
@@ -414,18 +447,19 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
         Reference<css::beans::XPropertySet> dp(desc, UNO_QUERY_THROW);
         dp->setPropertyValue("SearchRegularExpression", Any(true));
         dp->setPropertyValue("SearchCaseSensitive", Any(!re.caseInsensitive));
-        dp->setPropertyValue("SearchBackwards", Any(forward_ == word::False));
+        dp->setPropertyValue("SearchBackwards", Any(s_->forward == word::False));
         Reference<XTextRange> from = collapsed ? span->getEnd() : span->getStart();
+        auto wanted = [&](const Reference<XTextRange>& r) { return InStory(story, r) && (!accept || accept(r)); };
         Reference<XTextRange> hit(searchable->findNext(from, desc), UNO_QUERY);
-        while (hit.is() && !InStory(story, hit)) hit.set(searchable->findNext(hit->getEnd(), desc), UNO_QUERY);
-        if (!hit.is() && wrap_ == wrap::Continue) {
+        while (hit.is() && !wanted(hit)) hit.set(searchable->findNext(hit->getEnd(), desc), UNO_QUERY);
+        if (!hit.is() && s_->wrap == wrap::Continue) {
             hit.set(searchable->findNext(story->getStart(), desc), UNO_QUERY);
-            while (hit.is() && !InStory(story, hit)) hit.set(searchable->findNext(hit->getEnd(), desc), UNO_QUERY);
+            while (hit.is() && !wanted(hit)) hit.set(searchable->findNext(hit->getEnd(), desc), UNO_QUERY);
         }
         if (!hit.is()) return;
-        if (!collapsed && wrap_ == wrap::Stop && !Within(story, Rg(span), hit)) return;
+        if (!collapsed && s_->wrap == wrap::Stop && !Within(story, Rg(span), hit)) return;
         if (replace == replace::One) {
-            const auto pieces = TranslateReplacement(replacement_->text, query.matchWildcards);
+            const auto pieces = TranslateReplacement(s_->replacement, query.matchWildcards);
             SetStoryText(hit->getText(), hit, ReplacementFor(pieces, re, ToUtf8(hit->getString())));
         }
         owner_->MoveTo(hit);
@@ -436,8 +470,8 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
 
 }  // namespace
 
-Ptr<word::Find> MakeFind(std::shared_ptr<FindOwner> owner) {
-    return std::make_shared<OfficeFind>(std::move(owner));
+Ptr<word::Find> MakeFind(std::shared_ptr<FindOwner> owner, std::shared_ptr<FindSettings> settings) {
+    return std::make_shared<OfficeFind>(std::move(owner), std::move(settings));
 }
 
 }  // namespace word::office

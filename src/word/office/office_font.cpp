@@ -1,4 +1,6 @@
 // Font of a range on Writer: Western and East Asian names are set together, as one name in the object model.
+#include <cmath>
+
 #include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 
@@ -14,6 +16,33 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
 namespace {
+
+constexpr long kUnderlineWords = 2;
+
+// Word's underline kinds and Writer's (css::awt::FontUnderline), both ways; a kind without a match is the
+// nearest one.
+struct UnderlinePair {
+    long word;
+    sal_Int16 writer;
+};
+constexpr UnderlinePair kUnderlines[] = {
+    {underline::None, 0}, {underline::Single, 1}, {3, 2},   {4, 3},   {7, 5},   {39, 6},  {9, 7},  {10, 8},
+    {11, 10},             {43, 11},               {6, 12},  {20, 13}, {23, 14}, {55, 15}, {25, 16}, {26, 17},
+    {27, 18},
+};
+
+long WordUnderline(sal_Int16 u) {
+    for (const auto& p : kUnderlines)
+        if (p.writer == u) return p.word;
+    return underline::Single;
+}
+sal_Int16 WriterUnderline(long w) {
+    if (w == kUnderlineWords) return 1;
+    for (const auto& p : kUnderlines)
+        if (p.word == w) return p.writer;
+    if (w < 0) Fail(errnum::InvalidArgument, "Font.Underline：数值超出范围");
+    return 1;
+}
 
 class OfficeFont : public word::Font {
 public:
@@ -74,6 +103,24 @@ public:
             P()->setPropertyValue("CharPostureAsian", Any(s));
         });
     }
+    long Underline() override {
+        return InvokeR<long>(doc_, "Font.Underline", [&] {
+            sal_Int16 u = 0;
+            if (!(P()->getPropertyValue("CharUnderline") >>= u)) return word::Undefined;
+            long w = WordUnderline(u);
+            if (w == underline::Single) {
+                bool words = false;
+                if ((P()->getPropertyValue("CharWordMode") >>= words) && words) w = kUnderlineWords;
+            }
+            return w;
+        });
+    }
+    void Underline(long v) override {
+        Invoke(doc_, "Font.Underline", [&] {
+            P()->setPropertyValue("CharUnderline", Any(WriterUnderline(v)));
+            if (v == kUnderlineWords || v == underline::None) P()->setPropertyValue("CharWordMode", Any(v != 0));
+        });
+    }
     long Color() override {
         return InvokeR<long>(doc_, "Font.Color", [&] {
             sal_Int32 c = -1;
@@ -97,7 +144,76 @@ private:
     Reference<XTextRange> range_;
 };
 
+// A font that holds search criteria: a property read before it is set is undefined.
+class CriteriaFont : public word::Font {
+public:
+    explicit CriteriaFont(std::shared_ptr<FindSettings> s) : s_(std::move(s)) {}
+    word::Text Name() override { return c().name.value_or(""); }
+    void Name(const word::Text& v) override { c().name = v; }
+    float Size() override { return c().size.value_or(static_cast<float>(word::Undefined)); }
+    void Size(float v) override { c().size = v; }
+    long Bold() override { return c().bold.value_or(word::Undefined); }
+    void Bold(long v) override { c().bold = v != word::False ? word::True : word::False; }
+    long Italic() override { return c().italic.value_or(word::Undefined); }
+    void Italic(long v) override { c().italic = v != word::False ? word::True : word::False; }
+    long Underline() override { return c().underline.value_or(word::Undefined); }
+    void Underline(long v) override { c().underline = v; }
+    long Color() override { return c().color.value_or(word::Undefined); }
+    void Color(long v) override { c().color = v; }
+
+private:
+    FontCriteria& c() { return s_->font; }
+    std::shared_ptr<FindSettings> s_;
+};
+
 }  // namespace
+
+Ptr<word::Font> MakeCriteriaFont(const std::shared_ptr<FindSettings>& settings) {
+    return std::make_shared<CriteriaFont>(settings);
+}
+
+// Every property asked for must hold over the whole match: a match of mixed formatting does not meet it.
+bool FontMatches(const Reference<XTextRange>& r, const FontCriteria& c) {
+    Reference<css::beans::XPropertySet> p(r, UNO_QUERY_THROW);
+    if (c.underline) {
+        sal_Int16 u = 0;
+        if (!(p->getPropertyValue("CharUnderline") >>= u)) return false;
+        long w = WordUnderline(u);
+        if (w == underline::Single) {
+            bool words = false;
+            if ((p->getPropertyValue("CharWordMode") >>= words) && words) w = kUnderlineWords;
+        }
+        if (w != *c.underline) return false;
+    }
+    if (c.bold) {
+        float w = 0;
+        if (!(p->getPropertyValue("CharWeight") >>= w)) return false;
+        if ((w > 100 ? word::True : word::False) != *c.bold) return false;
+    }
+    if (c.italic) {
+        css::awt::FontSlant sl = css::awt::FontSlant_NONE;
+        if (!(p->getPropertyValue("CharPosture") >>= sl)) return false;
+        if ((sl == css::awt::FontSlant_NONE ? word::False : word::True) != *c.italic) return false;
+    }
+    if (c.size) {
+        float h = 0;
+        if (!(p->getPropertyValue("CharHeight") >>= h) || std::fabs(h - *c.size) > 0.01f) return false;
+    }
+    if (c.color) {
+        sal_Int32 col = -1;
+        if (!(p->getPropertyValue("CharColor") >>= col)) return false;
+        const long w = col < 0 ? -16777216L : static_cast<long>(((col & 0xFF) << 16) | (col & 0xFF00) | ((col >> 16) & 0xFF));
+        if (w != *c.color) return false;
+    }
+    if (c.name) {
+        OUString a, w;
+        p->getPropertyValue("CharFontNameAsian") >>= a;
+        p->getPropertyValue("CharFontName") >>= w;
+        const OUString want = FromUtf8(*c.name);
+        if (a != want && w != want) return false;
+    }
+    return true;
+}
 
 Ptr<word::Font> MakeFont(const DocPtr& doc, const Reference<XTextRange>& range) {
     return std::make_shared<OfficeFont>(doc, range);

@@ -191,7 +191,8 @@ Ptr<word::Shapes> MakeShapes(const DocPtr& doc);
 // The floating shapes of every header and footer of the document; new ones go into the text `story` gives
 // (office_header_shapes.cpp).
 Ptr<word::Shapes> MakeHeaderShapes(const DocPtr& doc, std::function<Reference<css::text::XText>()> story);
-Ptr<word::Fields> MakeFields(const DocPtr& doc);
+// The fields of a story; the main text's when none is given.
+Ptr<word::Fields> MakeFields(const DocPtr& doc, const Reference<css::text::XText>& story = nullptr);
 Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc);
 Ptr<word::Document> MakeDocument(const DocPtr& doc);
 // A range's or a paragraph style's paragraph format (office_sections.cpp).
@@ -214,6 +215,25 @@ void ConvertChineseRange(const DocPtr& doc, const Reference<css::text::XText>& s
                          bool useVariants);
 void AttachTemplate(const DocPtr& doc, const std::string& path);
 
+// Font criteria of a search (Find.Font): only the properties set are asked of a match.
+struct FontCriteria {
+    std::optional<std::string> name;
+    std::optional<float> size;
+    std::optional<long> bold, italic, underline, color;
+    bool any() const { return name || size || bold || italic || underline || color; }
+};
+// The settings of one Find object. The selection's are the application's, kept from one use to the next as
+// the object model keeps them.
+struct FindSettings {
+    std::string text, replacement;
+    long forward = word::True, wrap = wrap::Stop, format = word::False, matchCase = word::False,
+         wholeWord = word::False, wildcards = word::False;
+    FontCriteria font;
+};
+// A font whose properties are the criteria (office_font.cpp); whether a match's text has them all.
+Ptr<word::Font> MakeCriteriaFont(const std::shared_ptr<FindSettings>& settings);
+bool FontMatches(const Reference<css::text::XTextRange>& r, const FontCriteria& c);
+
 // What a Find works on: a range or the selection.
 struct FindOwner {
     virtual ~FindOwner() = default;
@@ -222,12 +242,15 @@ struct FindOwner {
     virtual Reference<css::text::XTextCursor> span() = 0;  // the owner's range (a copy)
     virtual void MoveTo(const Reference<css::text::XTextRange>& r) = 0;
 };
-Ptr<word::Find> MakeFind(std::shared_ptr<FindOwner> owner);
+// settings: the selection's (kept by the application), or none for a range's own.
+Ptr<word::Find> MakeFind(std::shared_ptr<FindOwner> owner, std::shared_ptr<FindSettings> settings = nullptr);
 
 // Replace all in one story: returns the number of replacements.
+// accept: when given, only the matches it accepts are replaced (a search with format criteria).
 long ReplaceAllInStory(const DocPtr& doc, const Reference<css::text::XText>& story,
                        const Reference<css::text::XTextRange>& within, const word::FindSpec& query,
-                       const std::string& replacement, bool wholeStory);
+                       const std::string& replacement, bool wholeStory,
+                       const std::function<bool(const Reference<css::text::XTextRange>&)>& accept = {});
 // Replace all in the codes of the main text's fields, as far as Writer keeps them (office_fields.cpp).
 long ReplaceInFieldCodes(const DocPtr& doc, const word::FindSpec& query, const std::string& replacement);
 // Replace all in the cells of floating tables: Writer holds each in a text frame with no paragraph of its own,
@@ -253,6 +276,8 @@ Reference<css::text::XTextCursor> SpanCursor(const Reference<css::text::XText>& 
 // of hyperlinks and hyperlink fields, which see one span alike.
 Ptr<word::Range> SpanRange(const DocPtr& doc, const LinkSpan& span, const char* member);
 void SetSpanTarget(const DocPtr& doc, const LinkSpan& span, const OUString& url, const char* member);
+// Takes the link off the text under a cursor: the text stays, as plain text (no empty link is left behind).
+void RemoveLink(const Reference<css::text::XTextCursor>& c);
 
 class OfficeApp : public OfficeApplication, public std::enable_shared_from_this<OfficeApp> {
 public:
@@ -309,6 +334,8 @@ public:
     void SetActive(const DocPtr& d) { active_ = d; }
 
     long spelling = word::True, grammar = word::False, saveInterval = 10;
+    // The selection's find settings.
+    std::shared_ptr<FindSettings> selectionFind = std::make_shared<FindSettings>();
 
 private:
     std::unique_ptr<platform::EngineRegistry> ownRegistry_;

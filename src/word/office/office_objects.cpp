@@ -8,6 +8,8 @@
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 
+#include <com/sun/star/beans/XPropertyState.hpp>
+
 #include "word/office/office_model.h"
 
 namespace word::office {
@@ -192,8 +194,18 @@ Ptr<word::Range> SpanRange(const DocPtr& doc, const LinkSpan& span, const char* 
 void SetSpanTarget(const DocPtr& doc, const LinkSpan& span, const OUString& url, const char* member) {
     Invoke(doc, member, [&] {
         Reference<css::beans::XPropertySet> p(SpanCursor(doc->textDoc->getText(), span), css::uno::UNO_QUERY_THROW);
+        if (url.isEmpty()) {
+            RemoveLink(SpanCursor(doc->textDoc->getText(), span));
+            return;
+        }
         p->setPropertyValue("HyperLinkURL", css::uno::Any(url));
     });
+}
+
+void RemoveLink(const Reference<XTextCursor>& c) {
+    Reference<css::beans::XPropertyState> st(c, css::uno::UNO_QUERY_THROW);
+    for (const char* name : {"HyperLinkURL", "HyperLinkTarget", "HyperLinkName"})
+        st->setPropertyToDefault(OUString::createFromAscii(name));
 }
 
 }  // namespace word::office

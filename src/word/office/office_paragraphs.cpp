@@ -1,7 +1,10 @@
 // Paragraphs on Writer: the paragraphs that a range touches.
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
 
 #include "word/office/office_model.h"
 
@@ -31,11 +34,47 @@ public:
         });
         return r;
     }
+    Ptr<word::Paragraph> Next() override {
+        Ptr<word::Paragraph> next;
+        Invoke(doc_, "Paragraph.Next", [&] {
+            if (!start_.is()) Mark(para_->getStart());
+            // Deleted with its mark: where it began and where its successor began are one place now, and the
+            // paragraph standing there comes next.
+            if (next_.is()) {
+                bool deleted = false;
+                try {
+                    Reference<css::text::XTextRangeCompare> cmp(story_, UNO_QUERY_THROW);
+                    deleted = cmp->compareRegionStarts(Rg(start_), Rg(next_)) == 0;
+                } catch (const css::lang::IllegalArgumentException&) {
+                }
+                next = At(doc_, story_, deleted ? Rg(start_) : Rg(next_));
+            }
+        });
+        return next;
+    }
+
+    // The paragraph at a position, as the collection's enumeration meets it: where it begins and where the
+    // next one begins are kept as cursors, which the engine moves with every edit.
+    static Ptr<OfficeParagraph> At(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextRange>& pos) {
+        Reference<css::text::XParagraphCursor> pc(story->createTextCursorByRange(pos), UNO_QUERY_THROW);
+        pc->gotoStartOfParagraph(false);
+        Reference<css::text::XParagraphCursor> span(story->createTextCursorByRange(pc->getStart()), UNO_QUERY_THROW);
+        span->gotoEndOfParagraph(true);
+        auto p = std::make_shared<OfficeParagraph>(doc, story, Rg(span));
+        p->Mark(pc->getStart());
+        return p;
+    }
 
 private:
+    void Mark(const Reference<XTextRange>& begin) {
+        start_ = story_->createTextCursorByRange(begin);
+        Reference<css::text::XParagraphCursor> n(story_->createTextCursorByRange(begin), UNO_QUERY_THROW);
+        if (n->gotoNextParagraph(false)) next_.set(n, UNO_QUERY);
+    }
     DocPtr doc_;
     Reference<XText> story_;
     Reference<XTextRange> para_;
+    Reference<XTextCursor> start_, next_;
 };
 
 class OfficeParagraphs : public word::Paragraphs {
@@ -45,6 +84,14 @@ public:
     long Count() override {
         Load();
         return static_cast<long>(paras_.size());
+    }
+    Ptr<word::Paragraph> First() override {
+        Ptr<word::Paragraph> first;
+        Invoke(doc_, "Paragraphs.First", [&] {
+            Reference<XTextRange> at = range_.is() ? range_->getStart() : story_->getStart();
+            first = OfficeParagraph::At(doc_, story_, at);
+        });
+        return first;
     }
     Ptr<word::Paragraph> Item(long index) override {
         Load();

@@ -2,6 +2,7 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 
 #include "word/office/office_model.h"
+#include "word/office/office_paragraph_format.h"
 #include "word/office/office_sections.h"
 
 namespace word::office {
@@ -80,9 +81,12 @@ public:
         return MakeFont(doc_, Rg(c));
     }
     Ptr<word::ParagraphFormat> ParagraphFormat() override {
-        return MakeParagraphFormat(doc_, Rg(story_->createTextCursorByRange(Rg(cur_))));
+        Ptr<word::ParagraphFormat> pf;
+        Invoke(doc_, "Range.ParagraphFormat",
+               [&] { pf = MakeParagraphFormat(doc_, Rg(ParagraphSpan(story_, Rg(cur_)))); });
+        return pf;
     }
-    Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
+    Ptr<word::Fields> Fields() override { return MakeFields(doc_, story_); }
     Ptr<word::Paragraphs> Paragraphs() override { return MakeParagraphs(doc_, story_, Rg(cur_)); }
     Ptr<word::Sections> Sections() override { return MakeSections(doc_, story_, Rg(cur_)); }
     Ptr<word::InlineShapes> InlineShapes() override { return MakeInlineShapes(doc_, story_, cur_); }
@@ -98,8 +102,11 @@ public:
     }
     void Bold(long v) override {
         Invoke(doc_, "Range.Bold", [&] {
+            // Chinese text takes its weight from the East Asian one.
             Reference<css::beans::XPropertySet> p(cur_, UNO_QUERY_THROW);
-            p->setPropertyValue("CharWeight", Any(v != word::False ? 150.0f : 100.0f));
+            const Any w(v != word::False ? 150.0f : 100.0f);
+            p->setPropertyValue("CharWeight", w);
+            p->setPropertyValue("CharWeightAsian", w);
         });
     }
     void Select() override {

@@ -39,6 +39,7 @@
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 
 #include "word/office/office_model.h"
+#include "word/office/office_paragraph_format.h"
 #include "word/office/office_process.h"
 #include "word/office/office_sections.h"
 
@@ -257,18 +258,59 @@ private:
 
 class OfficeParagraphFormat : public word::ParagraphFormat {
 public:
-    OfficeParagraphFormat(DocPtr d, Reference<XPropertySet> p) : d_(std::move(d)), p_(std::move(p)) {}
+    // `style`: p is a paragraph style's, else the paragraphs of a range.
+    OfficeParagraphFormat(DocPtr d, Reference<XPropertySet> p, bool style = false)
+        : d_(std::move(d)), p_(std::move(p)), style_(style) {}
     long Alignment() override {
         return InvokeR<long>(d_, "ParagraphFormat.Alignment", [&] { return WordAlignment(p_); });
     }
     void Alignment(long v) override {
         Invoke(d_, "ParagraphFormat.Alignment", [&] { SetWordAlignment(p_, v); });
     }
+    long LineSpacingRule() override {
+        return InvokeR<long>(d_, "ParagraphFormat.LineSpacingRule", [&] { return GetLineSpacingRule(p_, style_); });
+    }
+    void LineSpacingRule(long v) override {
+        Invoke(d_, "ParagraphFormat.LineSpacingRule", [&] { SetLineSpacingRule(p_, style_, v); });
+    }
+#define OFFICE_PF_MEASURE(Member)                                                                            \
+    float Member() override {                                                                                \
+        return InvokeR<float>(d_, "ParagraphFormat." #Member,                                                \
+                              [&] { return GetParaMeasure(p_, style_, ParaMeasure::Member); });              \
+    }                                                                                                        \
+    void Member(float v) override {                                                                          \
+        Invoke(d_, "ParagraphFormat." #Member, [&] { SetParaMeasure(p_, style_, ParaMeasure::Member, v); }); \
+    }
+    OFFICE_PF_MEASURE(LineSpacing)
+    OFFICE_PF_MEASURE(LeftIndent)
+    OFFICE_PF_MEASURE(RightIndent)
+    OFFICE_PF_MEASURE(FirstLineIndent)
+    OFFICE_PF_MEASURE(CharacterUnitLeftIndent)
+    OFFICE_PF_MEASURE(CharacterUnitRightIndent)
+    OFFICE_PF_MEASURE(CharacterUnitFirstLineIndent)
+    OFFICE_PF_MEASURE(SpaceBefore)
+    OFFICE_PF_MEASURE(SpaceAfter)
+    OFFICE_PF_MEASURE(LineUnitBefore)
+    OFFICE_PF_MEASURE(LineUnitAfter)
+#undef OFFICE_PF_MEASURE
+    long SpaceBeforeAuto() override {
+        return InvokeR<long>(d_, "ParagraphFormat.SpaceBeforeAuto", [&] { return GetAutoSpacing(p_, style_, true); });
+    }
+    void SpaceBeforeAuto(long v) override {
+        Invoke(d_, "ParagraphFormat.SpaceBeforeAuto", [&] { SetAutoSpacing(p_, style_, true, v); });
+    }
+    long SpaceAfterAuto() override {
+        return InvokeR<long>(d_, "ParagraphFormat.SpaceAfterAuto", [&] { return GetAutoSpacing(p_, style_, false); });
+    }
+    void SpaceAfterAuto(long v) override {
+        Invoke(d_, "ParagraphFormat.SpaceAfterAuto", [&] { SetAutoSpacing(p_, style_, false, v); });
+    }
     Ptr<word::Borders> Borders() override { return std::make_shared<OfficeBorders>(d_, p_); }
 
 private:
     DocPtr d_;
     Reference<XPropertySet> p_;
+    bool style_;
 };
 
 // ---- styles ----
@@ -283,7 +325,9 @@ public:
             return ToUtf8(n);
         });
     }
-    Ptr<word::ParagraphFormat> ParagraphFormat() override { return std::make_shared<OfficeParagraphFormat>(d_, p_); }
+    Ptr<word::ParagraphFormat> ParagraphFormat() override {
+        return std::make_shared<OfficeParagraphFormat>(d_, p_, true);
+    }
 
 private:
     DocPtr d_;

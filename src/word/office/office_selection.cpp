@@ -20,6 +20,7 @@
 #include <com/sun/star/text/XWordCursor.hpp>
 
 #include "word/office/office_model.h"
+#include "word/office/office_paragraph_format.h"
 #include "word/office/office_sections.h"
 #include "word/office/office_text_encoding.h"
 
@@ -86,7 +87,10 @@ public:
     Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
     Ptr<word::ParagraphFormat> ParagraphFormat() override {
         Reference<XTextCursor> c = Cur();
-        return MakeParagraphFormat(doc_, Rg(doc_->selText->createTextCursorByRange(Rg(c))));
+        Ptr<word::ParagraphFormat> pf;
+        Invoke(doc_, "Selection.ParagraphFormat",
+               [&] { pf = MakeParagraphFormat(doc_, Rg(ParagraphSpan(doc_->selText, Rg(c)))); });
+        return pf;
     }
     Ptr<word::HeaderFooter> HeaderFooter() override {
         Cur();
@@ -395,7 +399,8 @@ private:
 };
 
 Ptr<word::Find> OfficeSelection::Find() {
-    return MakeFind(std::make_shared<SelectionOwner>(shared_from_this()));
+    // One find for the selection of every document, as the object model keeps it.
+    return MakeFind(std::make_shared<SelectionOwner>(shared_from_this()), doc_->app->selectionFind);
 }
 
 }  // namespace

@@ -87,6 +87,7 @@ public:
     }                                                  \
     void Member(float v) override {                    \
         enter("ParagraphFormat." #Member "=", {F(v)}); \
+        checkLength(v);                                \
         set<float>(&ParaFmt::field, v);                \
     }
     PF_LONG(Alignment, alignment)
@@ -125,6 +126,10 @@ public:
 private:
     void enter(const std::string& m, std::vector<std::string> a = {}) {
         Enter(AppOf(*w_.d), w_.d.get(), m, std::move(a));
+    }
+    // Word takes no length beyond 1584 points (an undefined value read back from mixed paragraphs among them).
+    static void checkLength(float v) {
+        if (!(v >= -1584.0f && v <= 1584.0f)) throw Error(errnum::InvalidArgument, "数值超出范围");
     }
     template <class T>
     T get(T ParaFmt::*field) {

@@ -1,0 +1,43 @@
+#pragma once
+// The measures of a paragraph format on Writer: indents, spacing and line spacing of the paragraphs a range
+// touches, or of a paragraph style. Values cross in the object model's units (points, characters, lines).
+//
+// Writer keeps every measure in hundredths of a millimetre and knows neither characters nor lines as units:
+// a character is the paragraph's font size, a line twelve points (as Word counts both when it
+// converts them). A measure set in characters or lines is kept as the length it gives, and read back in the
+// unit asked for. A measure that differs across the paragraphs reads as word::Undefined.
+#include <com/sun/star/beans/XPropertySet.hpp>
+
+#include "word/office/office_model.h"
+
+namespace word::office {
+
+enum class ParaMeasure {
+    LeftIndent,
+    RightIndent,
+    FirstLineIndent,
+    CharacterUnitLeftIndent,
+    CharacterUnitRightIndent,
+    CharacterUnitFirstLineIndent,
+    SpaceBefore,
+    SpaceAfter,
+    LineUnitBefore,
+    LineUnitAfter,
+    LineSpacing,
+};
+
+// The paragraphs a range touches, as a range: one that ends just after a paragraph mark does not reach into
+// the paragraph after it (Writer would count that one too). A copy; the range itself is left as it is.
+Reference<css::text::XTextCursor> ParagraphSpan(const Reference<css::text::XText>& story,
+                                               const Reference<css::text::XTextRange>& range);
+
+// `p` is a text range's property set (its paragraphs) or a paragraph style's (`style`). Run inside Invoke.
+float GetParaMeasure(const Reference<css::beans::XPropertySet>& p, bool style, ParaMeasure m);
+void SetParaMeasure(const Reference<css::beans::XPropertySet>& p, bool style, ParaMeasure m, float v);
+long GetLineSpacingRule(const Reference<css::beans::XPropertySet>& p, bool style);
+void SetLineSpacingRule(const Reference<css::beans::XPropertySet>& p, bool style, long rule);
+// Automatic spacing (the HTML-like "auto" spacing of a Word file) before or after the paragraphs.
+long GetAutoSpacing(const Reference<css::beans::XPropertySet>& p, bool style, bool before);
+void SetAutoSpacing(const Reference<css::beans::XPropertySet>& p, bool style, bool before, long v);
+
+}  // namespace word::office

@@ -1,0 +1,359 @@
+// The format task in the program as main() composes it, with its office backend, played as a user plays it:
+// the panel filled in (clean-up, title and subtitle with their fonts and colours, the body's font, colour and
+// paragraph layout, numbered paragraphs, page numbers, the header rule), the task queued, the documents added
+// and the run started. Real .docx, .doc and .rtf documents made here (a title, a subtitle, numbered paragraphs,
+// empty lines, stray spaces, a manual line break, a hyperlink, two sections, a header with a rule) and real
+// documents from the fixtures; every one is reopened and its formatting read back through the engine, and
+// for .docx the saved package's XML is read as well.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+
+#include "app/startup.h"
+#include "controls/check_box.h"
+#include "controls/command_button.h"
+#include "support/program_fixture.h"
+#include "tasks/catalogue.h"
+#include "word/constants.h"
+#include "word/office/office_package.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::OfficeMaker;
+using testing_support::ProgramFixture;
+using Strings = std::vector<std::string>;
+using word::Ptr;
+
+constexpr float kTol = 0.06f;
+constexpr long kTitleColour = 0x0000C0;     // dark red
+constexpr long kSubtitleColour = 0x800000;  // dark blue
+constexpr long kBodyColour = 0x404040;
+
+fs::path Fixtures() {
+    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR")) {
+        const fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
+        if (fs::exists(p)) return p / "documents";
+    }
+    return "/work/shared/fixtures/documents";
+}
+
+std::string Trim(std::string t) {
+    while (!t.empty() && (t.back() == '\r' || t.back() == '\n' || t.back() == '\a')) t.pop_back();
+    return t;
+}
+
+struct FormatRun : ProgramFixture {
+    OfficeMaker maker{folder / "maker"};
+    fs::path docs = folder / "文档";
+
+    FormatRun() {
+        fs::create_directories(docs);
+        seams.fonts = {"宋体", "黑体", "楷体"};
+        app::Form_Load(mw);
+    }
+    word::Ptr<word::Document> Open(const std::string& path) {
+        word::OpenArgs o;
+        o.FileName = path;
+        o.ReadOnly = word::False;
+        o.Visible = word::False;
+        return maker->Documents()->Open(o);
+    }
+    std::string Copy(const std::string& fixture) {
+        fs::copy_file(Fixtures() / fixture, docs / fixture);
+        return (docs / fixture).string();
+    }
+    // The notice as offices send it: an empty first line, title, date line, body with numbered headings,
+    // stray spaces, a manual line break, a hyperlink, runs of empty lines, a second section, and a header whose
+    // style draws a rule under it.
+    std::string MakeNotice(const std::string& name, long format) {
+        auto d = maker->Documents()->Add();
+        d->Range()->InsertAfter(
+            "\r关于年度工作安排的通知\r（二〇二六年十二月）\r\r一、总体要求\r  各部门要认真落实。  \r"
+            "第一行\v手动换行后的第二行\r二、工作安排\r详情请访问官网了解\r\r\r\t　\r三、其他事项");
+        d->Activate();
+        auto sel = maker->Selection();
+        sel->EndKey(word::unit::Story);
+        sel->InsertBreak(word::brk::SectionNextPage);
+        sel->TypeText("附件说明在第二节。");
+        // The hyperlink over "官网".
+        auto link = d->Paragraphs()->Item(9)->Range();
+        d->Hyperlinks()->Add(d->Range(link->Start() + 5, link->Start() + 7), std::string("http://example.com/"));
+        d->Sections()->Item(1)->Headers()->Item(word::headerfooter::Primary)->Range()->Text("奥凡达公司文件");
+        d->Styles()
+            ->Item(word::style::Header)
+            ->ParagraphFormat()
+            ->Borders()
+            ->Item(word::border::Bottom)
+            ->LineStyle(word::linestyle::Single);
+        word::SaveAsArgs a;
+        a.FileName = (docs / name).string();
+        a.FileFormat = format;
+        d->SaveAs(a);
+        d->Close(word::savechanges::DoNotSave);
+        return *a.FileName;
+    }
+    // A document of one line: shorter than the title and subtitle settings ask.
+    std::string MakeOneLine(const std::string& name) {
+        auto d = maker->Documents()->Add();
+        d->Range()->InsertAfter("只有一行的通知");
+        word::SaveAsArgs a;
+        a.FileName = (docs / name).string();
+        a.FileFormat = word::format::XmlDocument;
+        d->SaveAs(a);
+        d->Close(word::savechanges::DoNotSave);
+        return *a.FileName;
+    }
+
+    void Click(const char* name, int index = -1) { get<controls::CommandButton>(name, index).userClick(); }
+    void Tick(int index) {
+        auto& box = get<controls::CheckBox>("chkTitle", index);
+        ASSERT_TRUE(box.Enabled()) << "chkTitle(" << index << ")";
+        if (box.Value() != 1) box.userClick();
+    }
+    void Choose(int list, const std::string& entry) {
+        auto& combo = get<ui::ComboBox>("cmbSet", list);
+        for (int i = 0; i < combo.ListCount(); ++i)
+            if (combo.List(i) == entry) combo.userSelect(i);
+        ASSERT_EQ(combo.Text(), entry) << "cmbSet(" << list << ")";
+    }
+    void Type(int box, const std::string& text) {
+        auto& t = get<ui::TextBox>("txtSet", box);
+        t.setText("");
+        t.userType(text);
+    }
+
+    // The panel as a user fills it in, then the task queued.
+    void FillPanel() {
+        const tasks::CatalogueItem* item = tasks::ItemForText("2、格式设置");
+        list("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
+        Tick(2);  // 删除空格
+        Choose(9, "仅删除段前和段后的空格");
+        Tick(5);  // 手动换行符 -> 回车符
+        Tick(3);  // 删除空行
+        Tick(4);  // 清除超链接
+        Tick(0);  // 有标题
+        Tick(15);
+        Choose(10, "黑体");
+        Choose(11, "粗体");
+        Choose(12, "二号");
+        Tick(16);
+        dialogs.answerColor(kTitleColour);
+        Click("cmdColorSet", 0);
+        Tick(1);  // 副标题
+        Tick(17);
+        Choose(13, "楷体");
+        Choose(14, "常规");
+        Choose(15, "三号");
+        Tick(18);
+        dialogs.answerColor(kSubtitleColour);
+        Click("cmdColorSet", 1);
+        Choose(0, "两端对齐");
+        Tick(13);
+        Choose(16, "宋体");
+        Choose(17, "常规");
+        Choose(18, "小四");
+        Tick(14);
+        dialogs.answerColor(kBodyColour);
+        Click("cmdColorSet", 2);
+        Choose(8, "固定值");
+        Type(3, "20");
+        Type(5, "0");
+        Choose(1, "首行缩进");
+        Type(0, "2");
+        Type(1, "0.5");
+        Type(2, "0");
+        Tick(20);  // 一、二、 bold
+        Tick(7);   // 页码
+        Choose(2, "页脚");
+        Choose(3, "居中");
+        Tick(8);  // 页眉横线
+        Click("cmdTxtTihuan", 11);
+        ASSERT_EQ(list("lstPatchOpt", 1).items(), Strings{"2、格式设置"});
+    }
+    void RunOn(const Strings& paths) {
+        auto& l = list("lstFilePath");
+        for (const auto& p : paths) l.AddItem(p);
+        dialogs.answerOpen((folder / "文档列表.wordLst").string());
+        Click("cmdImportlist", 1);
+        Click("cmdPatch", 0);
+    }
+};
+
+std::string Member(const std::string& package, const std::string& member) {
+    return word::office::ReadPackageMember(package, member).value_or("");
+}
+
+// Page-number fields in every footer part of a package.
+int PageFieldsInFooters(const std::string& package) {
+    int n = 0;
+    for (int i = 1; i <= 9; ++i) {
+        const std::string xml = Member(package, "word/footer" + std::to_string(i) + ".xml");
+        for (std::size_t at = 0; (at = xml.find("PAGE", at)) != std::string::npos; ++at) ++n;
+    }
+    return n;
+}
+
+// The page numbers of every primary footer that a section shows of its own.
+std::vector<long> PageNumbersOfOwnFooters(const Ptr<word::Document>& d) {
+    std::vector<long> n;
+    for (long s = 1; s <= d->Sections()->Count(); ++s) {
+        auto f = d->Sections()->Item(s)->Footers()->Item(word::headerfooter::Primary);
+        if (s > 1 && f->LinkToPrevious() == word::True) continue;
+        n.push_back(f->PageNumbers()->Count());
+    }
+    return n;
+}
+
+void ExpectBodyParagraph(const Ptr<word::Range>& r, bool bold) {
+    SCOPED_TRACE(Trim(r->Text()));
+    EXPECT_EQ(r->Font()->Name(), "宋体");
+    EXPECT_NEAR(r->Font()->Size(), 12, kTol);
+    EXPECT_EQ(r->Font()->Bold(), bold ? word::True : word::False);
+    EXPECT_EQ(r->Font()->Color(), kBodyColour);
+    auto pf = r->ParagraphFormat();
+    EXPECT_EQ(pf->Alignment(), word::align::Justify);
+    EXPECT_EQ(pf->LineSpacingRule(), word::linespacing::Exactly);
+    EXPECT_NEAR(pf->LineSpacing(), 20, kTol);
+    EXPECT_NEAR(pf->LeftIndent(), 0, kTol);
+    EXPECT_NEAR(pf->FirstLineIndent(), 24, kTol);  // two characters of twelve points
+    EXPECT_NEAR(pf->SpaceBefore(), 6, kTol);        // half a line
+    EXPECT_NEAR(pf->SpaceAfter(), 0, kTol);
+    EXPECT_EQ(pf->SpaceBeforeAuto(), word::False);
+}
+
+TEST(FormatOffice, NoticesAndRealDocumentsFormattedAsThePanelSays) {
+    FormatRun f;
+    const std::string docx = f.MakeNotice("通知.docx", word::format::XmlDocument);
+    const std::string doc = f.MakeNotice("通知.doc", word::format::Document97);
+    const std::string rtf = f.MakeNotice("通知.rtf", word::format::Rtf);
+    const std::string one = f.MakeOneLine("一行.docx");
+    const Strings fixtures = {f.Copy("hyperlink.doc"),         f.Copy("DiffFirstPageHeadFoot.docx"),
+                              f.Copy("Headers.docx"),          f.Copy("SimpleHeadThreeColFoot.doc"),
+                              f.Copy("HeaderFooterUnicode.docx"), f.Copy("FieldCodes.docx")};
+    Strings all = {docx, doc, rtf, one};
+    all.insert(all.end(), fixtures.begin(), fixtures.end());
+
+    f.FillPanel();
+    if (::testing::Test::HasFatalFailure()) return;
+    f.RunOn(all);
+    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+
+    const std::string expected =
+        "关于年度工作安排的通知\r（二〇二六年十二月）\r一、总体要求\r各部门要认真落实。\r第一行\r手动换行后的第二行\r"
+        "二、工作安排\r详情请访问官网了解\r三、其他事项";
+    for (const std::string& path : {docx, doc, rtf}) {
+        SCOPED_TRACE(path);
+        auto d = f.Open(path);
+        ASSERT_TRUE(d);
+        const std::string text = d->Range()->Text();
+        EXPECT_EQ(text.substr(0, expected.size()), expected);
+        EXPECT_EQ(d->Hyperlinks()->Count(), 0);
+
+        auto title = d->Paragraphs()->Item(1)->Range();
+        EXPECT_EQ(title->ParagraphFormat()->Alignment(), word::align::Center);
+        EXPECT_EQ(title->Font()->Name(), "黑体");
+        EXPECT_NEAR(title->Font()->Size(), 22, kTol);
+        EXPECT_EQ(title->Font()->Bold(), word::True);
+        EXPECT_EQ(title->Font()->Color(), kTitleColour);
+        auto subtitle = d->Paragraphs()->Item(2)->Range();
+        EXPECT_EQ(subtitle->ParagraphFormat()->Alignment(), word::align::Center);
+        EXPECT_EQ(subtitle->Font()->Name(), "楷体");
+        EXPECT_NEAR(subtitle->Font()->Size(), 16, kTol);
+        EXPECT_EQ(subtitle->Font()->Bold(), word::False);
+        EXPECT_EQ(subtitle->Font()->Color(), kSubtitleColour);
+        // The space between the headings and the body goes after the subtitle.
+        EXPECT_NEAR(subtitle->ParagraphFormat()->LineUnitAfter(), 1.5f, kTol);
+        EXPECT_NEAR(subtitle->ParagraphFormat()->LineUnitBefore(), 0.2f, kTol);
+
+        const long n = d->Paragraphs()->Count();
+        for (long i = 3; i <= n; ++i) {
+            auto r = d->Paragraphs()->Item(i)->Range();
+            const std::string t = Trim(r->Text());
+            if (t.empty()) continue;
+            ExpectBodyParagraph(r, t.rfind("一、", 0) == 0 || t.rfind("二、", 0) == 0 || t.rfind("三、", 0) == 0);
+        }
+        // One page number in every footer a section shows of its own, never two.
+        for (long count : PageNumbersOfOwnFooters(d)) EXPECT_EQ(count, 1);
+        EXPECT_EQ(d->Styles()
+                      ->Item(word::style::Header)
+                      ->ParagraphFormat()
+                      ->Borders()
+                      ->Item(word::border::Bottom)
+                      ->LineStyle(),
+                  word::linestyle::None);
+        EXPECT_EQ(Trim(d->Sections()->Item(1)->Headers()->Item(1)->Range()->Text()), "奥凡达公司文件");
+        d->Close(word::savechanges::DoNotSave);
+    }
+
+    // The package of the .docx read as it stands on disk.
+    {
+        const std::string body = Member(docx, "word/document.xml");
+        auto around = [&](std::size_t at) { return at == std::string::npos ? "" : body.substr(at < 400 ? 0 : at - 400, 800); };
+        EXPECT_EQ(body.find("<w:hyperlink"), std::string::npos) << around(body.find("<w:hyperlink"));
+        EXPECT_EQ(body.find("HYPERLINK"), std::string::npos);
+        EXPECT_NE(body.find("官网"), std::string::npos);
+        EXPECT_NE(body.find("w:lineRule=\"exact\""), std::string::npos);
+        EXPECT_NE(body.find("w:line=\"400\""), std::string::npos);  // 20 points
+        EXPECT_NE(body.find("w:firstLine=\"480\""), std::string::npos);  // 24 points
+        EXPECT_NE(body.find("w:val=\"C00000\""), std::string::npos);  // the title's colour
+        EXPECT_NE(body.find("w:val=\"404040\""), std::string::npos);  // the body's
+        EXPECT_NE(body.find("w:jc w:val=\"center\""), std::string::npos);
+        EXPECT_NE(body.find("w:jc w:val=\"both\""), std::string::npos);
+        EXPECT_EQ(body.find("<w:br/>"), std::string::npos) << around(body.find("<w:br/>"));  // the manual line break is a paragraph now
+        EXPECT_GE(PageFieldsInFooters(docx), 1);
+        // The header style keeps no rule.
+        const std::string styles = Member(docx, "word/styles.xml");
+        const std::size_t header = styles.find("w:styleId=\"Header\"");
+        ASSERT_NE(header, std::string::npos);
+        const std::string headerStyle = styles.substr(header, styles.find("</w:style>", header) - header);
+        EXPECT_TRUE(headerStyle.find("<w:bottom") == std::string::npos ||
+                    headerStyle.find("w:val=\"none\"") != std::string::npos)
+            << headerStyle;
+    }
+
+    // One line where a title and a subtitle are asked for: the title is formatted, the rest of the task runs.
+    {
+        auto d = f.Open(one);
+        ASSERT_TRUE(d);
+        auto t = d->Paragraphs()->Item(1)->Range();
+        EXPECT_EQ(Trim(t->Text()), "只有一行的通知");
+        EXPECT_EQ(t->ParagraphFormat()->Alignment(), word::align::Center);
+        EXPECT_NEAR(t->Font()->Size(), 22, kTol);
+        EXPECT_EQ(PageNumbersOfOwnFooters(d), std::vector<long>{1});
+        d->Close(word::savechanges::DoNotSave);
+    }
+
+    // The fixtures: links gone, a page number in the first section's own footer, the body laid out.
+    for (const std::string& path : fixtures) {
+        SCOPED_TRACE(path);
+        auto d = f.Open(path);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->Hyperlinks()->Count(), 0);
+        EXPECT_GE(PageNumbersOfOwnFooters(d).at(0), 1);
+        const long n = d->Paragraphs()->Count();
+        if (n >= 3) {
+            auto last = d->Paragraphs()->Item(n)->Range();
+            EXPECT_EQ(last->ParagraphFormat()->LineSpacingRule(), word::linespacing::Exactly);
+            EXPECT_NEAR(last->ParagraphFormat()->LineSpacing(), 20, kTol);
+            EXPECT_EQ(last->ParagraphFormat()->Alignment(), word::align::Justify);
+        }
+        EXPECT_EQ(d->Styles()
+                      ->Item(word::style::Header)
+                      ->ParagraphFormat()
+                      ->Borders()
+                      ->Item(word::border::Bottom)
+                      ->LineStyle(),
+                  word::linestyle::None);
+        d->Close(word::savechanges::DoNotSave);
+        if (path.size() > 5 && path.substr(path.size() - 5) == ".docx") {
+            const std::string body = Member(path, "word/document.xml");
+            EXPECT_EQ(body.find("<w:hyperlink"), std::string::npos);
+            EXPECT_GE(PageFieldsInFooters(path), 1);
+        }
+    }
+}
+
+}  // namespace
