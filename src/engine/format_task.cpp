@@ -206,7 +206,8 @@ struct Task {
         if (p.ticked(colourBox)) ColourStep(font, sample);
     }
 
-    // Title and subtitle; returns the last paragraph treated as one (0: none), where the body starts.
+    // Title and subtitle; returns the last paragraph treated as one, after which the body starts (0: none,
+    // the body is the whole text; -1: the headings take the whole document and there is no body).
     long Headings() {
         const bool title = p.ticked(0), subtitle = p.ticked(1);
         if (!title && !subtitle) return 0;
