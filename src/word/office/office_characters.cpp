@@ -1,4 +1,8 @@
 // Characters of a range on Writer: one per cursor step.
+#include <algorithm>
+
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+
 #include "word/office/office_model.h"
 
 namespace word::office {
@@ -34,8 +38,20 @@ public:
     }
 
 private:
-    // One character per cursor step, as the offsets count.
-    long Steps() { return OffsetOf(story_, cur_->getEnd()) - OffsetOf(story_, cur_->getStart()); }
+    // One character per cursor step, as the offsets count. The range's text gives the count unless a field
+    // (one step, shown as its result) stands in it: one move of a cursor by that count tells.
+    long Steps() {
+        const long guess = StepsOf(StoryText(Rg(cur_)));
+        Reference<css::text::XTextRangeCompare> cmp(story_, UNO_QUERY);
+        if (cmp.is()) {
+            Reference<XTextCursor> c = story_->createTextCursorByRange(cur_->getStart());
+            bool moved = true;
+            for (long left = guess; left > 0 && moved; left -= 32000)
+                moved = c->goRight(static_cast<sal_Int16>(std::min<long>(left, 32000)), false);
+            if (moved && cmp->compareRegionStarts(Rg(c), cur_->getEnd()) == 0) return guess;
+        }
+        return OffsetOf(story_, cur_->getEnd()) - OffsetOf(story_, cur_->getStart());
+    }
     DocPtr doc_;
     Reference<XText> story_;
     Reference<XTextCursor> cur_;

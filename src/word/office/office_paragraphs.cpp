@@ -94,32 +94,36 @@ public:
         return first;
     }
     Ptr<word::Paragraph> Item(long index) override {
-        Load();
+        Load(index);
         if (index < 1 || index > static_cast<long>(paras_.size()))
             Fail(errnum::NoSuchItem, "Paragraphs.Item：集合中没有此成员");
         return std::make_shared<OfficeParagraph>(doc_, story_, paras_[static_cast<size_t>(index - 1)]);
     }
 
 private:
-    void Load() {
-        if (loaded_) return;
+    // The paragraphs up to the one asked for (all by default): the enumeration goes no further than needed.
+    void Load(long upTo = -1) {
+        if (loaded_ || (upTo >= 1 && static_cast<long>(paras_.size()) >= upTo)) return;
         Invoke(doc_, "Paragraphs", [&] {
-            Reference<css::container::XEnumerationAccess> ea(range_, UNO_QUERY);
-            if (!ea.is()) ea.set(story_, UNO_QUERY_THROW);
-            Reference<css::container::XEnumeration> en = ea->createEnumeration();
-            while (en->hasMoreElements()) {
-                Reference<css::lang::XServiceInfo> si(en->nextElement(), UNO_QUERY);
+            if (!en_.is()) {
+                Reference<css::container::XEnumerationAccess> ea(range_, UNO_QUERY);
+                if (!ea.is()) ea.set(story_, UNO_QUERY_THROW);
+                en_ = ea->createEnumeration();
+            }
+            while ((upTo < 1 || static_cast<long>(paras_.size()) < upTo) && en_->hasMoreElements()) {
+                Reference<css::lang::XServiceInfo> si(en_->nextElement(), UNO_QUERY);
                 if (!si.is() || !si->supportsService("com.sun.star.text.Paragraph"))
                     continue;  // tables are passed over
                 paras_.emplace_back(si, UNO_QUERY);
             }
+            if (upTo < 1) loaded_ = true;
         });
-        loaded_ = true;
     }
     DocPtr doc_;
     Reference<XText> story_;
     Reference<XTextRange> range_;
     std::vector<Reference<XTextRange>> paras_;
+    Reference<css::container::XEnumeration> en_;
     bool loaded_ = false;
 };
 
