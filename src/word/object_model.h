@@ -312,6 +312,8 @@ public:
     virtual Ptr<word::Sections> Sections() { NotAvailable("Range.Sections"); }
     virtual Ptr<word::Characters> Characters() { NotAvailable("Range.Characters"); }
     virtual Ptr<word::InlineShapes> InlineShapes() { NotAvailable("Range.InlineShapes"); }
+    // The text links of the range's story (a text box's text, for one).
+    virtual Ptr<word::Hyperlinks> Hyperlinks() { NotAvailable("Range.Hyperlinks"); }
     virtual long Bold() { NotAvailable("Range.Bold"); }
     virtual void Bold(long) { NotAvailable("Range.Bold"); }
     virtual void Select() { NotAvailable("Range.Select"); }
