@@ -145,7 +145,8 @@ private:
 
 class SimHyperlinks : public Hyperlinks, Base {
 public:
-    explicit SimHyperlinks(std::shared_ptr<DocState> d) : Base(std::move(d)) {}
+    SimHyperlinks(std::shared_ptr<DocState> d, std::shared_ptr<Story> story)
+        : Base(std::move(d)), story_(story ? std::move(story) : d_->m.main) {}
     long Count() override {
         enter("Hyperlinks.Count");
         return static_cast<long>(list().size());
@@ -227,7 +228,7 @@ private:
     // in stacking order.
     std::vector<Entry> list() {
         std::vector<Entry> out;
-        auto& main = d_->m.main;
+        auto& main = story_;
         for (auto& f : main->fields)
             if (f.type == fieldtype::Hyperlink) out.push_back({hyperlinktype::Range, main, f.span});
         std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.span->start < b.span->start; });
@@ -238,9 +239,10 @@ private:
                   [](const auto& a, const auto& b) { return a.span->start < b.span->start; });
         out.insert(out.end(), pictures.begin(), pictures.end());
         for (auto& sh : d_->m.shapes)
-            if (sh.linked && sh.anchor == main) out.push_back({hyperlinktype::Shape, nullptr, nullptr, sh.id});
+            if (sh.linked && sh.anchor == main && main == d_->m.main) out.push_back({hyperlinktype::Shape, nullptr, nullptr, sh.id});
         return out;
     }
+    std::shared_ptr<Story> story_;
 };
 
 }  // namespace
@@ -250,8 +252,8 @@ Ptr<Hyperlink> MakePictureLink(const std::shared_ptr<DocState>& d, long shapeId,
     return std::make_shared<SimPictureLink>(d, shapeId, st, span);
 }
 
-Ptr<Hyperlinks> MakeHyperlinks(const std::shared_ptr<DocState>& d) {
-    return std::make_shared<SimHyperlinks>(d);
+Ptr<Hyperlinks> MakeHyperlinks(const std::shared_ptr<DocState>& d, const std::shared_ptr<Story>& story) {
+    return std::make_shared<SimHyperlinks>(d, story);
 }
 
 }  // namespace word::sim
