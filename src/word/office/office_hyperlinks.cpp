@@ -150,14 +150,15 @@ Links ListLinks(const DocPtr& doc) {
 
 class OfficeHyperlinks : public word::Hyperlinks {
 public:
-    explicit OfficeHyperlinks(DocPtr doc) : doc_(std::move(doc)) {}
+    // story: the text links of that text only (a frame's); none: the document's links.
+    OfficeHyperlinks(DocPtr doc, Reference<XText> story) : doc_(std::move(doc)), story_(std::move(story)) {}
     long Count() override {
-        return InvokeR<long>(doc_, "Hyperlinks.Count", [&] { return static_cast<long>(ListLinks(doc_).size()); });
+        return InvokeR<long>(doc_, "Hyperlinks.Count", [&] { return static_cast<long>(List().size()); });
     }
     Ptr<word::Hyperlink> Item(long index) override {
         Ptr<word::Hyperlink> h;
         Invoke(doc_, "Hyperlinks.Item", [&] {
-            Links l = ListLinks(doc_);
+            Links l = List();
             if (index < 1 || index > static_cast<long>(l.size()))
                 Fail(errnum::NoSuchItem, "Hyperlinks.Item：集合中没有此成员");
             size_t i = static_cast<size_t>(index - 1);
@@ -184,6 +185,12 @@ public:
     }
 
 private:
+    Links List() {
+        if (!story_.is()) return ListLinks(doc_);
+        Links l;
+        l.text = LinkSpans(story_);
+        return l;
+    }
     Ptr<word::Hyperlink> AddToPicture(const Reference<XPropertySet>& p, const OptText& Address,
                                       const OptText& SubAddress, bool inlinePicture) {
         if (!p.is()) Fail(errnum::InvalidArgument, "Hyperlinks.Add：锚点无效");
@@ -195,6 +202,7 @@ private:
         return std::make_shared<OfficePictureLink>(doc_, p, inlinePicture);
     }
     DocPtr doc_;
+    Reference<XText> story_;
 };
 
 Ptr<word::Hyperlink> OfficeHyperlinks::Add(Ptr<word::Range> Anchor, OptText Address, OptText SubAddress, OptText,
@@ -232,7 +240,11 @@ Ptr<word::Hyperlink> MakePictureLink(const DocPtr& doc, const Reference<XPropert
 }
 
 Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc) {
-    return std::make_shared<OfficeHyperlinks>(doc);
+    return std::make_shared<OfficeHyperlinks>(doc, Reference<XText>());
+}
+
+Ptr<word::Hyperlinks> MakeStoryHyperlinks(const DocPtr& doc, const Reference<XText>& story) {
+    return std::make_shared<OfficeHyperlinks>(doc, story);
 }
 
 }  // namespace word::office

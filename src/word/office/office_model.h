@@ -215,6 +215,8 @@ Ptr<word::Hyperlink> MakePictureLink(const DocPtr& doc, const Reference<css::bea
 OUString PictureLinkOf(const Reference<css::beans::XPropertySet>& picture);
 Ptr<word::Fields> MakeFields(const DocPtr& doc);
 Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc);
+// The text links of one story (a text frame's).
+Ptr<word::Hyperlinks> MakeStoryHyperlinks(const DocPtr& doc, const Reference<css::text::XText>& story);
 Ptr<word::Document> MakeDocument(const DocPtr& doc);
 // A range's or a paragraph style's paragraph format (office_sections.cpp).
 Ptr<word::ParagraphFormat> MakeParagraphFormat(const DocPtr& doc, const Reference<css::text::XTextRange>& range);
