@@ -51,7 +51,7 @@ struct PictureRun : HeaderRun {
         d->Hyperlinks()->Add(p1, std::string("http://old.orvanta.test"), std::string());
         word::SaveAsArgs a;
         a.FileName = (docs / name).string();
-        a.FileFormat = word::format::XMLDocument;
+        a.FileFormat = word::format::XmlDocument;
         d->SaveAs(a);
         d->Close(word::savechanges::DoNotSave);
         return *a.FileName;
