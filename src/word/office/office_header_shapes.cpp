@@ -298,22 +298,36 @@ public:
                 case css::text::WrapTextMode_THROUGH:
                     return opaque ? wraptype::None : wraptype::Behind;
                 default:
-                    return wraptype::Square;
+                    break;
             }
+            // Text along the picture's outline: tight, or through when it may also fill the inside.
+            auto p = s_.props();
+            bool contour = false, outside = true;
+            if (p->getPropertySetInfo()->hasPropertyByName("SurroundContour")) p->getPropertyValue("SurroundContour") >>= contour;
+            if (!contour) return wraptype::Square;
+            if (p->getPropertySetInfo()->hasPropertyByName("ContourOutside")) p->getPropertyValue("ContourOutside") >>= outside;
+            return outside ? wraptype::Tight : wraptype::Through;
         });
     }
     // In front of or behind the text, square or top and bottom. The header's layer lies behind the main
     // text: in front of the text there is in front of the header's own text.
     void Type(long v) override {
-        if (v != wraptype::None && v != wraptype::Behind && v != wraptype::Square && v != wraptype::TopBottom)
+        if (v < wraptype::Square || v > wraptype::Behind)
             Fail(errnum::NotAvailable, "WrapFormat.Type：此引擎不支持这种环绕方式");
         Invoke(s_.doc, "WrapFormat.Type", [&] {
             auto p = s_.props();
-            const css::text::WrapTextMode mode = v == wraptype::Square      ? css::text::WrapTextMode_DYNAMIC
-                                                 : v == wraptype::TopBottom ? css::text::WrapTextMode_NONE
-                                                                            : css::text::WrapTextMode_THROUGH;
+            const bool contour = v == wraptype::Tight || v == wraptype::Through;
+            const css::text::WrapTextMode mode = v == wraptype::Square || contour ? css::text::WrapTextMode_DYNAMIC
+                                                 : v == wraptype::TopBottom     ? css::text::WrapTextMode_NONE
+                                                                                : css::text::WrapTextMode_THROUGH;
+            auto info = p->getPropertySetInfo();
+            if (contour && !info->hasPropertyByName("SurroundContour"))
+                Fail(errnum::NotAvailable, "WrapFormat.Type：此形状不能沿轮廓环绕");
             p->setPropertyValue("Surround", Any(mode));
             p->setPropertyValue("Opaque", Any(v != wraptype::Behind));
+            if (info->hasPropertyByName("SurroundContour")) p->setPropertyValue("SurroundContour", Any(contour));
+            if (contour && info->hasPropertyByName("ContourOutside"))
+                p->setPropertyValue("ContourOutside", Any(v == wraptype::Tight));
             s_.state().wrap = v;
         });
     }
