@@ -186,7 +186,8 @@ TEST(PictureSelection, SizeRules) {
     } const rows[] = {
         {3.46, "3.5", true, true},   {3.44, "3.5", true, false}, {10.004, "10", true, true},
         {10.3, "10", true, false},   {3.53, "3.53", false, true}, {3.54, "3.53", false, false},
-        {3.525, "3.53", true, false},  // 3.525 rounds half to even: 3.52
+        // Halves go to the even digit: 0.125 -> 0.12, 0.625 -> 0.62.
+        {0.125, "0.12", false, true}, {0.625, "0.63", false, false}, {0.625, "0.62", false, true},
         {0.0, "", true, true},       {0.0, "abc", false, true},
     };
     for (const Row& r : rows) {
