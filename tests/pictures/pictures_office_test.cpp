@@ -136,6 +136,7 @@ TEST(PicturesOffice, AnUnusableFileLeavesTheDocumentAndDeletingTakesEveryPicture
         d->Close(word::savechanges::DoNotSave);
     }
     r.Option(3);
+    r.list("lstFilePath").Clear();
     r.RunOn({path, escher});
     EXPECT_TRUE(r.Problems().empty());
     for (const std::string& p : {path, escher}) {
@@ -176,6 +177,7 @@ TEST(HyperlinksOffice, ReplacedAndClearedLinksReadBack) {
         return t;
     }();
     r.Option(7);
+    r.list("lstFilePath").Clear();
     r.RunOn({made, real});
     for (const std::string& p : {made, real}) {
         SCOPED_TRACE(p);
