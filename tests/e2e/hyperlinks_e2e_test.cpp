@@ -66,7 +66,7 @@ TEST_F(ProgramE2e, TextLinksOfARealDocumentGetANewAddress) {
     click(layout.Centre("chkBtn", 7));
     click(layout.Centre("optBtn", 6));
     click(layout.Centre("txtMatch", 10));
-    user->Type("www.orvanta.test");
+    user->Type("www.orvanta.test/new");
     std::this_thread::sleep_for(300ms);
     ASSERT_TRUE(Screenshot(x->display(), shots / "hyperlinks-panel.png"));
     click(layout.Centre("cmdTxtTihuan", 26));
@@ -83,14 +83,14 @@ TEST_F(ProgramE2e, TextLinksOfARealDocumentGetANewAddress) {
     auto d = reader->Documents()->Open(o);
     ASSERT_TRUE(d);
     ASSERT_EQ(d->Hyperlinks()->Count(), 2);
-    for (long i = 1; i <= 2; ++i) EXPECT_EQ(d->Hyperlinks()->Item(i)->Address(), "http://www.orvanta.test");
+    for (long i = 1; i <= 2; ++i) EXPECT_EQ(d->Hyperlinks()->Item(i)->Address(), "http://www.orvanta.test/new");
     EXPECT_EQ(d->Range()->Text().substr(0, std::string("第一个链接\r第二个链接\r正文").size()),
               "第一个链接\r第二个链接\r正文");
     d->Close(word::savechanges::DoNotSave);
 
     std::string rels;
     RunCommand({"unzip", "-p", path, "word/_rels/document.xml.rels"}, CurrentEnv(), &rels);
-    EXPECT_NE(rels.find("http://www.orvanta.test"), std::string::npos) << rels;
+    EXPECT_NE(rels.find("http://www.orvanta.test/new"), std::string::npos) << rels;
     EXPECT_EQ(rels.find("old.orvanta.test"), std::string::npos) << rels;
 }
 

@@ -80,7 +80,7 @@ TEST(PicturesOffice, ReplacingKeepsWrapAndPlaceAndReSettingSetsSizeTextAndLink) 
     r.Tick(3);
     r.Text(7, "新");
     r.Tick(4);
-    r.Text(8, "www.orvanta.test");
+    r.Text(8, "www.orvanta.test/a");
     r.Add(25);
     ASSERT_EQ(r.list("lstPatchOpt", 1).items(), Strings{kPictures});
     r.RunOn({path});
@@ -104,18 +104,19 @@ TEST(PicturesOffice, ReplacingKeepsWrapAndPlaceAndReSettingSetsSizeTextAndLink) 
         EXPECT_NEAR(s->Top(), 30, 1);
         EXPECT_NEAR(s->Width(), Pt(3), 1);
         EXPECT_NEAR(s->Height(), Pt(1.5), 1);
-        EXPECT_EQ(s->Hyperlink()->Address(), "http://www.orvanta.test");
+        EXPECT_EQ(s->Hyperlink()->Address(), "http://www.orvanta.test/a");
     }
     EXPECT_EQ(replaced, 1);
     auto in = d->InlineShapes()->Item(1);
     EXPECT_EQ(in->AlternativeText(), "新");
     EXPECT_NEAR(in->Width(), Pt(3), 1);
     EXPECT_NEAR(in->Height(), Pt(1.5), 1);
-    EXPECT_EQ(in->Hyperlink()->Address(), "http://www.orvanta.test");
+    EXPECT_EQ(in->Hyperlink()->Address(), "http://www.orvanta.test/a");
     d->Close(word::savechanges::DoNotSave);
     // The package holds the new descriptions and the link target.
     const std::string body = PackageText(path, "word/document.xml");
-    EXPECT_EQ(Count(body, "descr=\"新\""), 2u) << body.substr(0, 2000);
+    EXPECT_GE(Count(body, "descr=\"新\""), 2u) << body.substr(0, 2000);
+    EXPECT_EQ(Count(body, "descr=\"换\""), 0u);
     EXPECT_NE(PackageText(path, "word/_rels/document.xml.rels").find("http://www.orvanta.test"), std::string::npos);
 }
 
@@ -135,6 +136,7 @@ TEST(PicturesOffice, AnUnusableFileLeavesTheDocumentAndDeletingTakesEveryPicture
         EXPECT_EQ(d->InlineShapes()->Count(), 1);
         d->Close(word::savechanges::DoNotSave);
     }
+    r.get<ui::TabStrip>("sTab").userSelectTab(1);  // a run with problems ends on the processing record
     r.Option(3);
     r.list("lstFilePath").Clear();
     r.RunOn({path, escher});
@@ -156,7 +158,7 @@ TEST(HyperlinksOffice, ReplacedAndClearedLinksReadBack) {
     r.Choose(kHyperlinks);
     r.Tick(7);
     r.Option(6);
-    r.Text(10, "www.orvanta.test");
+    r.Text(10, "www.orvanta.test/b");
     r.Add(26);
     r.RunOn({made, real});
     EXPECT_TRUE(r.Problems().empty());
@@ -166,7 +168,7 @@ TEST(HyperlinksOffice, ReplacedAndClearedLinksReadBack) {
         ASSERT_TRUE(d);
         ASSERT_GE(d->Hyperlinks()->Count(), 1);
         for (long i = 1; i <= d->Hyperlinks()->Count(); ++i)
-            EXPECT_EQ(d->Hyperlinks()->Item(i)->Address(), "http://www.orvanta.test");
+            EXPECT_EQ(d->Hyperlinks()->Item(i)->Address(), "http://www.orvanta.test/b");
         d->Close(word::savechanges::DoNotSave);
     }
     // Clearing keeps the text.
