@@ -366,6 +366,13 @@ public:
     // Writer's stacking index over the draw page, from 1.
     long ZOrderPosition() override {
         return InvokeR<long>(s_.doc, "Shape.ZOrderPosition", [&] {
+            // The place on the draw page, which is the stacking order as drawn.
+            Reference<css::drawing::XDrawPageSupplier> dps(s_.doc->component, UNO_QUERY_THROW);
+            Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
+            for (sal_Int32 i = 0; i < page->getCount(); ++i) {
+                Reference<XInterface> x(page->getByIndex(i), UNO_QUERY);
+                if (x == s_.shape) return static_cast<long>(i) + 1;
+            }
             sal_Int32 z = 0;
             s_.props()->getPropertyValue("ZOrder") >>= z;
             return static_cast<long>(z) + 1;
