@@ -15,6 +15,7 @@
 #include "tasks/insert_merge_panels.h"
 #include "tasks/page_setup_panel.h"
 #include "tasks/password_panels.h"
+#include "tasks/picture_panels.h"
 #include "tasks/print_panel.h"
 #include "tasks/properties_panel.h"
 #include "tasks/rename_panels.h"
@@ -44,6 +45,9 @@ void InstallAll(MainWindow& mw) {
     run::SetAfterSettingsLoad(mw, "格式", [&mw] { tasks::SettleFormatPanel(mw); });
     run::SetAfterSettingsLoad(mw, "属性", [&mw] { tasks::SettlePropertiesPanel(mw); });
     tasks::InstallInsertMergePanels(mw);
+    tasks::InstallPicturePanels(mw);
+    for (form::TaskKind kind : {form::TaskKind::Pictures, form::TaskKind::Hyperlinks})
+        run::SetAfterSettingsLoad(mw, form::ItemFor(kind).settingsSection, [&mw] { tasks::SettlePicturePanels(mw); });
     run::SetAfterSettingsLoad(mw, "插入文档", [&mw] { tasks::SettleInsertPanel(mw); });
     for (form::TaskKind kind : {form::TaskKind::TextHeader, form::TaskKind::PictureHeader, form::TaskKind::TextFooter,
                                 form::TaskKind::PictureFooter}) {

@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "controls/check_box.h"
+#include "engine/link_address.h"
 #include "engine/page_numbers.h"
+#include "engine/run_state.h"
 #include "form/main_window.h"
 #include "ui/standard_controls.h"
 #include "word/color_split.h"
@@ -307,8 +309,13 @@ void RulesAndLinks(Walk& w) {
     for (const FinishRow& row : kFinishRows) {
         if (w.optTask != row.taskWord) continue;
         if (Check(mw, "chkTitle", row.ruleBox) == 1) engine::ClearHeaderRule(E, w.doc);
-        const std::string address = LinkAddress(BoxText(mw, "txtPage", row.linkBox));
-        if (address.empty()) return;
+        const engine::LinkTarget link = engine::LinkAddress(BoxText(mw, "txtPage", row.linkBox));
+        if (link.kind == engine::LinkTarget::Kind::Refused) {
+            engine::LogDocError(mw.paths, engine::ProblemLine(w.c.file.Path, w.c.task.taskWord, engine::kLinkRefused));
+            return;
+        }
+        if (link.kind != engine::LinkTarget::Kind::Address) return;
+        const std::string& address = link.address;
         // The selection as the walk left it; when it holds nothing (the last section showed the previous
         // section's header and was passed over), the header worked on last, so the address is not typed
         // into the header as text of its own.
@@ -332,20 +339,7 @@ void RulesAndLinks(Walk& w) {
     }
 }
 
-std::string TrimSpaces(const std::string& s) {
-    const auto a = s.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(' ') - a + 1);
-}
-
 }  // namespace
-
-std::string LinkAddress(const std::string& boxText) {
-    const std::string trimmed = TrimSpaces(boxText);
-    if (trimmed.empty()) return {};
-    if (Holds(boxText, "http://")) return boxText;
-    return "http://" + trimmed;
-}
 
 void YMAndYJAndSY(engine::TaskContext& c, const word::Ptr<word::Document>& doc, const std::string& sStr,
                   const std::string& optTask) {

@@ -48,7 +48,4 @@ bool SizeMatches(word::Application& app, float lengthPoints, const std::string& 
 // The number of decimal places a typed size compares at ("2.5" 1, "12" 2, "0.125" 3, "" 1).
 int SizePlaces(const std::string& boxText);
 
-// The address a link box's text gives; "" when the box holds nothing but spaces.
-std::string LinkAddress(const std::string& boxText);
-
 }  // namespace headfoot

@@ -1,15 +1,12 @@
 #include "headfoot/watermark.h"
 
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "controls/check_box.h"
+#include "engine/picture_file.h"
 #include "engine/run_state.h"
 #include "form/main_window.h"
 #include "headfoot/header_footer.h"
-#include "imaging/image32.h"
-#include "imaging/parsers.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
 
@@ -46,18 +43,7 @@ Op OpOf(const std::string& optTask) {
     return Op::None;
 }
 
-// The picture is read whole and must decode as one of the formats the reader chain or the system
-// loader knows.
-bool PictureUsable(const std::string& path) {
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
-    imaging::cImage32 image;
-    if (image.LoadPicture_File(path, 0, 0, false)) return true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    imaging::ByteArray bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return imaging::PictureFromBytes(imaging::ByteView(bytes.data(), static_cast<int64_t>(bytes.size()))) != nullptr;
-}
+using engine::PictureUsable;
 
 // Deletes the watermarks of a header's shape collection (which holds those of every header and
 // footer), last first so that the walk does not skip one after a deletion.

@@ -1,10 +1,14 @@
 #include "pictures/operations.h"
 
+#include "pictures/hyperlink_set.h"
+#include "pictures/picture_set.h"
+
 namespace pictures {
 
 // One line per operation of this folder.
 void AddOperations(engine::OperationTable& table) {
-    (void)table;
+    table[form::TaskKind::Pictures] = PictureTask;
+    table[form::TaskKind::Hyperlinks] = HyperlinkTask;
 }
 
 }  // namespace pictures

@@ -232,7 +232,14 @@ constexpr long Through = 2;
 constexpr long None = 3;
 constexpr long TopBottom = 4;
 constexpr long Behind = 5;
+constexpr long Inline = 7;
 }  // namespace wraptype
+
+namespace hyperlinktype {  // Hyperlink.Type: what the link sits on
+constexpr long Range = 0;
+constexpr long Shape = 1;
+constexpr long InlineShape = 2;
+}  // namespace hyperlinktype
 
 namespace zorder {  // Shape.ZOrder
 constexpr long BringToFront = 0;

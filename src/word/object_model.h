@@ -312,6 +312,8 @@ public:
     virtual Ptr<word::Sections> Sections() { NotAvailable("Range.Sections"); }
     virtual Ptr<word::Characters> Characters() { NotAvailable("Range.Characters"); }
     virtual Ptr<word::InlineShapes> InlineShapes() { NotAvailable("Range.InlineShapes"); }
+    // The text links of the range's story (a text box's text, for one).
+    virtual Ptr<word::Hyperlinks> Hyperlinks() { NotAvailable("Range.Hyperlinks"); }
     virtual long Bold() { NotAvailable("Range.Bold"); }
     virtual void Bold(long) { NotAvailable("Range.Bold"); }
     virtual void Select() { NotAvailable("Range.Select"); }
@@ -616,6 +618,10 @@ public:
     virtual void Rotation(float) { NotAvailable("Shape.Rotation"); }
     // The paragraph the shape is anchored to.
     virtual Ptr<word::Range> Anchor() { NotAvailable("Shape.Anchor"); }
+    virtual Text AlternativeText() { NotAvailable("Shape.AlternativeText"); }
+    virtual void AlternativeText(const Text&) { NotAvailable("Shape.AlternativeText"); }
+    // The shape's link; fails (word::Error) for a shape without one.
+    virtual Ptr<word::Hyperlink> Hyperlink() { NotAvailable("Shape.Hyperlink"); }
 };
 
 class TextFrame : public Object {
@@ -700,6 +706,10 @@ public:
     virtual void Select() { NotAvailable("InlineShape.Select"); }
     virtual void Delete() { NotAvailable("InlineShape.Delete"); }
     virtual Ptr<word::Shape> ConvertToShape() { NotAvailable("InlineShape.ConvertToShape"); }
+    virtual Text AlternativeText() { NotAvailable("InlineShape.AlternativeText"); }
+    virtual void AlternativeText(const Text&) { NotAvailable("InlineShape.AlternativeText"); }
+    // The picture's link; fails (word::Error) for a picture without one.
+    virtual Ptr<word::Hyperlink> Hyperlink() { NotAvailable("InlineShape.Hyperlink"); }
 };
 
 // ---- fields and hyperlinks ----
@@ -726,6 +736,8 @@ public:
     virtual void Unlink() { NotAvailable("Field.Unlink"); }
 };
 
+// A document's links: those of the text in text order, then those of its inline pictures in text
+// order, then those of its floating shapes in their stacking order.
 class Hyperlinks : public Object {
 public:
     virtual long Count() { NotAvailable("Hyperlinks.Count"); }
@@ -734,12 +746,24 @@ public:
                                      OptText ScreenTip = {}, OptText TextToDisplay = {}) {
         NotAvailable("Hyperlinks.Add");
     }
+    // A link on a picture: the shape or inline picture itself is the anchor, and a link it had goes.
+    virtual Ptr<word::Hyperlink> Add(Ptr<word::Shape> Anchor, OptText Address = {}, OptText SubAddress = {}) {
+        NotAvailable("Hyperlinks.Add");
+    }
+    virtual Ptr<word::Hyperlink> Add(Ptr<word::InlineShape> Anchor, OptText Address = {}, OptText SubAddress = {}) {
+        NotAvailable("Hyperlinks.Add");
+    }
 };
 
 class Hyperlink : public Object {
 public:
+    // hyperlinktype::
+    virtual long Type() { NotAvailable("Hyperlink.Type"); }
     virtual Text Address() { NotAvailable("Hyperlink.Address"); }
     virtual void Address(const Text&) { NotAvailable("Hyperlink.Address"); }
+    virtual Text SubAddress() { NotAvailable("Hyperlink.SubAddress"); }
+    // The floating shape a link of Type Shape sits on.
+    virtual Ptr<word::Shape> Shape() { NotAvailable("Hyperlink.Shape"); }
     virtual Ptr<word::Range> Range() { NotAvailable("Hyperlink.Range"); }
     virtual void Delete() { NotAvailable("Hyperlink.Delete"); }
 };

@@ -392,13 +392,4 @@ TEST(HeaderFooterPictures, SizeTestRoundsToTheTypedPlaces) {
     }
 }
 
-TEST(HeaderFooterLinks, AddressFromTheLinkBox) {
-    EXPECT_EQ(headfoot::LinkAddress("   "), "");
-    EXPECT_EQ(headfoot::LinkAddress(""), "");
-    EXPECT_EQ(headfoot::LinkAddress(" a.com "), "http://a.com");
-    EXPECT_EQ(headfoot::LinkAddress(" http://a.com "), " http://a.com ");
-    EXPECT_EQ(headfoot::LinkAddress("HTTP://a.com"), "http://HTTP://a.com");
-    EXPECT_EQ(headfoot::LinkAddress("https://a.com"), "http://https://a.com");
-}
-
 }  // namespace

@@ -73,6 +73,8 @@ TEST(TaskQueue, EveryAddButtonQueuesItsOwnOperation) {
     f.get<ui::TextBox>("txtSaveDir").setText("/tmp/");
     f.get<ui::TextBox>("txtInsertFile").setText("/文档/插入.docx");
     f.get<ui::TextBox>("txtFileOne").setText("/文档/合并.docx");
+    f.get<ui::TextBox>("txtMatch", 4).setText("/图片/新.png");
+    f.get<controls::CheckBox>("chkBtn", 7).setValue(1);
     Strings expected;
     for (const tasks::CatalogueItem& item : tasks::Catalogue()) {
         if (tasks::IsClear(item)) continue;

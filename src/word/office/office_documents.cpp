@@ -346,6 +346,19 @@ public:
         Alive("Document.Shapes");
         return MakeShapes(d_);
     }
+    // The pictures in line with the main text.
+    Ptr<word::InlineShapes> InlineShapes() override {
+        Alive("Document.InlineShapes");
+        Ptr<word::InlineShapes> r;
+        Invoke(d_, "Document.InlineShapes", [&] {
+            Reference<css::text::XText> body = d_->textDoc->getText();
+            Reference<css::text::XTextCursor> all = body->createTextCursor();
+            all->gotoStart(false);
+            all->gotoEnd(true);
+            r = MakeInlineShapes(d_, body, all);
+        });
+        return r;
+    }
     Ptr<word::Fields> Fields() override {
         Alive("Document.Fields");
         return MakeFields(d_);

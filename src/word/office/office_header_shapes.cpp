@@ -298,22 +298,36 @@ public:
                 case css::text::WrapTextMode_THROUGH:
                     return opaque ? wraptype::None : wraptype::Behind;
                 default:
-                    return wraptype::Square;
+                    break;
             }
+            // Text along the picture's outline: tight, or through when it may also fill the inside.
+            auto p = s_.props();
+            bool contour = false, outside = true;
+            if (p->getPropertySetInfo()->hasPropertyByName("SurroundContour")) p->getPropertyValue("SurroundContour") >>= contour;
+            if (!contour) return wraptype::Square;
+            if (p->getPropertySetInfo()->hasPropertyByName("ContourOutside")) p->getPropertyValue("ContourOutside") >>= outside;
+            return outside ? wraptype::Tight : wraptype::Through;
         });
     }
     // In front of or behind the text, square or top and bottom. The header's layer lies behind the main
     // text: in front of the text there is in front of the header's own text.
     void Type(long v) override {
-        if (v != wraptype::None && v != wraptype::Behind && v != wraptype::Square && v != wraptype::TopBottom)
+        if (v < wraptype::Square || v > wraptype::Behind)
             Fail(errnum::NotAvailable, "WrapFormat.Type：此引擎不支持这种环绕方式");
         Invoke(s_.doc, "WrapFormat.Type", [&] {
             auto p = s_.props();
-            const css::text::WrapTextMode mode = v == wraptype::Square      ? css::text::WrapTextMode_DYNAMIC
-                                                 : v == wraptype::TopBottom ? css::text::WrapTextMode_NONE
-                                                                            : css::text::WrapTextMode_THROUGH;
+            const bool contour = v == wraptype::Tight || v == wraptype::Through;
+            const css::text::WrapTextMode mode = v == wraptype::Square || contour ? css::text::WrapTextMode_DYNAMIC
+                                                 : v == wraptype::TopBottom     ? css::text::WrapTextMode_NONE
+                                                                                : css::text::WrapTextMode_THROUGH;
+            auto info = p->getPropertySetInfo();
+            if (contour && !info->hasPropertyByName("SurroundContour"))
+                Fail(errnum::NotAvailable, "WrapFormat.Type：此形状不能沿轮廓环绕");
             p->setPropertyValue("Surround", Any(mode));
             p->setPropertyValue("Opaque", Any(v != wraptype::Behind));
+            if (info->hasPropertyByName("SurroundContour")) p->setPropertyValue("SurroundContour", Any(contour));
+            if (contour && info->hasPropertyByName("ContourOutside"))
+                p->setPropertyValue("ContourOutside", Any(v == wraptype::Tight));
             s_.state().wrap = v;
         });
     }
@@ -345,9 +359,77 @@ private:
     ShapeRef s_;
 };
 
-class HeaderShape : public word::Shape {
+class HeaderShape : public word::Shape, public UnoBacked {
 public:
     explicit HeaderShape(ShapeRef s) : s_(std::move(s)) {}
+    Reference<XInterface> unoObject() const override { return s_.shape; }
+    // Writer's stacking index over the draw page, from 1.
+    long ZOrderPosition() override {
+        return InvokeR<long>(s_.doc, "Shape.ZOrderPosition", [&] {
+            // The place on the draw page, which is the stacking order as drawn.
+            Reference<css::drawing::XDrawPageSupplier> dps(s_.doc->component, UNO_QUERY_THROW);
+            Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
+            for (sal_Int32 i = 0; i < page->getCount(); ++i) {
+                Reference<XInterface> x(page->getByIndex(i), UNO_QUERY);
+                if (x == s_.shape) return static_cast<long>(i) + 1;
+            }
+            sal_Int32 z = 0;
+            s_.props()->getPropertyValue("ZOrder") >>= z;
+            return static_cast<long>(z) + 1;
+        });
+    }
+    void ZOrder(long cmd) override {
+        if (cmd < zorder::BringToFront || cmd > zorder::SendBehindText)
+            Fail(errnum::InvalidArgument, "Shape.ZOrder：数值超出范围");
+        Invoke(s_.doc, "Shape.ZOrder", [&] {
+            auto p = s_.props();
+            Reference<css::drawing::XDrawPageSupplier> dps(s_.doc->component, UNO_QUERY_THROW);
+            const sal_Int32 top = Reference<css::container::XIndexAccess>(dps->getDrawPage(), UNO_QUERY_THROW)->getCount() - 1;
+            sal_Int32 z = 0;
+            p->getPropertyValue("ZOrder") >>= z;
+            switch (cmd) {
+                case zorder::BringToFront:
+                    z = top;
+                    break;
+                case zorder::SendToBack:
+                    z = 0;
+                    break;
+                case zorder::BringForward:
+                    z = std::min(z + 1, top);
+                    break;
+                case zorder::SendBackward:
+                    z = std::max(z - 1, sal_Int32(0));
+                    break;
+                case zorder::BringInFrontOfText:
+                    p->setPropertyValue("Opaque", Any(true));
+                    return;
+                default:
+                    p->setPropertyValue("Opaque", Any(false));
+                    return;
+            }
+            p->setPropertyValue("ZOrder", Any(z));
+        });
+    }
+    // Writer keeps a picture's alternative text as its description.
+    word::Text AlternativeText() override {
+        return InvokeR<std::string>(s_.doc, "Shape.AlternativeText", [&] {
+            OUString d;
+            s_.props()->getPropertyValue("Description") >>= d;
+            return ToUtf8(d);
+        });
+    }
+    void AlternativeText(const word::Text& v) override {
+        Invoke(s_.doc, "Shape.AlternativeText",
+               [&] { s_.props()->setPropertyValue("Description", Any(FromUtf8(v))); });
+    }
+    Ptr<word::Hyperlink> Hyperlink() override {
+        Reference<XPropertySet> p;
+        Invoke(s_.doc, "Shape.Hyperlink", [&] {
+            p = s_.props();
+            if (PictureLinkOf(p).isEmpty()) Fail(errnum::NotAvailable, "Shape.Hyperlink：此图形没有超链接");
+        });
+        return MakePictureLink(s_.doc, p, false);
+    }
     long Type() override {
         return InvokeR<long>(s_.doc, "Shape.Type", [&]() -> long {
             Reference<css::lang::XServiceInfo> si(s_.shape, UNO_QUERY_THROW);
@@ -687,6 +769,42 @@ private:
 };
 
 }  // namespace
+
+Ptr<word::Shape> MakeFloatingShape(const DocPtr& doc, const Reference<XInterface>& shape) {
+    return std::make_shared<HeaderShape>(ShapeRef{doc, shape});
+}
+
+Ptr<word::Shape> AddFloatingPicture(const DocPtr& doc, const std::string& fileName, const Reference<XTextRange>& at,
+                                    const char* member) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(fileName, ec))
+        Fail(errnum::FileError, std::string(member) + "：找不到文件：" + fileName);
+    Ptr<word::Shape> result;
+    Invoke(doc, member, [&] {
+        Reference<css::graphic::XGraphicProvider> gp = css::graphic::GraphicProvider::create(doc->app->engine().context());
+        Reference<css::graphic::XGraphic> graphic = gp->queryGraphic(Props({{"URL", Any(FromUtf8(FileUrlOf(fileName)))}}));
+        if (!graphic.is()) Fail(errnum::FileError, std::string(member) + "：不是图片文件：" + fileName);
+        Reference<css::lang::XMultiServiceFactory> f(doc->component, UNO_QUERY_THROW);
+        Reference<XPropertySet> g(f->createInstance("com.sun.star.text.TextGraphicObject"), UNO_QUERY_THROW);
+        g->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
+        g->setPropertyValue("Graphic", Any(graphic));
+        Reference<XPropertySet> gprops(graphic, UNO_QUERY);
+        css::awt::Size size;
+        if (gprops.is()) gprops->getPropertyValue("Size100thMM") >>= size;
+        if (size.Width <= 0 || size.Height <= 0) {
+            css::awt::Size px;
+            if (gprops.is()) gprops->getPropertyValue("SizePixel") >>= px;
+            size.Width = px.Width * 2540 / 96;
+            size.Height = px.Height * 2540 / 96;
+        }
+        if (size.Width > 0 && size.Height > 0) g->setPropertyValue("Size", Any(size));
+        g->setPropertyValue("HoriOrient", Any(css::text::HoriOrientation::NONE));
+        g->setPropertyValue("VertOrient", Any(css::text::VertOrientation::NONE));
+        at->getText()->insertTextContent(at->getStart(), Reference<css::text::XTextContent>(g, UNO_QUERY_THROW), false);
+        result = std::make_shared<HeaderShape>(ShapeRef{doc, Reference<XInterface>(g, UNO_QUERY)});
+    });
+    return result;
+}
 
 Ptr<word::Shapes> MakeHeaderShapes(const DocPtr& doc, std::function<Reference<XText>()> story) {
     return std::make_shared<HeaderShapes>(doc, std::move(story));

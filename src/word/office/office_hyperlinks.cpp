@@ -1,10 +1,18 @@
-// Hyperlinks of the main text on Writer: runs that carry a link target.
+// Hyperlinks on Writer: runs of the main text that carry a link target, and pictures whose Writer object
+// carries one.
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/drawing/XDrawPageSupplier.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
 
 #include "word/office/office_model.h"
 
 namespace word::office {
 
+using css::beans::XPropertySet;
 using css::text::XText;
 using css::text::XTextCursor;
 using css::text::XTextRange;
@@ -14,14 +22,31 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
+// The address and the place inside the target, as one URL holds them.
+std::pair<std::string, std::string> SplitUrl(const OUString& url) {
+    const std::string u = ToUtf8(url);
+    const auto hash = u.find('#');
+    if (hash == std::string::npos) return {u, ""};
+    return {u.substr(0, hash), u.substr(hash + 1)};
+}
+OUString JoinUrl(const std::string& address, const OptText& sub) {
+    std::string url = address;
+    if (sub && !sub->empty()) url += "#" + *sub;
+    return FromUtf8(url);
+}
+
 class OfficeHyperlink : public word::Hyperlink {
 public:
     OfficeHyperlink(DocPtr doc, LinkSpan span) : doc_(std::move(doc)), span_(std::move(span)) {}
-    Text Address() override { return ToUtf8(span_.url); }
+    long Type() override { return hyperlinktype::Range; }
+    Text Address() override { return SplitUrl(span_.url).first; }
     void Address(const Text& a) override {
-        SetSpanTarget(doc_, span_, FromUtf8(a), "Hyperlink.Address");
-        span_.url = FromUtf8(a);
+        const OUString url = JoinUrl(a, SplitUrl(span_.url).second);
+        SetSpanTarget(doc_, span_, url, "Hyperlink.Address");
+        span_.url = url;
     }
+    Text SubAddress() override { return SplitUrl(span_.url).second; }
+    Ptr<word::Shape> Shape() override { Fail(errnum::NotAvailable, "Hyperlink.Shape：此超链接不在图形上"); }
     Ptr<word::Range> Range() override { return SpanRange(doc_, span_, "Hyperlink.Range"); }
     void Delete() override { SetSpanTarget(doc_, span_, OUString(), "Hyperlink.Delete"); }
 
@@ -30,28 +55,154 @@ private:
     LinkSpan span_;
 };
 
+class OfficePictureLink : public word::Hyperlink {
+public:
+    OfficePictureLink(DocPtr doc, Reference<XPropertySet> p, bool inlinePicture)
+        : doc_(std::move(doc)), p_(std::move(p)), inline_(inlinePicture) {}
+    long Type() override { return inline_ ? hyperlinktype::InlineShape : hyperlinktype::Shape; }
+    Text Address() override {
+        return InvokeR<std::string>(doc_, "Hyperlink.Address", [&] { return SplitUrl(Url()).first; });
+    }
+    void Address(const Text& a) override {
+        Invoke(doc_, "Hyperlink.Address",
+               [&] { p_->setPropertyValue("HyperLinkURL", Any(JoinUrl(a, SplitUrl(Url()).second))); });
+    }
+    Text SubAddress() override {
+        return InvokeR<std::string>(doc_, "Hyperlink.SubAddress", [&] { return SplitUrl(Url()).second; });
+    }
+    Ptr<word::Shape> Shape() override {
+        if (inline_) Fail(errnum::NotAvailable, "Hyperlink.Shape：此超链接在嵌入型图片上");
+        return MakeFloatingShape(doc_, Reference<css::uno::XInterface>(p_, UNO_QUERY));
+    }
+    Ptr<word::Range> Range() override {
+        if (!inline_) Fail(errnum::NotAvailable, "Hyperlink.Range：浮动图形的超链接没有文字范围");
+        Ptr<word::Range> r;
+        Invoke(doc_, "Hyperlink.Range", [&] {
+            Reference<XTextRange> at = Reference<css::text::XTextContent>(p_, UNO_QUERY_THROW)->getAnchor();
+            Reference<XText> t = at->getText();
+            Reference<XTextCursor> c = t->createTextCursorByRange(at->getStart());
+            c->goRight(1, true);
+            r = MakeRange(doc_, t, c, false);
+        });
+        return r;
+    }
+    void Delete() override {
+        Invoke(doc_, "Hyperlink.Delete", [&] {
+            if (Url().isEmpty()) Fail(errnum::NotAvailable, "Hyperlink.Delete：此图片没有超链接");
+            p_->setPropertyValue("HyperLinkURL", Any(OUString()));
+        });
+    }
+
+private:
+    OUString Url() { return PictureLinkOf(p_); }
+    DocPtr doc_;
+    Reference<XPropertySet> p_;
+    bool inline_;
+};
+
+bool AsCharacter(const Reference<XPropertySet>& p) {
+    css::text::TextContentAnchorType type = css::text::TextContentAnchorType_AT_PARAGRAPH;
+    return p->getPropertySetInfo()->hasPropertyByName("AnchorType") && (p->getPropertyValue("AnchorType") >>= type) &&
+           type == css::text::TextContentAnchorType_AS_CHARACTER;
+}
+bool InBody(const Reference<XPropertySet>& p, const Reference<XText>& body) {
+    Reference<css::text::XTextContent> c(p, UNO_QUERY);
+    if (!c.is()) return false;
+    Reference<XTextRange> at = c->getAnchor();
+    return at.is() && at->getText() == body;
+}
+
+struct Links {
+    std::vector<LinkSpan> text;
+    std::vector<Reference<XPropertySet>> inlinePictures, floating;
+    size_t size() const { return text.size() + inlinePictures.size() + floating.size(); }
+};
+
+// The main text's links in text order, then its inline pictures' in text order, then its floating
+// pictures' in their stacking order.
+Links ListLinks(const DocPtr& doc) {
+    Links l;
+    Reference<XText> body = doc->textDoc->getText();
+    l.text = LinkSpans(body);
+    Reference<css::text::XTextGraphicObjectsSupplier> gs(doc->component, UNO_QUERY);
+    if (gs.is()) {
+        Reference<css::container::XIndexAccess> all(gs->getGraphicObjects(), UNO_QUERY_THROW);
+        std::vector<std::pair<long, Reference<XPropertySet>>> found;
+        for (sal_Int32 i = 0; i < all->getCount(); ++i) {
+            Reference<XPropertySet> g(all->getByIndex(i), UNO_QUERY);
+            if (!g.is() || !AsCharacter(g) || !InBody(g, body) || PictureLinkOf(g).isEmpty()) continue;
+            Reference<XTextRange> at = Reference<css::text::XTextContent>(g, UNO_QUERY_THROW)->getAnchor();
+            found.push_back({OffsetOf(body, at->getStart()), g});
+        }
+        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& f : found) l.inlinePictures.push_back(f.second);
+    }
+    if (DrawingsInBody(doc)) {
+        Reference<css::drawing::XDrawPageSupplier> dps(doc->component, UNO_QUERY_THROW);
+        Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
+        for (sal_Int32 i = 0; i < page->getCount(); ++i) {
+            Reference<XPropertySet> p(page->getByIndex(i), UNO_QUERY);
+            if (p.is() && !AsCharacter(p) && InBody(p, body) && !PictureLinkOf(p).isEmpty()) l.floating.push_back(p);
+        }
+    }
+    return l;
+}
+
 class OfficeHyperlinks : public word::Hyperlinks {
 public:
-    explicit OfficeHyperlinks(DocPtr doc) : doc_(std::move(doc)) {}
+    // story: the text links of that text only (a frame's); none: the document's links.
+    OfficeHyperlinks(DocPtr doc, Reference<XText> story) : doc_(std::move(doc)), story_(std::move(story)) {}
     long Count() override {
-        return InvokeR<long>(doc_, "Hyperlinks.Count",
-                             [&] { return static_cast<long>(LinkSpans(doc_->textDoc->getText()).size()); });
+        return InvokeR<long>(doc_, "Hyperlinks.Count", [&] { return static_cast<long>(List().size()); });
     }
     Ptr<word::Hyperlink> Item(long index) override {
         Ptr<word::Hyperlink> h;
         Invoke(doc_, "Hyperlinks.Item", [&] {
-            auto spans = LinkSpans(doc_->textDoc->getText());
-            if (index < 1 || index > static_cast<long>(spans.size()))
+            Links l = List();
+            if (index < 1 || index > static_cast<long>(l.size()))
                 Fail(errnum::NoSuchItem, "Hyperlinks.Item：集合中没有此成员");
-            h = std::make_shared<OfficeHyperlink>(doc_, spans[static_cast<size_t>(index - 1)]);
+            size_t i = static_cast<size_t>(index - 1);
+            if (i < l.text.size()) {
+                h = std::make_shared<OfficeHyperlink>(doc_, l.text[i]);
+                return;
+            }
+            i -= l.text.size();
+            if (i < l.inlinePictures.size()) {
+                h = std::make_shared<OfficePictureLink>(doc_, l.inlinePictures[i], true);
+                return;
+            }
+            h = std::make_shared<OfficePictureLink>(doc_, l.floating[i - l.inlinePictures.size()], false);
         });
         return h;
     }
     Ptr<word::Hyperlink> Add(Ptr<word::Range> Anchor, OptText Address, OptText SubAddress, OptText ScreenTip,
                              OptText TextToDisplay) override;
+    Ptr<word::Hyperlink> Add(Ptr<word::Shape> Anchor, OptText Address, OptText SubAddress) override {
+        return AddToPicture(UnoPropsOf(Anchor), Address, SubAddress, false);
+    }
+    Ptr<word::Hyperlink> Add(Ptr<word::InlineShape> Anchor, OptText Address, OptText SubAddress) override {
+        return AddToPicture(UnoPropsOf(Anchor), Address, SubAddress, true);
+    }
 
 private:
+    Links List() {
+        if (!story_.is()) return ListLinks(doc_);
+        Links l;
+        l.text = LinkSpans(story_);
+        return l;
+    }
+    Ptr<word::Hyperlink> AddToPicture(const Reference<XPropertySet>& p, const OptText& Address,
+                                      const OptText& SubAddress, bool inlinePicture) {
+        if (!p.is()) Fail(errnum::InvalidArgument, "Hyperlinks.Add：锚点无效");
+        Invoke(doc_, "Hyperlinks.Add", [&] {
+            if (!p->getPropertySetInfo()->hasPropertyByName("HyperLinkURL"))
+                Fail(errnum::NotAvailable, "Hyperlinks.Add：此图形不能带超链接");
+            p->setPropertyValue("HyperLinkURL", Any(JoinUrl(Address.value_or(""), SubAddress)));
+        });
+        return std::make_shared<OfficePictureLink>(doc_, p, inlinePicture);
+    }
     DocPtr doc_;
+    Reference<XText> story_;
 };
 
 Ptr<word::Hyperlink> OfficeHyperlinks::Add(Ptr<word::Range> Anchor, OptText Address, OptText SubAddress, OptText,
@@ -72,8 +223,28 @@ Ptr<word::Hyperlink> OfficeHyperlinks::Add(Ptr<word::Range> Anchor, OptText Addr
 
 }  // namespace
 
+Reference<XPropertySet> UnoPropsOf(const void*, const UnoBacked* backed) {
+    if (!backed) return {};
+    return Reference<XPropertySet>(backed->unoObject(), UNO_QUERY);
+}
+
+OUString PictureLinkOf(const Reference<XPropertySet>& picture) {
+    OUString url;
+    if (picture.is() && picture->getPropertySetInfo()->hasPropertyByName("HyperLinkURL"))
+        picture->getPropertyValue("HyperLinkURL") >>= url;
+    return url;
+}
+
+Ptr<word::Hyperlink> MakePictureLink(const DocPtr& doc, const Reference<XPropertySet>& picture, bool inlinePicture) {
+    return std::make_shared<OfficePictureLink>(doc, picture, inlinePicture);
+}
+
 Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc) {
-    return std::make_shared<OfficeHyperlinks>(doc);
+    return std::make_shared<OfficeHyperlinks>(doc, Reference<XText>());
+}
+
+Ptr<word::Hyperlinks> MakeStoryHyperlinks(const DocPtr& doc, const Reference<XText>& story) {
+    return std::make_shared<OfficeHyperlinks>(doc, story);
 }
 
 }  // namespace word::office

@@ -193,7 +193,31 @@ Ptr<word::Shapes> MakeShapes(const DocPtr& doc);
 Ptr<word::Shapes> MakeHeaderShapes(const DocPtr& doc, std::function<Reference<css::text::XText>()> story);
 // The fields of a story; the main text's when none is given.
 Ptr<word::Fields> MakeFields(const DocPtr& doc, const Reference<css::text::XText>& story = nullptr);
+// A floating shape or picture of any story: its size, place, wrapping, stacking, formats, alternative text
+// and link (office_header_shapes.cpp).
+Ptr<word::Shape> MakeFloatingShape(const DocPtr& doc, const Reference<css::uno::XInterface>& shape);
+// A picture from a file as a floating Writer graphic anchored at a paragraph, in its own size.
+Ptr<word::Shape> AddFloatingPicture(const DocPtr& doc, const std::string& fileName,
+                                    const Reference<css::text::XTextRange>& at, const char* member);
+// The Writer object behind a shape or inline picture of this engine; null for another engine's.
+class UnoBacked {
+public:
+    virtual ~UnoBacked() = default;
+    virtual Reference<css::uno::XInterface> unoObject() const = 0;
+};
+Reference<css::beans::XPropertySet> UnoPropsOf(const void* objectModelObject, const UnoBacked* backed);
+template <class T>
+Reference<css::beans::XPropertySet> UnoPropsOf(const Ptr<T>& p) {
+    return UnoPropsOf(p.get(), dynamic_cast<const UnoBacked*>(p.get()));
+}
+// The link on a picture (the HyperLinkURL of its Writer object); inlinePicture: anchored as a character.
+Ptr<word::Hyperlink> MakePictureLink(const DocPtr& doc, const Reference<css::beans::XPropertySet>& picture,
+                                     bool inlinePicture);
+// The link of a picture, or null when it has none.
+OUString PictureLinkOf(const Reference<css::beans::XPropertySet>& picture);
 Ptr<word::Hyperlinks> MakeHyperlinks(const DocPtr& doc);
+// The text links of one story (a text frame's).
+Ptr<word::Hyperlinks> MakeStoryHyperlinks(const DocPtr& doc, const Reference<css::text::XText>& story);
 Ptr<word::Document> MakeDocument(const DocPtr& doc);
 // A range's or a paragraph style's paragraph format (office_sections.cpp).
 Ptr<word::ParagraphFormat> MakeParagraphFormat(const DocPtr& doc, const Reference<css::text::XTextRange>& range);

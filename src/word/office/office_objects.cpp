@@ -185,17 +185,18 @@ Reference<XTextCursor> SpanCursor(const Reference<XText>& body, const LinkSpan& 
 Ptr<word::Range> SpanRange(const DocPtr& doc, const LinkSpan& span, const char* member) {
     Ptr<word::Range> r;
     Invoke(doc, member, [&] {
-        Reference<XText> body = doc->textDoc->getText();
-        r = MakeRange(doc, body, Rg(SpanCursor(body, span)));
+        // The span's own story: the main text, or the text of a frame.
+        Reference<XText> story = span.first->getText();
+        r = MakeRange(doc, story, Rg(SpanCursor(story, span)));
     });
     return r;
 }
 
 void SetSpanTarget(const DocPtr& doc, const LinkSpan& span, const OUString& url, const char* member) {
     Invoke(doc, member, [&] {
-        Reference<css::beans::XPropertySet> p(SpanCursor(doc->textDoc->getText(), span), css::uno::UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> p(SpanCursor(span.first->getText(), span), css::uno::UNO_QUERY_THROW);
         if (url.isEmpty()) {
-            RemoveLink(SpanCursor(doc->textDoc->getText(), span));
+            RemoveLink(SpanCursor(span.first->getText(), span));
             return;
         }
         p->setPropertyValue("HyperLinkURL", css::uno::Any(url));

@@ -90,6 +90,7 @@ public:
     Ptr<word::Paragraphs> Paragraphs() override { return MakeParagraphs(doc_, story_, Rg(cur_)); }
     Ptr<word::Sections> Sections() override { return MakeSections(doc_, story_, Rg(cur_)); }
     Ptr<word::InlineShapes> InlineShapes() override { return MakeInlineShapes(doc_, story_, cur_); }
+    Ptr<word::Hyperlinks> Hyperlinks() override { return MakeStoryHyperlinks(doc_, story_); }
     Ptr<word::Characters> Characters() override;
     long Bold() override {
         return InvokeR<long>(doc_, "Range.Bold", [&] {

@@ -442,9 +442,27 @@ sal_Int32 Mm100(float pt) {
     return static_cast<sal_Int32>(pt * 2540.0f / 72.0f + 0.5f);
 }
 
-class OfficeInlineShape : public word::InlineShape {
+class OfficeInlineShape : public word::InlineShape, public UnoBacked {
 public:
     OfficeInlineShape(DocPtr d, Reference<XPropertySet> g) : d_(std::move(d)), g_(std::move(g)) {}
+    Reference<css::uno::XInterface> unoObject() const override { return Reference<css::uno::XInterface>(g_, UNO_QUERY); }
+    // Writer keeps a picture's alternative text as its description.
+    Text AlternativeText() override {
+        return InvokeR<std::string>(d_, "InlineShape.AlternativeText", [&] {
+            OUString v;
+            g_->getPropertyValue("Description") >>= v;
+            return ToUtf8(v);
+        });
+    }
+    void AlternativeText(const Text& v) override {
+        Invoke(d_, "InlineShape.AlternativeText", [&] { g_->setPropertyValue("Description", Any(FromUtf8(v))); });
+    }
+    Ptr<word::Hyperlink> Hyperlink() override {
+        Invoke(d_, "InlineShape.Hyperlink", [&] {
+            if (PictureLinkOf(g_).isEmpty()) Fail(errnum::NotAvailable, "InlineShape.Hyperlink：此图片没有超链接");
+        });
+        return MakePictureLink(d_, g_, true);
+    }
     Ptr<word::Range> Range() override {
         Ptr<word::Range> r;
         Invoke(d_, "InlineShape.Range", [&] {

@@ -57,9 +57,41 @@ private:
     Reference<XText> text_;
 };
 
-class OfficeShape : public word::Shape {
+// A shape of the main text: its text as the text objects see it; its size, place, wrapping, stacking,
+// formats, alternative text and link as every floating shape has them.
+class OfficeShape : public word::Shape, public UnoBacked {
 public:
-    OfficeShape(DocPtr doc, Reference<css::uno::XInterface> shape) : doc_(std::move(doc)), shape_(std::move(shape)) {}
+    OfficeShape(DocPtr doc, Reference<css::uno::XInterface> shape)
+        : doc_(std::move(doc)), shape_(std::move(shape)), floating_(MakeFloatingShape(doc_, shape_)) {}
+    Reference<css::uno::XInterface> unoObject() const override { return shape_; }
+    Ptr<word::WrapFormat> WrapFormat() override { return floating_->WrapFormat(); }
+    Ptr<FillFormat> Fill() override { return floating_->Fill(); }
+    Ptr<word::LineFormat> Line() override { return floating_->Line(); }
+    Ptr<word::PictureFormat> PictureFormat() override { return floating_->PictureFormat(); }
+    void Delete() override { floating_->Delete(); }
+    float Height() override { return floating_->Height(); }
+    void Height(float v) override { floating_->Height(v); }
+    float Width() override { return floating_->Width(); }
+    void Width(float v) override { floating_->Width(v); }
+    float Left() override { return floating_->Left(); }
+    void Left(float v) override { floating_->Left(v); }
+    float Top() override { return floating_->Top(); }
+    void Top(float v) override { floating_->Top(v); }
+    long RelativeHorizontalPosition() override { return floating_->RelativeHorizontalPosition(); }
+    void RelativeHorizontalPosition(long v) override { floating_->RelativeHorizontalPosition(v); }
+    long RelativeVerticalPosition() override { return floating_->RelativeVerticalPosition(); }
+    void RelativeVerticalPosition(long v) override { floating_->RelativeVerticalPosition(v); }
+    long ZOrderPosition() override { return floating_->ZOrderPosition(); }
+    void ZOrder(long cmd) override { floating_->ZOrder(cmd); }
+    long LockAspectRatio() override { return floating_->LockAspectRatio(); }
+    void LockAspectRatio(long v) override { floating_->LockAspectRatio(v); }
+    void Name(const Text& v) override { floating_->Name(v); }
+    float Rotation() override { return floating_->Rotation(); }
+    void Rotation(float v) override { floating_->Rotation(v); }
+    Ptr<word::Range> Anchor() override { return floating_->Anchor(); }
+    Text AlternativeText() override { return floating_->AlternativeText(); }
+    void AlternativeText(const Text& v) override { floating_->AlternativeText(v); }
+    Ptr<word::Hyperlink> Hyperlink() override { return floating_->Hyperlink(); }
     long Type() override {
         return InvokeR<long>(doc_, "Shape.Type", [&]() -> long {
             Reference<css::lang::XServiceInfo> si(shape_, UNO_QUERY_THROW);
@@ -105,6 +137,7 @@ public:
 private:
     DocPtr doc_;
     Reference<css::uno::XInterface> shape_;
+    Ptr<word::Shape> floating_;
 };
 
 class OfficeShapes : public word::Shapes {
@@ -136,6 +169,15 @@ public:
         });
         return result;
     }
+    // A floating picture at the start of the anchor's paragraph (of the main text's start when none is given).
+    Ptr<word::Shape> AddPicture(const Text& FileName, OptLong LinkToFile, OptLong, Ptr<word::Range> Anchor) override {
+        if (LinkToFile && *LinkToFile != word::False) Fail(errnum::NotAvailable, "Shapes.AddPicture：此引擎不支持链接图片");
+        const Reference<XTextCursor>* cur = RangeCursor(Anchor);
+        Reference<XTextRange> at;
+        Invoke(doc_, "Shapes.AddPicture", [&] { at = cur ? Rg((*cur)->getStart()) : doc_->textDoc->getText()->getStart(); });
+        Ptr<word::Shape> added = AddFloatingPicture(doc_, FileName, at, "Shapes.AddPicture");
+        return std::make_shared<OfficeShape>(doc_, dynamic_cast<UnoBacked&>(*added).unoObject());
+    }
     long Count() override {
         // A main text that anchors no drawing has none to count: the engine is not asked.
         return InvokeR<long>(doc_, "Shapes.Count",
@@ -164,7 +206,14 @@ private:
             Reference<css::uno::XInterface> shape(page->getByIndex(i), UNO_QUERY);
             Reference<css::text::XTextContent> content(shape, UNO_QUERY);
             Reference<XTextRange> anchor = content.is() ? content->getAnchor() : Reference<XTextRange>();
-            if (!InHeaderOrFooter(anchor)) out.push_back(shape);
+            if (InHeaderOrFooter(anchor)) continue;
+            // A picture in line with the text is one of the inline shapes.
+            Reference<css::beans::XPropertySet> p(shape, UNO_QUERY);
+            css::text::TextContentAnchorType type = css::text::TextContentAnchorType_AT_PARAGRAPH;
+            if (p.is() && p->getPropertySetInfo()->hasPropertyByName("AnchorType") &&
+                (p->getPropertyValue("AnchorType") >>= type) && type == css::text::TextContentAnchorType_AS_CHARACTER)
+                continue;
+            out.push_back(shape);
         }
         return out;
     }

@@ -111,8 +111,26 @@ public:
         s.lockAspect = r.lockAspect;
         s.picture = r.file;
         s.wrap = wraptype::Square;
+        s.altText = r.altText;
+        s.linked = r.linked;
+        s.link = r.link;
+        s.linkSub = r.linkSub;
         d_->m.shapes.push_back(s);
         return MakeShape(d_, s.id);
+    }
+    word::Text AlternativeText() override {
+        enter("InlineShape.AlternativeText");
+        return rec().altText;
+    }
+    void AlternativeText(const word::Text& v) override {
+        enter("InlineShape.AlternativeText=", {Q(v)});
+        rec().altText = v;
+        d_->touched();
+    }
+    Ptr<word::Hyperlink> Hyperlink() override {
+        enter("InlineShape.Hyperlink");
+        if (!rec().linked) throw Error(errnum::NotAvailable, "此图片没有超链接");
+        return MakePictureLink(d_, 0, st_, id_);
     }
 
 private:

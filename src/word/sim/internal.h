@@ -177,7 +177,13 @@ Ptr<PageSetup> MakePageSetup(const std::shared_ptr<DocState>& d, long section0);
 // headers: the shapes of every header and footer; otherwise those of the main text.
 Ptr<Shapes> MakeShapes(const std::shared_ptr<DocState>& d, bool headers, const std::shared_ptr<Story>& defaultAnchor);
 Ptr<Shape> MakeBackground(const std::shared_ptr<DocState>& d);
-Ptr<Hyperlinks> MakeHyperlinks(const std::shared_ptr<DocState>& d);
+// The links of a story (the main text when none is given).
+Ptr<Hyperlinks> MakeHyperlinks(const std::shared_ptr<DocState>& d, const std::shared_ptr<Story>& story = nullptr);
+// The link on a shape (shapeId) or on an inline picture (st, span).
+Ptr<Hyperlink> MakePictureLink(const std::shared_ptr<DocState>& d, long shapeId, const std::shared_ptr<Story>& st,
+                               const std::shared_ptr<Span>& span);
+// The id of a shape made by this engine; 0 for another.
+long ShapeIdOf(const Ptr<Shape>& s);
 Ptr<Styles> MakeStyles(const std::shared_ptr<DocState>& d);
 Ptr<Window> MakeWindow(const std::shared_ptr<DocState>& d);
 Ptr<DocumentProperties> MakeDocumentProperties(const std::shared_ptr<DocState>& d, bool custom);

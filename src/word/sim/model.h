@@ -75,6 +75,9 @@ struct InlineRec {
     float width = 100, height = 100;
     long lockAspect = True;
     std::shared_ptr<Span> span;  // its one U+0001 character
+    std::string altText;
+    bool linked = false;  // a link sits on the picture
+    std::string link, linkSub;
 };
 
 struct Story {
@@ -150,6 +153,9 @@ struct ShapeRec {
     float transparency = 0, rotation = 0;
     long allowOverlap = True, side = 0;
     float brightness = 0.5f, contrast = 0.5f;
+    std::string altText;
+    bool linked = false;  // a link sits on the shape
+    std::string link, linkSub;
 };
 
 struct StyleRec {

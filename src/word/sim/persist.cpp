@@ -101,6 +101,10 @@ struct Writer {
         for (const auto& r : st.inlines)
             o << "inline " << r.span->start << ' ' << Enc(r.file) << ' ' << Num(r.width) << ' ' << Num(r.height) << ' '
               << r.lockAspect << '\n';
+        for (const auto& r : st.inlines)
+            if (!r.altText.empty() || r.linked)
+                o << "inlinelink " << r.span->start << ' ' << Enc(r.altText) << ' ' << (r.linked ? 1 : 0) << ' '
+                  << Enc(r.link) << ' ' << Enc(r.linkSub) << '\n';
     }
 };
 
@@ -221,6 +225,10 @@ std::string NativeText(const DocModel& m) {
             << ' ' << sh.fillColour << ' ' << sh.lineVisible << ' ' << Num(sh.transparency) << ' '
             << Num(sh.rotation) << ' ' << sh.allowOverlap << ' ' << sh.side << ' ' << Num(sh.brightness) << ' '
             << Num(sh.contrast) << '\n';
+    for (const auto& sh : m.shapes)
+        if (!sh.altText.empty() || sh.linked)
+            w.o << "shapelink " << sh.id << ' ' << Enc(sh.altText) << ' ' << (sh.linked ? 1 : 0) << ' '
+                << Enc(sh.link) << ' ' << Enc(sh.linkSub) << '\n';
     for (const auto& [name, st] : m.styles) {
         w.o << "style " << Enc(name) << ' ';
         w.pf(st.pf);
@@ -244,7 +252,7 @@ std::unique_ptr<DocModel> ParseNative(const std::string& data) {
     long cfPos = 0, pfPos = 0;
     bool ended = false;
     std::vector<std::pair<long, std::vector<std::string>>> sectionLines;
-    std::vector<std::vector<std::string>> shapeLines, effectLines;
+    std::vector<std::vector<std::string>> shapeLines, effectLines, linkLines;
     std::istringstream in(data);
     std::string line;
     std::getline(in, line);
@@ -316,12 +324,24 @@ std::unique_ptr<DocModel> ParseNative(const std::string& data) {
             if (s < 0 || s >= cur->length()) return nullptr;
             x.span = cur->track(s, s + 1);
             cur->inlines.push_back(x);
+        } else if (kind == "inlinelink") {
+            if (!cur) return nullptr;
+            const long s = r.num();
+            auto it = std::find_if(cur->inlines.begin(), cur->inlines.end(),
+                                   [&](const InlineRec& x) { return x.span->start == s; });
+            if (it == cur->inlines.end()) return nullptr;
+            it->altText = r.str();
+            it->linked = r.num() != 0;
+            it->link = r.str();
+            it->linkSub = r.str();
         } else if (kind == "section") {
             sectionLines.push_back({0, r.tok});
         } else if (kind == "shape") {
             shapeLines.push_back(r.tok);
         } else if (kind == "shapefx") {
             effectLines.push_back(r.tok);
+        } else if (kind == "shapelink") {
+            linkLines.push_back(r.tok);
         } else if (kind == "style") {
             const std::string name = r.str();
             StyleRec s;
@@ -427,6 +447,18 @@ std::unique_ptr<DocModel> ParseNative(const std::string& data) {
         s.side = r.num();
         s.brightness = r.real();
         s.contrast = r.real();
+        if (!r.ok) return nullptr;
+    }
+    for (auto& tok : linkLines) {
+        Reader r{tok};
+        r.i = 1;
+        const long id = r.num();
+        auto it = std::find_if(m->shapes.begin(), m->shapes.end(), [&](const ShapeRec& x) { return x.id == id; });
+        if (it == m->shapes.end()) return nullptr;
+        it->altText = r.str();
+        it->linked = r.num() != 0;
+        it->link = r.str();
+        it->linkSub = r.str();
         if (!r.ok) return nullptr;
     }
     if (m->builtin.size() != BuiltinNames().size()) return nullptr;

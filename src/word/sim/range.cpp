@@ -78,6 +78,10 @@ public:
         enter("Range.InlineShapes");
         return MakeInlineShapes(d_, st_, sp_->start, sp_->end);
     }
+    Ptr<word::Hyperlinks> Hyperlinks() override {
+        enter("Range.Hyperlinks");
+        return MakeHyperlinks(d_, st_);
+    }
     long Bold() override {
         enter("Range.Bold");
         auto [a, b] = where().chars();

@@ -407,6 +407,21 @@ public:
         const auto mark = t.find(u'\r');
         return MakeRange(d_, st, 0, mark == std::u16string::npos ? static_cast<long>(t.size()) : static_cast<long>(mark));
     }
+    word::Text AlternativeText() override {
+        enter("Shape.AlternativeText");
+        return rec().altText;
+    }
+    void AlternativeText(const word::Text& v) override {
+        enter("Shape.AlternativeText=", {Q(v)});
+        rec().altText = v;
+        d_->touched();
+    }
+    Ptr<word::Hyperlink> Hyperlink() override {
+        enter("Shape.Hyperlink");
+        if (!rec().linked) throw Error(errnum::NotAvailable, "此图形没有超链接");
+        return MakePictureLink(d_, id_, nullptr, nullptr);
+    }
+    long id() const { return id_; }
 
 private:
     ShapeRec& rec() {
@@ -513,6 +528,11 @@ private:
 };
 
 }  // namespace
+
+long ShapeIdOf(const Ptr<Shape>& s) {
+    auto* sim = dynamic_cast<SimShape*>(s.get());
+    return sim ? sim->id() : 0;
+}
 
 Ptr<Shape> MakeShape(const std::shared_ptr<DocState>& d, long id) {
     return std::make_shared<SimShape>(d, id);

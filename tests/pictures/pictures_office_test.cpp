@@ -1,0 +1,194 @@
+// The picture and hyperlink operations through the program as main() composes it, with the office
+// backend, on documents made by the test and on real ones from the shared fixtures: every document is
+// reopened to read what the run saved, and the .docx packages are read for the links and descriptions.
+#include <gtest/gtest.h>
+
+#include "../headfoot/office_run.h"
+#include "../headfoot/test_png.h"
+#include "controls/option_button.h"
+#include "engine/link_address.h"
+#include "pictures/picture_set.h"
+#include "ui/standard_controls.h"
+
+namespace {
+
+using namespace headfoot_testing;
+using word::Ptr;
+
+constexpr const char* kPictures = "5、图片--替换、设置";
+constexpr const char* kHyperlinks = "6、超链接--替换、清除";
+
+float Pt(double cm) {
+    return static_cast<float>(cm * 72.0 / 2.54);
+}
+
+struct PictureRun : HeaderRun {
+    std::string picture = (folder / "旧图.png").string();
+    std::string newPicture = (folder / "新图.png").string();
+    PictureRun() {
+        testing_support::WritePng(picture, 40, 20);
+        testing_support::WritePng(newPicture, 96, 48, 0xCC3300);
+    }
+    // Three paragraphs, a picture in line with the second, two floating pictures (the second behind the
+    // text, marked "换"), and a link on the first paragraph's text.
+    std::string MakePictures(const std::string& name) {
+        auto d = maker->Documents()->Add();
+        d->Range()->InsertAfter("第一段正文\r第二段正文\r第三段正文");
+        auto p2 = d->Paragraphs()->Item(2)->Range();
+        p2->End(p2->Start());
+        auto in = p2->InlineShapes()->AddPicture(picture, word::False, word::True);
+        in->AlternativeText("换");
+        auto front = d->Shapes()->AddPicture(picture, word::False, word::True, d->Paragraphs()->Item(1)->Range());
+        front->WrapFormat()->Type(word::wraptype::Square);
+        front->AlternativeText("留");
+        auto behind = d->Shapes()->AddPicture(picture, word::False, word::True, d->Paragraphs()->Item(3)->Range());
+        behind->WrapFormat()->Type(word::wraptype::Behind);
+        behind->Left(100);
+        behind->Top(30);
+        behind->AlternativeText("换");
+        auto p1 = d->Paragraphs()->Item(1)->Range();
+        p1->End(p1->End() - 1);
+        d->Hyperlinks()->Add(p1, std::string("http://old.orvanta.test"), std::string());
+        word::SaveAsArgs a;
+        a.FileName = (docs / name).string();
+        a.FileFormat = word::format::XmlDocument;
+        d->SaveAs(a);
+        d->Close(word::savechanges::DoNotSave);
+        return *a.FileName;
+    }
+    void Option(int i) { get<controls::OptionButton>("optBtn", i).userClick(); }
+    void Tick(int i) { get<controls::CheckBox>("chkBtn", i).userClick(); }
+    void Text(int i, const std::string& t) { get<ui::TextBox>("txtMatch", i).setText(t); }
+    void Add(int button) { Click("cmdTxtTihuan", button); }
+    Strings Problems() { return list("lstLog").items(); }
+};
+
+TEST(PicturesOffice, ReplacingKeepsWrapAndPlaceAndReSettingSetsSizeTextAndLink) {
+    PictureRun r;
+    const std::string path = r.MakePictures("图片.docx");
+    r.Choose(kPictures);
+    // Pictures whose alternative text is "换" are replaced with the new picture, 3 cm wide and 1.5 cm high,
+    // described "新" and linked.
+    r.Option(5);
+    r.Tick(1);
+    r.Text(5, "换");
+    r.Option(0);
+    r.Text(4, r.newPicture);
+    r.Tick(5);
+    r.Text(2, "3");
+    r.Text(3, "1.5");
+    r.Tick(3);
+    r.Text(7, "新");
+    r.Tick(4);
+    r.Text(8, "www.orvanta.test/a");
+    r.Add(25);
+    ASSERT_EQ(r.list("lstPatchOpt", 1).items(), Strings{kPictures});
+    r.RunOn({path});
+    EXPECT_TRUE(r.Problems().empty()) << r.Problems()[0];
+
+    auto d = r.Open(path);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->Shapes()->Count(), 2);
+    ASSERT_EQ(d->InlineShapes()->Count(), 1);
+    int replaced = 0;
+    for (long i = 1; i <= 2; ++i) {
+        auto s = d->Shapes()->Item(i);
+        if (s->AlternativeText() == "留") {
+            EXPECT_EQ(s->WrapFormat()->Type(), word::wraptype::Square);
+            continue;
+        }
+        ++replaced;
+        EXPECT_EQ(s->AlternativeText(), "新");
+        EXPECT_EQ(s->WrapFormat()->Type(), word::wraptype::Behind);
+        EXPECT_NEAR(s->Left(), 100, 1);
+        EXPECT_NEAR(s->Top(), 30, 1);
+        EXPECT_NEAR(s->Width(), Pt(3), 1);
+        EXPECT_NEAR(s->Height(), Pt(1.5), 1);
+        EXPECT_EQ(s->Hyperlink()->Address(), "http://www.orvanta.test/a");
+    }
+    EXPECT_EQ(replaced, 1);
+    auto in = d->InlineShapes()->Item(1);
+    EXPECT_EQ(in->AlternativeText(), "新");
+    EXPECT_NEAR(in->Width(), Pt(3), 1);
+    EXPECT_NEAR(in->Height(), Pt(1.5), 1);
+    EXPECT_EQ(in->Hyperlink()->Address(), "http://www.orvanta.test/a");
+    d->Close(word::savechanges::DoNotSave);
+    // The package holds the new descriptions and the link target.
+    const std::string body = PackageText(path, "word/document.xml");
+    EXPECT_GE(Count(body, "descr=\"新\""), 2u) << body.substr(0, 2000);
+    EXPECT_EQ(Count(body, "descr=\"换\""), 0u);
+    EXPECT_NE(PackageText(path, "word/_rels/document.xml.rels").find("http://www.orvanta.test"), std::string::npos);
+}
+
+TEST(PicturesOffice, AnUnusableFileLeavesTheDocumentAndDeletingTakesEveryPicture) {
+    PictureRun r;
+    const std::string path = r.MakePictures("图片.docx");
+    const std::string escher = r.Copy("pictures_escher.doc");
+    r.Choose(kPictures);
+    r.Text(4, (r.folder / "没有.png").string());
+    r.Add(25);
+    r.RunOn({path});
+    ASSERT_EQ(r.Problems().size(), 1u);
+    EXPECT_NE(r.Problems()[0].find(pictures::kPictureFileUnusable), std::string::npos);
+    {
+        auto d = r.Open(path);
+        EXPECT_EQ(d->Shapes()->Count(), 2);
+        EXPECT_EQ(d->InlineShapes()->Count(), 1);
+        d->Close(word::savechanges::DoNotSave);
+    }
+    r.get<ui::TabStrip>("sTab").userSelectTab(1);  // a run with problems ends on the processing record
+    r.Option(3);
+    r.list("lstFilePath").Clear();
+    r.RunOn({path, escher});
+    EXPECT_TRUE(r.Problems().empty());
+    for (const std::string& p : {path, escher}) {
+        SCOPED_TRACE(p);
+        auto d = r.Open(p);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->Shapes()->Count(), 0);
+        EXPECT_EQ(d->InlineShapes()->Count(), 0);
+        d->Close(word::savechanges::DoNotSave);
+    }
+}
+
+TEST(HyperlinksOffice, ReplacedAndClearedLinksReadBack) {
+    PictureRun r;
+    const std::string made = r.MakePictures("链接.docx");
+    const std::string real = r.Copy("hyperlink.doc");
+    r.Choose(kHyperlinks);
+    r.Tick(7);
+    r.Option(6);
+    r.Text(10, "www.orvanta.test/b");
+    r.Add(26);
+    r.RunOn({made, real});
+    EXPECT_TRUE(r.Problems().empty());
+    for (const std::string& p : {made, real}) {
+        SCOPED_TRACE(p);
+        auto d = r.Open(p);
+        ASSERT_TRUE(d);
+        ASSERT_GE(d->Hyperlinks()->Count(), 1);
+        for (long i = 1; i <= d->Hyperlinks()->Count(); ++i)
+            EXPECT_EQ(d->Hyperlinks()->Item(i)->Address(), "http://www.orvanta.test/b");
+        d->Close(word::savechanges::DoNotSave);
+    }
+    // Clearing keeps the text.
+    const std::string before = [&] {
+        auto d = r.Open(real);
+        std::string t = d->Range()->Text();
+        d->Close(word::savechanges::DoNotSave);
+        return t;
+    }();
+    r.Option(7);
+    r.list("lstFilePath").Clear();
+    r.RunOn({made, real});
+    for (const std::string& p : {made, real}) {
+        SCOPED_TRACE(p);
+        auto d = r.Open(p);
+        EXPECT_EQ(d->Hyperlinks()->Count(), 0);
+        if (p == real) EXPECT_EQ(d->Range()->Text(), before);
+        d->Close(word::savechanges::DoNotSave);
+    }
+    EXPECT_EQ(PackageText(made, "word/_rels/document.xml.rels").find("orvanta.test"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Contract: pictures of the main text — floating ones with their place, wrapping, stacking, alternative
+// text and link, inline ones with theirs — and the document's links over text and pictures, through a save.
+#include <fstream>
+
+#include "contract_fixture.h"
+
+namespace word_contract {
+namespace {
+
+using namespace word;
+
+// A 40 by 20 picture: a BMP of 24 bits, which every backend reads.
+std::string BodyBitmap(const std::filesystem::path& path) {
+    const int w = 40, h = 20, row = w * 3, size = 54 + row * h;
+    std::string b(static_cast<std::size_t>(size), '\0');
+    auto put = [&](int at, int v, int n) {
+        for (int i = 0; i < n; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, w, 4);
+    put(22, h, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int i = 54; i < size; i += 3) put(i, 0x30C080, 3);
+    std::ofstream(path, std::ios::binary) << b;
+    return path.string();
+}
+
+TEST_P(WordContract, PicturesOfTheMainTextWithTheirTextsLinksAndStacking) {
+    const std::string bmp = BodyBitmap(dir / "图.bmp");
+    auto doc = NewDocument({"第一段", "第二段"});
+    auto p2 = doc->Paragraphs()->Item(2)->Range();
+    p2->End(p2->Start());
+    auto in = p2->InlineShapes()->AddPicture(bmp, False, True);
+    in->AlternativeText("嵌入");
+    EXPECT_THROW(in->Hyperlink(), Error);  // no link yet
+    doc->Hyperlinks()->Add(in, std::string("http://inline.orvanta.test/p"), std::string());
+
+    auto anchor = doc->Paragraphs()->Item(1)->Range();
+    auto low = doc->Shapes()->AddPicture(bmp, False, True, anchor);
+    // Both in front of the text: a word processor may keep pictures behind the text below all others.
+    low->WrapFormat()->Type(wraptype::TopBottom);
+    low->AlternativeText("下");
+    auto high = doc->Shapes()->AddPicture(bmp, False, True, anchor);
+    high->WrapFormat()->Type(wraptype::Square);
+    high->AlternativeText("上");
+    doc->Hyperlinks()->Add(high, std::string("http://shape.orvanta.test/p"), std::string());
+    EXPECT_NEAR(high->Width(), 30.0f, 0.5f);
+    EXPECT_LT(low->ZOrderPosition(), high->ZOrderPosition());
+    // (Moving a picture in the stacking order is not asserted here: Writer does not apply it to pictures.)
+
+    auto text = doc->Paragraphs()->Item(1)->Range();
+    text->End(text->End() - 1);
+    doc->Hyperlinks()->Add(text, std::string("http://text.orvanta.test/p"), std::string());
+    // The inline picture is no member of the floating shapes.
+    EXPECT_EQ(doc->Shapes()->Count(), 2);
+    EXPECT_EQ(doc->InlineShapes()->Count(), 1);
+
+    const std::string path = SaveAndClose(doc, "正文图片");
+    auto d = Open(path);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(d->Shapes()->Count(), 2);
+    ASSERT_EQ(d->InlineShapes()->Count(), 1);
+    EXPECT_EQ(d->InlineShapes()->Item(1)->AlternativeText(), "嵌入");
+    EXPECT_EQ(d->InlineShapes()->Item(1)->Hyperlink()->Address(), "http://inline.orvanta.test/p");
+    int topBottom = 0, square = 0;
+    for (long i = 1; i <= 2; ++i) {
+        auto s = d->Shapes()->Item(i);
+        if (s->AlternativeText() == "下") {
+            ++topBottom;
+            EXPECT_EQ(s->WrapFormat()->Type(), wraptype::TopBottom);
+            EXPECT_THROW(s->Hyperlink(), Error);
+        } else {
+            ++square;
+            EXPECT_EQ(s->AlternativeText(), "上");
+            EXPECT_EQ(s->WrapFormat()->Type(), wraptype::Square);
+            EXPECT_EQ(s->Hyperlink()->Address(), "http://shape.orvanta.test/p");
+        }
+    }
+    EXPECT_EQ(topBottom, 1);
+    EXPECT_EQ(square, 1);
+
+    // Text links first, then inline pictures', then floating ones'.
+    auto links = d->Hyperlinks();
+    ASSERT_EQ(links->Count(), 3);
+    EXPECT_EQ(links->Item(1)->Type(), hyperlinktype::Range);
+    EXPECT_EQ(links->Item(1)->Address(), "http://text.orvanta.test/p");
+    EXPECT_EQ(links->Item(2)->Type(), hyperlinktype::InlineShape);
+    EXPECT_EQ(links->Item(3)->Type(), hyperlinktype::Shape);
+    EXPECT_EQ(links->Item(3)->Shape()->AlternativeText(), "上");
+    EXPECT_THROW(links->Item(1)->Shape(), Error);
+    links->Item(3)->Address("http://changed.orvanta.test/p");
+    links->Item(2)->Delete();
+    ASSERT_EQ(d->Hyperlinks()->Count(), 2);
+    EXPECT_EQ(d->Hyperlinks()->Item(2)->Address(), "http://changed.orvanta.test/p");
+    EXPECT_EQ(d->InlineShapes()->Count(), 1);  // the picture stays without its link
+    EXPECT_THROW(d->InlineShapes()->Item(1)->Hyperlink(), Error);
+    d->Close(savechanges::DoNotSave);
+}
+
+}  // namespace
+}  // namespace word_contract
