@@ -12,6 +12,7 @@
 #include "tasks/convert_panels.h"
 #include "tasks/headfoot_panel.h"
 #include "tasks/insert_merge_panels.h"
+#include "tasks/page_image_panel.h"
 #include "tasks/page_setup_panel.h"
 #include "tasks/password_panels.h"
 #include "tasks/print_panel.h"
@@ -33,6 +34,7 @@ void InstallAll(MainWindow& mw) {
     tasks::InstallWatermarkPanels(mw);
     tasks::InstallPrintPanel(mw);
     tasks::InstallConvertPanels(mw);
+    tasks::InstallPageImagePanel(mw);
     run::InstallRunControl(mw);
     tasks::InstallPasswordPanels(mw);
     run::SetAfterSettingsLoad(mw, "设置内容保护密码", [&mw] { tasks::ApplyProtectionEnabling(mw); });

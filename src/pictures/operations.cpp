@@ -1,10 +1,12 @@
 #include "pictures/operations.h"
 
+#include "pictures/page_pictures.h"
+
 namespace pictures {
 
 // One line per operation of this folder.
 void AddOperations(engine::OperationTable& table) {
-    (void)table;
+    table[engine::TaskKind::PageImages] = DocSavePageAsPic;
 }
 
 }  // namespace pictures
