@@ -73,9 +73,11 @@ struct Fixture : EngineFixture {
         list("lstFilePath").AddItem(path);
         return path;
     }
+    // Values set from code change only the button they are set on.
     void PerPage(int format) {
+        get<controls::OptionButton>("optPicSave", 0).setValue(false);
         get<controls::OptionButton>("optPicSave", 1).setValue(true);
-        get<controls::OptionButton>("optPicFormat", format).setValue(true);
+        for (int i = 0; i < 5; ++i) get<controls::OptionButton>("optPicFormat", i).setValue(i == format);
     }
     void Walk() {
         if (!folderRun) return EngineFixture::Walk();
@@ -243,7 +245,7 @@ TEST_P(PagePictures, OutputsWithTheSameBaseNameNeverReplaceEachOtherOrTheSource)
     std::vector<std::string> texts;
     for (const char* n : {"报告.pdf", "报告 (2).pdf", "报告 (3).pdf"}) {
         pictures::PdfPages pages;
-        ASSERT_TRUE(pages.Open((f.out / n).string())) << n;
+        ASSERT_TRUE(pages.Open((f.out / n).string())) << n << testing_support::TempFolder::read(f.out / n);
         EXPECT_EQ(pages.Count(), 1);
         const std::string bytes = testing_support::TempFolder::read(f.out / n);
         texts.push_back(bytes.substr(bytes.find("stand-in: ") + 10, 3));
