@@ -239,7 +239,8 @@ void PictureBranch(engine::TaskContext& c, const PagePictureSettings& first) {
         mw.pump.DoEvents();
     }
 
-    if (ReadPagePictureSettings(mw).documentOfPictures && first.documentOfPictures) {
+    // The kind of output is the one the document began with: its pictures were written for it.
+    if (first.documentOfPictures) {
         if (written.size() == static_cast<size_t>(pages.Count()))
             BuildPictureDocument(c, written, last, FreeOutputPath(first.folder, base, ".doc"));
         else

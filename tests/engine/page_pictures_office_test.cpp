@@ -86,9 +86,10 @@ Size GifSize(const fs::path& p) {
     DGifCloseFile(g, &error);
     return s;
 }
+// A metafile is measured at the 96 units per inch its header records.
 Size IdentifySize(const fs::path& p) {
     Size s;
-    if (std::sscanf(Command("identify -format '%w %h' " + Quoted(p) + " 2>/dev/null").c_str(), "%d %d", &s.width,
+    if (std::sscanf(Command("identify -density 96 -format '%w %h' " + Quoted(p) + " 2>/dev/null").c_str(), "%d %d", &s.width,
                     &s.height) != 2)
         return {};
     return s;

@@ -228,7 +228,8 @@ TEST_P(PagePictures, TheDocumentOfPicturesHoldsThePagesInOrderAndLeavesNoPicture
     EXPECT_NEAR(d->PageSetup()->TopMargin(), 42.55 - 5, 0.01);
     EXPECT_NEAR(d->PageSetup()->BottomMargin(), 49.6 - 5, 0.01);
     d->Close();
-    EXPECT_TRUE(f.statuses.back().find("第3页生成图片，成功！") != std::string::npos || !f.statuses.empty());
+    EXPECT_TRUE(std::any_of(f.statuses.begin(), f.statuses.end(),
+                            [](const std::string& s) { return s.find("  第3页生成图片，成功！") != std::string::npos; }));
 }
 
 TEST_P(PagePictures, OutputsWithTheSameBaseNameNeverReplaceEachOtherOrTheSource) {
@@ -245,7 +246,7 @@ TEST_P(PagePictures, OutputsWithTheSameBaseNameNeverReplaceEachOtherOrTheSource)
     std::vector<std::string> texts;
     for (const char* n : {"报告.pdf", "报告 (2).pdf", "报告 (3).pdf"}) {
         pictures::PdfPages pages;
-        ASSERT_TRUE(pages.Open((f.out / n).string())) << n << testing_support::TempFolder::read(f.out / n);
+        ASSERT_TRUE(pages.Open((f.out / n).string())) << n;
         EXPECT_EQ(pages.Count(), 1);
         const std::string bytes = testing_support::TempFolder::read(f.out / n);
         texts.push_back(bytes.substr(bytes.find("stand-in: ") + 10, 3));
