@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -193,6 +194,15 @@ TEST(PagePicturesOffice, ThreePagesInEachFormatAPdfAndADocumentOfPictures) {
             EXPECT_NEAR(s.height, f.pageHeight * k, 2) << page;
         }
         EXPECT_FALSE(fs::exists(folder / (std::string("4") + c.ext)));
+        // Kept in the build folder to be looked at.
+        if (const char* bin = std::getenv("ORVANTA_BINARY_DIR")) {
+            const fs::path shots = fs::path(bin) / "screenshots" / "page_pictures";
+            fs::create_directories(shots);
+            for (int page = 1; page <= 2; ++page)
+                fs::copy_file(folder / (std::to_string(page) + c.ext),
+                              shots / ("office_page" + std::to_string(page) + c.ext),
+                              fs::copy_options::overwrite_existing);
+        }
     }
 
     // The metafile holds the body alone at its own size; the content boxes are unticked for it.
@@ -203,6 +213,9 @@ TEST(PagePicturesOffice, ThreePagesInEachFormatAPdfAndADocumentOfPictures) {
     const fs::path wmf = f.out / ("三页 (" + std::to_string(run) + ")");
     for (int page = 1; page <= 3; ++page) {
         const Size s = IdentifySize(wmf / (std::to_string(page) + ".wmf"));
+        if (const char* bin = std::getenv("ORVANTA_BINARY_DIR"); bin && page == 1)
+            fs::copy_file(wmf / "1.wmf", fs::path(bin) / "screenshots" / "page_pictures" / "office_page1.wmf",
+                          fs::copy_options::overwrite_existing);
         EXPECT_GT(s.width, 0) << page;
         EXPECT_NEAR(s.width, (f.pageWidth - f.left - f.right) * k, 3) << page;
     }
