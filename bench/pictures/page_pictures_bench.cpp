@@ -69,17 +69,23 @@ int main(int argc, char** argv) {
     const double pdfSeconds = Seconds(t0);
 
     long pngPages = 0;
+    double exportSeconds = 0, setupSeconds = 0, pictureSeconds = 0;
     t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) {
         auto d = Open(*app, root / "docs" / ("d" + std::to_string(i) + ".docx"));
         const fs::path pdf = root / "png" / "pages.pdf";
+        auto phase = std::chrono::steady_clock::now();
         d->ExportAsFixedFormat(pdf.string(), word::exportformat::Pdf);
+        exportSeconds += Seconds(phase);
+        phase = std::chrono::steady_clock::now();
         auto ps = d->Sections()->Item(1)->PageSetup();
         imaging::PageGeometry g;
         g.width = ps->PageWidth(), g.height = ps->PageHeight(), g.top = ps->TopMargin();
         g.bottom = ps->BottomMargin(), g.left = ps->LeftMargin(), g.right = ps->RightMargin();
         g.headerDistance = ps->HeaderDistance(), g.footerDistance = ps->FooterDistance();
+        setupSeconds += Seconds(phase);
         d->Close(word::savechanges::DoNotSave);
+        phase = std::chrono::steady_clock::now();
         pictures::PdfPages pages;
         if (!pages.Open(pdf.string())) continue;
         const fs::path folder = root / "png" / ("d" + std::to_string(i));
@@ -90,12 +96,15 @@ int main(int argc, char** argv) {
                 imaging::SaveStatus::Ok)
                 ++pngPages;
         }
+        pictureSeconds += Seconds(phase);
     }
     const double pngSeconds = Seconds(t0);
 
     std::printf("documents: %d\n", n);
     std::printf("PDF: %ld pages in %.2f s, %.1f pages/s\n", pdfPages, pdfSeconds, pdfPages / pdfSeconds);
     std::printf("PNG: %ld pages in %.2f s, %.1f pages/s\n", pngPages, pngSeconds, pngPages / pngSeconds);
+    std::printf("  of which export %.2f s, page setup %.2f s, render+cut+save %.2f s\n", exportSeconds, setupSeconds,
+                pictureSeconds);
     app->Quit();
     std::error_code ec;
     fs::remove_all(root, ec);

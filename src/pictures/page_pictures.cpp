@@ -58,6 +58,20 @@ private:
     fs::path path_;
 };
 
+imaging::PageGeometry ReadGeometry(word::ErrorModes& E, const word::Ptr<word::PageSetup>& ps) {
+    imaging::PageGeometry g;
+    if (!ps) return g;
+    g.width = E.value(g.width, [&] { return ps->PageWidth(); });
+    g.height = E.value(g.height, [&] { return ps->PageHeight(); });
+    g.top = E.value(g.top, [&] { return ps->TopMargin(); });
+    g.bottom = E.value(g.bottom, [&] { return ps->BottomMargin(); });
+    g.left = E.value(g.left, [&] { return ps->LeftMargin(); });
+    g.right = E.value(g.right, [&] { return ps->RightMargin(); });
+    g.headerDistance = E.value(g.headerDistance, [&] { return ps->HeaderDistance(); });
+    g.footerDistance = E.value(g.footerDistance, [&] { return ps->FooterDistance(); });
+    return g;
+}
+
 // The page setup of every section, in order; an unreadable value keeps the default.
 std::vector<imaging::PageGeometry> SectionGeometries(engine::TaskContext& c) {
     word::ErrorModes& E = c.E;
@@ -68,18 +82,7 @@ std::vector<imaging::PageGeometry> SectionGeometries(engine::TaskContext& c) {
     for (long i = 1; i <= count; ++i) {
         word::Ptr<word::PageSetup> ps;
         E.step([&] { ps = sections->Item(i)->PageSetup(); });
-        imaging::PageGeometry g;
-        if (ps) {
-            g.width = E.value(g.width, [&] { return ps->PageWidth(); });
-            g.height = E.value(g.height, [&] { return ps->PageHeight(); });
-            g.top = E.value(g.top, [&] { return ps->TopMargin(); });
-            g.bottom = E.value(g.bottom, [&] { return ps->BottomMargin(); });
-            g.left = E.value(g.left, [&] { return ps->LeftMargin(); });
-            g.right = E.value(g.right, [&] { return ps->RightMargin(); });
-            g.headerDistance = E.value(g.headerDistance, [&] { return ps->HeaderDistance(); });
-            g.footerDistance = E.value(g.footerDistance, [&] { return ps->FooterDistance(); });
-        }
-        out.push_back(g);
+        out.push_back(ReadGeometry(E, ps));
     }
     if (out.empty()) out.emplace_back();
     return out;
@@ -108,6 +111,33 @@ imaging::PageGeometry GeometryOfPage(const std::vector<imaging::PageGeometry>& s
     }
     return g;
 }
+
+// The page setup of each page. The document's own page setup (its first section's) serves while the pages
+// have its size; the sections are read only when a page of another size shows that they differ, as the
+// engine reads a section's page setup far more slowly than the document's.
+class PageGeometries {
+public:
+    explicit PageGeometries(engine::TaskContext& c) : c_(c) {
+        word::Ptr<word::PageSetup> ps;
+        c.E.step([&] { ps = c.doc->PageSetup(); });
+        first_ = ReadGeometry(c.E, ps);
+    }
+    imaging::PageGeometry Of(float w, float h) {
+        if (sections_.empty() && (SameSize(first_, w, h) || w <= 0 || h <= 0)) {
+            imaging::PageGeometry g = first_;
+            if (w > 0 && h > 0) g.width = w, g.height = h;
+            return g;
+        }
+        if (sections_.empty()) sections_ = SectionGeometries(c_);
+        return GeometryOfPage(sections_, current_, w, h);
+    }
+
+private:
+    engine::TaskContext& c_;
+    imaging::PageGeometry first_;
+    std::vector<imaging::PageGeometry> sections_;
+    size_t current_ = 0;
+};
 
 bool ExistingFolder(const std::string& folder) {
     std::error_code ec;
@@ -194,7 +224,7 @@ void PictureBranch(engine::TaskContext& c, const PagePictureSettings& first) {
         Log(c, msg::kPagesFailed);
         return;
     }
-    const std::vector<imaging::PageGeometry> sections = SectionGeometries(c);
+    PageGeometries geometries(c);
     const std::string base = OutputBaseName(c.file.Name);
 
     // One picture per page goes into a new folder of the output folder; the pictures of the document of
@@ -212,14 +242,13 @@ void PictureBranch(engine::TaskContext& c, const PagePictureSettings& first) {
     }
 
     std::vector<fs::path> written;
-    size_t section = 0;
     imaging::PageGeometry last;
     for (int i = 0; i < pages.Count(); ++i) {
         // The panel may change while the pages are saved: each page takes the settings of its moment.
         const PagePictureSettings s = ReadPagePictureSettings(mw);
         float w = 0, h = 0;
         pages.Size(i, w, h);
-        last = GeometryOfPage(sections, section, w, h);
+        last = geometries.Of(w, h);
         const bool vector = s.format == 4;
         // The metafile holds the body alone, at its own size.
         imaging::PageCut cut = vector ? imaging::PageCut{false, false} : s.cut;

@@ -208,6 +208,29 @@ TEST_P(PagePictures, EveryPageShowsItsOwnHeaderVariantNotOnlyThePrimary) {
     }
 }
 
+TEST_P(PagePictures, APageOfALaterSectionIsCutByThatSectionsPageSetup) {
+    Fixture f(GetParam());
+    f.Source("两节.doc", "第一节", [](word::Document& d) {
+        d.Activate();
+        auto sel = d.Application()->Selection();
+        sel->EndKey(word::unit::Story);
+        sel->InsertBreak(word::brk::SectionNextPage);
+        sel->TypeText("第二节");
+        auto ps = d.Sections()->Item(2)->PageSetup();
+        ps->PageWidth(841.9f);
+        ps->PageHeight(595.3f);
+        ps->LeftMargin(40);
+    });
+    f.PerPage(0);
+    f.Walk();
+    EXPECT_EQ(f.ErrLines(), std::vector<std::string>{});
+    const double k = 96.0 / 72;
+    const Png one = ReadPng(f.out / "两节" / "1.png"), two = ReadPng(f.out / "两节" / "2.png");
+    EXPECT_NEAR(one.width, (595.3 - 180) * k, 2);
+    EXPECT_NEAR(two.width, (841.9 - 40 - 90) * k, 2);
+    EXPECT_NEAR(two.height, (595.3 - 42.55 - 49.6) * k, 2);
+}
+
 TEST_P(PagePictures, TheDocumentOfPicturesHoldsThePagesInOrderAndLeavesNoPictureFiles) {
     Fixture f(GetParam());
     f.Source("合同.doc", ThreePages(), WithHeader);
