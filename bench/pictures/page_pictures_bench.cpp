@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         d->ExportAsFixedFormat(pdf.string(), word::exportformat::Pdf);
         exportSeconds += Seconds(phase);
         phase = std::chrono::steady_clock::now();
-        auto ps = d->Sections()->Item(1)->PageSetup();
+        auto ps = d->PageSetup();
         imaging::PageGeometry g;
         g.width = ps->PageWidth(), g.height = ps->PageHeight(), g.top = ps->TopMargin();
         g.bottom = ps->BottomMargin(), g.left = ps->LeftMargin(), g.right = ps->RightMargin();
