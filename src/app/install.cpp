@@ -13,6 +13,7 @@
 #include "tasks/format_panel.h"
 #include "tasks/headfoot_panel.h"
 #include "tasks/insert_merge_panels.h"
+#include "tasks/page_image_panel.h"
 #include "tasks/page_setup_panel.h"
 #include "tasks/password_panels.h"
 #include "tasks/picture_panels.h"
@@ -36,6 +37,7 @@ void InstallAll(MainWindow& mw) {
     tasks::InstallWatermarkPanels(mw);
     tasks::InstallPrintPanel(mw);
     tasks::InstallConvertPanels(mw);
+    tasks::InstallPageImagePanel(mw);
     run::InstallRunControl(mw);
     tasks::InstallPasswordPanels(mw);
     run::SetAfterSettingsLoad(mw, "设置内容保护密码", [&mw] { tasks::ApplyProtectionEnabling(mw); });

@@ -1,6 +1,7 @@
 #include "pictures/operations.h"
 
 #include "pictures/hyperlink_set.h"
+#include "pictures/page_pictures.h"
 #include "pictures/picture_set.h"
 
 namespace pictures {
@@ -9,6 +10,7 @@ namespace pictures {
 void AddOperations(engine::OperationTable& table) {
     table[form::TaskKind::Pictures] = PictureTask;
     table[form::TaskKind::Hyperlinks] = HyperlinkTask;
+    table[engine::TaskKind::PageImages] = DocSavePageAsPic;
 }
 
 }  // namespace pictures

@@ -429,8 +429,11 @@ void Move(form::MainWindow& mw, int step) {
 }  // namespace
 
 void InstallRunControl(form::MainWindow& mw, RunServices services) {
-    headfoot::AddOperations(services.engine.operations);
-    pictures::AddOperations(services.engine.operations);
+    engine::OperationTable more;
+    headfoot::AddOperations(more);
+    pictures::AddOperations(more);
+    // An operation the caller already gave for a kind is kept.
+    services.engine.operations.insert(more.begin(), more.end());
     if (!services.unloadWord) services.unloadWord = [] { platform::UnloadWord(); };
     if (!services.ownEnginesRunning)
         services.ownEnginesRunning = [] {

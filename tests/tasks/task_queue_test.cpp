@@ -71,6 +71,7 @@ TEST(TaskQueue, EveryAddButtonQueuesItsOwnOperation) {
     f.get<ui::TextBox>("txtInsert", 3).setText("1");
     f.list("lstConv").setListIndex(1);
     f.get<ui::TextBox>("txtSaveDir").setText("/tmp/");
+    f.get<ui::TextBox>("txtDirPathSave").setText("/tmp/");
     f.get<ui::TextBox>("txtInsertFile").setText("/文档/插入.docx");
     f.get<ui::TextBox>("txtFileOne").setText("/文档/合并.docx");
     f.get<ui::TextBox>("txtMatch", 4).setText("/图片/新.png");

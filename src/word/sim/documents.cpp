@@ -212,15 +212,14 @@ public:
         d_->readOnly = false;
         d_->saved = True;
     }
-    // A stand-in for the fixed-layout file: a PDF header and the main text, so a test can tell which
-    // document was exported. The document keeps its name and its saved state.
+    // The fixed-layout file: a small real PDF of the document's pages (fixed_layout.cpp). The document
+    // keeps its name and its saved state.
     void ExportAsFixedFormat(const word::Text& OutputFileName, long ExportFormat) override {
         enter("Document.ExportAsFixedFormat", {Q(OutputFileName), N(ExportFormat)});
         if (ExportFormat != exportformat::Pdf) throw Error(errnum::InvalidArgument, "不支持的导出格式");
-        std::string text = U8(d_->m.main->text);
-        std::replace(text.begin(), text.end(), '\r', '\n');
+        const std::string pdf = FixedLayoutPdf(d_->m);
         std::ofstream out(OutputFileName, std::ios::binary | std::ios::trunc);
-        out << "%PDF-1.4\n% stand-in\n" << text << "\n%%EOF\n";
+        out << pdf;
         out.close();
         if (!out) throw Error(errnum::FileError, "无法写入文件：" + OutputFileName);
     }

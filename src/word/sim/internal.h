@@ -29,6 +29,9 @@ struct FindState {
 
 struct AppState;
 
+// The document laid out as a small PDF (fixed_layout.cpp).
+std::string FixedLayoutPdf(DocModel& m);
+
 struct DocState {
     DocModel m;
     std::weak_ptr<AppState> app;
