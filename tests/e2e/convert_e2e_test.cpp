@@ -60,20 +60,8 @@ TEST_F(ConvertE2e, ChineseThenTypeConversionOfTwoDocuments) {
     Start();
     if (HasFatalFailure()) return;
 
-    click(layout.Centre("cmdImportlist", 3));
-    WindowInfo dialog = waitForWindow("请选择要添加的word文档：");
-    ASSERT_FALSE(dialog.id.empty()) << failure("the add-files dialog did not open");
-    user->Focus(dialog.id);
-    user->Type(docs.string() + "/");
-    user->Key("Return");
-    std::this_thread::sleep_for(1s);
-    user->Type("\"a.docx\" \"中文.docx\"");
-    user->Key("Return");
-    ASSERT_TRUE(waitGone(dialog.id)) << failure("the add-files dialog stayed open");
-    click(layout.Centre("cmdImportlist", 1));
-    answerFileDialog("请保存word文档列表：", listFile);
+    addDocumentsAndSaveList(docs, {"a.docx", "中文.docx"}, listFile);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(listFile); }, 30s)) << failure("the list was not saved");
 
     // Chinese conversion: traditional to simplified is the start choice.
     selectCatalogueItem(21);

@@ -441,6 +441,26 @@ void ProgramE2e::answerFileDialog(const std::string& title, const std::string& n
     ASSERT_TRUE(waitGone(dialog.id)) << failure("the dialog \"" + title + "\" stayed open");
 }
 
+void ProgramE2e::addDocumentsAndSaveList(const fs::path& folder, const std::vector<std::string>& names,
+                                        const std::string& listFile) {
+    click(layout.Centre("cmdImportlist", 3));
+    const WindowInfo dialog = waitForWindow("请选择要添加的word文档：");
+    ASSERT_FALSE(dialog.id.empty()) << failure("the add-files dialog did not open");
+    user->Focus(dialog.id);
+    user->Type(folder.string() + "/");
+    user->Key("Return");
+    std::this_thread::sleep_for(1s);  // the dialog moves into the folder
+    std::string quoted;
+    for (const std::string& name : names) quoted += (quoted.empty() ? "\"" : " \"") + name + "\"";
+    user->Type(quoted);
+    user->Key("Return");
+    ASSERT_TRUE(waitGone(dialog.id)) << failure("the add-files dialog stayed open");
+    click(layout.Centre("cmdImportlist", 1));
+    answerFileDialog("请保存word文档列表：", listFile);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(listFile); }, 30s)) << failure("the list was not saved");
+}
+
 void ProgramE2e::answerFolderDialog(const std::string& title, const fs::path& chosen) {
     const WindowInfo dialog = waitForWindow(title);
     ASSERT_FALSE(dialog.id.empty()) << failure("the dialog \"" + title + "\" did not open");

@@ -134,6 +134,10 @@ protected:
     // completion list, so Return is pressed again while the dialog stays.
     void answerFolderDialog(const std::string& title, const fs::path& chosen);
     bool visible(const std::string& id);
+    // Documents of one folder added through the add-files dialog (its name box takes the folder, then the
+    // quoted names) and the list saved as listFile through the save dialog.
+    void addDocumentsAndSaveList(const fs::path& folder, const std::vector<std::string>& names,
+                                 const std::string& listFile);
     // Starts the run with the task bar's start button, answers the notice and the question with their
     // default buttons (确定, 是) and waits for the run's summary box ("提示"); a box with one of the
     // titles in failingBoxes ends the test. The finished screen is saved as `finishedShot` and the

@@ -45,21 +45,9 @@ TEST_F(ProgramE2e, TextLinksOfARealDocumentGetANewAddress) {
     Start();
     if (HasFatalFailure()) return;
 
-    click(layout.Centre("cmdImportlist", 3));
-    WindowInfo dialog = waitForWindow("请选择要添加的word文档：");
-    ASSERT_FALSE(dialog.id.empty()) << failure("the add-files dialog did not open");
-    user->Focus(dialog.id);
-    user->Type(docs.string() + "/");
-    user->Key("Return");
-    std::this_thread::sleep_for(1s);
-    user->Type("\"links.docx\"");
-    user->Key("Return");
-    ASSERT_TRUE(waitGone(dialog.id)) << failure("the add-files dialog stayed open");
     const std::string listFile = (docs / "list.wordLst").string();
-    click(layout.Centre("cmdImportlist", 1));
-    answerFileDialog("请保存word文档列表：", listFile);
+    addDocumentsAndSaveList(docs, {"links.docx"}, listFile);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(listFile); }, 30s)) << failure("the list was not saved");
 
     selectCatalogueItem(6);
     if (HasFatalFailure()) return;

@@ -56,20 +56,8 @@ TEST_F(ProgramE2e, PdfAndPagePicturesOfTwoDocumentsWithOneBaseName) {
     Start();
     if (HasFatalFailure()) return;
 
-    click(layout.Centre("cmdImportlist", 3));
-    WindowInfo dialog = waitForWindow("请选择要添加的word文档：");
-    ASSERT_FALSE(dialog.id.empty()) << failure("the add-files dialog did not open");
-    user->Focus(dialog.id);
-    user->Type(docs.string() + "/");
-    user->Key("Return");
-    std::this_thread::sleep_for(1s);
-    user->Type("\"两页.docx\" \"两页.doc\"");
-    user->Key("Return");
-    ASSERT_TRUE(waitGone(dialog.id)) << failure("the add-files dialog stayed open");
-    click(layout.Centre("cmdImportlist", 1));
-    answerFileDialog("请保存word文档列表：", listFile);
+    addDocumentsAndSaveList(docs, {"两页.docx", "两页.doc"}, listFile);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(listFile); }, 30s)) << failure("the list was not saved");
 
     selectCatalogueItem(7);
     if (HasFatalFailure()) return;

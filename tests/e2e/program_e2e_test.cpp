@@ -59,23 +59,9 @@ TEST_F(ProgramE2e, ContentReplaceOverFourRealDocumentsThroughTheRealWindow) {
     Start();
     if (HasFatalFailure()) return;
 
-    // The documents through the add-files dialog: its file-name box takes the folder, then the names.
-    click(layout.Centre("cmdImportlist", 3));
-    WindowInfo dialog = waitForWindow("请选择要添加的word文档：");
-    ASSERT_FALSE(dialog.id.empty()) << failure("the add-files dialog did not open");
-    user->Focus(dialog.id);
-    user->Type(docs.string() + "/");
-    user->Key("Return");
-    std::this_thread::sleep_for(1s);  // the dialog moves into the folder
-    user->Type("\"a.docx\" \"b.doc\" \"c.rtf\" \"d.txt\"");
-    user->Key("Return");
-    ASSERT_TRUE(waitGone(dialog.id)) << failure("the add-files dialog stayed open");
-
-    // The list saved through the save dialog.
-    click(layout.Centre("cmdImportlist", 1));
-    answerFileDialog("请保存word文档列表：", listFile);
+    // The documents through the add-files dialog, the list through the save dialog.
+    addDocumentsAndSaveList(docs, {"a.docx", "b.doc", "c.rtf", "d.txt"}, listFile);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(WaitFor([&] { return fs::exists(listFile); }, 30s)) << failure("the list was not saved");
     {
         const std::string saved = TempFolder::read(listFile);
         for (const char* name : {"a.docx", "b.doc", "c.rtf", "d.txt"})
