@@ -167,7 +167,9 @@ TEST(PrintOffice, ThreeDocumentsReachThePdfQueueWithCopiesAndRange) {
     f.get<ui::TextBox>("txtPrintCopies", 1).userType("1,3-4");
     f.QueuePrint();
     f.Run({docs[0].path, docs[1].path, docs[2].path});
-    EXPECT_TRUE(f.list("lstLog").items().empty()) << f.list("lstLog").Text();
+    std::string lines;
+    for (const std::string& line : f.list("lstLog").items()) lines += line + "\n";
+    EXPECT_TRUE(lines.empty()) << lines;
 
     const auto jobs = JobsAfter(kQueue, lastJob);
     for (const Doc& d : docs) {
