@@ -197,7 +197,10 @@ void User::Click(int x, int y) {
 }
 
 void User::Type(const std::string& text) {
-    xdotool({"type", "--delay", "60", text});
+    // A character off the keyboard is typed through a keycode remapped for it; too quick a next one
+    // remaps it before the program has read it, and a character is lost or doubled.
+    const bool offKeyboard = std::any_of(text.begin(), text.end(), [](char ch) { return (ch & 0x80) != 0; });
+    xdotool({"type", "--delay", offKeyboard ? "200" : "60", text});
     std::this_thread::sleep_for(300ms);
 }
 
