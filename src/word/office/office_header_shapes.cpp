@@ -359,6 +359,21 @@ private:
     ShapeRef s_;
 };
 
+// What a shape's position is relative to, in the object model's values and Writer's; the first entry
+// (FRAME) is also what a relation the object model has no value for reads as.
+struct Relation {
+    long word;
+    sal_Int16 writer;
+};
+constexpr Relation kRelativeHorizontal[] = {{relh::Column, css::text::RelOrientation::FRAME},
+                                            {relh::Margin, css::text::RelOrientation::PAGE_PRINT_AREA},
+                                            {relh::Page, css::text::RelOrientation::PAGE_FRAME},
+                                            {relh::Character, css::text::RelOrientation::CHAR}};
+constexpr Relation kRelativeVertical[] = {{relv::Paragraph, css::text::RelOrientation::FRAME},
+                                          {relv::Margin, css::text::RelOrientation::PAGE_PRINT_AREA},
+                                          {relv::Page, css::text::RelOrientation::PAGE_FRAME},
+                                          {relv::Line, css::text::RelOrientation::TEXT_LINE}};
+
 class HeaderShape : public word::Shape, public UnoBacked {
 public:
     explicit HeaderShape(ShapeRef s) : s_(std::move(s)) {}
@@ -517,78 +532,16 @@ public:
     void Height(float v) override { Resize("Shape.Height", v, false); }
     void Width(float v) override { Resize("Shape.Width", v, true); }
     long RelativeHorizontalPosition() override {
-        return InvokeR<long>(s_.doc, "Shape.RelativeHorizontalPosition", [&]() -> long {
-            sal_Int16 r = 0;
-            s_.props()->getPropertyValue("HoriOrientRelation") >>= r;
-            switch (r) {
-                case css::text::RelOrientation::PAGE_PRINT_AREA:
-                    return relh::Margin;
-                case css::text::RelOrientation::PAGE_FRAME:
-                    return relh::Page;
-                case css::text::RelOrientation::CHAR:
-                    return relh::Character;
-                default:
-                    return relh::Column;
-            }
-        });
+        return RelativePosition("Shape.RelativeHorizontalPosition", "HoriOrientRelation", kRelativeHorizontal);
     }
     void RelativeHorizontalPosition(long v) override {
-        sal_Int16 r;
-        switch (v) {
-            case relh::Margin:
-                r = css::text::RelOrientation::PAGE_PRINT_AREA;
-                break;
-            case relh::Page:
-                r = css::text::RelOrientation::PAGE_FRAME;
-                break;
-            case relh::Column:
-                r = css::text::RelOrientation::FRAME;
-                break;
-            case relh::Character:
-                r = css::text::RelOrientation::CHAR;
-                break;
-            default:
-                Fail(errnum::InvalidArgument, "Shape.RelativeHorizontalPosition：数值超出范围");
-        }
-        Invoke(s_.doc, "Shape.RelativeHorizontalPosition",
-               [&] { s_.props()->setPropertyValue("HoriOrientRelation", Any(r)); });
+        RelativePosition("Shape.RelativeHorizontalPosition", "HoriOrientRelation", kRelativeHorizontal, v);
     }
     long RelativeVerticalPosition() override {
-        return InvokeR<long>(s_.doc, "Shape.RelativeVerticalPosition", [&]() -> long {
-            sal_Int16 r = 0;
-            s_.props()->getPropertyValue("VertOrientRelation") >>= r;
-            switch (r) {
-                case css::text::RelOrientation::PAGE_PRINT_AREA:
-                    return relv::Margin;
-                case css::text::RelOrientation::PAGE_FRAME:
-                    return relv::Page;
-                case css::text::RelOrientation::TEXT_LINE:
-                    return relv::Line;
-                default:
-                    return relv::Paragraph;
-            }
-        });
+        return RelativePosition("Shape.RelativeVerticalPosition", "VertOrientRelation", kRelativeVertical);
     }
     void RelativeVerticalPosition(long v) override {
-        sal_Int16 r;
-        switch (v) {
-            case relv::Margin:
-                r = css::text::RelOrientation::PAGE_PRINT_AREA;
-                break;
-            case relv::Page:
-                r = css::text::RelOrientation::PAGE_FRAME;
-                break;
-            case relv::Paragraph:
-                r = css::text::RelOrientation::FRAME;
-                break;
-            case relv::Line:
-                r = css::text::RelOrientation::TEXT_LINE;
-                break;
-            default:
-                Fail(errnum::InvalidArgument, "Shape.RelativeVerticalPosition：数值超出范围");
-        }
-        Invoke(s_.doc, "Shape.RelativeVerticalPosition",
-               [&] { s_.props()->setPropertyValue("VertOrientRelation", Any(r)); });
+        RelativePosition("Shape.RelativeVerticalPosition", "VertOrientRelation", kRelativeVertical, v);
     }
     // wdShapeCenter (-999995) centres the shape on what its position is relative to.
     float Left() override { return Position("Shape.Left", "HoriOrient", "HoriOrientPosition"); }
@@ -616,6 +569,25 @@ private:
             (width ? size.Width : size.Height) = to;
             x->setSize(size);
         });
+    }
+    template <size_t N>
+    long RelativePosition(const char* member, const char* property, const Relation (&table)[N]) {
+        return InvokeR<long>(s_.doc, member, [&]() -> long {
+            sal_Int16 r = 0;
+            s_.props()->getPropertyValue(OUString::createFromAscii(property)) >>= r;
+            for (const Relation& e : table)
+                if (e.writer == r) return e.word;
+            return table[0].word;
+        });
+    }
+    template <size_t N>
+    void RelativePosition(const char* member, const char* property, const Relation (&table)[N], long v) {
+        const Relation* found = nullptr;
+        for (const Relation& e : table)
+            if (e.word == v) found = &e;
+        if (!found) Fail(errnum::InvalidArgument, std::string(member) + "：数值超出范围");
+        Invoke(s_.doc, member,
+               [&] { s_.props()->setPropertyValue(OUString::createFromAscii(property), Any(found->writer)); });
     }
     float Position(const char* member, const char* orient, const char* position) {
         return InvokeR<float>(s_.doc, member, [&] {
