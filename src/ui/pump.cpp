@@ -1,5 +1,8 @@
 #include "ui/pump.h"
 
+#include <chrono>
+#include <thread>
+
 #include "ui/model_clock.h"
 
 namespace ui {
@@ -20,6 +23,7 @@ void ScriptedPump::Sleep(int ms) {
     if (ms < 0) ms = 0;
     slept_ += ms;
     sleeps_.push_back(ms);
+    if (realSleep_) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     if (clock_) clock_->advance(ms);
     if (sleepPumps_) DoEvents();
 }

@@ -99,6 +99,9 @@ struct PrintRun : ProgramFixture {
     std::string token = "orvprint" + std::to_string(getpid());
 
     PrintRun() {
+        // The wait's limit counts the program's sleeps: they take real time here as in the window,
+        // or a queue slowed by a loaded machine would be taken for a stuck one.
+        pump.setRealSleep(true);
         fs::create_directories(docs);
         platform::PrinterCatalogue printers = platform::ListPrinters();
         seams.printers = {printers.names, printers.defaultName};
