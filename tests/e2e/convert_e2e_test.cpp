@@ -12,6 +12,7 @@
 
 #include "e2e/e2e_driver.h"
 #include "e2e/x_screen.h"
+#include "support/fixtures.h"
 #include "support/program_fixture.h"
 #include "word/constants.h"
 
@@ -20,13 +21,7 @@ namespace {
 using namespace e2e;
 using testing_support::Screenshot;
 
-fs::path Fixtures() {
-    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR")) {
-        const fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
-        if (fs::exists(p)) return p / "documents";
-    }
-    return "/work/shared/fixtures/documents";
-}
+using testing_support::FixtureDocuments;
 
 const char* kTraditional = "軟體與資訊網路";
 const char* kSimplified = "软件与信息网络";
@@ -43,7 +38,7 @@ TEST_F(ConvertE2e, ChineseThenTypeConversionOfTwoDocuments) {
     const fs::path out = folder / "输出";
     fs::create_directories(docs);
     fs::create_directories(out);
-    fs::copy_file(Fixtures() / "DiffFirstPageHeadFoot.docx", docs / "a.docx");
+    fs::copy_file(FixtureDocuments() / "DiffFirstPageHeadFoot.docx", docs / "a.docx");
     {
         testing_support::OfficeMaker maker(folder / "maker-engines");
         auto d = maker->Documents()->Add();

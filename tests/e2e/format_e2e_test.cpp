@@ -11,6 +11,7 @@
 
 #include "e2e/e2e_driver.h"
 #include "e2e/x_screen.h"
+#include "support/fixtures.h"
 #include "support/program_fixture.h"
 #include "word/constants.h"
 
@@ -19,13 +20,7 @@ namespace {
 using namespace e2e;
 using testing_support::Screenshot;
 
-fs::path Fixtures() {
-    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR")) {
-        const fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
-        if (fs::exists(p)) return p / "documents";
-    }
-    return "/work/shared/fixtures/documents";
-}
+using testing_support::FixtureDocuments;
 
 std::string Trim(std::string t) {
     while (!t.empty() && (t.back() == '\r' || t.back() == '\n')) t.pop_back();
@@ -52,7 +47,7 @@ TEST_F(FormatE2e, FormatTaskOnTwoRealDocuments) {
 
     const fs::path docs = folder / "docs";
     fs::create_directories(docs);
-    fs::copy_file(Fixtures() / "hyperlink.doc", docs / "b.doc");
+    fs::copy_file(FixtureDocuments() / "hyperlink.doc", docs / "b.doc");
     {
         testing_support::OfficeMaker maker(folder / "maker-engines");
         auto d = maker->Documents()->Add();

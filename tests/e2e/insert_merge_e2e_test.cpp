@@ -13,6 +13,7 @@
 
 #include "e2e/e2e_driver.h"
 #include "e2e/x_screen.h"
+#include "support/fixtures.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 #include "word/constants.h"
@@ -24,13 +25,7 @@ namespace fs = std::filesystem;
 using testing_support::Screenshot;
 using testing_support::TempFolder;
 
-fs::path Fixtures() {
-    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR")) {
-        const fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
-        if (fs::exists(p)) return p / "documents";
-    }
-    return "/work/shared/fixtures/documents";
-}
+using testing_support::FixtureDocuments;
 
 TEST_F(ProgramE2e, DocumentsMergedIntoOneTarget) {
     failureShot = "merge-failure.png";
@@ -60,7 +55,7 @@ TEST_F(ProgramE2e, DocumentsMergedIntoOneTarget) {
         save(target, word::format::XmlDocument, "");
     }
     const fs::path locked = docs / "加密.docx";
-    fs::copy_file(Fixtures() / "bug53475-password-is-pass.docx", locked);
+    fs::copy_file(FixtureDocuments() / "bug53475-password-is-pass.docx", locked);
     std::string list;
     for (std::size_t i = 0; i < files.size(); ++i) {
         list += (docs / files[i].first).string() + "\r\n";

@@ -12,6 +12,7 @@
 
 #include "e2e/e2e_driver.h"
 #include "e2e/x_screen.h"
+#include "support/fixtures.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -19,13 +20,7 @@ namespace {
 using namespace e2e;
 using testing_support::Screenshot;
 
-fs::path Fixtures() {
-    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR")) {
-        const fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
-        if (fs::exists(p)) return p / "documents";
-    }
-    return "/work/shared/fixtures/documents";
-}
+using testing_support::FixtureDocuments;
 
 bool PngSize(const fs::path& p, int& w, int& h) {
     png_image img{};
@@ -49,8 +44,8 @@ TEST_F(ProgramE2e, PdfAndPagePicturesOfTwoDocumentsWithOneBaseName) {
     const fs::path out = folder / "输出";
     fs::create_directories(docs);
     fs::create_directories(out);
-    fs::copy_file(Fixtures() / "DiffFirstPageHeadFoot.docx", docs / "两页.docx");
-    fs::copy_file(Fixtures() / "DiffFirstPageHeadFoot.doc", docs / "两页.doc");
+    fs::copy_file(FixtureDocuments() / "DiffFirstPageHeadFoot.docx", docs / "两页.docx");
+    fs::copy_file(FixtureDocuments() / "DiffFirstPageHeadFoot.doc", docs / "两页.doc");
     const std::string listFile = (docs / "list.wordLst").string();
 
     Start();

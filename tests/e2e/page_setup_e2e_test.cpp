@@ -13,6 +13,7 @@
 
 #include "e2e/e2e_driver.h"
 #include "e2e/x_screen.h"
+#include "support/fixtures.h"
 #include "support/program_fixture.h"
 #include "word/constants.h"
 
@@ -21,13 +22,7 @@ namespace {
 using namespace e2e;
 using testing_support::Screenshot;
 
-fs::path Fixtures() {
-    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR")) {
-        const fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
-        if (fs::exists(p)) return p / "documents";
-    }
-    return "/work/shared/fixtures/documents";
-}
+using testing_support::FixtureDocuments;
 
 constexpr float Pt(double cm) {
     return static_cast<float>(cm * 72.0 / 2.54);
@@ -52,8 +47,8 @@ TEST_F(PageSetupE2e, PageSetupAndPropertiesOnTwoRealDocuments) {
 
     const fs::path docs = folder / "docs";
     fs::create_directories(docs);
-    fs::copy_file(Fixtures() / "DiffFirstPageHeadFoot.docx", docs / "a.docx");
-    fs::copy_file(Fixtures() / "documentProperties.doc", docs / "b.doc");
+    fs::copy_file(FixtureDocuments() / "DiffFirstPageHeadFoot.docx", docs / "a.docx");
+    fs::copy_file(FixtureDocuments() / "documentProperties.doc", docs / "b.doc");
     {
         // b.doc gets a custom property of its own, so that clearing them has something to do.
         testing_support::OfficeMaker maker(folder / "maker-engines");

@@ -13,6 +13,7 @@
 #include "controls/command_button.h"
 #include "engine/document_road.h"
 #include "platform/zip_archive.h"
+#include "support/fixtures.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
@@ -27,14 +28,7 @@ using testing_support::OfficeMaker;
 using testing_support::ProgramFixture;
 using Strings = std::vector<std::string>;
 
-fs::path Fixtures() {
-    if (const char* f = std::getenv("ORVANTA_FIXTURES")) return fs::path(f) / "documents";
-    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR")) {
-        const fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
-        if (fs::exists(p)) return p / "documents";
-    }
-    return "/work/shared/fixtures/documents";
-}
+using testing_support::FixtureDocuments;
 
 // A .docx written by hand around the body XML of its main document.
 void WritePackage(const fs::path& path, const std::string& body) {
@@ -217,7 +211,7 @@ TEST(ClosingSaveOffice, DocumentsThatBeginWithFieldsTablesShapesOrContentControl
         for (size_t i = 0; i < paths.size(); ++i) {
             fs::remove(paths[i]);
             if (docs[i].body.empty()) {
-                fs::copy_file(Fixtures() / docs[i].name, paths[i]);
+                fs::copy_file(FixtureDocuments() / docs[i].name, paths[i]);
                 fs::permissions(paths[i], fs::perms::owner_write, fs::perm_options::add);
             } else {
                 WritePackage(paths[i], docs[i].body);

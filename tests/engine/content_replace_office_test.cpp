@@ -14,6 +14,7 @@
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "engine/document_road.h"
+#include "support/fixtures.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
@@ -27,14 +28,7 @@ using testing_support::ProgramFixture;
 using testing_support::TempFolder;
 using Strings = std::vector<std::string>;
 
-fs::path Fixtures() {
-    if (const char* f = std::getenv("ORVANTA_FIXTURES")) return fs::path(f) / "documents";
-    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR")) {
-        const fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
-        if (fs::exists(p)) return p / "documents";
-    }
-    return "/work/shared/fixtures/documents";
-}
+using testing_support::FixtureDocuments;
 
 // An RTF file written by hand: ASCII, with every other character as \uN?.
 std::string Rtf(const std::string& utf8) {
@@ -176,7 +170,7 @@ TEST(ContentReplaceOffice, TwentyRealDocumentsThroughTheWindow) {
         docs.push_back({f.Write("纯文本" + std::to_string(i) + ".txt",
                                 "甲方签订合同，Apple 编号123。\r\n第二段：合同的附件 Apple。\r\n")});
     const std::string unicode = (f.docs / "HeaderFooterUnicode.docx").string();
-    fs::copy_file(Fixtures() / "HeaderFooterUnicode.docx", unicode);
+    fs::copy_file(FixtureDocuments() / "HeaderFooterUnicode.docx", unicode);
     const std::string locked = f.Make("加密.docx", word::format::XmlDocument, kBody, "", f.password);
     const std::string bad = f.Write("损坏.docx", std::string("PK\x03\x04", 4) + "这不是一个文档包");
     ASSERT_EQ(docs.size(), 17u);
@@ -340,7 +334,7 @@ TEST(ContentReplaceOffice, SavedTextIsTheEngineOwnReplaceAll) {
     };
     for (const char* fixture : {"Headers.docx", "HeaderFooterUnicode.docx", "DiffFirstPageHeadFoot.docx",
                                 "FieldCodes.docx", "simple-table.doc", "SimpleHeadThreeColFoot.doc"}) {
-        fs::copy_file(Fixtures() / fixture, f.docs / fixture);
+        fs::copy_file(FixtureDocuments() / fixture, f.docs / fixture);
         names.push_back(fixture);
     }
     const std::vector<std::pair<std::string, std::string>> pairs{{"合同", "协议"},   {"Apple", "Pear"},

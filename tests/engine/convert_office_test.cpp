@@ -17,6 +17,7 @@
 #include "controls/option_button.h"
 #include "engine/convert.h"
 #include "engine/run_state.h"
+#include "support/fixtures.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
@@ -29,13 +30,7 @@ using testing_support::ProgramFixture;
 using testing_support::TempFolder;
 using Strings = std::vector<std::string>;
 
-fs::path Fixtures() {
-    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR")) {
-        const fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
-        if (fs::exists(p)) return p / "documents";
-    }
-    return "/work/shared/fixtures/documents";
-}
+using testing_support::FixtureDocuments;
 
 struct OfficeRun : ProgramFixture {
     OfficeMaker maker{folder / "maker"};
@@ -46,7 +41,7 @@ struct OfficeRun : ProgramFixture {
         app::Form_Load(mw);
     }
     std::string Copy(const std::string& fixture, const std::string& name) {
-        fs::copy_file(Fixtures() / fixture, docs / name);
+        fs::copy_file(FixtureDocuments() / fixture, docs / name);
         return (docs / name).string();
     }
     // A document of the given paragraphs saved by the maker in the format its name asks for.

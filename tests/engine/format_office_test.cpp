@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
+#include "support/fixtures.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
@@ -32,13 +33,7 @@ constexpr long kTitleColour = 0x0000C0;     // dark red
 constexpr long kSubtitleColour = 0x800000;  // dark blue
 constexpr long kBodyColour = 0x404040;
 
-fs::path Fixtures() {
-    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR")) {
-        const fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
-        if (fs::exists(p)) return p / "documents";
-    }
-    return "/work/shared/fixtures/documents";
-}
+using testing_support::FixtureDocuments;
 
 std::string Trim(std::string t) {
     while (!t.empty() && (t.back() == '\r' || t.back() == '\n' || t.back() == '\a')) t.pop_back();
@@ -62,7 +57,7 @@ struct FormatRun : ProgramFixture {
         return maker->Documents()->Open(o);
     }
     std::string Copy(const std::string& fixture) {
-        fs::copy_file(Fixtures() / fixture, docs / fixture);
+        fs::copy_file(FixtureDocuments() / fixture, docs / fixture);
         return (docs / fixture).string();
     }
     // The notice as offices send it: an empty first line, title, date line, body with numbered headings,

@@ -14,6 +14,7 @@
 #include "controls/option_button.h"
 #include "engine/document_road.h"
 #include "engine/merge_documents.h"
+#include "support/fixtures.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
@@ -25,13 +26,7 @@ using testing_support::OfficeMaker;
 using testing_support::ProgramFixture;
 using Strings = std::vector<std::string>;
 
-fs::path Fixtures() {
-    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR")) {
-        const fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
-        if (fs::exists(p)) return p / "documents";
-    }
-    return "/work/shared/fixtures/documents";
-}
+using testing_support::FixtureDocuments;
 
 struct OfficeRun : ProgramFixture {
     OfficeMaker maker{folder / "maker"};
@@ -145,7 +140,7 @@ TEST(InsertMergeOffice, MergeHoldsEveryOtherDocumentInOrder) {
     paths.push_back(f.folder.write("文档/国标.txt", "\xB9\xFA\xB1\xEA\xB1\xE0\xC2\xEB\xB5\xC4\xCE\xC4\xB1\xBE\r\n").string());
     texts.push_back("国标编码的文本");
     const std::string locked = (f.docs / "加密.docx").string();
-    fs::copy_file(Fixtures() / "bug53475-password-is-pass.docx", locked);
+    fs::copy_file(FixtureDocuments() / "bug53475-password-is-pass.docx", locked);
     paths.insert(paths.begin() + 3, locked);
     paths.push_back(target);  // the target in the list is not merged into itself
 

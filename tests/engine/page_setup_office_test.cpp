@@ -12,6 +12,7 @@
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/option_button.h"
+#include "support/fixtures.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
@@ -24,13 +25,7 @@ using testing_support::OfficeMaker;
 using testing_support::ProgramFixture;
 using Strings = std::vector<std::string>;
 
-fs::path Fixtures() {
-    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR")) {
-        const fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
-        if (fs::exists(p)) return p / "documents";
-    }
-    return "/work/shared/fixtures/documents";
-}
+using testing_support::FixtureDocuments;
 
 constexpr float Pt(double cm) {
     return static_cast<float>(cm * 72.0 / 2.54);
@@ -46,7 +41,7 @@ struct OfficeRun : ProgramFixture {
     }
     // A fixture copied in, or saved by the maker in another format.
     std::string Copy(const std::string& fixture, const std::string& name) {
-        fs::copy_file(Fixtures() / fixture, docs / name);
+        fs::copy_file(FixtureDocuments() / fixture, docs / name);
         return (docs / name).string();
     }
     std::string Convert(const std::string& from, const std::string& name, long format) {

@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
+#include "support/fixtures.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
@@ -25,14 +26,7 @@ using testing_support::OfficeMaker;
 using testing_support::ProgramFixture;
 using Strings = std::vector<std::string>;
 
-inline fs::path Fixtures() {
-    if (const char* f = std::getenv("ORVANTA_FIXTURES")) return fs::path(f) / "documents";
-    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR")) {
-        const fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
-        if (fs::exists(p)) return p / "documents";
-    }
-    return "/work/shared/fixtures/documents";
-}
+using testing_support::FixtureDocuments;
 
 // The members of a .docx whose names match `pattern`, their texts joined.
 inline std::string PackageText(const std::string& file, const std::string& pattern) {
@@ -77,7 +71,7 @@ struct HeaderRun : ProgramFixture {
     }
 
     std::string Copy(const std::string& fixture) {
-        fs::copy_file(Fixtures() / fixture, docs / fixture);
+        fs::copy_file(FixtureDocuments() / fixture, docs / fixture);
         fs::permissions(docs / fixture, fs::perms::owner_write, fs::perm_options::add);
         return (docs / fixture).string();
     }

@@ -13,15 +13,6 @@
 namespace office_test {
 namespace fs = std::filesystem;
 
-fs::path FixtureDocuments() {
-    if (const char* f = std::getenv("ORVANTA_FIXTURES"); f && *f) return fs::path(f) / "documents";
-    if (const char* s = std::getenv("ORVANTA_SOURCE_DIR"); s && *s) {
-        fs::path p = fs::path(s) / ".." / "shared" / "fixtures";
-        if (fs::exists(p)) return p / "documents";
-    }
-    return "/work/shared/fixtures/documents";
-}
-
 static std::string Stat(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string s;

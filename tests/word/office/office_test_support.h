@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "support/fixtures.h"
 #include "support/temp_folder.h"
 
 namespace office_test {
 
-// The shared real-world documents: $ORVANTA_FIXTURES, else $ORVANTA_SOURCE_DIR/../shared/fixtures, else
-// /work/shared/fixtures; their "documents" folder.
-std::filesystem::path FixtureDocuments();
+using testing_support::FixtureDocuments;
 
 // A fresh folder for one test, removed by the destructor; its files are named by text, as the
 // engine takes them.
