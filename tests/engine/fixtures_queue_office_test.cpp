@@ -1,0 +1,199 @@
+// Every shared real document through one queue, as a user with a folder of mixed files from elsewhere
+// runs it: the format task, a text watermark and a PDF of each. The run must end; the encrypted and
+// hostile documents get their lines and stay as they were; every document without a line is saved with
+// the watermark and has its PDF; no document is lost or emptied.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+
+#include "app/startup.h"
+#include "controls/check_box.h"
+#include "controls/command_button.h"
+#include "headfoot/watermark.h"
+#include "support/fixtures.h"
+#include "support/program_fixture.h"
+#include "tasks/catalogue.h"
+#include "word/constants.h"
+#include "word/office/office_package.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FixtureDocuments;
+using testing_support::OfficeMaker;
+using testing_support::ProgramFixture;
+using Strings = std::vector<std::string>;
+
+// What cannot be opened without a password the run is not given, or must never be read.
+const std::set<std::string> kUnopenable{"PasswordProtected.doc", "password_password_cryptoapi.doc",
+                                        "bug53475-password-is-pass.docx", "ExternalEntityInText.docx"};
+
+std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct QueueRun : ProgramFixture {
+    OfficeMaker maker{folder / "maker"};
+    fs::path docs = folder / "文档";
+    fs::path out = folder / "输出";
+
+    QueueRun() {
+        fs::create_directories(docs);
+        fs::create_directories(out);
+        app::Form_Load(mw);
+    }
+    void Click(const char* name, int index = -1) { get<controls::CommandButton>(name, index).userClick(); }
+    void Choose(const char* catalogueText) {
+        const tasks::CatalogueItem* item = tasks::ItemForText(catalogueText);
+        list("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
+    }
+    void Tick(const char* name, int index) {
+        auto& box = get<controls::CheckBox>(name, index);
+        if (box.Value() != 1) box.userClick();
+    }
+    void QueueTasks() {
+        Choose("2、格式设置");
+        Tick("chkTitle", 3);  // empty lines
+        Tick("chkTitle", 7);  // page numbers
+        auto& where = get<ui::ComboBox>("cmbSet", 2);
+        for (int i = 0; i < where.ListCount(); ++i)
+            if (where.List(i) == "页脚") where.userSelect(i);
+        Click("cmdTxtTihuan", 11);
+
+        Choose("14、水印--设置文字水印");
+        get<ui::TextBox>("txtShuiY", 0).userType("奥凡达内部");
+        Click("cmdTxtTihuan", 16);
+
+        get<ui::TabStrip>("sTab").userSelectTab(1);
+        Choose("7、word转图片或PDF");
+        dialogs.answerFolder(out.string());
+        Click("cmdTxtTihuan", 30);
+        get<controls::CheckBox>("chkPDF").userClick();
+        Click("cmdTxtTihuan", 29);
+        ASSERT_EQ(list("lstPatchOpt", 1).items(),
+                  (Strings{"2、格式设置", "14、水印--设置文字水印", "7、word转图片或PDF"}));
+    }
+    void RunOn(const Strings& paths) {
+        for (const auto& p : paths) list("lstFilePath").AddItem(p);
+        dialogs.answerOpen((folder / "文档列表.wordLst").string());
+        Click("cmdImportlist", 1);
+        Click("cmdPatch", 0);
+    }
+    word::Ptr<word::Document> Open(const std::string& path) {
+        word::OpenArgs o;
+        o.FileName = path;
+        o.ReadOnly = word::True;
+        o.Visible = word::False;
+        return maker->Documents()->Open(o);
+    }
+};
+
+// Watermarks in the headers of the first section, as the engine reads them: a header's shapes are
+// those of all the section's headers, the ones not shown included.
+int Watermarks(QueueRun& f, const std::string& path, int* shown) {
+    auto d = f.Open(path);
+    if (!d) return -1;
+    auto section = d->Sections()->Item(1);
+    *shown = 1 + (section->PageSetup()->DifferentFirstPageHeaderFooter() == word::True) +
+             (section->PageSetup()->OddAndEvenPagesHeaderFooter() == word::True);
+    int marks = 0;
+    auto shapes = section->Headers()->Item(word::headerfooter::Primary)->Shapes();
+    for (long i = 1; i <= shapes->Count(); ++i)
+        marks += headfoot::IsWatermark(shapes->Item(i)->Type(), shapes->Item(i)->Name()) ? 1 : 0;
+    d->Close(word::savechanges::DoNotSave);
+    return marks;
+}
+
+std::size_t Occurrences(const std::string& s, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = s.find(part); at != std::string::npos; at = s.find(part, at + 1)) ++n;
+    return n;
+}
+
+// In a saved .docx, read as a package: the watermarks of each header part, and of the part the last
+// section shows as its default header.
+void ExpectOneWatermarkPerHeaderPart(const std::string& path) {
+    const std::string body = word::office::ReadPackageMember(path, "word/document.xml").value_or("");
+    const std::string rels = word::office::ReadPackageMember(path, "word/_rels/document.xml.rels").value_or("");
+    const std::regex reference(R"(<w:headerReference w:type="default" r:id="([^"]+)\")");
+    std::string id;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), reference); it != std::sregex_iterator(); ++it)
+        id = (*it)[1];
+    ASSERT_FALSE(id.empty());
+    std::smatch target;
+    ASSERT_TRUE(std::regex_search(rels, target, std::regex("Id=\"" + id + "\"[^>]*Target=\"([^\"]+)\"")));
+    EXPECT_EQ(Occurrences(word::office::ReadPackageMember(path, "word/" + target[1].str()).value_or(""),
+                          "PowerPlusWaterMarkObject"),
+              1u);
+    for (int i = 1; i <= 9; ++i) {
+        const auto part = word::office::ReadPackageMember(path, "word/header" + std::to_string(i) + ".xml");
+        if (part) EXPECT_LE(Occurrences(*part, "PowerPlusWaterMarkObject"), 1u) << "header" << i;
+    }
+}
+
+TEST(FixturesQueueOffice, EveryRealDocumentThroughFormatWatermarkAndPdfTwice) {
+    QueueRun f;
+    Strings paths;
+    for (const auto& e : fs::directory_iterator(FixtureDocuments())) {
+        const fs::path to = f.docs / e.path().filename();
+        fs::copy_file(e.path(), to);
+        fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
+        paths.push_back(to.string());
+    }
+    std::sort(paths.begin(), paths.end());
+    ASSERT_GE(paths.size(), 20u);
+    f.QueueTasks();
+
+    std::map<std::string, int> firstMarks;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        // Back from the log, where a run with problem lines ends, to the task page.
+        f.get<ui::TabStrip>("sTab").userSelectTab(1);
+        f.list("lstFilePath").Clear();
+        f.RunOn(paths);
+        std::map<std::string, Strings> lines;  // by file name
+        std::string all;
+        for (const std::string& line : f.list("lstLog").items()) {
+            all += line + "\n";
+            lines[fs::path(line.substr(0, line.find('\t'))).filename().string()].push_back(line);
+        }
+        std::set<std::string> outputs;
+        for (const auto& e : fs::directory_iterator(f.out)) outputs.insert(e.path().filename().string());
+
+        for (const std::string& path : paths) {
+            const std::string name = fs::path(path).filename().string();
+            SCOPED_TRACE(name + "\n" + all);
+            ASSERT_TRUE(fs::exists(path));
+            const std::string before = Bytes(FixtureDocuments() / name);
+            if (kUnopenable.count(name)) {
+                EXPECT_FALSE(lines[name].empty());
+                EXPECT_EQ(Bytes(path), before);
+                continue;
+            }
+            if (!before.empty()) EXPECT_FALSE(Bytes(path).empty());
+            if (!lines[name].empty()) continue;
+            // Done without a line: its PDF is there and the watermark is saved in it.
+            const std::string stem = fs::path(path).stem().string();
+            int pdfs = 0;
+            for (const auto& o : outputs) pdfs += o.rfind(stem, 0) == 0 && fs::path(o).extension() == ".pdf";
+            EXPECT_GE(pdfs, run);
+            int shown = 0;
+            const int marks = Watermarks(f, path, &shown);
+            EXPECT_GE(marks, shown);
+            EXPECT_LE(marks, 3);
+            // A second run replaces the watermarks: as many as after the first.
+            if (run == 1) firstMarks[name] = marks;
+            if (run == 2 && firstMarks.count(name)) EXPECT_EQ(marks, firstMarks[name]);
+            if (fs::path(path).extension() == ".docx") ExpectOneWatermarkPerHeaderPart(path);
+        }
+    }
+}
+
+}  // namespace
