@@ -1,7 +1,7 @@
 // Every shared real document through one queue, as a user with a folder of mixed files from elsewhere
-// runs it: the format task, a text watermark and a PDF of each. The run must end; the encrypted and
-// hostile documents get their lines and stay as they were; every document without a line is saved with
-// the watermark and has its PDF; no document is lost or emptied.
+// runs it: the format task, a text watermark and a PDF of each, twice; and a text header and cleared
+// links ahead of a conversion. The runs must end; the encrypted and hostile documents get their lines and
+// stay as they were; every document without a line has what the queue asked for; none is lost or emptied.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
+#include "controls/option_button.h"
 #include "headfoot/watermark.h"
 #include "support/fixtures.h"
 #include "support/program_fixture.h"
@@ -138,16 +139,40 @@ void ExpectOneWatermarkPerHeaderPart(const std::string& path) {
     }
 }
 
-TEST(FixturesQueueOffice, EveryRealDocumentThroughFormatWatermarkAndPdfTwice) {
-    QueueRun f;
+// Every fixture copied into the documents folder, writable, in name order.
+Strings CopyFixtures(const fs::path& docs) {
     Strings paths;
     for (const auto& e : fs::directory_iterator(FixtureDocuments())) {
-        const fs::path to = f.docs / e.path().filename();
+        const fs::path to = docs / e.path().filename();
         fs::copy_file(e.path(), to);
         fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
         paths.push_back(to.string());
     }
     std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// The run's problem lines by document file name, and all of them as one text.
+std::map<std::string, Strings> LinesByDocument(QueueRun& f, std::string& all) {
+    std::map<std::string, Strings> lines;
+    for (const std::string& line : f.list("lstLog").items()) {
+        all += line + "\n";
+        lines[fs::path(line.substr(0, line.find('\t'))).filename().string()].push_back(line);
+    }
+    return lines;
+}
+
+bool HasOutput(const fs::path& folder, const std::string& stem, const std::string& extension) {
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const fs::path& p = e.path();
+        if (p.filename().string().rfind(stem, 0) == 0 && p.extension() == extension) return true;
+    }
+    return false;
+}
+
+TEST(FixturesQueueOffice, EveryRealDocumentThroughFormatWatermarkAndPdfTwice) {
+    QueueRun f;
+    const Strings paths = CopyFixtures(f.docs);
     ASSERT_GE(paths.size(), 20u);
     f.QueueTasks();
 
@@ -158,12 +183,8 @@ TEST(FixturesQueueOffice, EveryRealDocumentThroughFormatWatermarkAndPdfTwice) {
         f.get<ui::TabStrip>("sTab").userSelectTab(1);
         f.list("lstFilePath").Clear();
         f.RunOn(paths);
-        std::map<std::string, Strings> lines;  // by file name
         std::string all;
-        for (const std::string& line : f.list("lstLog").items()) {
-            all += line + "\n";
-            lines[fs::path(line.substr(0, line.find('\t'))).filename().string()].push_back(line);
-        }
+        std::map<std::string, Strings> lines = LinesByDocument(f, all);
         std::set<std::string> outputs;
         for (const auto& e : fs::directory_iterator(f.out)) outputs.insert(e.path().filename().string());
 
@@ -194,6 +215,55 @@ TEST(FixturesQueueOffice, EveryRealDocumentThroughFormatWatermarkAndPdfTwice) {
             if (fs::path(path).extension() == ".docx") ExpectOneWatermarkPerHeaderPart(path);
         }
     }
+}
+
+// With the conversion last, the entries before it go into the converted copy and the source stays
+// as it was on disk.
+TEST(FixturesQueueOffice, EveryRealDocumentThroughHeaderAndLinksIntoItsConvertedCopy) {
+    QueueRun f;
+    const Strings paths = CopyFixtures(f.docs);
+    f.Choose("8、页眉--设置文字页眉");
+    f.get<ui::TextBox>("txtPage", 0).userType("奥凡达页眉");
+    f.Click("cmdTxtTihuan", 12);
+    f.Choose("6、超链接--替换、清除");
+    f.get<controls::CheckBox>("chkBtn", 7).userClick();
+    f.get<controls::OptionButton>("optBtn", 7).userClick();  // clear the links
+    f.Click("cmdTxtTihuan", 26);
+    f.Choose("20、转换类型");
+    f.list("lstConv").userSelect(1);  // .rtf
+    f.dialogs.answerFolder(f.out.string());
+    f.Click("cmdSaveDir");
+    f.Click("cmdTxtTihuan", tasks::ItemForText("20、转换类型")->addButton);
+    ASSERT_EQ(f.list("lstPatchOpt", 1).items(),
+              (Strings{"8、页眉--设置文字页眉", "6、超链接--替换、清除", "20、转换类型"}))
+        << ::testing::PrintToString(f.prompts());
+    f.RunOn(paths);
+
+    std::string all;
+    std::map<std::string, Strings> lines = LinesByDocument(f, all);
+    int converted = 0;
+    for (const std::string& path : paths) {
+        const std::string name = fs::path(path).filename().string();
+        SCOPED_TRACE(name + "\n" + all);
+        EXPECT_EQ(Bytes(path), Bytes(FixtureDocuments() / name));
+        const fs::path copy = f.out / (fs::path(path).stem().string() + ".rtf");
+        if (kUnopenable.count(name)) {
+            EXPECT_FALSE(lines[name].empty());
+            EXPECT_FALSE(fs::exists(copy));
+            continue;
+        }
+        if (!lines[name].empty()) continue;
+        // Done without a line: the copy holds the header and no link.
+        ++converted;
+        ASSERT_TRUE(fs::exists(copy));
+        auto d = f.Open(copy.string());
+        ASSERT_TRUE(d);
+        const std::string header = d->Sections()->Item(1)->Headers()->Item(word::headerfooter::Primary)->Range()->Text();
+        EXPECT_NE(header.find("奥凡达页眉"), std::string::npos) << header;
+        EXPECT_EQ(d->Hyperlinks()->Count(), 0);
+        d->Close(word::savechanges::DoNotSave);
+    }
+    EXPECT_GE(converted, 12);
 }
 
 }  // namespace
