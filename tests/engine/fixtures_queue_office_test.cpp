@@ -8,7 +8,9 @@
 #include <fstream>
 #include <algorithm>
 #include <iterator>
+#include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -82,17 +84,34 @@ struct QueueRun : ProgramFixture {
                   (Strings{"2、格式设置", "14、水印--设置文字水印", "7、word转图片或PDF"}));
     }
     void RunOn(const Strings& paths) {
+        list("lstFilePath").Clear();
         for (const auto& p : paths) list("lstFilePath").AddItem(p);
         dialogs.answerOpen((folder / "文档列表.wordLst").string());
         Click("cmdImportlist", 1);
         Click("cmdPatch", 0);
     }
-    word::Ptr<word::Document> Open(const std::string& path) {
+    // Null when the engine cannot open it with that password.
+    word::Ptr<word::Document> Open(const std::string& path, const std::string& password = "358") {
         word::OpenArgs o;
         o.FileName = path;
         o.ReadOnly = word::True;
+        o.PasswordDocument = password;
+        o.WritePasswordDocument = "358";
         o.Visible = word::False;
         return maker->Documents()->Open(o);
+    }
+    std::optional<std::string> Text(const std::string& path, const std::string& password = "358") {
+        auto d = Open(path, password);
+        if (!d) return std::nullopt;
+        const std::string t = d->Range()->Text();
+        d->Close(word::savechanges::DoNotSave);
+        return t;
+    }
+    void Queue(const char* text, const std::function<void()>& fill) {
+        get<ui::TabStrip>("sTab").userSelectTab(1);  // a run with lines ends on the processing record
+        Choose(text);
+        fill();
+        Click("cmdTxtTihuan", tasks::ItemForText(text)->addButton);
     }
 };
 
@@ -181,7 +200,6 @@ TEST(FixturesQueueOffice, EveryRealDocumentThroughFormatWatermarkAndPdfTwice) {
         SCOPED_TRACE("run " + std::to_string(run));
         // Back from the log, where a run with problem lines ends, to the task page.
         f.get<ui::TabStrip>("sTab").userSelectTab(1);
-        f.list("lstFilePath").Clear();
         f.RunOn(paths);
         std::string all;
         std::map<std::string, Strings> lines = LinesByDocument(f, all);
@@ -264,6 +282,56 @@ TEST(FixturesQueueOffice, EveryRealDocumentThroughHeaderAndLinksIntoItsConverted
         d->Close(word::savechanges::DoNotSave);
     }
     EXPECT_GE(converted, 12);
+}
+
+// An open password set on every document that takes one, then cleared by a run given it: the text
+// comes through both runs whole.
+TEST(FixturesQueueOffice, OpenPasswordSetAndClearedOnEveryRealDocument) {
+    QueueRun f;
+    const Strings paths = CopyFixtures(f.docs);
+    std::map<std::string, std::string> before;
+    for (const std::string& path : paths)
+        if (auto t = f.Text(path)) before[path] = *t;
+
+    const std::string password = "开门ab12";
+    f.Queue("22、权限--设置打开密码", [&] {
+        f.get<ui::TextBox>("txtPwd", 0).userSetText(password);
+        f.get<ui::TextBox>("txtPwd", 1).userSetText(password);
+    });
+    f.RunOn(paths);
+    std::string all;
+    std::map<std::string, Strings> lines = LinesByDocument(f, all);
+    Strings locked;
+    for (const std::string& path : paths) {
+        const std::string name = fs::path(path).filename().string();
+        SCOPED_TRACE(name + "\n" + all);
+        if (kUnopenable.count(name)) {
+            EXPECT_FALSE(lines[name].empty());
+            EXPECT_EQ(Bytes(path), Bytes(FixtureDocuments() / name));
+            continue;
+        }
+        if (!lines[name].empty()) {
+            // Not locked: as it was.
+            EXPECT_EQ(f.Text(path), before[path]);
+            continue;
+        }
+        locked.push_back(path);
+        EXPECT_EQ(f.Text(path), std::nullopt);
+        EXPECT_EQ(f.Text(path, password), before[path]);
+    }
+    EXPECT_GE(locked.size(), 12u);
+
+    f.list("lstPatchOpt", 1).Clear();
+    f.Queue("25、权限--清除打开密码", [&] { f.get<ui::TextBox>("txtPwd", 6).userSetText(password); });
+    f.get<ui::TextBox>("txtOpenPwd", 0).userSetText(password);
+    f.RunOn(locked);
+    all.clear();
+    lines = LinesByDocument(f, all);
+    EXPECT_TRUE(lines.empty()) << all;
+    for (const std::string& path : locked) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(f.Text(path), before[path]);
+    }
 }
 
 }  // namespace
