@@ -1,6 +1,7 @@
 // Every shared real document through one queue, as a user with a folder of mixed files from elsewhere
-// runs it: the format task, a text watermark and a PDF of each, twice; and a text header and cleared
-// links ahead of a conversion. The runs must end; the encrypted and hostile documents get their lines and
+// runs it: the format task, a text watermark and a PDF of each, twice; a text header and cleared links
+// ahead of a conversion; an open password set and cleared; landscape pages, the Chinese conversion and
+// page pictures. The runs must end; the encrypted and hostile documents get their lines and
 // stay as they were; every document without a line has what the queue asked for; none is lost or emptied.
 #include <gtest/gtest.h>
 
@@ -332,6 +333,51 @@ TEST(FixturesQueueOffice, OpenPasswordSetAndClearedOnEveryRealDocument) {
         SCOPED_TRACE(path);
         EXPECT_EQ(f.Text(path), before[path]);
     }
+}
+
+// Landscape pages, the Chinese conversion and a PNG of each page: the text of the documents, which hold
+// no traditional characters, comes through the conversion unchanged.
+TEST(FixturesQueueOffice, EveryRealDocumentTurnedConvertedAndPagedAsPictures) {
+    QueueRun f;
+    const Strings paths = CopyFixtures(f.docs);
+    std::map<std::string, std::string> before;
+    for (const std::string& path : paths)
+        if (auto t = f.Text(path)) before[path] = *t;
+
+    f.Queue("3、页面设置", [&] { f.get<ui::ComboBox>("cmbPage", 0).userSelect(2); });  // 横向
+    f.Queue("21、繁简转换", [&] { f.get<controls::OptionButton>("optRev", 0).userClick(); });
+    f.Queue("7、word转图片或PDF", [&] {
+        f.dialogs.answerFolder(f.out.string());
+        f.Click("cmdTxtTihuan", 30);
+        f.get<controls::OptionButton>("optPicSave", 1).userClick();
+        f.get<controls::OptionButton>("optPicFormat", 0).userClick();
+    });
+    ASSERT_EQ(f.list("lstPatchOpt", 1).items(), (Strings{"3、页面设置", "21、繁简转换", "7、word转图片或PDF"}))
+        << ::testing::PrintToString(f.prompts());
+    f.RunOn(paths);
+
+    std::string all;
+    std::map<std::string, Strings> lines = LinesByDocument(f, all);
+    int done = 0;
+    for (const std::string& path : paths) {
+        const std::string name = fs::path(path).filename().string();
+        SCOPED_TRACE(name + "\n" + all);
+        if (kUnopenable.count(name)) {
+            EXPECT_FALSE(lines[name].empty());
+            EXPECT_EQ(Bytes(path), Bytes(FixtureDocuments() / name));
+            continue;
+        }
+        if (!lines[name].empty()) continue;
+        ++done;
+        EXPECT_EQ(f.Text(path), before[path]);
+        EXPECT_TRUE(fs::exists(f.out / fs::path(path).stem() / "1.png") ||
+                    fs::exists(f.out / (fs::path(path).stem().string() + " (2)") / "1.png"));
+        auto d = f.Open(path);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->PageSetup()->Orientation(), word::orientation::Landscape);
+        d->Close(word::savechanges::DoNotSave);
+    }
+    EXPECT_GE(done, 12);
 }
 
 }  // namespace
