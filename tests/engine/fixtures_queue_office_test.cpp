@@ -1,7 +1,7 @@
 // Every shared real document through one queue, as a user with a folder of mixed files from elsewhere
 // runs it: the format task, a text watermark and a PDF of each, twice; a text header and cleared links
 // ahead of a conversion; an open password set and cleared; landscape pages, the Chinese conversion and
-// page pictures. The runs must end; the encrypted and hostile documents get their lines and
+// page pictures; a folder run with a text watermark. The runs must end; the encrypted and hostile documents get their lines and
 // stay as they were; every document without a line has what the queue asked for; none is lost or emptied.
 #include <gtest/gtest.h>
 
@@ -378,6 +378,43 @@ TEST(FixturesQueueOffice, EveryRealDocumentTurnedConvertedAndPagedAsPictures) {
         d->Close(word::savechanges::DoNotSave);
     }
     EXPECT_GE(done, 12);
+}
+
+// The folder run over the same documents: the folder walked, a text watermark set on every document it
+// can open, the others left with their lines.
+TEST(FixturesQueueOffice, FolderRunSetsAWatermarkOnEveryRealDocumentItCanOpen) {
+    QueueRun f;
+    const Strings paths = CopyFixtures(f.docs);
+    // "添加到文件列表" unticked: the folder chosen is walked instead of filling the list.
+    f.get<controls::CheckBox>("chkPreSearch").userClick();
+    ASSERT_TRUE(f.get<controls::OptionButton>("optUseListOrDir", 1).Value());
+    f.dialogs.answerFolder(f.docs.string());
+    f.Click("cmdTxtTihuan", 0);
+    ASSERT_EQ(f.get<ui::TextBox>("txtDirPath").Text(), f.docs.string());
+    f.Queue("14、水印--设置文字水印", [&] { f.get<ui::TextBox>("txtShuiY", 0).userType("奥凡达内部"); });
+    ASSERT_EQ(f.list("lstPatchOpt", 1).items(), Strings{"14、水印--设置文字水印"});
+    f.Click("cmdPatch", 0);
+
+    std::string all;
+    std::map<std::string, Strings> lines = LinesByDocument(f, all);
+    int done = 0;
+    for (const std::string& path : paths) {
+        const std::string name = fs::path(path).filename().string();
+        SCOPED_TRACE(name + "\n" + all);
+        ASSERT_TRUE(fs::exists(path));
+        if (kUnopenable.count(name)) {
+            EXPECT_FALSE(lines[name].empty());
+            EXPECT_EQ(Bytes(path), Bytes(FixtureDocuments() / name));
+            continue;
+        }
+        if (!lines[name].empty()) continue;
+        ++done;
+        int shown = 0;
+        EXPECT_GE(Watermarks(f, path, &shown), shown);
+        EXPECT_GE(shown, 1);
+    }
+    EXPECT_GE(done, 15);
+    EXPECT_EQ(f.state.ProcessedCount, static_cast<int>(paths.size()));
 }
 
 }  // namespace
