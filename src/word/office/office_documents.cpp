@@ -58,34 +58,6 @@ std::string ReadHead(const std::string& path, size_t n) {
     return s;
 }
 
-// A zip package whose central directory is whole and names the main document part.
-bool SoundWordPackage(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in.tellg();
-    if (size < 22) return false;
-    const std::streamoff tail = std::min<std::streamoff>(size, 65557);
-    std::string buf(static_cast<size_t>(tail), '\0');
-    in.seekg(size - tail);
-    in.read(buf.data(), tail);
-    for (std::streamoff i = tail - 22; i >= 0; --i) {
-        const auto* p = reinterpret_cast<const unsigned char*>(buf.data() + i);
-        if (p[0] == 0x50 && p[1] == 0x4b && p[2] == 0x05 && p[3] == 0x06) {
-            auto u32 = [&](int o) {
-                return static_cast<std::uint32_t>(p[o] | p[o + 1] << 8 | p[o + 2] << 16 |
-                                                  static_cast<std::uint32_t>(p[o + 3]) << 24);
-            };
-            const std::uint32_t cdSize = u32(12), cdOffset = u32(16);
-            if (static_cast<std::streamoff>(cdOffset) + cdSize > size - (tail - i)) return false;
-            std::string cd(cdSize, '\0');
-            in.clear();
-            in.seekg(cdOffset);
-            in.read(cd.data(), cdSize);
-            return in.gcount() == static_cast<std::streamsize>(cdSize) && cd.find("word/") != std::string::npos;
-        }
-    }
-    return false;
-}
-
 enum class Kind { Damaged, Text, Package, Compound, Rtf };
 
 // What the bytes are, checked against what the name says; a damaged file gives no document, never a guess.
@@ -93,7 +65,8 @@ Kind KindOf(const std::string& path, const std::string& ext) {
     if (ext == ".txt") return Kind::Text;
     const std::string head = ReadHead(path, 8);
     if (head.size() == 8 && std::memcmp(head.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) return Kind::Compound;
-    if (head.rfind("PK\x03\x04", 0) == 0) return SoundWordPackage(path) ? Kind::Package : Kind::Damaged;
+    if (head.rfind("PK\x03\x04", 0) == 0)
+        return SoundWordPackage(path) && !PackageDeclaresDocumentType(path) ? Kind::Package : Kind::Damaged;
     if (head.rfind("{\\rtf", 0) == 0) return Kind::Rtf;
     return Kind::Damaged;
 }

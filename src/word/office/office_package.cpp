@@ -2,10 +2,114 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace word::office {
+
+bool SoundWordPackage(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in.tellg();
+    if (size < 22) return false;
+    const std::streamoff tail = std::min<std::streamoff>(size, 65557);
+    std::string buf(static_cast<size_t>(tail), '\0');
+    in.seekg(size - tail);
+    in.read(buf.data(), tail);
+    for (std::streamoff i = tail - 22; i >= 0; --i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(buf.data() + i);
+        if (p[0] == 0x50 && p[1] == 0x4b && p[2] == 0x05 && p[3] == 0x06) {
+            auto u32 = [&](int o) {
+                return static_cast<std::uint32_t>(p[o] | p[o + 1] << 8 | p[o + 2] << 16 |
+                                                  static_cast<std::uint32_t>(p[o + 3]) << 24);
+            };
+            const std::uint32_t cdSize = u32(12), cdOffset = u32(16);
+            if (static_cast<std::streamoff>(cdOffset) + cdSize > size - (tail - i)) return false;
+            std::string cd(cdSize, '\0');
+            in.clear();
+            in.seekg(cdOffset);
+            in.read(cd.data(), cdSize);
+            return in.gcount() == static_cast<std::streamsize>(cdSize) && cd.find("word/") != std::string::npos;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// Whether the prolog of one XML part, read from `f` as far as needed, holds a document type declaration.
+// UTF-16 parts are read as their ASCII markup with the zero bytes left out.
+bool PrologDeclaresDocumentType(zip_file_t* f) {
+    constexpr std::size_t kLimit = 16u << 20;
+    std::string xml;
+    std::size_t at = 0;
+    char chunk[16384];
+    auto more = [&] {
+        if (xml.size() >= kLimit) return false;
+        const zip_int64_t n = zip_fread(f, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        for (zip_int64_t i = 0; i < n; ++i)
+            if (chunk[i] != '\0') xml.push_back(chunk[i]);
+        return true;
+    };
+    auto need = [&](std::size_t n) {
+        while (xml.size() < at + n)
+            if (!more()) return false;
+        return true;
+    };
+    // Skips to past `end`, reading on as needed; false when the part ends first.
+    auto skipPast = [&](const char* end) {
+        for (;;) {
+            const std::size_t found = xml.find(end, at);
+            if (found != std::string::npos) {
+                at = found + std::strlen(end);
+                return true;
+            }
+            if (!more()) return false;
+        }
+    };
+    for (;;) {
+        while (need(1) && (xml[at] != '<')) ++at;  // a byte-order mark, blanks
+        if (!need(2)) return false;
+        if (xml[at + 1] == '?') {
+            if (!skipPast("?>")) return false;
+        } else if (need(4) && xml.compare(at, 4, "<!--") == 0) {
+            if (!skipPast("-->")) return false;
+        } else if (need(9) && xml.compare(at, 9, "<!DOCTYPE") == 0) {
+            return true;
+        } else {
+            return false;  // the root element: the prolog is over
+        }
+    }
+}
+
+}  // namespace
+
+bool PackageDeclaresDocumentType(const std::string& package) {
+    int error = 0;
+    zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (!z) return false;
+    bool declares = false;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n && !declares; ++i) {
+        const char* name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
+        if (!name) continue;
+        const std::string member = name;
+        auto endsWith = [&](const char* e) {
+            const std::size_t len = std::strlen(e);
+            return member.size() >= len && member.compare(member.size() - len, len, e) == 0;
+        };
+        if (!endsWith(".xml") && !endsWith(".rels") && !endsWith(".XML") && !endsWith(".RELS")) continue;
+        if (zip_file_t* f = zip_fopen_index(z, static_cast<zip_uint64_t>(i), 0)) {
+            declares = PrologDeclaresDocumentType(f);
+            zip_fclose(f);
+        }
+    }
+    zip_discard(z);
+    return declares;
+}
 
 std::optional<std::string> ReadPackageMember(const std::string& package, const std::string& member) {
     int error = 0;

@@ -20,6 +20,7 @@
 #include <com/sun/star/text/XWordCursor.hpp>
 
 #include "word/office/office_model.h"
+#include "word/office/office_package.h"
 #include "word/office/office_paragraph_format.h"
 #include "word/office/office_sections.h"
 #include "word/office/office_text_encoding.h"
@@ -106,6 +107,11 @@ public:
         if (!std::filesystem::is_regular_file(a.FileName, ec) || ::access(a.FileName.c_str(), R_OK) != 0)
             Fail(errnum::FileError, "Selection.InsertFile：找不到文件或无法读取：" + a.FileName);
         const ImportMarks marks = MarksOfImport(a.FileName);
+        // A package the engine would read only in part, or not at all, is refused as Documents.Open refuses it:
+        // the document would otherwise be missing from the result without a word.
+        if (marks.before && marks.after &&
+            (!SoundWordPackage(a.FileName) || PackageDeclaresDocumentType(a.FileName)))
+            Fail(errnum::FileError, "Selection.InsertFile：文档已损坏或无法安全读取：" + a.FileName);
         // A text file is read here in whatever encoding it has (GBK too), as Documents.Open reads it, and the
         // engine inserts a UTF-8 copy of it.
         std::string textCopy;

@@ -216,6 +216,64 @@ TEST_F(OfficeDocuments, DamagedFilesGiveNoDocumentAndNextStillWorks) {
     EXPECT_EQ(app->EngineStarts(), starts);  // refused before the engine could trip over them
 }
 
+// A package whose XML declares a document type never reaches the engine: Word refuses such a file, and the
+// entities it may name must never be resolved. Refused on open and on insert alike, so a merge names the
+// document instead of silently leaving it out; a prolog without one opens.
+TEST_F(OfficeDocuments, PackagesDeclaringADocumentTypeAreRefusedToOpenAndToInsert) {
+    const std::string ns = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+    const std::string body = "<w:document " + ns + "><w:body><w:p><w:r><w:t>正文&amp;</w:t></w:r></w:p></w:body></w:document>";
+    const std::string decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    auto utf16 = [](const std::string& ascii) {
+        std::string out = "\xFF\xFE";
+        for (char c : ascii) out += std::string{c, '\0'};
+        return out;
+    };
+    const std::string relsXml =
+        word::office::ReadPackageMember(testing_support::HandMadeDocx(tmp / "rels.source.docx", ""), "_rels/.rels")
+            .value();
+    struct Case {
+        const char* name;
+        const char* member;
+        std::string xml;
+        bool refused;
+    } cases[] = {
+        {"plain.docx", "word/document.xml", decl + "<!-- made by hand -->" + body, false},
+        {"entity.docx", "word/document.xml", decl + "<!DOCTYPE w:document [<!ENTITY e \"x\">]>" + body, true},
+        {"external.docx", "word/document.xml",
+         decl + "<!DOCTYPE w:document [<!ENTITY e SYSTEM \"file:///etc/hostname\">]>" + body, true},
+        {"after-comment.docx", "word/document.xml", decl + "<!--\n-->\n<?pi x?><!DOCTYPE w:document>" + body, true},
+        {"rels.docx", "_rels/.rels", decl + "<!DOCTYPE Relationships>" + relsXml.substr(relsXml.find("<Rel")), true},
+        {"utf16.docx", "word/document.xml",
+         utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE w:document>" + body), true},
+    };
+    auto target = New("目标");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = testing_support::HandMadeDocx(tmp / c.name, testing_support::Para("正文"));
+        ASSERT_TRUE(word::office::ReplacePackageMember(path, c.member, c.xml));
+        EXPECT_EQ(word::office::PackageDeclaresDocumentType(path), c.refused);
+        auto d = Open(path);
+        EXPECT_EQ(d == nullptr, c.refused);
+        if (d) d->Close();
+        target->Activate();
+        app->Selection()->EndKey(unit::Story);
+        InsertFileArgs a;
+        a.FileName = path;
+        const std::string before = MainText(target);
+        if (c.refused) {
+            EXPECT_THROW(app->Selection()->InsertFile(a), word::Error);
+            EXPECT_EQ(MainText(target), before);
+        } else {
+            app->Selection()->InsertFile(a);
+            EXPECT_NE(MainText(target).find("正文&"), std::string::npos) << MainText(target);
+        }
+    }
+    InsertFileArgs fixture;
+    fixture.FileName = (office_test::FixtureDocuments() / "ExternalEntityInText.docx").string();
+    EXPECT_THROW(app->Selection()->InsertFile(fixture), word::Error);
+    target->Close(savechanges::DoNotSave);
+}
+
 TEST_F(OfficeDocuments, PdfAndFormatConversionsWriteFiles) {
     auto doc = New("转换为PDF");
     const std::string docx = SaveAs(doc, "c.docx", format::XmlDocument);
