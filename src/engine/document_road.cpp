@@ -27,6 +27,14 @@ namespace engine {
 
 namespace {
 
+// Entries that read the document and write elsewhere (a printer, pictures or a PDF, the merge target) or
+// save a copy and close it themselves. A document only these ran on is closed unsaved: a save through the
+// engine would rewrite the user's file in the engine's own way for nothing.
+bool LeavesDocumentAsItIs(TaskKind kind) {
+    return kind == TaskKind::Print || kind == TaskKind::PageImages || kind == TaskKind::MergeDocuments ||
+           kind == TaskKind::ConvertType;
+}
+
 bool OwnerCanWrite(const fs::path& p, std::error_code& ec) {
     const fs::file_status st = fs::status(p, ec);
     return (st.permissions() & fs::perms::owner_write) != fs::perms::none;
@@ -155,7 +163,7 @@ DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
 bool DocumentRoad::CheckFile(const std::string& entry) {
     E.set(word::ErrorMode::Ignore);
     doc_.reset();
-    readOnlyMark_ = closedMark_ = protectionCleared_ = writeTimeKept_ = leftRoad_ = false;
+    readOnlyMark_ = closedMark_ = protectionCleared_ = writeTimeKept_ = leftRoad_ = edited_ = false;
     renamesDone_ = 0;
     pathBefore_.clear();
     progress.tasksDone = 0;
@@ -278,6 +286,7 @@ void DocumentRoad::CloseUnsaved() {
 }
 
 bool DocumentRoad::RunOperation(const TaskEntry& entry) {
+    if (!LeavesDocumentAsItIs(entry.kind)) edited_ = true;
     auto op = services_.operations.find(entry.kind);
     if (op == services_.operations.end() || !op->second) {
         LogTask(taskWord_, kNotProvided);
@@ -409,6 +418,11 @@ void DocumentRoad::AfterQueue() {
         }
     }
     // 3. Closing save. The save option is set directly: nothing is typed into any window.
+    if (!closedMark_ && !edited_) {
+        E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
+        if (mode_.moveToFolder && Ticked("chkSet", 0)) MoveToParallelTree();
+        closedMark_ = true;
+    }
     if (!closedMark_) {
         if (Ticked("chkOpenPWD", 4) && E.test([&] { return base::Val(doc_->Application()->Version()) < 12; }))
             E.step([&] { doc_->EmbedLinguisticData(word::False); });

@@ -185,6 +185,7 @@ private:
     bool protectionCleared_ = false;
     bool taskFailed_ = false;  // the operation in hand had its own problem line
     bool leftRoad_ = false;    // left in the queue walk's prologue, unprocessed and unsaved
+    bool edited_ = false;      // an entry ran that may change the document
     int renamesDone_ = 0;
     long keptProtection_ = -1;
     long keptEnforceStyle_ = 0;

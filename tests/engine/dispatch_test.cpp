@@ -121,4 +121,30 @@ TEST(Dispatch, OperationsNotProvidedGiveOneLineEach) {
     EXPECT_EQ(Saves(f), 1);
 }
 
+// A document only printed, paged as pictures or a PDF, merged or converted is closed unsaved: saving
+// it would rewrite the user's file for nothing. One entry that may change it brings the save back.
+TEST(Dispatch, ADocumentNoEntryChangesIsClosedUnsaved) {
+    const struct {
+        std::vector<std::string> queue;
+        long saves;
+    } cases[] = {
+        {{"17、打印"}, 0},
+        {{"7、word转图片或PDF"}, 0},
+        {{"17、打印", "7、word转图片或PDF", "19、合并文档"}, 0},
+        {{"7、word转图片或PDF", "8、页眉--设置文字页眉"}, 1},
+        {{"4、属性设置", "17、打印"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue.front() + " +" + std::to_string(c.queue.size() - 1));
+        EngineFixture f;
+        f.services.operations.clear();  // each entry then only passes the dispatch
+        f.Queue(c.queue);
+        const std::string doc = f.MakeDoc("甲.docx");
+        f.Documents({doc});
+        f.Walk();
+        EXPECT_EQ(Saves(f), c.saves);
+        EXPECT_FALSE(f.journal().calls("Document.Close").empty());
+    }
+}
+
 }  // namespace
