@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <functional>
 #include <map>
@@ -416,6 +417,70 @@ TEST(FixturesQueueOffice, FolderRunSetsAWatermarkOnEveryRealDocumentItCanOpen) {
     }
     EXPECT_GE(done, 15);
     EXPECT_EQ(f.state.ProcessedCount, static_cast<int>(paths.size()));
+}
+
+// The first paragraph of a document's text with ten plain characters at least: their start marks the
+// document in a merged text. Empty when it has none.
+std::string Marker(const std::string& text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\r', start), text.size());
+        const std::string p = text.substr(start, end - start);
+        const bool plain = p.find_first_of(std::string("\a\x13\x14\x15\x01\x0B\x0C\t", 9)) == std::string::npos;
+        if (plain && p.size() >= 10 && static_cast<unsigned char>(p[0]) < 0x80) return p.substr(0, 10);
+        start = end + 1;
+    }
+    return {};
+}
+
+// Every fixture merged into one target: each document the engine opens is in it, in list order, or has
+// its line.
+TEST(FixturesQueueOffice, EveryRealDocumentMergedIntoOneTargetOrNamed) {
+    QueueRun f;
+    Strings paths = CopyFixtures(f.docs);
+    std::map<std::string, std::string> markers;
+    for (const std::string& path : paths)
+        if (auto t = f.Text(path)) markers[path] = Marker(*t);
+    const std::string target = (f.folder / "合并目标.docx").string();
+    {
+        auto d = f.maker->Documents()->Add();
+        d->Range()->InsertAfter("合并目标的第一段");
+        word::SaveAsArgs a;
+        a.FileName = target;
+        a.FileFormat = word::format::XmlDocument;
+        d->SaveAs(a);
+        d->Close(word::savechanges::DoNotSave);
+    }
+    f.Queue("19、合并文档", [&] {
+        f.get<ui::TextBox>("txtFileOne").setText(target);
+        f.Tick("chkFileOne", 1);
+    });
+    ASSERT_EQ(f.list("lstPatchOpt", 1).items(), Strings{"19、合并文档"}) << ::testing::PrintToString(f.prompts());
+    f.RunOn(paths);
+
+    std::string all;
+    std::map<std::string, Strings> lines = LinesByDocument(f, all);
+    const std::optional<std::string> merged = f.Text(target);
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merged->find("合并目标的第一段"), 0u);
+    std::size_t at = 0;
+    int found = 0;
+    for (const std::string& path : paths) {
+        const std::string name = fs::path(path).filename().string();
+        SCOPED_TRACE(name + "\n" + all);
+        EXPECT_EQ(Bytes(path), Bytes(FixtureDocuments() / name));
+        if (kUnopenable.count(name)) {
+            EXPECT_FALSE(lines[name].empty());
+            continue;
+        }
+        if (!lines[name].empty() || markers[path].empty()) continue;
+        const std::size_t next = merged->find(markers[path], at);
+        EXPECT_NE(next, std::string::npos) << "[" << markers[path] << "]";
+        if (next == std::string::npos) continue;
+        ++found;
+        at = next;
+    }
+    EXPECT_GE(found, 12);
 }
 
 }  // namespace
