@@ -1,9 +1,9 @@
 // Every shared real document through one queue, as a user with a folder of mixed files from elsewhere
 // runs it: the format task, a text watermark and a PDF of each, twice; a text header and cleared links
 // ahead of a conversion; an open password set and cleared; landscape pages, the Chinese conversion and
-// page pictures; a folder run with a text watermark. The runs must end; the encrypted and hostile
-// documents get their lines and stay as they were; every document without a line has what the queue
-// asked for; none is lost or emptied.
+// page pictures; a folder run with a text watermark; a merge of them all. The runs must end; the
+// encrypted and hostile documents get their lines and stay as they were; every document without a line
+// has what the queue asked for; none is lost or emptied.
 #include <gtest/gtest.h>
 
 #include <filesystem>
