@@ -174,14 +174,37 @@ Strings CopyFixtures(const fs::path& docs) {
     return paths;
 }
 
-// The run's problem lines by document file name, and all of them as one text.
-std::map<std::string, Strings> LinesByDocument(QueueRun& f, std::string& all) {
+// After a run: every document is still there; the encrypted and hostile ones have their lines and are
+// as they were; no other one is emptied. `done` checks each document without a line, `lined` (when given)
+// each with one. How many `done` checked.
+int CheckEachDocument(QueueRun& f, const Strings& paths, const std::function<void(const std::string&)>& done,
+                      const std::function<void(const std::string&)>& lined = {}) {
     std::map<std::string, Strings> lines;
+    std::string all;
     for (const std::string& line : f.list("lstLog").items()) {
         all += line + "\n";
         lines[fs::path(line.substr(0, line.find('\t'))).filename().string()].push_back(line);
     }
-    return lines;
+    int checked = 0;
+    for (const std::string& path : paths) {
+        const std::string name = fs::path(path).filename().string();
+        SCOPED_TRACE(name + "\n" + all);
+        EXPECT_TRUE(fs::exists(path));
+        const std::string before = Bytes(FixtureDocuments() / name);
+        if (kUnopenable.count(name)) {
+            EXPECT_FALSE(lines[name].empty());
+            EXPECT_EQ(Bytes(path), before);
+            continue;
+        }
+        if (!before.empty()) EXPECT_FALSE(Bytes(path).empty());
+        if (!lines[name].empty()) {
+            if (lined) lined(path);
+            continue;
+        }
+        ++checked;
+        done(path);
+    }
+    return checked;
 }
 
 bool HasOutput(const fs::path& folder, const std::string& stem, const std::string& extension) {
@@ -190,6 +213,14 @@ bool HasOutput(const fs::path& folder, const std::string& stem, const std::strin
         if (p.filename().string().rfind(stem, 0) == 0 && p.extension() == extension) return true;
     }
     return false;
+}
+
+// The main texts of the documents the engine opens without a password.
+std::map<std::string, std::string> Texts(QueueRun& f, const Strings& paths) {
+    std::map<std::string, std::string> texts;
+    for (const std::string& path : paths)
+        if (auto t = f.Text(path)) texts[path] = *t;
+    return texts;
 }
 
 TEST(FixturesQueueOffice, EveryRealDocumentThroughFormatWatermarkAndPdfTwice) {
@@ -204,38 +235,22 @@ TEST(FixturesQueueOffice, EveryRealDocumentThroughFormatWatermarkAndPdfTwice) {
         // Back from the log, where a run with problem lines ends, to the task page.
         f.get<ui::TabStrip>("sTab").userSelectTab(1);
         f.RunOn(paths);
-        std::string all;
-        std::map<std::string, Strings> lines = LinesByDocument(f, all);
-        std::set<std::string> outputs;
-        for (const auto& e : fs::directory_iterator(f.out)) outputs.insert(e.path().filename().string());
-
-        for (const std::string& path : paths) {
-            const std::string name = fs::path(path).filename().string();
-            SCOPED_TRACE(name + "\n" + all);
-            ASSERT_TRUE(fs::exists(path));
-            const std::string before = Bytes(FixtureDocuments() / name);
-            if (kUnopenable.count(name)) {
-                EXPECT_FALSE(lines[name].empty());
-                EXPECT_EQ(Bytes(path), before);
-                continue;
-            }
-            if (!before.empty()) EXPECT_FALSE(Bytes(path).empty());
-            if (!lines[name].empty()) continue;
-            // Done without a line: its PDF is there and the watermark is saved in it.
-            const std::string stem = fs::path(path).stem().string();
-            int pdfs = 0;
-            for (const auto& o : outputs) pdfs += o.rfind(stem, 0) == 0 && fs::path(o).extension() == ".pdf";
-            EXPECT_GE(pdfs, run);
+        CheckEachDocument(f, paths, [&](const std::string& path) {
+            // Its PDF is there and the watermark is saved in it.
+            EXPECT_TRUE(HasOutput(f.out, fs::path(path).stem().string(), ".pdf"));
             int shown = 0;
             const int marks = Watermarks(f, path, &shown);
             EXPECT_GE(marks, shown);
             EXPECT_LE(marks, 3);
             // A second run replaces the watermarks: as many as after the first.
-            if (run == 1) firstMarks[name] = marks;
-            if (run == 2 && firstMarks.count(name)) EXPECT_EQ(marks, firstMarks[name]);
+            if (run == 1) firstMarks[path] = marks;
+            if (run == 2 && firstMarks.count(path)) EXPECT_EQ(marks, firstMarks[path]);
             if (fs::path(path).extension() == ".docx") ExpectOneWatermarkPerHeaderPart(path);
-        }
+        });
     }
+    int pdfs = 0;
+    for (const auto& e : fs::directory_iterator(f.out)) pdfs += e.path().extension() == ".pdf";
+    EXPECT_GE(pdfs, 2 * 15);
 }
 
 // With the conversion last, the entries before it go into the converted copy and the source stays
@@ -260,31 +275,23 @@ TEST(FixturesQueueOffice, EveryRealDocumentThroughHeaderAndLinksIntoItsConverted
         << ::testing::PrintToString(f.prompts());
     f.RunOn(paths);
 
-    std::string all;
-    std::map<std::string, Strings> lines = LinesByDocument(f, all);
-    int converted = 0;
-    for (const std::string& path : paths) {
-        const std::string name = fs::path(path).filename().string();
-        SCOPED_TRACE(name + "\n" + all);
-        EXPECT_EQ(Bytes(path), Bytes(FixtureDocuments() / name));
-        const fs::path copy = f.out / (fs::path(path).stem().string() + ".rtf");
-        if (kUnopenable.count(name)) {
-            EXPECT_FALSE(lines[name].empty());
-            EXPECT_FALSE(fs::exists(copy));
-            continue;
-        }
-        if (!lines[name].empty()) continue;
-        // Done without a line: the copy holds the header and no link.
-        ++converted;
-        ASSERT_TRUE(fs::exists(copy));
-        auto d = f.Open(copy.string());
+    auto copyOf = [&](const std::string& path) { return f.out / (fs::path(path).stem().string() + ".rtf"); };
+    const int converted = CheckEachDocument(f, paths, [&](const std::string& path) {
+        // The copy holds the header and no link.
+        ASSERT_TRUE(fs::exists(copyOf(path)));
+        auto d = f.Open(copyOf(path).string());
         ASSERT_TRUE(d);
         const std::string header = d->Sections()->Item(1)->Headers()->Item(word::headerfooter::Primary)->Range()->Text();
         EXPECT_NE(header.find("奥凡达页眉"), std::string::npos) << header;
         EXPECT_EQ(d->Hyperlinks()->Count(), 0);
         d->Close(word::savechanges::DoNotSave);
-    }
+    });
     EXPECT_GE(converted, 12);
+    for (const std::string& path : paths) {
+        const std::string name = fs::path(path).filename().string();
+        EXPECT_EQ(Bytes(path), Bytes(FixtureDocuments() / name)) << name;
+        if (kUnopenable.count(name)) EXPECT_FALSE(fs::exists(copyOf(path))) << name;
+    }
 }
 
 // An open password set on every document that takes one, then cleared by a run given it: the text
@@ -292,9 +299,7 @@ TEST(FixturesQueueOffice, EveryRealDocumentThroughHeaderAndLinksIntoItsConverted
 TEST(FixturesQueueOffice, OpenPasswordSetAndClearedOnEveryRealDocument) {
     QueueRun f;
     const Strings paths = CopyFixtures(f.docs);
-    std::map<std::string, std::string> before;
-    for (const std::string& path : paths)
-        if (auto t = f.Text(path)) before[path] = *t;
+    const std::map<std::string, std::string> before = Texts(f, paths);
 
     const std::string password = "开门ab12";
     f.Queue("22、权限--设置打开密码", [&] {
@@ -302,39 +307,23 @@ TEST(FixturesQueueOffice, OpenPasswordSetAndClearedOnEveryRealDocument) {
         f.get<ui::TextBox>("txtPwd", 1).userSetText(password);
     });
     f.RunOn(paths);
-    std::string all;
-    std::map<std::string, Strings> lines = LinesByDocument(f, all);
     Strings locked;
-    for (const std::string& path : paths) {
-        const std::string name = fs::path(path).filename().string();
-        SCOPED_TRACE(name + "\n" + all);
-        if (kUnopenable.count(name)) {
-            EXPECT_FALSE(lines[name].empty());
-            EXPECT_EQ(Bytes(path), Bytes(FixtureDocuments() / name));
-            continue;
-        }
-        if (!lines[name].empty()) {
-            // Not locked: as it was.
-            EXPECT_EQ(f.Text(path), before[path]);
-            continue;
-        }
-        locked.push_back(path);
-        EXPECT_EQ(f.Text(path), std::nullopt);
-        EXPECT_EQ(f.Text(path, password), before[path]);
-    }
+    CheckEachDocument(
+        f, paths,
+        [&](const std::string& path) {
+            locked.push_back(path);
+            EXPECT_EQ(f.Text(path), std::nullopt);
+            EXPECT_EQ(f.Text(path, password), before.at(path));
+        },
+        [&](const std::string& path) { EXPECT_EQ(f.Text(path), before.at(path)); });  // not locked: as it was
     EXPECT_GE(locked.size(), 12u);
 
     f.list("lstPatchOpt", 1).Clear();
     f.Queue("25、权限--清除打开密码", [&] { f.get<ui::TextBox>("txtPwd", 6).userSetText(password); });
     f.get<ui::TextBox>("txtOpenPwd", 0).userSetText(password);
     f.RunOn(locked);
-    all.clear();
-    lines = LinesByDocument(f, all);
-    EXPECT_TRUE(lines.empty()) << all;
-    for (const std::string& path : locked) {
-        SCOPED_TRACE(path);
-        EXPECT_EQ(f.Text(path), before[path]);
-    }
+    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+    for (const std::string& path : locked) EXPECT_EQ(f.Text(path), before.at(path)) << path;
 }
 
 // Landscape pages, the Chinese conversion and a PNG of each page: the text of the documents, which hold
@@ -342,9 +331,7 @@ TEST(FixturesQueueOffice, OpenPasswordSetAndClearedOnEveryRealDocument) {
 TEST(FixturesQueueOffice, EveryRealDocumentTurnedConvertedAndPagedAsPictures) {
     QueueRun f;
     const Strings paths = CopyFixtures(f.docs);
-    std::map<std::string, std::string> before;
-    for (const std::string& path : paths)
-        if (auto t = f.Text(path)) before[path] = *t;
+    const std::map<std::string, std::string> before = Texts(f, paths);
 
     f.Queue("3、页面设置", [&] { f.get<ui::ComboBox>("cmbPage", 0).userSelect(2); });  // 横向
     f.Queue("21、繁简转换", [&] { f.get<controls::OptionButton>("optRev", 0).userClick(); });
@@ -358,27 +345,15 @@ TEST(FixturesQueueOffice, EveryRealDocumentTurnedConvertedAndPagedAsPictures) {
         << ::testing::PrintToString(f.prompts());
     f.RunOn(paths);
 
-    std::string all;
-    std::map<std::string, Strings> lines = LinesByDocument(f, all);
-    int done = 0;
-    for (const std::string& path : paths) {
-        const std::string name = fs::path(path).filename().string();
-        SCOPED_TRACE(name + "\n" + all);
-        if (kUnopenable.count(name)) {
-            EXPECT_FALSE(lines[name].empty());
-            EXPECT_EQ(Bytes(path), Bytes(FixtureDocuments() / name));
-            continue;
-        }
-        if (!lines[name].empty()) continue;
-        ++done;
-        EXPECT_EQ(f.Text(path), before[path]);
+    const int done = CheckEachDocument(f, paths, [&](const std::string& path) {
+        EXPECT_EQ(f.Text(path), before.at(path));
         EXPECT_TRUE(fs::exists(f.out / fs::path(path).stem() / "1.png") ||
                     fs::exists(f.out / (fs::path(path).stem().string() + " (2)") / "1.png"));
         auto d = f.Open(path);
         ASSERT_TRUE(d);
         EXPECT_EQ(d->PageSetup()->Orientation(), word::orientation::Landscape);
         d->Close(word::savechanges::DoNotSave);
-    }
+    });
     EXPECT_GE(done, 12);
 }
 
@@ -397,24 +372,11 @@ TEST(FixturesQueueOffice, FolderRunSetsAWatermarkOnEveryRealDocumentItCanOpen) {
     ASSERT_EQ(f.list("lstPatchOpt", 1).items(), Strings{"14、水印--设置文字水印"});
     f.Click("cmdPatch", 0);
 
-    std::string all;
-    std::map<std::string, Strings> lines = LinesByDocument(f, all);
-    int done = 0;
-    for (const std::string& path : paths) {
-        const std::string name = fs::path(path).filename().string();
-        SCOPED_TRACE(name + "\n" + all);
-        ASSERT_TRUE(fs::exists(path));
-        if (kUnopenable.count(name)) {
-            EXPECT_FALSE(lines[name].empty());
-            EXPECT_EQ(Bytes(path), Bytes(FixtureDocuments() / name));
-            continue;
-        }
-        if (!lines[name].empty()) continue;
-        ++done;
+    const int done = CheckEachDocument(f, paths, [&](const std::string& path) {
         int shown = 0;
         EXPECT_GE(Watermarks(f, path, &shown), shown);
         EXPECT_GE(shown, 1);
-    }
+    });
     EXPECT_GE(done, 15);
     EXPECT_EQ(f.state.ProcessedCount, static_cast<int>(paths.size()));
 }
@@ -434,13 +396,12 @@ std::string Marker(const std::string& text) {
 }
 
 // Every fixture merged into one target: each document the engine opens is in it, in list order, or has
-// its line.
+// its line; the sources stay as they were.
 TEST(FixturesQueueOffice, EveryRealDocumentMergedIntoOneTargetOrNamed) {
     QueueRun f;
-    Strings paths = CopyFixtures(f.docs);
+    const Strings paths = CopyFixtures(f.docs);
     std::map<std::string, std::string> markers;
-    for (const std::string& path : paths)
-        if (auto t = f.Text(path)) markers[path] = Marker(*t);
+    for (const auto& [path, text] : Texts(f, paths)) markers[path] = Marker(text);
     const std::string target = (f.folder / "合并目标.docx").string();
     {
         auto d = f.maker->Documents()->Add();
@@ -458,29 +419,20 @@ TEST(FixturesQueueOffice, EveryRealDocumentMergedIntoOneTargetOrNamed) {
     ASSERT_EQ(f.list("lstPatchOpt", 1).items(), Strings{"19、合并文档"}) << ::testing::PrintToString(f.prompts());
     f.RunOn(paths);
 
-    std::string all;
-    std::map<std::string, Strings> lines = LinesByDocument(f, all);
     const std::optional<std::string> merged = f.Text(target);
     ASSERT_TRUE(merged);
     EXPECT_EQ(merged->find("合并目标的第一段"), 0u);
     std::size_t at = 0;
     int found = 0;
-    for (const std::string& path : paths) {
-        const std::string name = fs::path(path).filename().string();
-        SCOPED_TRACE(name + "\n" + all);
-        EXPECT_EQ(Bytes(path), Bytes(FixtureDocuments() / name));
-        if (kUnopenable.count(name)) {
-            EXPECT_FALSE(lines[name].empty());
-            continue;
-        }
-        if (!lines[name].empty() || markers[path].empty()) continue;
+    CheckEachDocument(f, paths, [&](const std::string& path) {
+        if (markers[path].empty()) return;
         const std::size_t next = merged->find(markers[path], at);
-        EXPECT_NE(next, std::string::npos) << "[" << markers[path] << "]";
-        if (next == std::string::npos) continue;
+        ASSERT_NE(next, std::string::npos) << "[" << markers[path] << "]";
         ++found;
         at = next;
-    }
+    });
     EXPECT_GE(found, 12);
+    for (const std::string& path : paths) EXPECT_EQ(Bytes(path), Bytes(FixtureDocuments() / fs::path(path).filename()));
 }
 
 }  // namespace
