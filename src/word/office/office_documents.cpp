@@ -65,8 +65,7 @@ Kind KindOf(const std::string& path, const std::string& ext) {
     if (ext == ".txt") return Kind::Text;
     const std::string head = ReadHead(path, 8);
     if (head.size() == 8 && std::memcmp(head.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) return Kind::Compound;
-    if (head.rfind("PK\x03\x04", 0) == 0)
-        return SoundWordPackage(path) && !PackageDeclaresDocumentType(path) ? Kind::Package : Kind::Damaged;
+    if (head.rfind("PK\x03\x04", 0) == 0) return EngineMayReadPackage(path) ? Kind::Package : Kind::Damaged;
     if (head.rfind("{\\rtf", 0) == 0) return Kind::Rtf;
     return Kind::Damaged;
 }

@@ -10,6 +10,9 @@
 
 namespace word::office {
 
+namespace {
+
+// A zip package whose central directory is whole and names the main document part.
 bool SoundWordPackage(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = in.tellg();
@@ -36,8 +39,6 @@ bool SoundWordPackage(const std::string& path) {
     }
     return false;
 }
-
-namespace {
 
 // Whether the prolog of one XML part, read from `f` as far as needed, holds a document type declaration.
 // UTF-16 parts are read as their ASCII markup with the zero bytes left out.
@@ -109,6 +110,10 @@ bool PackageDeclaresDocumentType(const std::string& package) {
     }
     zip_discard(z);
     return declares;
+}
+
+bool EngineMayReadPackage(const std::string& path) {
+    return SoundWordPackage(path) && !PackageDeclaresDocumentType(path);
 }
 
 std::optional<std::string> ReadPackageMember(const std::string& package, const std::string& member) {

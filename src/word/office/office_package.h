@@ -7,12 +7,13 @@
 
 namespace word::office {
 
-// A zip package whose central directory is whole and names the main document part.
-bool SoundWordPackage(const std::string& path);
-
 // A package one of whose XML parts declares a document type. Word refuses such a file, and the entities it
-// may name (files, addresses) must never be resolved: it goes to the engine neither to open nor to insert.
+// may name (files, addresses) must never be resolved.
 bool PackageDeclaresDocumentType(const std::string& package);
+
+// A zip package the engine may be given, to open or to insert: its central directory is whole and names the
+// main document part, and none of its XML parts declares a document type.
+bool EngineMayReadPackage(const std::string& path);
 
 // The bytes of one member, or nothing when the file is no readable zip package or lacks the member.
 std::optional<std::string> ReadPackageMember(const std::string& package, const std::string& member);

@@ -109,8 +109,7 @@ public:
         const ImportMarks marks = MarksOfImport(a.FileName);
         // A package the engine would read only in part, or not at all, is refused as Documents.Open refuses it:
         // the document would otherwise be missing from the result without a word.
-        if (marks.before && marks.after &&
-            (!SoundWordPackage(a.FileName) || PackageDeclaresDocumentType(a.FileName)))
+        if (marks.before && marks.after && !EngineMayReadPackage(a.FileName))
             Fail(errnum::FileError, "Selection.InsertFile：文档已损坏或无法安全读取：" + a.FileName);
         // A text file is read here in whatever encoding it has (GBK too), as Documents.Open reads it, and the
         // engine inserts a UTF-8 copy of it.
