@@ -2,7 +2,11 @@
 // hand from the drawing rules; the button's event sequences; the progress bar's themes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +113,94 @@ TEST_F(ButtonPixels, ShadedTypeCornersEdgesAndShade) {
     EXPECT_EQ(b.shape().Contains(0, 0), false);  // three corner pixels cut away
     EXPECT_EQ(b.shape().Contains(1, 0), false);
     EXPECT_EQ(b.shape().Contains(2, 0), true);
+}
+
+// The look of almost every button of the window, pressed. P = B(BackLight, -32) with BackLight white
+// (the face 0xF0F0F0 + 48, blue scaled): 223, 223, 255 - 42. The shade runs up from the bottom row:
+// row 10 - i takes B(P, -Rnd(2.5 x i)), halves to even (rows 5 and 3 take 12 and 18).
+TEST_F(ButtonPixels, ShadedTypePressedGolden) {
+    auto& b = make(3, 10, 10);
+    b.userMouseDown();
+    std::vector<std::pair<char, ui::Colour>> key{
+        {'o', 0x00733C00},  // outline
+        {'k', 0x007B4D10},  // softened corners
+        {'1', 0x00B2BFBF},  // B(P, -32): top edge and left edge
+        {'2', 0x00BDC9C9},  // B(P, -22): inner left edge
+        {'3', 0x00BBC7C7},  // B(P, -24): second row
+        {'4', 0x00DAE4E4},  // B(P, 5): right edge
+        {'w', 0x00FFFFFF},  // BackLight: inner right edge
+        {'l', 0x00E0E9E9},  // B(P, 10): second row from the bottom
+        {'b', 0x00E6EFEF},  // B(P, 16): bottom edge
+        {'A', 0x00C2CDCD},  // shade row 3: B(P, -18)
+        {'B', 0x00C5D0D0},  // shade row 4: B(P, -15)
+        {'C', 0x00C8D3D3},  // shade row 5: B(P, -12)
+        {'D', 0x00CAD5D5},  // shade row 6: B(P, -10)
+    };
+    EXPECT_EQ(Map(b.canvas(), key), (Rows{"oooooooooo", "ok111111ko", "o12333334o", "o12AAAAw4o", "o12BBBBw4o",
+                                          "o12CCCCw4o", "o12DDDDw4o", "o12lllll4o", "okbbbbbbko", "oooooooooo"}));
+}
+
+// The picture of a normal button is faded to 70 % until the pointer comes over it (100 %); pressed
+// it is drawn at 80 %, disabled at 30 %, both one pixel right and down. One pixel of the picture's
+// blue fill is read in each look and matched to the nearest of the four blends over the face.
+TEST_F(ButtonPixels, PictureOpacityInEachLook) {
+    auto& b = make(7, 30, 30);
+    b.setImagen(controls::ButtonPicture("save"));  // 20 x 20 at (5, 5); its fill is 38, 84, 160
+    ASSERT_EQ(b.PictureX(), 5);
+    const ui::Colour fill = base::RGB(38, 84, 160);
+    auto blend = [&](int opacity) {
+        auto ch = [&](int src, int face) { return face + (src - face) * opacity / 100.0; };
+        return std::array<double, 3>{ch(base::Red(fill), base::Red(Face)), ch(base::Green(fill), base::Green(Face)),
+                                     ch(base::Blue(fill), base::Blue(Face))};
+    };
+    // The opacity whose blend lies nearest, and how far the pixel is from it in the worst channel.
+    auto nearest = [&](ui::Colour px, double& off) {
+        int best = -1;
+        off = 1e9;
+        for (int o : {100, 80, 70, 30}) {
+            auto e = blend(o);
+            double d = std::max({std::abs(e[0] - base::Red(px)), std::abs(e[1] - base::Green(px)),
+                                 std::abs(e[2] - base::Blue(px))});
+            if (d < off) off = d, best = o;
+        }
+        return best;
+    };
+    struct Look {
+        const char* name;
+        std::function<void()> enter;
+        int opacity;
+    };
+    const Look looks[] = {
+        {"normal", [] {}, 70},
+        {"pointer over", [&] { b.userMouseMove(0, 0, 150, 150); }, 100},
+        {"pressed", [&] { b.userMouseDown(); }, 80},
+        {"disabled", [&] {
+             b.userMouseUp();
+             b.setEnabled(false);
+         },
+         30},
+    };
+    for (const Look& l : looks) {
+        l.enter();
+        // (10, 15) is inside the fill both at the picture's place and one pixel right and down.
+        double off = 0;
+        EXPECT_EQ(nearest(b.canvas().Pixel(10, 15), off), l.opacity) << l.name;
+        EXPECT_LE(off, 1.0) << l.name;
+    }
+}
+
+// When the pointer has left, the leave tick repaints: the orange glow gives way to the plain edges.
+TEST_F(ButtonPixels, ShadedTypeLosesItsGlowAtTheLeaveTick) {
+    auto& b = make(3, 10, 10);
+    const ui::Colour plainBottom = 0x00C0CFCF, glowBottom = 0x000096E7;  // B(white, -48); the orange glow
+    ASSERT_EQ(b.canvas().Pixel(4, 8), plainBottom);
+    b.userMouseMove(0, 0, 60, 60);
+    ASSERT_EQ(b.canvas().Pixel(4, 8), glowBottom);
+    b.userMouseLeave();
+    w.clock().advance(3);  // one tick of the leave timer
+    EXPECT_FALSE(b.IsOver());
+    EXPECT_EQ(b.canvas().Pixel(4, 8), plainBottom);
+    EXPECT_EQ(b.canvas().Pixel(1, 4), 0x00F9FAFAu);  // left edge back to B(white, -5), not the glow's 0x0031B2FF
 }
 
 TEST_F(ButtonPixels, CaptionIsCentredAndPressedOnePixelDown) {
@@ -343,6 +435,39 @@ TEST(ProgressBarPaint, ThemesEnabledAndDisabled) {
     EXPECT_EQ(c.Pixel(0, 0), 0x00717171u);
     EXPECT_EQ(controls::ProgressBar::GreyOf(0x000000FF), 0x00555555u);
     EXPECT_EQ(controls::ProgressBar::Lighten(0x0039A6CB, 50), 0x006BD8FDu);
+}
+
+// The fill's length is rounded, halves to the even neighbour: 3.5 pixels fill 4, 2.5 fill 2. Read on
+// the first row of the second half, where the bar starts at BarBStart and the track at TrackBStart
+// (theme 3); the border takes the first column and the last but one.
+TEST(ProgressBarPaint, FillLengthRoundsHalvesToEven) {
+    testing_support::FixedText fake;
+    gfx::ScopedTextBackend use(fake);
+    struct Case {
+        int width, max, value;
+        const char* row;  // columns 1 .. width - 3: b bar, t track
+    } cases[] = {
+        {7, 2, 1, "bbbt"},       // 3.5 -> 4
+        {5, 2, 1, "bt"},         // 2.5 -> 2
+        {10, 3, 2, "bbbbbbt"},   // 6.67 -> 7
+        {10, 3, 1, "bbttttt"},   // 3.33 -> 3
+        {11, 4, 3, "bbbbbbbt"},  // 8.25 -> 8
+    };
+    for (const Case& c : cases) {
+        controls::ProgressBar p;
+        p.setTextStyle(4);
+        p.setRoundedValue(0);
+        p.setTheme(3);
+        p.setMax(c.max);
+        p.setValue(c.value);
+        p.Move(0, 0, c.width * 15, 6 * 15);
+        std::string row;
+        for (int x = 1; x < c.width - 2; ++x) {
+            const ui::Colour px = p.canvas().Pixel(x, 3);
+            row += px == 0x0046CB39u ? 'b' : px == 0x00BAE2B6u ? 't' : '?';
+        }
+        EXPECT_EQ(row, c.row) << c.width << " x " << c.value << " / " << c.max;
+    }
 }
 
 TEST(ProgressBarPaint, TextPositionAndEffect) {

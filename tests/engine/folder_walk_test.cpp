@@ -276,7 +276,20 @@ TEST(FolderWalk, StopEndsTheWholeRunAtOnce) {
     const std::string a = f.Doc("a/甲.doc", "原"), b = f.Doc("a/b/乙.doc", "原"), c = f.Doc("a/b/丙.doc", "原"),
                       d = f.Doc("a/c/丁.doc", "原"), e = f.Doc("e/戊.doc", "原"), top = f.Doc("顶.doc", "原");
     fs::permissions(c, fs::perms::owner_write, fs::perm_options::remove);
+    // The levels the walk enters, as it lists them.
+    std::vector<std::string> entered;
+    f.services.fillDefaults();
+    auto list = f.services.listFolder;
+    f.services.listFolder = [&](const std::string& folder, std::vector<std::string>& files,
+                                std::vector<std::string>& folders) {
+        std::string rel = fs::path(folder).lexically_relative(f.src).generic_string();
+        while (rel.size() > 1 && rel.back() == '/') rel.pop_back();
+        entered.push_back(rel);
+        return list(folder, files, folders);
+    };
     f.Run();
+    // No level is entered after the stop: a/c and e stay unlisted.
+    EXPECT_EQ(entered, (std::vector<std::string>{".", "a", "a/b"}));
     // 顶.doc first (files before folders), then a/甲.doc, then a/b/丙.doc stopped after its first entry.
     EXPECT_EQ(f.visited, (std::vector<std::string>{"顶.doc", "甲.doc", "丙.doc"}));
     EXPECT_EQ(f.DocText(top), "页\r");
