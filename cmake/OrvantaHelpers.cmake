@@ -13,13 +13,15 @@ endfunction()
 #   One GoogleTest executable per module, each test registered in CTest with its label. SERIAL runs
 #   the tests one at a time with the others of the lock, by default the label. A test property takes
 #   one value here (a list would be split), so a test that needs two services has one label that
-#   names both ("office-cups"), which `ctest -L office` and `ctest -L cups` both select.
+#   names both ("office-cups"), which `ctest -L office` and `ctest -L cups` both select. Every test
+#   also gets ORVANTA_TEST_ENV, the build's own variables (the sanitizer build's leak suppressions).
 function(orvanta_test target)
   cmake_parse_arguments(A "SERIAL" "LABEL;LOCK" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${target} ${A_SOURCES})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  set(env "ORVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ORVANTA_BINARY_DIR=${CMAKE_BINARY_DIR}" ${A_ENV})
+  set(env "ORVANTA_SOURCE_DIR=${CMAKE_SOURCE_DIR}" "ORVANTA_BINARY_DIR=${CMAKE_BINARY_DIR}" ${ORVANTA_TEST_ENV}
+      ${A_ENV})
   if(A_LABEL STREQUAL "gui")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()

@@ -68,4 +68,12 @@ Bytes ButtonPicture(std::string_view name) {
     return out;
 }
 
+Bytes ButtonPictureFromFile(const std::filesystem::path& file) {
+    imaging::cImage32 img;
+    img.LoadPicture_File(file, 0, 0, false);
+    Bytes out;
+    img.SaveToStream(out);
+    return out;
+}
+
 }  // namespace controls

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // What each folder may include besides itself, read from the layer picture: base, platform, ui,
-// imaging, then gfx and controls; the document interface word/ with its two backends beside the
-// window; form/ above the controls; the window logic stacking as app → run → tasks → engine (with
+// imaging, then gfx and controls, with the makers' small programs (tools/) over them; the document
+// interface word/ with its two backends beside the window; form/ above the controls; the window logic stacking as app → run → tasks → engine (with
 // headfoot/ and pictures/ beside it) → form; gui/ over all but the office backend; "" is src/ itself
 // (main.cpp).
 const std::map<std::string, std::set<std::string>>& Allowed() {
@@ -41,6 +41,7 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
         {"imaging", {"ui", "platform", "base"}},
         {"gfx", {"imaging", "ui", "platform", "base"}},
         {"controls", {"gfx", "imaging", "ui", "platform", "base"}},
+        {"tools", {"controls", "gfx", "imaging", "ui", "platform", "base"}},
         {"word", {"platform", "base"}},
         {"word/sim", {"word", "platform", "base"}},
         {"word/office", {"word", "platform", "base"}},
@@ -175,6 +176,9 @@ TEST(IncludeLayers, RefusesUpwardIncludesAndForeignToolkits) {
         {"engine/x.cpp", "#include <com/sun/star/uno/Any.hxx>\n", 1},
         {"word/office/x.cpp", "#include <com/sun/star/uno/Any.hxx>\n#include <rtl/ustring.hxx>\n", 0},
         {"newfolder/x.cpp", "#include \"base/text.h\"\n", 1},
+        {"tools/t.cpp", "#include \"controls/button_pictures.h\"\n#include \"platform/file_rename.h\"\n", 0},
+        {"tools/t.cpp", "#include \"form/main_window.h\"\n", 1},
+        {"controls/c.cpp", "#include \"tools/t.h\"\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + "\n" + c.text);
