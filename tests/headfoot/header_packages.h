@@ -143,6 +143,71 @@ inline std::string Docx(const std::filesystem::path& path, const std::vector<Sec
     return path.string();
 }
 
+// Text as RTF writes what lies beyond ASCII: \uN? for each UTF-16 unit.
+inline std::string RtfText(const std::string& utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        unsigned cp = c;
+        int extra = 0;
+        if (c >= 0xF0) cp = c & 0x07, extra = 3;
+        else if (c >= 0xE0) cp = c & 0x0F, extra = 2;
+        else if (c >= 0xC0) cp = c & 0x1F, extra = 1;
+        for (int k = 1; k <= extra && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
+        i += 1 + extra;
+        auto unit = [&](unsigned u) { out += "\\u" + std::to_string(static_cast<short>(u)) + "?"; };
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x10000) {
+            unit(cp);
+        } else {
+            cp -= 0x10000;
+            unit(0xD800 + (cp >> 10));
+            unit(0xDC00 + (cp & 0x3FF));
+        }
+    }
+    return out;
+}
+
+// The same sections as an .rtf (plain paragraphs; a part's content is its text): "default" is the
+// right-hand (odd) pages' header, "even" the left-hand ones', "first" the first page's.
+struct RtfPart {
+    bool header;
+    std::string type;
+    std::string text;
+};
+struct RtfSection {
+    std::string body;
+    std::vector<RtfPart> parts;
+    bool titlePage = false;
+    int pages = 1;
+};
+inline std::string Rtf(const std::filesystem::path& path, const std::vector<RtfSection>& sections, bool evenAndOdd) {
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}";
+    rtf += "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440";
+    if (evenAndOdd) rtf += "\\facingp";
+    rtf += "\n";
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+        const RtfSection& sec = sections[s];
+        if (s > 0) rtf += "\\sect";
+        rtf += "\\sectd\\sbkpage\\headery851\\footery992";
+        if (sec.titlePage) rtf += "\\titlepg";
+        rtf += "\n";
+        for (const RtfPart& p : sec.parts) {
+            const std::string kind = p.header ? "header" : "footer";
+            const std::string side = p.type == "even" ? "l" : p.type == "first" ? "f" : (evenAndOdd ? "r" : "");
+            rtf += "{\\" + kind + side + "\\pard\\plain " + RtfText(p.text) + "\\par}\n";
+        }
+        for (int page = 1; page <= sec.pages; ++page) {
+            if (page > 1) rtf += "\\page ";
+            rtf += "\\pard\\plain " + RtfText(sec.body) + "\\par\n";
+        }
+    }
+    rtf += "}";
+    std::ofstream(path, std::ios::binary) << rtf;
+    return path.string();
+}
+
 }  // namespace hand
 
 // The header and footer parts each section of a saved package refers to: by section (from 1), the

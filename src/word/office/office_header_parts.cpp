@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <vector>
 
 #include "word/office/office_package.h"
@@ -56,22 +57,28 @@ std::vector<std::string> HeaderParts(const std::string& package) {
 
 std::string WithShapeTypes(const std::string& part, const std::string& known) {
     const std::map<std::string, std::string> have = ShapeTypes(part), all = ShapeTypes(known);
-    std::string out = part;
-    static const std::regex reference(R"re(<v:shape\b[^>]*\btype="#([^"]+)")re");
-    for (const auto& [id, definition] : all) {
-        if (have.count(id)) continue;
-        std::smatch m;
-        std::string::const_iterator from = out.cbegin();
-        // The first shape that refers to the type: the definition goes just before it, inside the same picture.
-        while (std::regex_search(from, out.cend(), m, reference)) {
-            if (m[1].str() == id) {
-                const std::size_t at = static_cast<std::size_t>(m.position(0) + (from - out.cbegin()));
-                out.insert(at, definition);
-                break;
-            }
-            from = m[0].second;
-        }
+    // A shape refers to its type as "#id"; the engine's writer leaves the "#" out after the first part.
+    static const std::regex reference(R"re(<v:shape\b[^>]*?\btype=")re");
+    std::string out;
+    std::set<std::string> placed;
+    std::size_t copied = 0;
+    for (auto it = std::sregex_iterator(part.begin(), part.end(), reference); it != std::sregex_iterator(); ++it) {
+        const std::size_t value = static_cast<std::size_t>(it->position(0) + it->length(0));
+        const std::size_t close = part.find('"', value);
+        if (close == std::string::npos) break;
+        const bool hash = part[value] == '#';
+        const std::string id = part.substr(value + (hash ? 1 : 0), close - value - (hash ? 1 : 0));
+        const auto definition = all.find(id);
+        if (definition == all.end()) continue;
+        const std::size_t shape = static_cast<std::size_t>(it->position(0));
+        out += part.substr(copied, shape - copied);
+        // The definition goes just before the first shape that refers to it, inside the same picture.
+        if (!have.count(id) && placed.insert(id).second) out += definition->second;
+        out += part.substr(shape, value - shape);
+        out += "#" + id;
+        copied = close;
     }
+    out += part.substr(copied);
     return out;
 }
 
