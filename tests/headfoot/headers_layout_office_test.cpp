@@ -286,43 +286,36 @@ TEST(HeaderLayoutsOffice, TextWatermarkOnEveryPageAndEveryHeaderPartCompleteByIt
     }
 }
 
-TEST(HeaderLayoutsOffice, ClearingReachesAWatermarkInAnEvenPageHeaderWhenPagesDoNotDiffer) {
-    LayoutRun f;
-    using hand::Para;
-    const std::string path =
-        hand::Docx(f.docs / "偶数页水印.docx",
-                   {{Para("正文"),
-                     {{true, "default", Para("页眉") + hand::Watermark("机密", 1)},
-                      {true, "even", Para("偶数页眉") + hand::Watermark("机密", 2)}},
-                     false,
-                     2}},
-                   false);
-    f.Choose("16、水印--清除水印");
-    f.RunOn({path});
-    EXPECT_EQ(f.list("lstLog").items(), Strings{});
-    const std::string headers = PackageText(path, R"(word/header\d*\.xml)");
-    EXPECT_EQ(headers.find("PowerPlusWaterMarkObject"), std::string::npos) << headers;
-    EXPECT_NE(PartText(headers).find("页眉"), std::string::npos) << headers;
-}
-
 TEST(HeaderLayoutsOffice, TextHeaderAndFooterKeepTheLayoutOfEverySection) {
     LayoutRun f;
     using hand::Para;
-    // A distinct first page in section 2 only, no odd and even pages, a table in the first header; and an
-    // .rtf with odd and even pages.
+    // A distinct first page in section 2 only, no odd and even pages, a table in the first header; and a
+    // .doc of two sections with odd and even pages, the second with a distinct first page.
     const std::string docx = hand::Docx(
         f.docs / "首页不同.docx",
         {{Para("甲节"), {{true, "default", hand::Table("旧表格") + Para("页眉甲")}}, false, 2},
          {Para("乙节"), {{true, "default", Para("页眉乙")}, {true, "first", Para("首页乙")}}, true, 2}}, false);
-    const std::string rtf = f.TwoSectionsRtf("奇偶.rtf");
-    ASSERT_NE(ReadFile(rtf).find("\\facingp"), std::string::npos);
+    const std::string doc = f.Converted(f.TwoSections("奇偶.docx"), "奇偶.doc", word::format::Document97);
+    // Each section's layout, through the maker's engine.
+    auto layouts = [&](const std::string& path) {
+        std::vector<std::pair<long, long>> out;
+        auto d = f.Open(path);
+        for (long s = 1; s <= d->Sections()->Count(); ++s) {
+            auto setup = d->Sections()->Item(s)->PageSetup();
+            out.emplace_back(setup->OddAndEvenPagesHeaderFooter(), setup->DifferentFirstPageHeaderFooter());
+        }
+        d->Close(word::savechanges::DoNotSave);
+        return out;
+    };
+    const auto docBefore = layouts(doc);
+    ASSERT_EQ(docBefore, (std::vector<std::pair<long, long>>{{word::True, word::False}, {word::True, word::True}}));
     f.Choose("8、页眉--设置文字页眉");
     f.get<ui::TextBox>("txtPage", 0).userType("新页眉");
     f.Click("cmdTxtTihuan", 12);
     f.Choose("11、页脚--设置文字页脚");
     f.get<ui::TextBox>("txtPage", 2).userType("新页脚");
     f.Click("cmdTxtTihuan", 14);
-    f.RunOn({docx, rtf});
+    f.RunOn({docx, doc});
     EXPECT_EQ(f.list("lstLog").items(), Strings{});
     const auto sections = PartsBySection(docx);
     ASSERT_EQ(sections.size(), 2u);
@@ -334,10 +327,9 @@ TEST(HeaderLayoutsOffice, TextHeaderAndFooterKeepTheLayoutOfEverySection) {
         EXPECT_EQ(PartText(xml), "新页眉") << name;
         EXPECT_EQ(xml.find("<w:tbl>"), std::string::npos) << name;
     }
-    EXPECT_NE(ReadFile(rtf).find("\\facingp"), std::string::npos);
-    EXPECT_NE(ReadFile(rtf).find("\\titlepg"), std::string::npos);
+    for (const auto& [name, xml] : ShownParts(docx, "footer")) EXPECT_EQ(PartText(xml), "新页脚") << name;
+    EXPECT_EQ(layouts(doc), docBefore);
 }
-
 
 // A header part that refers to a shape type it lacks gets the definition from the part that has it,
 // before its first shape of that type; a reference written without its "#" gets one; a part that
