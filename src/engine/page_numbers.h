@@ -10,7 +10,8 @@ namespace engine {
 // A page number in the section's primary header (position 0) or primary footer (position 1), with
 // the alignment given (pagenumber::) and a number on the first page too. Nothing is added to a
 // header or footer that shows the previous section's (that one is numbered already, and a second
-// number would show twice there), nor to one that has a number. Any other position adds nothing.
+// number would show twice there; a link that cannot be read counts as one), nor to one that has a
+// number. Any other position adds nothing.
 // Runs under the mode in force; true when the section has its number (added now or already there).
 bool NumberSection(word::ErrorModes& E, const word::Ptr<word::Section>& sec, int position, long alignment);
 // The same for the section's header or footer of one kind (headerfooter:: primary, first page, even pages).

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -241,8 +240,8 @@ void ClearBlock(Walk& w, const Ptr<word::Section>& sec, Part part, Block b) {
     E.step([&] { app.Selection()->Delete(); });
 }
 
-// The section whose header (footer) of kind n section `from` shows: itself, or the one its links lead
-// back to. A link that cannot be read ends the way back there.
+// The section whose header (footer) of kind n the walk's section shows: itself, or the one its links
+// lead back to. A link that cannot be read ends the way back there.
 long OwnerOf(Walk& w, Part part, long n) {
     long k = w.secIndex;
     while (k > 1 && w.E().value(false, [&] {
