@@ -1,13 +1,21 @@
 #include "headfoot/header_footer.h"
 
-#include <functional>
+#include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
 
 #include "controls/check_box.h"
+#include "engine/insert_document.h"
 #include "engine/link_address.h"
 #include "engine/page_numbers.h"
+#include "engine/picture_file.h"
 #include "engine/run_state.h"
 #include "form/main_window.h"
+#include "form/settings.h"
 #include "ui/standard_controls.h"
 #include "word/color_split.h"
 #include "word/constants.h"
@@ -38,11 +46,14 @@ struct Walk {
     std::string optTask;
     bool FirstPageHeaderDone = false;
     bool FirstPageFooterDone = false;
-    // A page number went into this section already (or its target had one).
-    bool sectionNumbered = false;
-    // The header or footer the walk worked on last: the link goes on it when the walk leaves the
-    // selection empty (a last section that follows the one before it).
-    Ptr<word::HeaderFooter> lastWorked;
+    long secIndex = 0;
+    // The kinds of footer (1 primary, 2 first page, 3 even pages) the section's footer blocks worked
+    // on: each gets its page number once the section's blocks are done, so that no later block's
+    // emptying takes away a number an earlier one added.
+    std::set<long> numberKinds;
+    // Every header or footer the walk wrote, by the section that owns its text and its kind, in the
+    // order written: each gets the panel's link.
+    std::vector<std::pair<long, long>> written;
 
     word::ErrorModes& E() { return c.E; }
     form::MainWindow& mw() { return c.mw; }
@@ -96,15 +107,23 @@ void ApplyFont(word::ErrorModes& E, GetFont font, const ui::TextBox& box) {
     });
 }
 
-// Page numbers at the end of a footer block: into the section's primary header or primary footer,
-// as the panel's position list says, once per section (engine/page_numbers.h).
-void PageNumberStep(Walk& w, const Ptr<word::Section>& sec, bool picture) {
+// Page numbers at the end of a footer block: the block's kind is noted, and the section's noted kinds
+// are numbered after its last footer block (NumberSection below).
+void PageNumberStep(Walk& w, Block b) {
+    w.numberKinds.insert(b.current ? word::headerfooter::Primary : b.n);
+}
+
+// The page numbers of one section, as the footer panel's position list says: into the header or footer
+// of each kind the section's footer blocks worked on, so that every kind of page the section shows is
+// numbered (engine/page_numbers.h gives none to one that has a number or shows the previous section's).
+void NumberSection(Walk& w, const Ptr<word::Section>& sec, bool picture) {
     auto& mw = w.mw();
-    if (Check(mw, "chkTitle", picture ? 11 : 9) != 1) return;
-    if (w.sectionNumbered) return;
+    std::set<long> kinds;
+    kinds.swap(w.numberKinds);
+    if (kinds.empty() || Check(mw, "chkTitle", picture ? 11 : 9) != 1) return;
     const int position = ListIndexOf(mw, "cmbSet", picture ? 6 : 4);
     const long alignment = ListIndexOf(mw, "cmbSet", picture ? 7 : 5);
-    if (engine::NumberSection(w.E(), sec, position, alignment)) w.sectionNumbered = true;
+    for (long kind : kinds) engine::NumberHeaderFooter(w.E(), sec, position, kind, alignment);
 }
 
 void TextBlock(Walk& w, const Ptr<word::Section>& sec, Part part, Block b) {
@@ -153,7 +172,7 @@ void TextBlock(Walk& w, const Ptr<word::Section>& sec, Part part, Block b) {
         else
             E.step([&] { app.Selection()->ParagraphFormat()->Alignment(alignment); });
     }
-    if (footer) PageNumberStep(w, sec, false);
+    if (footer) PageNumberStep(w, b);
 }
 
 void PictureHeaderBlock(Walk& w, const Ptr<word::Section>& sec, Block b) {
@@ -205,7 +224,7 @@ void PictureFooterBlock(Walk& w, const Ptr<word::Section>& sec, Block b) {
         E.step([&] { app.Selection()->InlineShapes()->AddPicture(file, word::False, word::True); });
         E.step([&] { app.Selection()->ParagraphFormat()->Alignment(word::align::Center); });
     }
-    PageNumberStep(w, sec, true);
+    PageNumberStep(w, b);
 }
 
 void ClearBlock(Walk& w, const Ptr<word::Section>& sec, Part part, Block b) {
@@ -219,6 +238,23 @@ void ClearBlock(Walk& w, const Ptr<word::Section>& sec, Part part, Block b) {
     Seek(w, SeekOf(part));
     E.step([&] { app.Selection()->WholeStory(); });
     E.step([&] { app.Selection()->Delete(); });
+}
+
+// The section whose header (footer) of kind n the walk's section shows: itself, or the one its links
+// lead back to. A link that cannot be read ends the way back there.
+long OwnerOf(Walk& w, Part part, long n) {
+    long k = w.secIndex;
+    while (k > 1 && w.E().value(false, [&] {
+        return Hf(w.doc->Range()->Sections()->Item(k), part, n)->LinkToPrevious() != word::False;
+    }))
+        --k;
+    return k;
+}
+
+// A call works on headers or on footers, never both: the section and the kind name the one written.
+void Wrote(Walk& w, long owner, long n) {
+    const std::pair<long, long> key{owner, n};
+    if (std::find(w.written.begin(), w.written.end(), key) == w.written.end()) w.written.push_back(key);
 }
 
 // One branch on one section: the seek, then the blocks of the section's layout.
@@ -241,21 +277,29 @@ void RunBranch(Walk& w, const Ptr<word::Section>& sec, Part part, Branch branch)
                 break;
         }
     };
-    auto unlinked = [&](long n) { return E.test([&] { return Hf(sec, part, n)->LinkToPrevious() == word::False; }); };
+    // A link that cannot be read is no leave to write: the header may show another section's text.
+    auto unlinked = [&](long n) {
+        return E.value(false, [&] { return Hf(sec, part, n)->LinkToPrevious() == word::False; });
+    };
     auto indexed = [&](long n, Gate gate) {
         bool& flag = part == Part::Header ? w.FirstPageHeaderDone : w.FirstPageFooterDone;
         bool go = true;
+        bool own = true;
         if (gate == Gate::Unlinked) go = unlinked(n);
-        if (gate == Gate::Flag) go = unlinked(n) || !flag;
+        if (gate == Gate::Flag) {
+            own = unlinked(n);
+            go = own || !flag;
+        }
         if (!go) return;
         E.step([&] { Hf(sec, part, n)->Range()->Select(); });
-        E.step([&] { w.lastWorked = Hf(sec, part, n); });
+        if (branch != Branch::Clear) Wrote(w, own ? w.secIndex : OwnerOf(w, part, n), n);
         block(Block{false, n});
         if (gate == Gate::Flag) flag = true;
     };
     auto current = [&] {
-        if (E.test([&] { return w.app().Selection()->HeaderFooter()->LinkToPrevious() == word::False; })) {
-            E.step([&] { w.lastWorked = w.app().Selection()->HeaderFooter(); });
+        if (E.value(false, [&] { return w.app().Selection()->HeaderFooter()->LinkToPrevious() == word::False; })) {
+            // The current header is the primary one; the picture header's goes there too.
+            if (branch != Branch::Clear) Wrote(w, w.secIndex, word::headerfooter::Primary);
             block(Block{true, word::headerfooter::Primary});
         }
     };
@@ -288,6 +332,26 @@ void RunBranch(Walk& w, const Ptr<word::Section>& sec, Part part, Branch branch)
     }
 }
 
+// A document the engine opens, without a password, as the insertion would read it. The document in
+// hand is open already and counts as readable.
+bool InsertableDocument(engine::TaskContext& c, const std::string& path) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+    if (std::filesystem::equivalent(path, c.file.Path, ec) && !ec) return true;
+    word::OpenArgs o;
+    o.FileName = path;
+    o.ConfirmConversions = word::False;
+    o.ReadOnly = word::True;
+    o.AddToRecentFiles = word::False;
+    o.PasswordDocument = std::string(form::settings::kDummyOpenPassword);
+    o.Visible = word::False;
+    word::ErrorModes probe;  // ignores, whatever mode the road is in
+    Ptr<word::Document> opened;
+    if (!probe.step([&] { opened = c.app.Documents()->Open(o); }) || !opened) return false;
+    probe.step([&] { opened->Close(word::savechanges::DoNotSave); });
+    return true;
+}
+
 struct FinishRow {
     std::string_view taskWord;
     int ruleBox;  // chkTitle
@@ -301,11 +365,10 @@ constexpr FinishRow kFinishRows[] = {
     {"图片页脚", 12, 7, true},
 };
 
-// After the walk: the rule lines of the header style, then the panel's link on the selection.
+// After the walk: the rule lines of the header style, then the panel's link.
 void RulesAndLinks(Walk& w) {
     auto& E = w.E();
     auto& mw = w.mw();
-    auto& app = w.app();
     for (const FinishRow& row : kFinishRows) {
         if (w.optTask != row.taskWord) continue;
         if (Check(mw, "chkTitle", row.ruleBox) == 1) engine::ClearHeaderRule(E, w.doc);
@@ -316,27 +379,41 @@ void RulesAndLinks(Walk& w) {
         }
         if (link.kind != engine::LinkTarget::Kind::Address) return;
         const std::string& address = link.address;
-        // The selection as the walk left it; when it holds nothing (the last section showed the previous
-        // section's header and was passed over), the header worked on last, so the address is not typed
-        // into the header as text of its own.
-        if (!row.pictures) {
-            Ptr<word::Range> anchor;
-            E.step([&] { anchor = app.Selection()->Range(); });
-            if (w.lastWorked && E.value(false, [&] { return anchor->Start() == anchor->End(); }))
-                E.step([&] { anchor = w.lastWorked->Range(); });
-            E.step([&] { w.doc->Hyperlinks()->Add(anchor, address, std::string()); });
-            return;
+        // Every header (footer) the walk wrote gets the link: on its whole text, or on each of its inline
+        // pictures.
+        const Part part = row.taskWord.find("页眉") != std::string_view::npos ? Part::Header : Part::Footer;
+        for (const auto& [owner, n] : w.written) {
+            auto hf = [&] { return Hf(w.doc->Range()->Sections()->Item(owner), part, n); };
+            if (!row.pictures) {
+                E.step([&] { w.doc->Hyperlinks()->Add(hf()->Range(), address, std::string()); });
+                continue;
+            }
+            const long count = E.value(0L, [&] { return hf()->Range()->InlineShapes()->Count(); });
+            for (long i = 1; i <= count; ++i)
+                E.step([&] {
+                    w.doc->Hyperlinks()->Add(hf()->Range()->InlineShapes()->Item(i)->Range(), address, std::string());
+                });
         }
-        std::function<Ptr<word::InlineShapes>()> pictures = [&] { return app.Selection()->InlineShapes(); };
-        long count = E.value(0L, [&] { return pictures()->Count(); });
-        if (count == 0 && w.lastWorked) {
-            pictures = [&] { return w.lastWorked->Range()->InlineShapes(); };
-            count = E.value(0L, [&] { return pictures()->Count(); });
-        }
-        for (long i = 1; i <= count; ++i)
-            E.step([&] { w.doc->Hyperlinks()->Add(pictures()->Item(i)->Range(), address, std::string()); });
         return;
     }
+}
+
+// What the task takes from outside the document, checked before anything of it is changed: the picture
+// of a picture header or footer, the document a text header or footer inserts. One that cannot be used
+// gives the document its line and leaves it as it was.
+bool InputsUsable(engine::TaskContext& c, const std::string& optTask) {
+    auto& mw = c.mw;
+    const char* refused = nullptr;
+    if (optTask == "图片页眉" && !engine::PictureUsable(BoxText(mw, "txtPage", 1))) refused = kHeaderPictureUnusable;
+    if (optTask == "图片页脚" && !engine::PictureUsable(BoxText(mw, "txtPage", 3))) refused = kFooterPictureUnusable;
+    const bool footer = optTask == "文字页脚";
+    if ((optTask == "文字页眉" || footer) && Check(mw, "chkInsertHeaderOrFooter", footer ? 1 : 0) == 1 &&
+        !InsertableDocument(c, BoxText(mw, "txtInsertHeaderOrFooter", footer ? 1 : 0)))
+        refused = engine::msg::kInsertUnreadable;
+    if (!refused) return true;
+    engine::LogDocError(mw.paths, engine::ProblemLine(c.file.Path, c.task.taskWord, refused));
+    c.failed = true;
+    return false;
 }
 
 }  // namespace
@@ -344,6 +421,7 @@ void RulesAndLinks(Walk& w) {
 void YMAndYJAndSY(engine::TaskContext& c, const word::Ptr<word::Document>& doc, const std::string& sStr,
                   const std::string& optTask) {
     word::ErrorModes& E = c.E;
+    if (!InputsUsable(c, optTask)) return;
     const word::ErrorMode kept = E.mode();
     E.set(word::ErrorMode::Ignore);
     Walk w{c, doc, sStr, optTask};
@@ -357,7 +435,7 @@ void YMAndYJAndSY(engine::TaskContext& c, const word::Ptr<word::Document>& doc, 
     for (long i = 1; i <= count; ++i) {
         Ptr<word::Section> sec;
         if (!E.step([&] { sec = sections->Item(i); }) || !sec) continue;
-        w.sectionNumbered = false;
+        w.secIndex = i;
         E.step([&] { sec->Range()->Select(); });
         if (Holds(SelectedEntry(c.mw), "页眉")) {
             if (optTask == "文字页眉")
@@ -374,6 +452,7 @@ void YMAndYJAndSY(engine::TaskContext& c, const word::Ptr<word::Document>& doc, 
                 RunBranch(w, sec, Part::Footer, Branch::Picture);
             else if (optTask == "清除页脚")
                 RunBranch(w, sec, Part::Footer, Branch::Clear);
+            NumberSection(w, sec, optTask == "图片页脚");
         }
         E.step([&] { tSY(c, doc, sStr, optTask, sec, watermarks); });
     }

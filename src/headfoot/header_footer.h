@@ -18,6 +18,10 @@
 
 namespace headfoot {
 
+// Problem lines (after the path and task word).
+inline constexpr const char* kHeaderPictureUnusable = "   × 页眉图片不存在或无法读取，未处理！";
+inline constexpr const char* kFooterPictureUnusable = "   × 页脚图片不存在或无法读取，未处理！";
+
 // The section walk for one task word ("文字页眉", "图片页眉", "清除页眉", "文字页脚", "图片页脚",
 // "清除页脚", or a watermark word, for which only the watermark step runs per section).
 void YMAndYJAndSY(engine::TaskContext& c, const word::Ptr<word::Document>& doc, const std::string& sStr,

@@ -10,6 +10,7 @@
 #include "controls/option_button.h"
 #include "form/main_window.h"
 #include "headfoot/header_footer.h"
+#include "headfoot/watermark.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
 
@@ -95,6 +96,15 @@ void YMPicReplace(engine::TaskContext& c, const word::Ptr<word::Document>& doc, 
         for (long i = 1; i <= count; ++i) E.step([&] { shapes.push_back(all->Item(i)); });
         for (const auto& s : shapes) {
             if (E.lastError() != 0) break;
+            // Only pictures give way: a text box, a drawing or a watermark is no picture of the header.
+            long type = word::shape::Picture;
+            std::string name;
+            E.step([&] {
+                type = s->Type();
+                name = s->Name();
+            });
+            if (E.lastError() != 0) break;
+            if (type != word::shape::Picture || IsWatermark(type, name)) continue;
             if (!chosen([&] { return s->Height(); }, [&] { return s->Width(); })) continue;
             long relH = word::relh::Page, relV = word::relv::Page, wrap = word::wraptype::Square, stack = 1;
             float top = 0, left = 0, width = 0, height = 0;

@@ -1,7 +1,9 @@
-// A text header set by the built executable, driven from outside (e2e/e2e_driver.h): two real
-// documents (a .docx of two sections, the second with a header of its own, and a .doc) added through
-// the add-files dialog, catalogue item 8 chosen by a click on its row, the header text typed, the task
-// queued and the run started. Afterwards both documents are reopened and every section's header read.
+// A text header set by the built executable, driven from outside (e2e/e2e_driver.h): three real
+// documents (a .docx of two sections, the second with a header of its own, a .doc, and a .docx of two
+// sections with odd and even pages and first-page headers, written by hand as another word processor
+// writes it) added through the add-files dialog, catalogue item 8 chosen by a click on its row, the
+// header text typed, the task queued and the run started. Afterwards the documents are reopened and
+// every section's header read, and the header parts every section shows read from the packages.
 #include <regex>
 #include <string>
 #include <thread>
@@ -11,6 +13,7 @@
 
 #include "e2e/e2e_driver.h"
 #include "e2e/x_screen.h"
+#include "headfoot/header_packages.h"
 #include "support/program_fixture.h"
 #include "word/constants.h"
 
@@ -50,11 +53,29 @@ TEST_F(ProgramE2e, TextHeaderSetOnTwoRealDocuments) {
         }
     }
 
+    {
+        using headfoot_testing::hand::Para;
+        headfoot_testing::hand::Docx(docs / "奇偶.docx",
+                                     {{Para("第一节"),
+                                       {{true, "default", Para("旧奇数页眉一")},
+                                        {true, "even", Para("旧偶数页眉一")},
+                                        {true, "first", Para("旧首页页眉一")}},
+                                       false,
+                                       2},
+                                      {Para("第二节"),
+                                       {{true, "default", Para("旧奇数页眉二")},
+                                        {true, "even", Para("旧偶数页眉二")},
+                                        {true, "first", Para("旧首页页眉二")}},
+                                       true,
+                                       2}},
+                                     true);
+    }
+
     Start();
     if (HasFatalFailure()) return;
 
     const std::string listFile = (docs / "list.wordLst").string();
-    addDocumentsAndSaveList(docs, {"两节.docx", "b.doc"}, listFile);
+    addDocumentsAndSaveList(docs, {"两节.docx", "b.doc", "奇偶.docx"}, listFile);
     if (HasFatalFailure()) return;
 
     selectCatalogueItem(8);
@@ -106,6 +127,17 @@ TEST_F(ProgramE2e, TextHeaderSetOnTwoRealDocuments) {
         ++shown;
     }
     EXPECT_GE(shown, 1);
+
+    // Odd and even pages, a first page of its own in the second section: each header a page shows.
+    const std::string oddEven = (docs / "奇偶.docx").string();
+    EXPECT_TRUE(headfoot_testing::EvenAndOdd(oddEven));
+    const auto parts = headfoot_testing::ShownParts(oddEven, "header");
+    EXPECT_EQ(parts.size(), 5u);
+    for (const auto& [name, xml] : parts) {
+        const std::string text = testing_support::PartText(xml);
+        EXPECT_NE(text.find("奥凡达页眉"), std::string::npos) << name << ": " << text;
+        EXPECT_EQ(text.find("旧"), std::string::npos) << name << ": " << text;
+    }
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <functional>
 
 #include "section_fixture.h"
 #include "controls/option_button.h"
 #include "engine/folder_walk.h"
+#include "engine/insert_document.h"
 #include "test_png.h"
 #include "word/constants.h"
 
@@ -148,10 +151,11 @@ TEST(HeaderFooterOperations, TextHeaderWritesTextFontColourAlignmentAndLink) {
             EXPECT_EQ(r->Font()->Color(), 0x0000FF);
             EXPECT_EQ(r->ParagraphFormat()->Alignment(), align::Right);
         }
-        // One link, after the walk, on the selection the last block left.
+        // One link on each header written, after the walk.
         auto links = f.journal().calls("Hyperlinks.Add");
-        ASSERT_EQ(links.size(), 1u);
-        EXPECT_NE(links[0].find("\"http://www.example.com\""), std::string::npos) << links[0];
+        ASSERT_EQ(links.size(), 3u);
+        for (const auto& link : links) EXPECT_NE(link.find("\"http://www.example.com\""), std::string::npos) << link;
+        for (long item : {1L, 2L, 3L}) EXPECT_EQ(Fixture::Hf(d, 1, true, item)->Range()->Hyperlinks()->Count(), 1) << item;
     }
 }
 
@@ -223,59 +227,137 @@ TEST(HeaderFooterOperations, PictureHeaderAndFooterAddOnePictureToEachBlock) {
         }
 }
 
-TEST(HeaderFooterOperations, MissingPictureEmptiesAndReportsNothing) {
-    Fixture f;
-    f.SetText("txtPage", 1, (f.folder / "gone.png").string());
-    const std::string path = f.Doc("m.docx", {L4()});
-    f.Run(path, kPictureHeader);
-    auto d = f.Reopen(path);
-    EXPECT_EQ(Fixture::Shown(d, 1, true, 1), "");
-    EXPECT_EQ(Fixture::Hf(d, 1, true, 1)->Range()->InlineShapes()->Count(), 0);
+// A picture or an inserted document that cannot be used is found before any header is emptied: the
+// document keeps every header and gets one line.
+TEST(HeaderFooterOperations, AFileThatCannotBeUsedLeavesTheHeadersWithOneLine) {
+    struct Case {
+        const char* name;
+        const char* entry;
+        std::function<void(Fixture&)> panel;
+        std::string line;
+        bool header;
+    };
+    const std::vector<Case> cases = {
+        {"picture header, missing file", kPictureHeader,
+         [](Fixture& f) { f.SetText("txtPage", 1, (f.folder / "gone.png").string()); },
+         std::string("\t图片页眉") + headfoot::kHeaderPictureUnusable, true},
+        {"picture header replacing, a text file", kPictureHeader,
+         [](Fixture& f) {
+             const std::string text = (f.folder / "text.png").string();
+             std::ofstream(text) << "no picture";
+             f.SetText("txtPage", 1, text);
+             f.Tick("chkTitle", 23);
+         },
+         std::string("\t图片页眉") + headfoot::kHeaderPictureUnusable, true},
+        {"picture footer, empty box", kPictureFooter, [](Fixture& f) { f.SetText("txtPage", 3, ""); },
+         std::string("\t图片页脚") + headfoot::kFooterPictureUnusable, false},
+        {"text header inserting a missing document", kTextHeader,
+         [](Fixture& f) {
+             f.Tick("chkInsertHeaderOrFooter", 0);
+             f.SetText("txtInsertHeaderOrFooter", 0, (f.folder / "gone.docx").string());
+         },
+         std::string("\t文字页眉") + engine::msg::kInsertUnreadable, true},
+        {"text footer inserting a file no engine reads", kTextFooter,
+         [](Fixture& f) {
+             const std::string junk = (f.folder / "junk.docx").string();
+             std::ofstream(junk) << "not a document";
+             f.Tick("chkInsertHeaderOrFooter", 1);
+             f.SetText("txtInsertHeaderOrFooter", 1, junk);
+         },
+         std::string("\t文字页脚") + engine::msg::kInsertUnreadable, false},
+    };
+    for (const auto& c : cases)
+        for (bool folderMode : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (folderMode ? " / folder" : " / list"));
+            Fixture f(folderMode);
+            c.panel(f);
+            const std::string path = f.Doc("m.docx", {L1(), L4()});
+            f.Run(path, c.entry);
+            EXPECT_EQ(f.ErrLines(), (std::vector<std::string>{path + c.line}));
+            auto d = f.Reopen(path);
+            for (long section : {1L, 2L})
+                for (long item : {1L, 2L, 3L}) {
+                    if (section == 2 && item != 1) continue;
+                    EXPECT_EQ(Fixture::Shown(d, section, c.header, item), "旧") << section << " " << item;
+                    EXPECT_EQ(Fixture::Hf(d, section, c.header, item)->Range()->InlineShapes()->Count(), 0);
+                }
+            EXPECT_TRUE(f.journal().calls("Range.Text=").empty());
+        }
 }
 
-// At most one page number per section, however many footer blocks the layout has, and none through a
-// footer that shows the previous section's.
-TEST(HeaderFooterOperations, PageNumbersOncePerSectionAndNeverThroughALink) {
+// A page number in every kind of footer a section's blocks wrote (the primary one, and the even pages'
+// and first page's where the layout shows them), once each, added after the section's last block so
+// that no block's emptying takes it away; none through a footer that shows the previous section's.
+TEST(HeaderFooterOperations, PageNumbersInEveryFooterKindWrittenAndNeverThroughALink) {
+    struct Count {
+        long section;
+        long item;
+        long numbers;
+    };
     struct Case {
         const char* name;
         std::vector<Sec> secs;
-        int position;              // cmbSet(4)
-        std::vector<long> counts;  // page numbers each section's primary footer (or header) shows
-        std::size_t adds;          // PageNumbers.Add calls
+        int position;  // cmbSet(4)
+        int clear;     // chkPage(4)
+        std::vector<Count> counts;
+        std::size_t adds;  // PageNumbers.Add calls
     };
     const std::vector<Case> cases = {
-        {"layout 1, three blocks: one number", {L1()}, 1, {1}, 1},
-        {"layout 2, primary linked, even unlinked: none through the link",
-         {L4(), {true, false, true, false}},
+        {"layout 1: the primary, even and first-page footers", {L1()}, 1, 1, {{1, 1, 1}, {1, 3, 1}, {1, 2, 1}}, 3},
+        {"layout 2, footers kept: each kind once", {L2()}, 1, 0, {{1, 1, 1}, {1, 3, 1}, {1, 2, 0}}, 2},
+        {"layout 2 whose footers all continue the section before: none there",
+         {L4(), L2(true)},
          1,
-         {1, 1},
+         1,
+         {{1, 1, 1}, {2, 3, 0}},
          1},
         {"sections whose footers continue the first: the first numbered once",
          {L4(), L4(true, true), L4(true, true)},
          1,
-         {1, 1, 1},
+         1,
+         {{1, 1, 1}, {2, 1, 1}, {3, 1, 1}},
          1},
-        {"position header: into the primary header", {L4(), L4()}, 0, {1, 1}, 2},
+        {"position header: into the primary header", {L4(), L4()}, 0, 1, {{1, 1, 1}, {2, 1, 1}}, 2},
     };
     for (const auto& c : cases)
         for (bool folderMode : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (folderMode ? " / folder" : " / list"));
             Fixture f(folderMode);
             f.Tick("chkTitle", 9);
+            f.Tick("chkPage", 4, c.clear);
             f.get<ui::ComboBox>("cmbSet", 4).setListIndex(c.position);
             f.get<ui::ComboBox>("cmbSet", 5).setListIndex(2);
             f.SetText("txtPage", 2, "页脚");
             const std::string path = f.Doc("n.docx", c.secs);
             f.Run(path, kTextFooter);
             auto d = f.Reopen(path);
-            for (std::size_t i = 0; i < c.counts.size(); ++i) {
-                auto hf = Fixture::Hf(d, static_cast<long>(i + 1), c.position == 0, 1);
-                EXPECT_EQ(hf->PageNumbers()->Count(), c.counts[i]) << "section " << i + 1;
-                if (c.counts[i] > 0) EXPECT_EQ(hf->PageNumbers()->Item(1)->Alignment(), 2);
+            for (const Count& n : c.counts) {
+                auto hf = Fixture::Hf(d, n.section, c.position == 0, n.item);
+                EXPECT_EQ(hf->PageNumbers()->Count(), n.numbers) << "section " << n.section << " item " << n.item;
+                if (n.numbers > 0 && hf->PageNumbers()->Count() > 0) {
+                    EXPECT_EQ(hf->PageNumbers()->Item(1)->Alignment(), 2);
+                }
             }
             EXPECT_EQ(f.journal().calls("PageNumbers.Add").size(), c.adds);
             for (const auto& call : f.journal().calls("PageNumbers.Add")) EXPECT_EQ(call, "PageNumbers.Add(2, -1)");
         }
+}
+
+// A page number the footer held already is not lost to the blocks' emptying when the text is kept,
+// and no second one is added.
+TEST(HeaderFooterOperations, APageNumberAlreadyThereStays) {
+    Fixture f;
+    f.Tick("chkTitle", 9);
+    f.Tick("chkPage", 4, 0);
+    f.SetText("txtPage", 2, "页脚");
+    const std::string path = f.Doc("had.docx", {L2()}, [](Document& d) {
+        d.Sections()->Item(1)->Footers()->Item(1)->PageNumbers()->Add(1, True);
+    });
+    f.Run(path, kTextFooter);
+    auto d = f.Reopen(path);
+    EXPECT_EQ(Fixture::Hf(d, 1, false, 1)->PageNumbers()->Count(), 1);
+    EXPECT_EQ(Fixture::Hf(d, 1, false, 3)->PageNumbers()->Count(), 1);
+    EXPECT_EQ(f.journal().calls("PageNumbers.Add").size(), 1u);
 }
 
 TEST(HeaderFooterOperations, PageNumbersOnlyWhenTicked) {
@@ -323,10 +405,7 @@ TEST(HeaderFooterOperations, ClearTasksDoNoRulesNoLinks) {
 TEST(HeaderFooterOperations, FailingStepsAreSkippedAndTheRoadKeepsItsMode) {
     Fixture f;
     f.SetText("txtPage", 0, "新");
-    f.onCreate = [](sim::SimApplication& a) {
-        a.engine().failCall("HeaderFooter.LinkToPrevious", 1);  // a failing link test lets its block run
-        a.engine().failCall("Font.Name=");
-    };
+    f.onCreate = [](sim::SimApplication& a) { a.engine().failCall("Font.Name="); };
     const std::string a = f.Doc("a.docx", {L4(), L4(true, true)});
     const std::string b = f.Doc("b.docx", {L4()});
     f.Queue({kTextHeader});
@@ -337,6 +416,20 @@ TEST(HeaderFooterOperations, FailingStepsAreSkippedAndTheRoadKeepsItsMode) {
     EXPECT_EQ(Fixture::Shown(da, 1, true, 1), "新");
     auto db = f.Reopen(b);
     EXPECT_EQ(Fixture::Shown(db, 1, true, 1), "新");
+}
+
+// A link that cannot be read gives no leave to write: the header may be another section's.
+TEST(HeaderFooterOperations, AHeaderWhoseLinkCannotBeReadIsNotWritten) {
+    for (const char* entry : {kTextHeader, kClearHeader}) {
+        SCOPED_TRACE(entry);
+        Fixture f;
+        f.SetText("txtPage", 0, "新");
+        f.onCreate = [](sim::SimApplication& a) { a.engine().failCall("HeaderFooter.LinkToPrevious"); };
+        const std::string path = f.Doc("a.docx", {L2(), L4(true, true)});
+        f.Run(path, entry);
+        auto d = f.Reopen(path);
+        for (long item : {1L, 3L}) EXPECT_EQ(Fixture::Shown(d, 1, true, item), "旧") << item;
+    }
 }
 
 TEST(HeaderFooterPictures, ReplaceOnlyPicturesOfTheGivenSizeKeepingTheirSize) {

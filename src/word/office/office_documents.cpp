@@ -19,6 +19,7 @@
 #include <com/sun/star/util/XModifiable.hpp>
 
 #include "word/office/office_model.h"
+#include "word/office/office_header_parts.h"
 #include "word/office/office_package.h"
 #include "word/office/office_protection.h"
 #include "word/office/office_sections.h"
@@ -482,6 +483,12 @@ private:
     static void WriteProtection(const std::string& path, const KeptProtection& kept);
     // The modify password into a saved package (or out of it), when the package has one to keep or to lose.
     void WriteModifyPassword(const std::string& path, const std::string& filter);
+    // Each header and footer part of a saved package given the shape types its drawings refer to
+    // (office_header_parts.h).
+    void CompleteHeaderParts(const std::string& path, const std::string& filter) {
+        if (IsOoxmlFilter(filter) && !SavedEncrypted() && !CompleteHeaderShapeTypes(path))
+            Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入页眉中的图形，请检查此文档");
+    }
     bool SavedEncrypted() const { return d_->newPassword ? !d_->newPassword->empty() : d_->hadOpenPassword; }
     Sequence<css::beans::PropertyValue> GrabBag();
     void SetGrabBagProtection(const Sequence<css::beans::PropertyValue>& protection);
@@ -561,6 +568,7 @@ void OfficeDocument::Save() {
     });
     WriteProtection(d_->path, kept);
     WriteModifyPassword(d_->path, d_->filterName);
+    CompleteHeaderParts(d_->path, d_->filterName);
 }
 
 // A text file goes back in the form it was read in: the engine writes UTF-8 with LF line ends to its own
@@ -633,6 +641,7 @@ void OfficeDocument::SaveAs(const SaveAsArgs& a) {
     if (!fmt.exportOnly) {
         WriteProtection(d_->path, kept);
         WriteModifyPassword(d_->path, fmt.filter);
+        CompleteHeaderParts(d_->path, fmt.filter);
     }
 }
 

@@ -34,8 +34,9 @@ public:
             std::string v = t;
             if (whole_ && !v.empty() && v.back() == '\r') v.pop_back();
             if (whole_) {
-                // The story's old start goes with its old text: the range is the whole story again.
-                SetStoryText(story_, story_->createTextCursorByRange(Rg(cur_)), v);
+                // The story's old start goes with its old text: the range is the whole story again. Its tables go
+                // with the rest.
+                SetStoryText(story_, WithoutTables(story_), v);
                 cur_ = story_->createTextCursor();
                 cur_->gotoStart(false);
                 if (!v.empty()) cur_->gotoEnd(true);
@@ -138,7 +139,8 @@ public:
     }
     long Delete(OptLong, OptLong) override {
         return InvokeR<long>(doc_, "Range.Delete", [&] {
-            if (cur_->isCollapsed()) return 0L;
+            if (cur_->isCollapsed() && !whole_) return 0L;
+            if (whole_) cur_ = WithoutTables(story_);
             cur_->setString(OUString());
             return 1L;
         });

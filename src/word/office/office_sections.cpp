@@ -30,8 +30,10 @@
 #include <com/sun/star/table/BorderLine2.hpp>
 #include <com/sun/star/table/BorderLineStyle.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/HoriOrientation.hpp>
 #include <com/sun/star/text/PageNumberType.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
+#include <com/sun/star/text/VertOrientation.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCopy.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
@@ -150,6 +152,42 @@ long SectionOfBodyPosition(const DocPtr& d, const std::vector<SectionInfo>& secs
         if (cmp->compareRegionStarts(secs[i].start, pos) >= 0) k = i;
     return k;
 }
+
+}  // namespace
+
+bool SpansWholeStory(const Reference<XText>& story, const Reference<XTextCursor>& cur) {
+    try {
+        Reference<css::text::XTextRangeCompare> cmp(story, UNO_QUERY);
+        if (!cmp.is()) return false;
+        Reference<XTextCursor> all = story->createTextCursor();
+        all->gotoStart(false);
+        all->gotoEnd(true);
+        return cmp->compareRegionStarts(Rg(all), Rg(cur)) == 0 && cmp->compareRegionEnds(Rg(all), Rg(cur)) == 0;
+    } catch (const css::uno::Exception&) {
+        // A cursor inside a table of the story, or in another story.
+        return false;
+    }
+}
+
+Reference<XTextCursor> WithoutTables(const Reference<XText>& story) {
+    Reference<css::container::XEnumerationAccess> ea(story, UNO_QUERY);
+    if (ea.is()) {
+        std::vector<Reference<css::text::XTextContent>> tables;
+        Reference<css::container::XEnumeration> en = ea->createEnumeration();
+        while (en->hasMoreElements()) {
+            Reference<css::lang::XServiceInfo> si(en->nextElement(), UNO_QUERY);
+            Reference<css::text::XTextContent> c(si, UNO_QUERY);
+            if (si.is() && c.is() && si->supportsService("com.sun.star.text.TextTable")) tables.push_back(c);
+        }
+        for (const auto& t : tables) story->removeTextContent(t);
+    }
+    Reference<XTextCursor> all = story->createTextCursor();
+    all->gotoStart(false);
+    all->gotoEnd(true);
+    return all;
+}
+
+namespace {
 
 // ---- paragraph formats, borders ----
 
@@ -510,6 +548,17 @@ public:
             Reference<css::text::XTextContent> c(g_, UNO_QUERY_THROW);
             c->getAnchor()->getText()->removeTextContent(c);
         });
+    }
+    // The picture leaves the line and floats, anchored at its paragraph, where it stood.
+    Ptr<word::Shape> ConvertToShape() override {
+        Ptr<word::Shape> shape;
+        Invoke(d_, "InlineShape.ConvertToShape", [&] {
+            g_->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
+            g_->setPropertyValue("HoriOrient", Any(css::text::HoriOrientation::NONE));
+            g_->setPropertyValue("VertOrient", Any(css::text::VertOrientation::NONE));
+            shape = MakeFloatingShape(d_, Reference<css::uno::XInterface>(g_, UNO_QUERY));
+        });
+        return shape;
     }
 
 private:

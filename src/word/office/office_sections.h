@@ -13,6 +13,11 @@ Ptr<word::HeaderFooter> MakeSelectionHeaderFooter(const DocPtr& doc);
 Ptr<word::InlineShapes> MakeInlineShapes(const DocPtr& doc, const Reference<css::text::XText>& story,
                                          const Reference<css::text::XTextCursor>& span);
 Ptr<word::Styles> MakeStyles(const DocPtr& doc);
+// Whether `cur` spans the whole of `story`; then the tables of the story, which Writer keeps when the
+// story's text is replaced, are removed, and a cursor over what is left is handed back, so that a whole
+// header (or any story) emptied or given a new text holds that text only, as the word processor has it.
+bool SpansWholeStory(const Reference<css::text::XText>& story, const Reference<css::text::XTextCursor>& cur);
+Reference<css::text::XTextCursor> WithoutTables(const Reference<css::text::XText>& story);
 // A new section at the cursor: a paragraph break whose new paragraph starts the same page style again.
 void InsertSectionBreak(const DocPtr& doc, const Reference<css::text::XText>& text,
                         const Reference<css::text::XTextCursor>& at);

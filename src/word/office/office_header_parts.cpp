@@ -1,0 +1,104 @@
+#include "word/office/office_header_parts.h"
+
+#include <zip.h>
+
+#include <cstring>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <vector>
+
+#include "word/office/office_package.h"
+
+namespace word::office {
+
+namespace {
+
+// The shape type definitions of a part, by id.
+std::map<std::string, std::string> ShapeTypes(const std::string& xml) {
+    std::map<std::string, std::string> out;
+    static const std::regex id(R"re(\bid="([^"]+)")re");
+    for (std::size_t at = 0; (at = xml.find("<v:shapetype", at)) != std::string::npos;) {
+        const std::size_t open = xml.find('>', at);
+        if (open == std::string::npos) break;
+        std::size_t end;
+        if (xml[open - 1] == '/') {
+            end = open + 1;
+        } else {
+            end = xml.find("</v:shapetype>", open);
+            if (end == std::string::npos) break;
+            end += std::strlen("</v:shapetype>");
+        }
+        const std::string element = xml.substr(at, end - at);
+        std::smatch m;
+        const std::string head = xml.substr(at, open - at);
+        if (std::regex_search(head, m, id)) out.emplace(m[1].str(), element);
+        at = end;
+    }
+    return out;
+}
+
+std::vector<std::string> HeaderParts(const std::string& package) {
+    std::vector<std::string> out;
+    int error = 0;
+    zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (!z) return out;
+    static const std::regex part(R"(word/(header|footer)\d*\.xml)");
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i)
+        if (const char* name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0); name && std::regex_match(name, part))
+            out.push_back(name);
+    zip_discard(z);
+    return out;
+}
+
+}  // namespace
+
+std::string WithShapeTypes(const std::string& part, const std::string& known) {
+    const std::map<std::string, std::string> have = ShapeTypes(part), all = ShapeTypes(known);
+    // A shape refers to its type as "#id"; the engine's writer leaves the "#" out after the first part.
+    static const std::regex reference(R"re(<v:shape\b[^>]*?\btype=")re");
+    std::string out;
+    std::set<std::string> placed;
+    std::size_t copied = 0;
+    for (auto it = std::sregex_iterator(part.begin(), part.end(), reference); it != std::sregex_iterator(); ++it) {
+        const std::size_t value = static_cast<std::size_t>(it->position(0) + it->length(0));
+        const std::size_t close = part.find('"', value);
+        if (close == std::string::npos) break;
+        const bool hash = part[value] == '#';
+        const std::string id = part.substr(value + (hash ? 1 : 0), close - value - (hash ? 1 : 0));
+        const auto definition = all.find(id);
+        if (definition == all.end()) continue;
+        const std::size_t shape = static_cast<std::size_t>(it->position(0));
+        out += part.substr(copied, shape - copied);
+        // The definition goes just before the first shape that refers to it, inside the same picture.
+        if (!have.count(id) && placed.insert(id).second) out += definition->second;
+        out += part.substr(shape, value - shape);
+        out += "#" + id;
+        copied = close;
+    }
+    out += part.substr(copied);
+    return out;
+}
+
+bool CompleteHeaderShapeTypes(const std::string& package) {
+    const std::vector<std::string> names = HeaderParts(package);
+    std::map<std::string, std::string> parts;
+    std::string known;
+    for (const std::string& name : names) {
+        std::optional<std::string> xml = ReadPackageMember(package, name);
+        if (!xml) continue;
+        for (const auto& [id, definition] : ShapeTypes(*xml)) known += definition;
+        parts[name] = std::move(*xml);
+    }
+    if (known.empty()) return true;
+    bool written = true;
+    for (const auto& [name, xml] : parts) {
+        const std::string complete = WithShapeTypes(xml, known);
+        if (complete != xml && !ReplacePackageMember(package, name, complete)) written = false;
+    }
+    return written;
+}
+
+}  // namespace word::office
