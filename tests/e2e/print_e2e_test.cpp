@@ -148,6 +148,7 @@ TEST_F(PrintE2e, EvenPagesOfAOnePageDocumentAreNotSent) {
 
     EXPECT_EQ(TempFolder::read(programFolder / "ErrDoc.log"),
               document.string() + "\t打印   × 此文档在所选的打印范围内没有可打印的页，未打印！\r\n");
+    click(layout.Centre("cmdLog", 3));  // back from the record tab the run ended on
     Close();
     EXPECT_EQ(JobsFor(stem), 0);
     EXPECT_TRUE(testing_support::PdfsFor(out, stem).empty());
