@@ -153,9 +153,12 @@ DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
         }
     } catch (const word::EngineLost&) {
         EngineLostOnDocument();
+        NoteDocumentPath();
         throw;
     }
     if (exit != Exit::EndWalk) RestoreFileState();
+    // Its lines may name it under a new name or the folder it was moved to.
+    NoteDocumentPath();
     inHand_ = false;
     return exit;
 }
@@ -170,8 +173,11 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     mw_.state.OrigFileTime.clear();
     // A. 1-2: the file object is this entry's, never the previous document's.
     file_ = DocumentFile{entry, fs::path(entry).filename().string()};
+    counted_ = false;
     std::error_code ec;
     if (entry.empty() || !fs::is_regular_file(fs::path(entry), ec)) {
+        // A document the run could not take up is one of its documents all the same.
+        CountDocument();
         Log(msg::kMissing);
         return false;
     }
@@ -181,6 +187,8 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     // 3. Type.
     if (!IsWordDocumentName(file_.Name)) return false;
     const std::string upper = base::UCase(file_.Name);
+    // Counted once it is known to be a document, so that one refused by a check below counts too.
+    if (upper.rfind("~$", 0) != 0) CountDocument();
     const bool docx = base::Right(upper, 5) == ".DOCX", docm = base::Right(upper, 5) == ".DOCM";
     // 4. Version (a lost engine leaves the road here, not as a version line).
     auto tooOld = [&] { return E.test([&] { return base::Val(app_->Version()) < 12; }); };
@@ -216,8 +224,28 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     // 8-9.
     mw_.get<ui::Label>("lblCurrentFile").setCaption(file_.Path);
     engine::WriteCurrentFile(mw_.paths, file_.Path);
-    ++mw_.state.ProcessedCount;
     return true;
+}
+
+void DocumentRoad::CountDocument() {
+    if (counted_) return;
+    counted_ = true;
+    ++mw_.state.ProcessedCount;
+    documentNumber_ = mw_.state.ProcessedCount;
+    NoteDocumentPath();
+}
+
+void DocumentRoad::NoteDocumentPath() {
+    if (!counted_) return;
+    auto& paths = mw_.state.RunDocuments;
+    for (const std::string& p : {file_.Path, pathBefore_})
+        if (!p.empty()) paths[p] = documentNumber_;
+}
+
+void DocumentRoad::Uncount() {
+    if (!counted_) return;
+    counted_ = false;
+    --mw_.state.ProcessedCount;
 }
 
 bool DocumentRoad::RenamePrePass() {
@@ -499,6 +527,7 @@ void DocumentRoad::RestoreFileState() {
 void DocumentRoad::FinishHeldDocument() {
     if (!doc_ || closedMark_) return;
     AfterQueue();
+    NoteDocumentPath();
 }
 
 void DocumentRoad::EngineLostOnDocument() {

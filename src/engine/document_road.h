@@ -159,6 +159,10 @@ public:
     bool documentInHand() const { return inHand_; }
     // The last lost engine cost the document in hand its line (false: it was lost between documents).
     bool lossLogged() const { return lossLogged_; }
+    // The entry was counted as one of the run's documents; Uncount takes it back for an entry the walk
+    // hands to the road once more.
+    bool counted() const { return counted_; }
+    void Uncount();
     Progress progress;
     word::ErrorModes E;
 
@@ -169,6 +173,9 @@ private:
     bool Ticked(const char* name, int index) const;
     // Closes the document in hand without saving; it leaves the road unprocessed.
     void CloseUnsaved();
+    // ProcessedCount counts the entry (once), and the run's documents learn its path.
+    void CountDocument();
+    void NoteDocumentPath();
 
     form::MainWindow& mw_;
     EngineServices& services_;
@@ -180,6 +187,8 @@ private:
     std::string taskWord_;
     bool inHand_ = false;  // between the checks and the next-document point
     bool lossLogged_ = false;
+    bool counted_ = false;
+    int documentNumber_ = 0;
     bool readOnlyMark_ = false;
     bool closedMark_ = false;
     bool protectionCleared_ = false;

@@ -157,6 +157,7 @@ void FolderWalk::File(const std::string& path) {
             if (!road_.lossLogged()) {
                 if (!retried) {
                     retried = true;
+                    road_.Uncount();
                     continue;
                 }
                 LogDocError(mw_.paths, ProblemLine(path, msg::kEngineLost));
@@ -179,6 +180,7 @@ void FolderWalk::Level(const std::string& folder) {
     if (IsSkippedSystemFolder(folder)) {
         // Neither its files nor its subfolders are visited.
     } else if (!services_.listFolder(folder, files, folders)) {
+        mw_.state.UnreadableFolders.insert(folder);
         LogDocError(mw_.paths, ProblemLine(folder, msg::kFolderUnreadable));
     } else {
         for (const std::string& file : files) {
@@ -243,7 +245,7 @@ WalkEnd FolderWalk::Run(const std::string& root) {
     } catch (const word::EngineLost&) {
         // Nothing is left to save: the documents were closed on the road.
     }
-    return WalkEnd::Walked;
+    return stopped_ ? WalkEnd::Stopped : WalkEnd::Walked;
 }
 
 int Count(EngineServices& services, const std::string& folder) {

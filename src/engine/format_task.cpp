@@ -45,6 +45,33 @@ bool IsEmptyParagraphText(const std::string& text) {
 
 namespace {
 
+// How many characters at the end of a text are blanks of the search's "^w": spaces, tabs, no-break and
+// ideographic spaces.
+long TrailingBlanks(const std::string& text) {
+    long n = 0;
+    std::size_t end = text.size();
+    while (end > 0) {
+        if (text[end - 1] == ' ' || text[end - 1] == '\t') {
+            --end;
+        } else if (end >= 2 && text.compare(end - 2, 2, "\xC2\xA0") == 0) {
+            end -= 2;
+        } else if (end >= 3 && text.compare(end - 3, 3, "\xE3\x80\x80") == 0) {
+            end -= 3;
+        } else {
+            break;
+        }
+        ++n;
+    }
+    return n;
+}
+
+long CharacterCount(const std::string& text) {
+    long n = 0;
+    for (unsigned char ch : text)
+        if ((ch & 0xC0) != 0x80) ++n;
+    return n;
+}
+
 // The panel as the steps read it, live.
 struct Panel {
     const form::MainWindow& mw;
@@ -114,16 +141,40 @@ struct Task {
             case 2:
                 ReplaceAll("^p^w", "^p", false);
                 ReplaceAll("^w^p", "^p", false);
+                LastParagraphTrailingSpace();
                 break;
             case 3:
                 ReplaceAll("^p^w", "^p", false);
                 break;
             case 4:
                 ReplaceAll("^w^p", "^p", false);
+                LastParagraphTrailingSpace();
                 break;
             default:
                 break;
         }
+    }
+
+    // The blanks before the last paragraph's mark go like those before every other mark; an engine whose
+    // search does not see the document's last mark leaves them, so they are looked at here. Only what
+    // reads back as blanks is deleted.
+    void LastParagraphTrailingSpace() {
+        const long n = E.value(0L, [&] { return doc->Paragraphs()->Count(); });
+        if (n < 1) return;
+        Ptr<word::Range> last;
+        std::string text;
+        if (!E.step([&] { last = paragraph(n); }) || !last || !E.step([&] { text = last->Text(); })) return;
+        const long mark = !text.empty() && text.back() == '\r' ? 1 : 0;
+        const long blanks = TrailingBlanks(text.substr(0, text.size() - static_cast<std::size_t>(mark)));
+        if (blanks == 0) return;
+        const long end = E.value(-1L, [&] { return last->End(); });
+        if (end - mark - blanks < 0) return;
+        Ptr<word::Range> tail;
+        if (!E.step([&] { tail = doc->Range(end - mark - blanks, end - mark); }) || !tail) return;
+        std::string seen;
+        if (!E.step([&] { seen = tail->Text(); })) return;
+        if (!seen.empty() && TrailingBlanks(seen) == blanks && CharacterCount(seen) == blanks)
+            E.step([&] { tail->Delete(); });
     }
 
     void LineBreaks() {

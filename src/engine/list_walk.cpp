@@ -26,6 +26,12 @@ std::shared_ptr<word::Application> TryCreate(EngineServices& services) {
 
 }  // namespace
 
+std::string PauseText(const std::string& taskWord, int done, int total) {
+    // A folder run that did not count its documents has no total to show.
+    if (total == 0) return "任务暂停中！  当前操作任务：" + taskWord + " 完成文件数量：" + std::to_string(done) + " ";
+    return "任务暂停中！  当前操作：" + taskWord + " " + std::to_string(done) + " of " + std::to_string(total);
+}
+
 bool PauseWhilePaused(form::MainWindow& mw, DocumentRoad& road) {
     if (mw.state.PauseFlag != -1) return false;
     while (mw.state.PauseFlag == -1) {
@@ -34,8 +40,7 @@ bool PauseWhilePaused(form::MainWindow& mw, DocumentRoad& road) {
         for (int i = 0; i < 3; ++i) mw.pump.DoEvents();
         mw.pump.Sleep(100);
         for (int i = 0; i < 3; ++i) mw.pump.DoEvents();
-        mw.Status("任务暂停中！  当前操作：" + road.taskWord() + " " + std::to_string(mw.state.ProcessedCount) +
-                  " of " + std::to_string(mw.state.FoundWordCount));
+        mw.Status(PauseText(road.taskWord(), mw.state.ProcessedCount, mw.state.FoundWordCount));
         road.MinimisedCaption();
     }
     return true;
@@ -138,6 +143,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
     road.progress.docsTotal = std::max(0, bound - start + 1);
 
     bool retried = false;
+    bool stopped = false;
     bool held = false;  // the merge entry kept the document open and ended the walk
     int index = start;
     // Later steps (and the merge batch) find a renamed document under its new name.
@@ -162,6 +168,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
             if (!road.lossLogged()) {
                 if (!retried) {
                     retried = true;
+                    road.Uncount();
                     --index;
                     continue;
                 }
@@ -184,6 +191,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
         PauseCheck(mw, road, index);
         if (mw.state.StopFlag == -1) {
             mw.state.PauseFlag = 0;
+            stopped = true;
             break;
         }
     }
@@ -217,7 +225,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
     } catch (const word::EngineLost&) {
         // Nothing is left to save: the documents were closed on the road.
     }
-    return WalkEnd::Walked;
+    return stopped ? WalkEnd::Stopped : WalkEnd::Walked;
 }
 
 }  // namespace engine

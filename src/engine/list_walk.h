@@ -22,9 +22,9 @@ inline constexpr const char* kEngineGoneMessage =
     "文字处理引擎意外退出，并且无法重新启动！本次处理已经中止，尚未处理的文档没有任何改动。";
 inline constexpr const char* kEngineInitStatus = "正在初始化任务处理引擎，请稍候...加载word文档";
 
-// How the walk ended: the whole list walked (or stopped by the user), no engine could be started,
-// or the engine was lost and could not be started again.
-enum class WalkEnd { Walked, NoEngine, EngineGone };
+// How the walk ended: the whole list walked, stopped by the user, no engine could be started, the
+// engine was lost and could not be started again, or the run was ended by an unexpected error.
+enum class WalkEnd { Walked, Stopped, NoEngine, EngineGone, Aborted };
 
 // strPath is set to "" (the run passes an empty text).
 WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::string& strPath);
@@ -35,5 +35,8 @@ void PauseCheck(form::MainWindow& mw, DocumentRoad& road, int documentIndex);
 // The pause loop both walks share: while PauseFlag is -1 it pumps, sleeps and shows the pause text.
 // Returns true when the run was paused.
 bool PauseWhilePaused(form::MainWindow& mw, DocumentRoad& road);
+// The status line while paused: the documents done of the documents counted, or only those done when
+// the run did not count them (total 0).
+std::string PauseText(const std::string& taskWord, int done, int total);
 
 }  // namespace engine

@@ -94,6 +94,13 @@ long TextureForText(std::string_view text) {
     return 0;
 }
 
+bool FormatKeepsTexture(std::string_view fileName) {
+    const std::string upper = base::UCase(fileName);
+    for (const char* ext : {".DOCX", ".DOCM", ".RTF", ".TXT"})
+        if (base::Right(upper, std::string_view(ext).size()) == ext) return false;
+    return true;
+}
+
 void PageSetupTask(TaskContext& c) {
     form::MainWindow& mw = c.mw;
     word::ErrorModes& E = c.E;
@@ -192,7 +199,11 @@ void PageSetupTask(TaskContext& c) {
     auto fill = [&] { return c.doc->Background()->Fill(); };
     if (!Ticked(mw, 6)) {
         const long preset = TextureForText(mw.get<ui::ComboBox>("cmbPage", 2).Text());
-        if (preset != 0) E.step([&] { fill()->PresetTextured(preset); });
+        // A texture the saved file would drop is not set: the document says so on its line instead.
+        if (preset != 0 && !FormatKeepsTexture(c.file.Name))
+            problem(msg::kTextureNotKept);
+        else if (preset != 0)
+            E.step([&] { fill()->PresetTextured(preset); });
         showBackgrounds();
     }
     // The colour step runs in both runs: the panel offers it for every document.

@@ -14,6 +14,7 @@ namespace engine {
 namespace msg {
 inline constexpr const char* kMarginsTooWide = "   × 左右页边距之和超出了纸张宽度，页面未设置！";
 inline constexpr const char* kPageValueOutOfRange = "   × 页面设置的数值超出允许范围，页面未设置！";
+inline constexpr const char* kTextureNotKept = "   × 此文档的文件格式不能保存页面纹理，纹理未设置！";
 }  // namespace msg
 
 // A length box's text as centimetres: a decimal number with at most one point ("2", "2.5", ".5",
@@ -26,6 +27,9 @@ inline bool BlankOrLength(std::string_view text) {
 
 // The preset texture whose name the texture list's text contains first, in the list's order; 0 for none.
 long TextureForText(std::string_view text);
+// Whether a document file of this name keeps a page texture once saved (the engine writes it into the
+// Word 97 format only; its .docx, .docm and .rtf writers keep a plain colour at most).
+bool FormatKeepsTexture(std::string_view fileName);
 
 void PageSetupTask(TaskContext& c);
 

@@ -14,6 +14,7 @@
 #include "form/main_form.h"
 #include "form/main_window.h"
 #include "form/settings.h"
+#include "platform/pdf_pages.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
 
@@ -116,6 +117,13 @@ void WaitForJob(TaskContext& c, platform::PrintService& service, const std::stri
             case JobReport::State::Failed:
                 return Log(c, report->message.empty() ? std::string(msg::kPrintFailed)
                                                       : msg::kPrintFailedBecause + report->message + "！");
+            case JobReport::State::Stopped: {
+                // It would stay in the queue for good, holding the printer's later jobs back.
+                const bool cancelled = service.Cancel(printer, job);
+                return Log(c, msg::kJobStoppedByQueue +
+                                  (report->message.empty() ? std::string() : "（" + report->message + "）") +
+                                  (cancelled ? msg::kJobCancelled : msg::kJobNotCancelled));
+            }
             case JobReport::State::Stalled:
                 // Once per stall: the box comes again only after the printer went on and stalled anew.
                 if (!stallShown) {
@@ -125,6 +133,7 @@ void WaitForJob(TaskContext& c, platform::PrintService& service, const std::stri
                     if (answer == ui::vbNo) {
                         mw.state.StopFlag = -1;
                         mw.state.PauseFlag = 0;
+                        if (service.Cancel(printer, job)) return Log(c, msg::kStalledJobCancelled);
                         return Log(c, msg::kPrintWaitStopped);
                     }
                 }
@@ -155,6 +164,9 @@ void PrintDocument(TaskContext& c, const PrintSetup& setup) {
     if (!folder.path.empty()) c.E.step([&] { c.doc->ExportAsFixedFormat(pdf.string(), word::exportformat::Pdf); });
     std::error_code ec;
     if (folder.path.empty() || !fs::is_regular_file(pdf, ec)) return Log(c, msg::kNoPrintFile);
+    // A job with no page to print is stopped by the queue's filter: such a document is not sent.
+    const std::optional<int> pages = setup.pageCount ? setup.pageCount(pdf.string()) : platform::PdfPageCount(pdf.string());
+    if (pages && PagesToPrint(*pages, options) == 0) return Log(c, msg::kNoPageToPrint);
 
     std::shared_ptr<platform::PrintService> service = setup.service ? setup.service : platform::SystemPrintService();
     std::string reason;
@@ -192,9 +204,34 @@ std::optional<std::string> ParsePageRange(std::string_view text) {
 
 std::string StalledPrinterText(std::string_view printer, std::string_view message) {
     std::string text = kPrinterStalled;
+    text += message.empty() ? std::string(kPrinterStalledNoReason) : std::string(message);
     text += "\r\n打印机：" + std::string(printer);
-    if (!message.empty()) text += "（" + std::string(message) + "）";
     return text + "\r\n\r\n" + kStalledQuestion;
+}
+
+int PagesToPrint(int pages, const platform::PrintOptions& options) {
+    auto inRanges = [&](int page) {
+        if (options.pageRanges.empty()) return true;
+        std::string_view rest = options.pageRanges;
+        while (!rest.empty()) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view part = rest.substr(0, comma);
+            const std::size_t dash = part.find('-');
+            const long from = Whole(part.substr(0, dash)).value_or(0);
+            const long to = dash == std::string_view::npos ? from : Whole(part.substr(dash + 1)).value_or(0);
+            if (page >= from && page <= to) return true;
+            if (comma == std::string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
+        return false;
+    };
+    int n = 0;
+    for (int page = 1; page <= pages; ++page) {
+        if (options.pageSet == platform::PageSet::Odd && page % 2 == 0) continue;
+        if (options.pageSet == platform::PageSet::Even && page % 2 == 1) continue;
+        if (inRanges(page)) ++n;
+    }
+    return n;
 }
 
 Operation PrintOperation(PrintSetup setup) {

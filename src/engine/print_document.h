@@ -5,10 +5,13 @@
 // printed. The user's default printer is never changed.
 //
 // The wait for the job has a time limit, holds while the run is paused and ends at a stop. A
-// printer that holds the job up shows its message once per stall, in a box that can stop the run;
-// a printer whose state cannot be read costs one problem line. Every way the wait ends but a
-// printed job gives the document one problem line, and the run goes on.
+// printer that holds the job up shows its message once per stall, in a box that can stop the run
+// (our job is then cancelled); a job the queue itself stopped is cancelled at once; a printer whose
+// state cannot be read costs one problem line. Every way the wait ends but a printed job gives the
+// document one problem line, and the run goes on. A document with no page in the chosen pages is
+// not sent: it has its own line.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,16 +43,29 @@ inline constexpr const char* kPrintFailed = "   × 此文档的打印任务失�
 inline constexpr const char* kPrintFailedBecause = "   × 此文档的打印任务失败：";  // + the printer's words + "！"
 inline constexpr const char* kPrintTimedOut = "   × 等待打印超时，此文档的打印任务仍在打印机队列中！";
 inline constexpr const char* kPrintWaitStopped = "   × 运行已停止，此文档的打印任务仍在打印机队列中！";
+inline constexpr const char* kNoPageToPrint = "   × 此文档在所选的打印范围内没有可打印的页，未打印！";
+// + the queue's words, then kJobCancelled or kJobNotCancelled
+inline constexpr const char* kJobStoppedByQueue = "   × 打印队列停止了此文档的打印任务";
+inline constexpr const char* kJobCancelled = "，该任务已取消！";
+inline constexpr const char* kJobNotCancelled = "，该任务未能取消，请在打印机队列中删除它！";
+inline constexpr const char* kStalledJobCancelled = "   × 打印机无法继续打印，此文档的打印任务已取消，运行已停止！";
 }  // namespace msg
 
-// The box of a stalled printer: the printer's name and its own words, and the question.
-inline constexpr const char* kPrinterStalled = "打印任务错误，请检查您的打印机及电脑和打印机的连线！";
-inline constexpr const char* kStalledQuestion = "继续等待吗？选“否”停止处理。";
+// The box of a printer that holds the job up: what the printer says, its name, and the question.
+inline constexpr const char* kPrinterStalled = "打印机暂时无法打印此文档：";
+inline constexpr const char* kPrinterStalledNoReason = "打印机已停止或出错";
+inline constexpr const char* kStalledQuestion = "继续等待吗？选“否”取消此文档的打印任务并停止处理。";
 std::string StalledPrinterText(std::string_view printer, std::string_view message);
+
+// How many pages of a document of `pages` pages the job prints: those in its page ranges (all when it
+// has none) whose number is odd or even as its page set asks.
+int PagesToPrint(int pages, const platform::PrintOptions& options);
 
 struct PrintSetup {
     std::shared_ptr<platform::PrintService> service;  // null: the system's
     std::chrono::milliseconds waitLimit = kPrintWaitLimit;
+    // The pages of the exported file; null: read by the PDF library. nullopt sends the job as it is.
+    std::function<std::optional<int>(const std::string& pdf)> pageCount;
 };
 
 // The operation over a print service; the one registered uses the system's.

@@ -40,6 +40,25 @@ std::size_t ProblemDocumentCount(const std::vector<std::string>& lines) {
     return paths.size();
 }
 
+ProblemTally TallyProblems(const std::vector<std::string>& lines, const std::map<std::string, int>& runDocuments,
+                           const std::set<std::string>& unreadableFolders) {
+    ProblemTally t;
+    std::set<int> documents;
+    std::set<std::string> folders;
+    for (const std::string& line : lines) {
+        const std::string path = line.substr(0, line.find('\t'));
+        if (auto it = runDocuments.find(path); it != runDocuments.end())
+            documents.insert(it->second);
+        else if (unreadableFolders.count(path))
+            folders.insert(path);
+        else
+            ++t.other;
+    }
+    t.documents = static_cast<int>(documents.size());
+    t.folders = static_cast<int>(folders.size());
+    return t;
+}
+
 std::string ProblemLine(std::string_view path, std::string_view message) {
     return OneLine(path) + "\t" + OneLine(message);
 }
@@ -82,8 +101,8 @@ void WriteCurrentFile(const form::ProgramPaths& paths, std::string_view path) {
     WriteQuietly(paths.curFileLog(), OneLine(path), false);
 }
 
-std::vector<std::string> EndRunFiles(const form::ProgramPaths& paths) {
-    WriteQuietly(paths.curFileLog(), kNormalEndText);
+std::vector<std::string> EndRunFiles(const form::ProgramPaths& paths, std::string_view endText) {
+    WriteQuietly(paths.curFileLog(), OneLine(endText));
     std::error_code ec;
     fs::remove(paths.stadusLog(), ec);
     std::vector<std::string> lines;

@@ -107,7 +107,7 @@ void FormatPanel(TableWriter& t) {
     t.check("chkTitle", 1, "副标题", 54, 80, 68);
     FontRow(t, 80, 17, 18, 13, 1);
     t.label("lblExp", 1, "示例", PW - 76, 74, 68, 36).font("宋体", 16.5).fore(kBlack);
-    t.check("chkTitle", 19, "居中对齐的是副标题", 54, 112);
+    t.check("chkTitle", 19, "居中对齐的是副标题", 54, 112).off();  // only with a subtitle
     auto spacingBox = t.check("chkTitle", 6, "", 270, 112, 20).off();
     auto spacing = t.label("Label26", 1, "与正文间距     行", 290, 112).off();
     t.gapBox("txtSet", 4, "1.5", spacing).off();

@@ -6,6 +6,7 @@
 // ready for the engines; the Load handler still makes the selections that raise handlers, and
 // fills the font and printer lists, which depend on the machine.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -56,6 +57,10 @@ struct MainState {
     std::int16_t ClearTaskQueued = 0;
     // The files the type conversion wrote in this run: a folder run does not take them up as documents.
     std::set<std::string> ConvertedFiles;
+    // This run's documents by every path each had (the entry, its full path, a new name), numbered as
+    // counted; and the folders the folder run could not read. The summary counts problem lines by them.
+    std::map<std::string, int> RunDocuments;
+    std::set<std::string> UnreadableFolders;
 };
 
 // The main window: its controls in their start state and the state it owns besides them.

@@ -85,7 +85,7 @@ public:
                 report.message = jobMessage;
                 return report;
             case IPP_JSTATE_STOPPED:
-                report.state = JobReport::State::Stalled;
+                report.state = JobReport::State::Stopped;
                 report.message = jobMessage;
                 return report;
             default:
@@ -104,6 +104,11 @@ public:
             if (report.message.empty()) report.message = jobMessage;
         }
         return report;
+    }
+
+    bool Cancel(const std::string& printer, int job) override {
+        if (!ValidQueueName(printer) || job <= 0) return false;
+        return cupsCancelJob2(CUPS_HTTP_DEFAULT, printer.c_str(), job, 0) == IPP_STATUS_OK;
     }
 };
 

@@ -31,6 +31,7 @@ struct JobReport {
         Completed,  // done
         Stalled,    // held up by the printer (stopped, out of paper, in error); may go on later
         Failed,     // ended without being printed (aborted or canceled)
+        Stopped,    // the queue stopped this job itself (a filter failed on it); it does not go on alone
     };
     State state = State::Queued;
     std::string message;  // the printer's own words on a stall or a failure; may be empty
@@ -45,6 +46,8 @@ public:
                        std::string& error) = 0;
     // The job's state on the printer it was sent to; nullopt when the printer or the job cannot be read.
     virtual std::optional<JobReport> Watch(const std::string& printer, int job) = 0;
+    // Takes the job out of the queue; false when the queue refused.
+    virtual bool Cancel(const std::string& printer, int job) = 0;
 };
 
 // The job options for these settings as CUPS takes them (name, value), in a fixed order.

@@ -251,7 +251,16 @@ engine::WalkEnd CallEngine(form::MainWindow& mw, RunControl& rc, bool listMode) 
                             engine::ProblemLine(mw.get<ui::Label>("lblCurrentFile").Caption(),
                                                 std::string("   × 处理时出现意外错误，任务已中止：") + e.what()));
     }
-    return engine::WalkEnd::Walked;
+    return engine::WalkEnd::Aborted;
+}
+
+// "共处理了N个文件，" and what the problem lines say, counted by document, folders apart.
+std::string ProblemSummary(const engine::ProblemTally& t) {
+    std::string s;
+    if (t.documents > 0) s += "其中有" + std::to_string(t.documents) + "个文件因为特殊原因无法处理，";
+    if (t.folders > 0) s += "有" + std::to_string(t.folders) + "个文件夹无法读取，其中的文件未处理，";
+    if (t.other > 0) s += "另有" + std::to_string(t.other) + "条其他问题记录，";
+    return s + "请查看处理记录进行处置。也可以和我们联系寻求帮助。";
 }
 
 void UnloadWord(RunControl& rc) {
@@ -273,6 +282,8 @@ void StartWordEarly(RunControl& rc) {
 void Run(form::MainWindow& mw, RunControl& rc) {
     // 1.
     mw.state.ProcessedCount = 0;
+    mw.state.RunDocuments.clear();
+    mw.state.UnreadableFolders.clear();
     auto& lstLog = mw.get<ui::ListBox>("lstLog");
     lstLog.Clear();
     // 2-3.
@@ -309,16 +320,36 @@ void Run(form::MainWindow& mw, RunControl& rc) {
     }
     const engine::WalkEnd walkEnd = CallEngine(mw, rc, listMode);
     rc.services.engine.createWord = factory;
-    const bool noEngine = walkEnd != engine::WalkEnd::Walked;
-    // 14.
-    const std::vector<std::string> lines = engine::EndRunFiles(mw.paths);
-    mw.get<ui::TextBox>("txtErr").setText(engine::kNormalEndText);
+    // 14. What the end says: a run that could not be done says so in the run-state file, the status line
+    // and its box alike.
+    const std::string processed = "共处理了" + std::to_string(mw.state.ProcessedCount) + "个文件，";
+    std::string endText(engine::kNormalEndText), status = "任务完成！";
+    switch (walkEnd) {
+        case engine::WalkEnd::NoEngine:
+            endText = status = kNoEngineEnd;
+            break;
+        case engine::WalkEnd::EngineGone:
+            endText = status = "任务已中止！" + processed + kEngineGoneEnd;
+            break;
+        case engine::WalkEnd::Aborted:
+            endText = status = "任务已中止！" + processed + kAbortedEnd;
+            break;
+        case engine::WalkEnd::Stopped:
+            status = "任务已停止！";
+            break;
+        case engine::WalkEnd::Walked:
+            break;
+    }
+    const std::vector<std::string> lines = engine::EndRunFiles(mw.paths, endText);
+    mw.get<ui::TextBox>("txtErr").setText(endText);
     for (const std::string& l : lines) lstLog.AddItem(l);
     // 15.
     const int problems = lstLog.ListCount();
+    const bool incomplete = walkEnd == engine::WalkEnd::NoEngine || walkEnd == engine::WalkEnd::EngineGone ||
+                            walkEnd == engine::WalkEnd::Aborted;
     mw.get<ui::Label>("Label33", 57)
-        .setCaption(problems > 0 ? "重要提示：本次处理总计有" + std::to_string(problems) + "条问题记录"
-                    : noEngine   ? kEngineMissingCaption
+        .setCaption(problems > 0  ? "重要提示：本次处理总计有" + std::to_string(problems) + "条问题记录"
+                    : incomplete ? kEngineMissingCaption
                                  : "所有文件和任务都正常处理完毕，不存在有问题的文件！");
     // 16-18.
     mw.pump.DoEvents();
@@ -327,28 +358,32 @@ void Run(form::MainWindow& mw, RunControl& rc) {
     rc.going = false;
     mw.w.Caption = std::string(form::settings::kProgramTitle);
     form::SetListHScroll(mw, lstLog);
-    mw.Status("任务完成！");
+    mw.Status(status);
     mw.get<controls::ProgressBar>("pBar").setValue(0);
     mw.state.StopFlag = 0;
     // 19-20.
-    const std::string done = "任务处理完毕！共处理了" + std::to_string(mw.state.ProcessedCount) + "个文件，";
-    if (walkEnd == engine::WalkEnd::NoEngine) {
-        // Nothing was processed: never "all succeeded".
-        mw.MsgBox(kNoEngineEnd, ui::vbExclamation, "提示");
-        if (problems > 0) ShowTab(mw, 1);
-    } else if (walkEnd == engine::WalkEnd::EngineGone) {
-        mw.MsgBox("任务已中止！共处理了" + std::to_string(mw.state.ProcessedCount) + "个文件，" + kEngineGoneEnd,
-                  ui::vbExclamation, "提示");
-        if (problems > 0) ShowTab(mw, 1);
-    } else if (problems == 0) {
-        mw.MsgBox(done + "所有文件都成功进行了处理。", ui::vbExclamation, "提示");
-    } else {
-        // Counted by document: one document may have given several lines.
-        mw.MsgBox(done + "其中有" + std::to_string(engine::ProblemDocumentCount(lstLog.items())) +
-                      "个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联系寻求帮助。",
-                  ui::vbExclamation, "提示");
-        ShowTab(mw, 1);
+    const engine::ProblemTally tally =
+        engine::TallyProblems(lstLog.items(), mw.state.RunDocuments, mw.state.UnreadableFolders);
+    const std::string problemText = problems > 0 ? ProblemSummary(tally) : std::string();
+    switch (walkEnd) {
+        case engine::WalkEnd::NoEngine:
+            // Nothing was processed: never "all succeeded".
+            mw.MsgBox(kNoEngineEnd, ui::vbExclamation, "提示");
+            break;
+        case engine::WalkEnd::EngineGone:
+        case engine::WalkEnd::Aborted:
+            mw.MsgBox(endText, ui::vbExclamation, "提示");
+            break;
+        case engine::WalkEnd::Stopped:
+            mw.MsgBox("任务已停止！" + processed + "尚未处理的文件没有任何改动。" + problemText, ui::vbExclamation,
+                      "提示");
+            break;
+        case engine::WalkEnd::Walked:
+            mw.MsgBox("任务处理完毕！" + processed + (problems == 0 ? "所有文件都成功进行了处理。" : problemText),
+                      ui::vbExclamation, "提示");
+            break;
     }
+    if (problems > 0) ShowTab(mw, 1);
     mw.get<ui::Label>("lblListStatus")
         .setCaption("任务已经处理完毕,您可以打开保存的文件列表关联的处理记录查看处理结果。");
     if (rc.closeAfterRun) {

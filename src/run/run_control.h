@@ -26,6 +26,8 @@ inline constexpr const char* kBackupNotice =
 inline constexpr const char* kNoEngineEnd =
     "任务未能执行！文字处理引擎无法启动，没有处理任何文件，所有文档都没有改动。";
 inline constexpr const char* kEngineGoneEnd = "文字处理引擎无法重新启动，尚未处理的文档没有任何改动。";
+// The end of a run that an unexpected error ended (its line names the error).
+inline constexpr const char* kAbortedEnd = "处理时出现意外错误，尚未处理的文档没有任何改动。";
 inline constexpr const char* kEngineMissingCaption = "重要提示：文字处理引擎无法使用，本次处理没有完成！";
 // A folder run whose move-to or zip folder lies inside the folder it processes (moved files would be
 // walked again).

@@ -176,7 +176,8 @@ std::optional<Action> Decode(form::MainWindow& mw, const SettingsKey& k, const s
     };
     switch (k.encoding) {
         case Encoding::Tick: {
-            auto n = ParseWhole(v, INT32_MIN, INT32_MAX);
+            // A box holds 0, 1 or 2: any other value would give it a look no click changes.
+            auto n = ParseWhole(v, 0, 2);
             if (!n) break;
             auto& box = dynamic_cast<controls::CheckBox&>(c);
             return Action([&box, n] { box.setValue(static_cast<std::int32_t>(*n)); });

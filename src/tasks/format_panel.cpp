@@ -25,13 +25,7 @@ struct HeadingRow {
 constexpr HeadingRow kTitle{0, 15, 16, 10, 0, 1};
 constexpr HeadingRow kSubtitle{1, 17, 18, 13, 1, 0};
 
-// Font box -> first list of its row; colour box -> its colour button; list -> its sample label.
-int FirstListOfFontBox(int box) {
-    return box == 15 ? 10 : box == 17 ? 13 : 16;
-}
-int ColourButtonOf(int box) {
-    return box == 16 ? 0 : box == 18 ? 1 : 2;
-}
+// List -> its sample label.
 int SampleOfList(int list) {
     return list <= 12 ? 0 : list <= 15 ? 1 : 2;
 }
@@ -49,47 +43,16 @@ void EnableLists(const form::MainWindow& mw, int first, bool on) {
     for (int i = first; i < first + 3; ++i) List(mw, i).setEnabled(on);
 }
 
-// The boxes that enable a group: value 1 (being unticked) disables, 0 enables, 2 does nothing.
-void Governs(form::MainWindow& mw, int value, std::initializer_list<std::pair<const char*, int>> controls) {
-    if (value == 2) return;
-    Enable(mw, controls, value != 1);
-}
-
-void SpacingBoxClick(form::MainWindow& mw, int value) {
-    Governs(mw, value, {{"Label26", 1}, {"txtSet", 4}});
-}
-
+// The values a click leaves behind on the other boxes of a heading row; the enabled states follow
+// from the values by the panel's one rule (Settle).
 void HeadingClick(form::MainWindow& mw, const HeadingRow& row) {
     const int value = Box(mw, row.box).Value();
-    if (value == 2) return;
-    const bool subtitle = row.box == kSubtitle.box;
-    if (value == 1) {
-        Enable(mw, {{"cmdFontSet", row.button}, {"cmdColorSet", row.button}}, false);
-        Enable(mw, {{"chkTitle", row.fontBox}, {"chkTitle", row.colourBox}}, false);
-        Box(mw, row.fontBox).setValue(0);
-        Box(mw, row.colourBox).setValue(0);
-        if (subtitle) {
-            Box(mw, 19).setEnabled(false);
-            Box(mw, 19).setValue(0);
-        }
-        EnableLists(mw, row.firstList, false);
-        if (Box(mw, row.other).Value() != 0) return;
-        auto& spacing = Box(mw, 6);
-        if (spacing.Value() != 0) {
-            SpacingBoxClick(mw, spacing.Value());
-            spacing.setValue(0);
-            spacing.setEnabled(true);
-        } else {
-            spacing.setEnabled(false);
-            spacing.setValue(0);
-        }
-        return;
-    }
-    if (Box(mw, row.fontBox).Value() == 1) mw.w.get("cmdFontSet", row.button).setEnabled(true);
-    if (Box(mw, row.colourBox).Value() == 1) mw.w.get("cmdColorSet", row.button).setEnabled(true);
-    Enable(mw, {{"chkTitle", 6}, {"chkTitle", row.fontBox}, {"chkTitle", row.colourBox}}, true);
-    if (subtitle) Box(mw, 19).setEnabled(true);
-    EnableLists(mw, row.firstList, true);
+    if (value != 1) return;  // being ticked, or grey: no other box changes
+    Box(mw, row.fontBox).setValue(0);
+    Box(mw, row.colourBox).setValue(0);
+    if (row.box == kSubtitle.box) Box(mw, 19).setValue(0);
+    // With neither heading left there is no spacing after one.
+    if (Box(mw, row.other).Value() == 0) Box(mw, 6).setValue(0);
 }
 
 // The number at the start of the line-spacing value.
@@ -114,17 +77,6 @@ void RuleClick(form::MainWindow& mw) {
         if (v < 0.06) SetSpacingValue(mw, "0.1");
         if (v > 132) SetSpacingValue(mw, "132");
     }
-    Enable(mw, {{"Label31", 1}, {"txtSet", 3}}, rule >= 3 && rule <= 5);
-}
-
-void BodyAlignmentClick(form::MainWindow& mw) {
-    if (List(mw, 0).ListIndex() == 5) {
-        Enable(mw, {{"chkTitle", 13}, {"chkTitle", 14}, {"cmdFontSet", 2}, {"cmdColorSet", 2}}, false);
-        return;
-    }
-    Enable(mw, {{"chkTitle", 13}, {"chkTitle", 14}}, true);
-    if (Box(mw, 13).Value() == 1) mw.w.get("cmdFontSet", 2).setEnabled(true);
-    if (Box(mw, 14).Value() == 1) mw.w.get("cmdColorSet", 2).setEnabled(true);
 }
 
 // A name, style or size list chosen: its row's sample follows, unless the keep entry (the last) was chosen.
@@ -168,6 +120,33 @@ void OnMembers(form::MainWindow& mw, const char* name, ui::Event event, std::vec
     });
 }
 
+// The panel's one rule: the enabled state of every governed control follows from the values of the
+// boxes and lists as they stand, whether a click or a task-settings file set them. A click calls it
+// with the clicked box's value after the click (the box changes only once its handler returned).
+void Settle(form::MainWindow& mw, int clicked, int clickedValue) {
+    auto ticked = [&](int i) { return (i == clicked ? clickedValue : Box(mw, i).Value()) == 1; };
+    for (const HeadingRow& row : {kTitle, kSubtitle}) {
+        const bool on = ticked(row.box);
+        Enable(mw, {{"chkTitle", row.fontBox}, {"chkTitle", row.colourBox}}, on);
+        if (row.box == kSubtitle.box) Box(mw, 19).setEnabled(on);
+        EnableLists(mw, row.firstList, on && ticked(row.fontBox));
+        mw.w.get("cmdFontSet", row.button).setEnabled(on && ticked(row.fontBox));
+        mw.w.get("cmdColorSet", row.button).setEnabled(on && ticked(row.colourBox));
+    }
+    const bool heading = ticked(kTitle.box) || ticked(kSubtitle.box);
+    Box(mw, 6).setEnabled(heading || ticked(6));
+    Enable(mw, {{"Label26", 1}, {"txtSet", 4}}, ticked(6));
+    const bool body = List(mw, 0).ListIndex() != 5;
+    Enable(mw, {{"chkTitle", 13}, {"chkTitle", 14}}, body);
+    EnableLists(mw, 16, ticked(13));
+    mw.w.get("cmdFontSet", 2).setEnabled(body && ticked(13));
+    mw.w.get("cmdColorSet", 2).setEnabled(body && ticked(14));
+    List(mw, 9).setEnabled(ticked(2));
+    Enable(mw, {{"Label26", 2}, {"Label26", 3}, {"cmbSet", 2}, {"cmbSet", 3}}, ticked(7));
+    const int rule = List(mw, 8).ListIndex();
+    Enable(mw, {{"Label31", 1}, {"txtSet", 3}}, rule >= 3 && rule <= 5);
+}
+
 }  // namespace
 
 double SampleSize(int itemData) {
@@ -197,32 +176,32 @@ void FormatTitleClick(form::MainWindow& mw, int index) {
     const int value = Box(mw, index).Value();
     switch (index) {
         case 0:
-            return HeadingClick(mw, kTitle);
+            HeadingClick(mw, kTitle);
+            break;
         case 1:
-            return HeadingClick(mw, kSubtitle);
-        case 13:
-        case 15:
-        case 17:
-            return EnableLists(mw, FirstListOfFontBox(index), value != 1);
-        case 14:
-        case 16:
-        case 18:
-            return mw.w.get("cmdColorSet", ColourButtonOf(index)).setEnabled(value != 1);
+            HeadingClick(mw, kSubtitle);
+            break;
         case 2:
-            return Governs(mw, value, {{"cmbSet", 9}});
         case 6:
-            return SpacingBoxClick(mw, value);
         case 7:
-            return Governs(mw, value, {{"Label26", 2}, {"Label26", 3}, {"cmbSet", 2}, {"cmbSet", 3}});
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+            break;
         default:
             return;
     }
+    // A click turns 1 into 0, and 0 or 2 into 1.
+    Settle(mw, index, value == 1 ? 0 : 1);
 }
 
 void FormatListClick(form::MainWindow& mw, int index) {
     switch (index) {
         case 0:
-            return BodyAlignmentClick(mw);
+            return Settle(mw, -1, 0);
         case 1: {
             const int kind = List(mw, 1).ListIndex();
             if (kind == 1 || kind == 2) mw.get<ui::TextBox>("txtSet", 0).setText("2");
@@ -230,7 +209,8 @@ void FormatListClick(form::MainWindow& mw, int index) {
             return;
         }
         case 8:
-            return RuleClick(mw);
+            RuleClick(mw);
+            return Settle(mw, -1, 0);
         default:
             if (index >= 10 && index <= 18) SampleListClick(mw, index);
             return;
@@ -283,30 +263,11 @@ void cmdFontSet_Click(form::MainWindow& mw, int index) {
 }
 
 void Label26_Click(form::MainWindow& mw, int) {
-    SpacingBoxClick(mw, Box(mw, 6).Value());
+    Settle(mw, -1, 0);
 }
 
 void SettleFormatPanel(form::MainWindow& mw) {
-    for (const HeadingRow& row : {kTitle, kSubtitle}) {
-        const bool on = Box(mw, row.box).Value() == 1;
-        Enable(mw, {{"chkTitle", row.fontBox}, {"chkTitle", row.colourBox}}, on);
-        if (row.box == kSubtitle.box) Box(mw, 19).setEnabled(on);
-        EnableLists(mw, row.firstList, on);
-        mw.w.get("cmdFontSet", row.button).setEnabled(on && Box(mw, row.fontBox).Value() == 1);
-        mw.w.get("cmdColorSet", row.button).setEnabled(on && Box(mw, row.colourBox).Value() == 1);
-    }
-    const bool heading = Box(mw, 0).Value() == 1 || Box(mw, 1).Value() == 1;
-    Box(mw, 6).setEnabled(heading || Box(mw, 6).Value() == 1);
-    Enable(mw, {{"Label26", 1}, {"txtSet", 4}}, Box(mw, 6).Value() == 1);
-    const bool body = List(mw, 0).ListIndex() != 5;
-    Enable(mw, {{"chkTitle", 13}, {"chkTitle", 14}}, body);
-    EnableLists(mw, 16, Box(mw, 13).Value() == 1);
-    mw.w.get("cmdFontSet", 2).setEnabled(body && Box(mw, 13).Value() == 1);
-    mw.w.get("cmdColorSet", 2).setEnabled(body && Box(mw, 14).Value() == 1);
-    List(mw, 9).setEnabled(Box(mw, 2).Value() == 1);
-    Enable(mw, {{"Label26", 2}, {"Label26", 3}, {"cmbSet", 2}, {"cmbSet", 3}}, Box(mw, 7).Value() == 1);
-    const int rule = List(mw, 8).ListIndex();
-    Enable(mw, {{"Label31", 1}, {"txtSet", 3}}, rule >= 3 && rule <= 5);
+    Settle(mw, -1, 0);
 }
 
 void InstallFormatPanel(form::MainWindow& mw) {

@@ -23,14 +23,14 @@ void txtSet_KeyUp(form::MainWindow& mw, int index);
 void cmbSet_KeyPress(form::MainWindow& mw, int index, int& keyAscii);
 // Click of cmdFontSet(index): the font dialog for lblExp(index).
 void cmdFontSet_Click(form::MainWindow& mw, int index);
-// Click of any Label26: the spacing box's handling with the box as it stands.
+// Click of any Label26: the panel's enabled states as the boxes stand.
 void Label26_Click(form::MainWindow& mw, int index);
 
 // The sample size a size list's item data gives (0: none).
 double SampleSize(int itemData);
 
-// Brings the panel's enabled controls in line with its values, after a task-settings file set them
-// without notifications.
+// Brings the panel's enabled controls in line with its values, by the same rule the clicks follow,
+// after a task-settings file set them without notifications.
 void SettleFormatPanel(form::MainWindow& mw);
 
 void InstallFormatPanel(form::MainWindow& mw);

@@ -52,10 +52,10 @@ struct CheckCase {
     const char* name;
     std::function<std::string(EngineFixture&)> make;      // the list entry
     std::function<std::string(const std::string&)> line;  // expected line ("" = none)
-    int processed;
+    int processed;                                         // taken up and handed to the operation
 };
 
-TEST(DocumentRoad, ChecksGiveTheirLinesAndCountOnlyDocumentsTakenUp) {
+TEST(DocumentRoad, ChecksGiveTheirLinesAndCountEveryDocument) {
     const CheckCase cases[] = {
         {"missing file", [](EngineFixture& f) { return (f.folder / "无.docx").string(); },
          [](const std::string& p) { return p + "\t" + kMissing; }, 0},
@@ -108,7 +108,8 @@ TEST(DocumentRoad, ChecksGiveTheirLinesAndCountOnlyDocumentsTakenUp) {
         f.Walk();
         const std::string line = c.line(entry);
         EXPECT_EQ(f.ErrLines(), line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
-        EXPECT_EQ(f.state.ProcessedCount, c.processed);
+        // A document refused by a check is one of the run's documents too: counted, with its line.
+        EXPECT_EQ(f.state.ProcessedCount, c.processed || !line.empty() ? 1 : 0);
         EXPECT_EQ(f.handed.size(), static_cast<std::size_t>(c.processed));
         if (c.processed) EXPECT_EQ(testing_support::TempFolder::read(f.mw.paths.curFileLog()), entry + "\r\n");
     }

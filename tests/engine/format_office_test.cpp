@@ -15,6 +15,7 @@
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "support/fixtures.h"
+#include "support/hand_made_docx.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
@@ -72,7 +73,7 @@ struct FormatRun : ProgramFixture {
         auto sel = maker->Selection();
         sel->EndKey(word::unit::Story);
         sel->InsertBreak(word::brk::SectionNextPage);
-        sel->TypeText("附件说明在第二节。");
+        sel->TypeText("附件说明在第二节。 \t　");  // blanks at the very end, as before every other mark
         // The hyperlink over "官网".
         auto link = d->Paragraphs()->Item(9)->Range();
         d->Hyperlinks()->Add(d->Range(link->Start() + 5, link->Start() + 7), std::string("http://example.com/"));
@@ -245,6 +246,8 @@ TEST(FormatOffice, NoticesAndRealDocumentsFormattedAsThePanelSays) {
         ASSERT_TRUE(d);
         const std::string text = d->Range()->Text();
         EXPECT_EQ(text.substr(0, expected.size()), expected);
+        // The last paragraph loses its trailing blanks like every other.
+        EXPECT_EQ(Trim(d->Paragraphs()->Item(d->Paragraphs()->Count())->Range()->Text()), "附件说明在第二节。");
         EXPECT_EQ(d->Hyperlinks()->Count(), 0);
 
         auto title = d->Paragraphs()->Item(1)->Range();
@@ -349,6 +352,37 @@ TEST(FormatOffice, NoticesAndRealDocumentsFormattedAsThePanelSays) {
             EXPECT_GE(PageFieldsInFooters(path), 1);
         }
     }
+}
+
+// Captions numbered by sequence fields keep their numbers when "清除超链接" turns the fields into text:
+// each number is the one the document showed, in document order, never counted again as the fields go.
+TEST(FormatOffice, CaptionNumbersKeptWhenFieldsBecomeText) {
+    FormatRun f;
+    std::string body;
+    for (int i = 1; i <= 4; ++i) {
+        body += testing_support::Para("第" + std::to_string(i) + "段正文");
+        body += "<w:p><w:r><w:t xml:space=\"preserve\">图 </w:t></w:r>"
+                "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                "<w:r><w:instrText xml:space=\"preserve\"> SEQ 图 \\* ARABIC </w:instrText></w:r>"
+                "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+                "<w:r><w:t>" + std::to_string(i) + "</w:t></w:r>"
+                "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
+                "<w:r><w:t xml:space=\"preserve\"> 说明</w:t></w:r></w:p>";
+    }
+    const std::string doc = testing_support::HandMadeDocx(f.docs / "题注.docx", body);
+    const tasks::CatalogueItem* item = tasks::ItemForText("2、格式设置");
+    f.list("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
+    f.Tick(4);  // 清除超链接
+    f.Click("cmdTxtTihuan", 11);
+    f.RunOn({doc});
+    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+    const std::string xml = testing_support::PackagePart(doc, "word/document.xml");
+    EXPECT_EQ(xml.find("SEQ"), std::string::npos);  // the fields are text now
+    const std::string text = testing_support::PartText(xml);
+    std::vector<std::string> numbers;
+    const std::regex caption("图 ?(\\d+) ?说明");
+    for (std::sregex_iterator it(text.begin(), text.end(), caption), end; it != end; ++it) numbers.push_back((*it)[1]);
+    EXPECT_EQ(numbers, (Strings{"1", "2", "3", "4"})) << text;
 }
 
 }  // namespace

@@ -234,7 +234,8 @@ TEST(ListWalk, EngineLostAgainAndAgainGivesEachDocumentItsLine) {
     f.Documents({a, b});
     f.Walk();
     EXPECT_EQ(f.ErrLines(), (std::vector<std::string>{a + "\t" + kEngineLost, b + "\t" + kEngineLost}));
-    EXPECT_EQ(f.state.ProcessedCount, 0);
+    // Each document counts once, however often it was tried: the summary's two lines are two of its two.
+    EXPECT_EQ(f.state.ProcessedCount, 2);
 }
 
 // The same script by pump count: a dry run finds the pump call at which each document's operation

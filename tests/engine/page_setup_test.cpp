@@ -32,12 +32,12 @@ struct Page {
 struct Fixture : EngineFixture {
     std::string doc;
     bool folderRun;
-    explicit Fixture(bool folderMode) : folderRun(folderMode) {
+    explicit Fixture(bool folderMode, const std::string& name = "页面.docx") : folderRun(folderMode) {
         Queue({"3、页面设置"});
         get("cmdPatch", 0).setEnabled(false);  // as during a run: a queue click shows no panel
         // A page that differs from every panel start value.
         std::filesystem::create_directories(this->folder / "源");
-        doc = MakeDoc("源/页面.docx", "正文", [](word::Document& d) {
+        doc = MakeDoc("源/" + name, "正文", [](word::Document& d) {
             auto ps = d.PageSetup();
             ps->TopMargin(Pt(1));
             ps->BottomMargin(Pt(1));
@@ -260,7 +260,7 @@ TEST_P(PageSetupBothRuns, BackgroundTextureColourAndNoFill) {
         {"no fill hides a texture", true, "5、绿色大理石", 1, 0, word::texture::GreenMarble, word::False, 0xFFFFFF},
     };
     for (const Case& c : cases) {
-        Fixture f(GetParam());
+        Fixture f(GetParam(), "页面.doc");  // a format whose file keeps a page texture
         if (c.texture) {
             f.Tick("chkPage", 6, 0);
             auto& list = f.get<ui::ComboBox>("cmbPage", 2);
@@ -281,6 +281,31 @@ TEST_P(PageSetupBothRuns, BackgroundTextureColourAndNoFill) {
         EXPECT_EQ(p.colour, c.rgb) << c.name;
         EXPECT_EQ(f.journal().calls("View.DisplayBackgrounds=").empty(), !(c.texture || c.colour == 0)) << c.name;
         EXPECT_TRUE(f.ErrLines().empty()) << c.name;
+    }
+}
+
+// A texture the saved file cannot hold is not set: the document has a line that says so, and the rest
+// of the page setup (here a colour) still applies.
+TEST_P(PageSetupBothRuns, ATextureTheFormatCannotKeepGivesALine) {
+    struct Case {
+        const char* name;
+        bool line;
+    };
+    for (const Case& c : {Case{"页面.docx", true}, Case{"页面.rtf", true}, Case{"页面.docm", true},
+                          Case{"页面.doc", false}}) {
+        SCOPED_TRACE(c.name);
+        Fixture f(GetParam(), c.name);
+        f.Tick("chkPage", 6, 0);
+        auto& list = f.get<ui::ComboBox>("cmbPage", 2);
+        for (int i = 0; i < list.ListCount(); ++i)
+            if (list.List(i) == "3、羊皮纸") list.setListIndex(i);
+        f.Walk();
+        const Page p = f.Read();
+        EXPECT_EQ(p.texture, c.line ? 0 : word::texture::Parchment);
+        std::vector<std::string> lines;
+        if (c.line) lines.push_back(f.doc + "\t页面设置" + engine::msg::kTextureNotKept);
+        EXPECT_EQ(f.ErrLines(), lines);
+        EXPECT_NEAR(p.top, Pt(2.0), 0.01);  // the panel's start margins still set
     }
 }
 

@@ -85,6 +85,10 @@ TEST(Print, PanelSettingsBecomeTheJobOptions) {
     BOTH_MODES for (const Row& r : rows) {
         MODE_TRACE;
         Fixture f(folderMode);
+        // Read as a document of ten pages, so that every range here has a page to print.
+        engine::PrintSetup setup{f.printer, std::chrono::seconds(5)};
+        setup.pageCount = [](const std::string&) -> std::optional<int> { return 10; };
+        f.services.operations[engine::TaskKind::Print] = engine::PrintOperation(setup);
         const std::string doc = f.Doc("报告.docx", "第一页的文字");
         f.SetText("txtPrintCopies", 0, r.copies);
         if (r.range)
@@ -216,7 +220,9 @@ TEST(Print, TheWaitFollowsEachJobToItsEnd) {
             EXPECT_EQ(m.buttons, ui::vbYesNo);
             EXPECT_EQ(m.title, "Orvanta");
         }
-        if (r.boxes > 0) EXPECT_NE(f.dialogs.messages()[0].prompt.find("（缺纸）"), std::string::npos);
+        // The box names what the printer says, not a cable.
+        if (r.boxes > 0) EXPECT_EQ(f.dialogs.messages()[0].prompt.rfind("打印机暂时无法打印此文档：缺纸\r\n", 0), 0u);
+        if (r.boxes > 1) EXPECT_EQ(f.dialogs.messages()[1].prompt.rfind("打印机暂时无法打印此文档：脱机\r\n", 0), 0u);
     }
 }
 
@@ -236,10 +242,73 @@ TEST(Print, StoppingDuringTheWaitEndsItAndTheRun) {
         }
         f.Run({a, b});
         SCOPED_TRACE(byBox ? "box" : "button");
-        EXPECT_EQ(f.ErrLines(), Strings{f.Line(a, engine::msg::kPrintWaitStopped)});
-        EXPECT_EQ(f.printer->log,
-                  (byBox ? Strings{"Submit a.docx", "Watch 1"} : Strings{"Submit a.docx", "Watch 1", "Watch 1"}));
+        // "否" takes our job out of the queue; the stop button leaves it to print.
+        EXPECT_EQ(f.ErrLines(),
+                  Strings{f.Line(a, byBox ? engine::msg::kStalledJobCancelled : engine::msg::kPrintWaitStopped)});
+        EXPECT_EQ(f.printer->log, (byBox ? Strings{"Submit a.docx", "Watch 1", "Cancel 1"}
+                                         : Strings{"Submit a.docx", "Watch 1", "Watch 1"}));
         EXPECT_EQ(f.state.PauseFlag, 0);
+    }
+}
+
+// A job the queue stopped itself (its filter failed) would stay there for good: it is cancelled, and
+// the line gives the queue's words; no box blames the printer, and the run goes on.
+TEST(Print, AJobTheQueueStoppedIsCancelled) {
+    BOTH_MODES {
+        MODE_TRACE;
+        Fixture f(folderMode);
+        const std::string a = f.Doc("a.docx"), b = f.Doc("b.docx");
+        f.printer->scripts[1] = {FakePrintService::Say(State::Printing),
+                                 FakePrintService::Say(State::Stopped, "Filter failed")};
+        f.Run({a, b});
+        EXPECT_EQ(f.ErrLines(), Strings{f.Line(a, "   × 打印队列停止了此文档的打印任务（Filter failed），该任务已取消！")});
+        EXPECT_EQ(f.printer->log,
+                  (Strings{"Submit a.docx", "Watch 1", "Watch 1", "Cancel 1", "Submit b.docx", "Watch 2"}));
+        EXPECT_TRUE(f.dialogs.messages().empty());
+    }
+}
+
+// A document with no page in the chosen pages is not sent (the queue would stop such a job): it has
+// its own line, and the next document prints.
+TEST(Print, ADocumentWithNoPageInTheChosenPagesIsNotSent) {
+    struct Row {
+        const char* name;
+        std::optional<int> pages;  // nullopt: the exported file's own count
+        int pageType;              // cmbPrint(1): 0 all, 1 odd, 2 even
+        const char* range;         // nullptr: every page
+        bool sent;
+    } rows[] = {
+        {"even pages of a one-page document", 1, 2, nullptr, false},
+        {"even pages of the exported one-page document", std::nullopt, 2, nullptr, false},
+        {"odd pages of the exported one-page document", std::nullopt, 1, nullptr, true},
+        {"a range past the end", 3, 0, "4-6", false},
+        {"a range that reaches in", 3, 0, "3-6", true},
+        {"odd pages of a range of even pages", 5, 1, "2,4", false},
+        {"even pages of a two-page document", 2, 2, nullptr, true},
+        {"a count that cannot be read sends the job", 0, 0, nullptr, true},
+    };
+    BOTH_MODES for (const Row& r : rows) {
+        MODE_TRACE;
+        SCOPED_TRACE(r.name);
+        Fixture f(folderMode);
+        engine::PrintSetup setup{f.printer, std::chrono::seconds(5)};
+        if (r.pages)
+            setup.pageCount = [&r](const std::string&) -> std::optional<int> {
+                if (*r.pages == 0) return std::nullopt;
+                return *r.pages;
+            };
+        f.services.operations[engine::TaskKind::Print] = engine::PrintOperation(setup);
+        f.get<ui::ComboBox>("cmbPrint", 1).setListIndex(r.pageType);
+        if (r.range) f.Range(r.range);
+        const std::string a = f.Doc("a.docx"), b = f.Doc("b.docx");
+        f.Run({a, b});
+        Strings log;
+        if (r.sent) log.insert(log.end(), {"Submit a.docx", "Watch 1", "Submit b.docx", "Watch 2"});
+        EXPECT_EQ(f.printer->log, log);
+        Strings lines;
+        if (!r.sent)
+            lines = {f.Line(a, engine::msg::kNoPageToPrint), f.Line(b, engine::msg::kNoPageToPrint)};
+        EXPECT_EQ(f.ErrLines(), lines);
     }
 }
 

@@ -226,7 +226,7 @@ TEST(MainForm, StartValues) {
         {"chkTitle(6)", "Enabled", "False"},
         {"chkTitle(13)", "Enabled", "False"},
         {"chkTitle(15)", "Enabled", "False"},
-        {"chkTitle(19)", "Enabled", "True"},
+        {"chkTitle(19)", "Enabled", "False"},  // only with a subtitle
         {"cmdFontSet(2)", "Enabled", "False"},
         {"cmdColorSet(0)", "Enabled", "False"},
         {"txtSet(0)", "Text", ""},

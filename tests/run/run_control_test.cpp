@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "app/document_list.h"
 #include "app/startup.h"
@@ -326,8 +327,9 @@ TEST(RunControl, RunStateFilesLockAndSummaryAtEachStage) {
     EXPECT_EQ(f.get<ui::TabStrip>("sTab").SelectedItem(), 2);
     ASSERT_EQ(f.dialogs.messages().size(), 3u);
     EXPECT_EQ(f.dialogs.messages()[0].prompt, run::kBackupNotice);
+    // The missing document is one of the run's documents: counted, and counted as not processed.
     EXPECT_EQ(f.dialogs.messages()[2].prompt,
-              "任务处理完毕！共处理了2个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联"
+              "任务处理完毕！共处理了3个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联"
               "系寻求帮助。");
     EXPECT_EQ(f.dialogs.messages()[2].title, "提示");
     // Unlocked.
@@ -355,7 +357,7 @@ TEST(RunControl, LinesPutStraightIntoTheProblemListCount) {
               (std::vector<std::string>{doc + "\t   × PDF", (f.folder / "无.doc").string() + "\t   × 该文件不存在！"}));
     EXPECT_EQ(f.get<ui::Label>("Label33", 57).Caption(), "重要提示：本次处理总计有2条问题记录");
     EXPECT_EQ(f.dialogs.messages().back().prompt,
-              "任务处理完毕！共处理了1个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联"
+              "任务处理完毕！共处理了2个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联"
               "系寻求帮助。");
 }
 
@@ -375,7 +377,7 @@ TEST(RunControl, SummaryCountsADocumentWithSeveralLinesOnce) {
     ASSERT_EQ(f.list("lstLog").ListCount(), 3);
     EXPECT_EQ(f.get<ui::Label>("Label33", 57).Caption(), "重要提示：本次处理总计有3条问题记录");
     EXPECT_EQ(f.dialogs.messages().back().prompt,
-              "任务处理完毕！共处理了2个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联"
+              "任务处理完毕！共处理了3个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联"
               "系寻求帮助。");
 }
 
@@ -414,6 +416,15 @@ TEST(RunControl, EngineMissingEndsTheRunWithoutClaimingSuccess) {
          {engine::kEngineGoneMessage, gone},
          1,
          "重要提示：本次处理总计有1条问题记录"},
+        {"ended by an unexpected error",
+         [](RunFixture& f) {
+             f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext&) {
+                 throw std::runtime_error("意外");
+             };
+         },
+         {"任务已中止！共处理了1个文件，" + std::string(run::kAbortedEnd)},
+         1,
+         "重要提示：本次处理总计有1条问题记录"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -432,9 +443,12 @@ TEST(RunControl, EngineMissingEndsTheRunWithoutClaimingSuccess) {
         EXPECT_EQ(f.list("lstLog").ListCount(), r.problems);
         EXPECT_EQ(f.get<ui::Label>("Label33", 57).Caption(), r.caption);
         EXPECT_EQ(f.DocText(b), "原文\r");
-        EXPECT_EQ(TempFolder::read(f.mw.paths.curFileLog()), "运行正常，无异常文件！\r\n");
+        // The run-state file, the crash box and the status line say what the summary box says.
+        ASSERT_FALSE(r.prompts.empty());
+        EXPECT_EQ(TempFolder::read(f.mw.paths.curFileLog()), r.prompts.back() + "\r\n");
+        EXPECT_EQ(f.get<ui::TextBox>("txtErr").Text(), r.prompts.back());
+        EXPECT_EQ(f.get<controls::ProgressBar>("pBar").Text(), r.prompts.back());
         EXPECT_FALSE(fs::exists(f.mw.paths.stadusLog()));
-        EXPECT_EQ(f.get<controls::ProgressBar>("pBar").Text(), "任务完成！");
         EXPECT_TRUE(f.Bar(0).Enabled());
     }
 }
@@ -461,6 +475,57 @@ TEST(RunControl, FolderRunWalksTheTree) {
     EXPECT_FALSE(fs::exists(f.folder / "源" / "子" / "乙.doc"));
     EXPECT_EQ(f.state.ProcessedCount, 2);
     EXPECT_FALSE(f.On("optUseListOrDir", 0));  // folder mode was chosen: the list option stays off
+}
+
+// A folder run ends with words that are true of it: a stop is told as a stop, and the problem lines
+// are counted by document, with the folders that could not be read apart.
+TEST(RunControl, FolderRunSummaryTellsStopsAndCountsFoldersApart) {
+    struct Row {
+        const char* name;
+        bool stopAfterFirst;
+        std::string prompt;
+    };
+    const Row rows[] = {
+        {"stopped after the first document", true, "任务已停止！共处理了1个文件，尚未处理的文件没有任何改动。"},
+        {"an unreadable folder and a failing document", false,
+         "任务处理完毕！共处理了3个文件，其中有1个文件因为特殊原因无法处理，有1个文件夹无法读取，其中的文件未处理，"
+         "请查看处理记录进行处置。也可以和我们联系寻求帮助。"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        RunFixture f;
+        f.RecordEveryOperation();
+        f.services.operations[engine::TaskKind::Format] = [&f, &r](engine::TaskContext& c) {
+            f.handed.push_back(c.file.Name);
+            if (!r.stopAfterFirst && c.file.Name == "坏.doc") throw word::Error(5, "坏");
+        };
+        fs::create_directories(f.folder / "源" / "子");
+        fs::create_directories(f.folder / "源" / "锁");
+        f.MakeDoc("源/甲.doc");
+        f.MakeDoc("源/坏.doc");
+        f.MakeDoc("源/子/乙.doc");
+        f.services.fillDefaults();
+        auto list = f.services.listFolder;
+        f.services.listFolder = [list](const std::string& folder, std::vector<std::string>& files,
+                                       std::vector<std::string>& folders) {
+            if (fs::path(folder).filename() == "锁") return false;
+            return list(folder, files, folders);
+        };
+        f.Install();
+        f.Ready({});
+        f.get<controls::OptionButton>("optUseListOrDir", 0).setValue(false);
+        f.get<controls::OptionButton>("optUseListOrDir", 1).setValue(true);
+        f.SetText("txtDirPath", -1, (f.folder / "源").string());
+        bool stopped = false;
+        f.pump.each([&](int) {
+            if (r.stopAfterFirst && !stopped && f.handed.size() == 1) {
+                stopped = true;
+                f.Click(3);
+            }
+        });
+        f.Click(0);
+        EXPECT_EQ(f.dialogs.messages().back().prompt, r.prompt);
+    }
 }
 
 // ---- pause, continue, stop and exit during a run ----
@@ -497,6 +562,37 @@ TEST(RunControl, PauseThenContinueThroughTheTaskBar) {
     EXPECT_EQ(f.apps.size(), 1u);
 }
 
+// A folder run that did not count its documents shows while paused how many are done, with no total.
+TEST(RunControl, PausedFolderRunWithoutACountShowsNoFalseTotal) {
+    RunFixture f;
+    f.RecordEveryOperation();
+    f.Install();
+    f.Ready({});
+    fs::create_directories(f.folder / "源");
+    f.MakeDoc("源/甲.doc");
+    f.MakeDoc("源/乙.doc");
+    f.get<controls::OptionButton>("optUseListOrDir", 0).setValue(false);
+    f.get<controls::OptionButton>("optUseListOrDir", 1).setValue(true);
+    f.SetText("txtDirPath", -1, (f.folder / "源").string());
+    std::string paused;
+    int phase = 0;
+    f.pump.each([&](int) {
+        const std::string text = f.get<controls::ProgressBar>("pBar").Text();
+        if (phase == 0 && f.handed.size() == 1) {
+            phase = 1;
+            f.Click(2);
+        } else if (phase == 1 && text.rfind("任务暂停中！", 0) == 0) {
+            phase = 2;
+            paused = text;
+            f.Click(0);
+        }
+    });
+    f.Click(0);
+    EXPECT_EQ(f.state.FoundWordCount, 0);
+    EXPECT_EQ(paused, "任务暂停中！  当前操作任务：格式设置 完成文件数量：1 ");
+    EXPECT_EQ(f.handed.size(), 2u);
+}
+
 TEST(RunControl, StopKeepsStartDisabledUntilTheEngineReturns) {
     RunFixture f;
     f.RecordEveryOperation();
@@ -518,7 +614,9 @@ TEST(RunControl, StopKeepsStartDisabledUntilTheEngineReturns) {
     EXPECT_EQ(f.unloads.size(), 1u);
     EXPECT_TRUE(f.Bar(0).Enabled());
     EXPECT_EQ(f.state.StopFlag, 0);
-    EXPECT_EQ(f.dialogs.messages().back().prompt, "任务处理完毕！共处理了1个文件，所有文件都成功进行了处理。");
+    // A stopped run never says that all its files were processed.
+    EXPECT_EQ(f.dialogs.messages().back().prompt, "任务已停止！共处理了1个文件，尚未处理的文件没有任何改动。");
+    EXPECT_EQ(f.get<controls::ProgressBar>("pBar").Text(), "任务已停止！");
 }
 
 TEST(RunControl, ExitDuringARun) {

@@ -25,7 +25,7 @@ public:
     };
 
     std::vector<Submission> submitted;
-    // "Submit <title>" and "Watch <job>", in order.
+    // "Submit <title>", "Watch <job>" and "Cancel <job>", in order.
     std::vector<std::string> log;
     // Non-empty: every submission is refused with this reason.
     std::string refusal;
@@ -60,6 +60,11 @@ public:
         Report r = it->second[std::min(at, it->second.size() - 1)];
         ++at;
         return r;
+    }
+
+    bool Cancel(const std::string& printer, int job) override {
+        log.push_back("Cancel " + std::to_string(job));
+        return job >= 1 && job <= static_cast<int>(submitted.size()) && submitted[job - 1].printer == printer;
     }
 
 private:

@@ -38,11 +38,12 @@ struct Panel : MainWindowFixture {
 
 TEST(FormatPanel, StartState) {
     Panel p;
-    for (int i : {0, 1, 2, 3, 4, 5, 7, 8, 19, 20}) {
+    for (int i : {0, 1, 2, 3, 4, 5, 7, 8, 20}) {
         EXPECT_EQ(p.box(i).Value(), 0) << i;
         EXPECT_TRUE(p.on("chkTitle", i)) << i;
     }
-    for (int i : {6, 13, 14, 15, 16, 17, 18}) EXPECT_FALSE(p.on("chkTitle", i)) << i;
+    // "居中对齐的是副标题" only with a subtitle.
+    for (int i : {6, 13, 14, 15, 16, 17, 18, 19}) EXPECT_FALSE(p.on("chkTitle", i)) << i;
     for (int i = 0; i <= 2; ++i) EXPECT_FALSE(p.on("cmdFontSet", i)) << i;
     for (int i = 0; i <= 3; ++i) EXPECT_FALSE(p.on("cmdColorSet", i)) << i;
     for (int i : {0, 1, 8}) EXPECT_TRUE(p.on("cmbSet", i)) << i;
@@ -76,12 +77,14 @@ TEST(FormatPanel, TitleAndSubtitleRowsWithTheSpacingBox) {
     Panel p;
     p.click(0);  // 有标题
     for (int i : {6, 15, 16}) EXPECT_TRUE(p.on("chkTitle", i)) << i;
-    for (int i : {10, 11, 12}) EXPECT_TRUE(p.on("cmbSet", i)) << i;
-    EXPECT_FALSE(p.on("cmdFontSet", 0));  // the font box is not ticked
+    // The font lists and the font button apply a font only with the font box ticked.
+    for (int i : {10, 11, 12}) EXPECT_FALSE(p.on("cmbSet", i)) << i;
+    EXPECT_FALSE(p.on("cmdFontSet", 0));
     p.click(15);
     p.click(16);
     EXPECT_TRUE(p.on("cmdColorSet", 0));
-    EXPECT_FALSE(p.on("cmdFontSet", 0));  // a font box enables the lists, not the button
+    EXPECT_TRUE(p.on("cmdFontSet", 0));
+    for (int i : {10, 11, 12}) EXPECT_TRUE(p.on("cmbSet", i)) << i;
     p.click(6);
     EXPECT_TRUE(p.on("txtSet", 4));
     EXPECT_TRUE(p.on("Label26", 1));
@@ -94,23 +97,21 @@ TEST(FormatPanel, TitleAndSubtitleRowsWithTheSpacingBox) {
     EXPECT_EQ(p.box(16).Value(), 0);
     EXPECT_FALSE(p.on("chkTitle", 15));
     EXPECT_FALSE(p.on("cmdColorSet", 0));
+    EXPECT_FALSE(p.on("cmdFontSet", 0));
     for (int i : {10, 11, 12}) EXPECT_FALSE(p.on("cmbSet", i)) << i;
     EXPECT_EQ(p.box(6).Value(), 1);
     EXPECT_TRUE(p.on("chkTitle", 6));
     EXPECT_TRUE(p.on("txtSet", 4));
 
-    // The last heading unticked with the spacing box ticked: unticked but enabled, its field off.
+    // The last heading unticked: no spacing after a heading, the box off with its field.
+    p.click(19);
     p.click(1);
     EXPECT_EQ(p.box(6).Value(), 0);
-    EXPECT_TRUE(p.on("chkTitle", 6));
+    EXPECT_EQ(p.box(19).Value(), 0);
+    EXPECT_FALSE(p.on("chkTitle", 6));
     EXPECT_FALSE(p.on("txtSet", 4));
     EXPECT_FALSE(p.on("Label26", 1));
     EXPECT_FALSE(p.on("chkTitle", 19));
-
-    // And with the spacing box unticked it ends disabled.
-    p.click(1);
-    p.click(1);
-    EXPECT_FALSE(p.on("chkTitle", 6));
 }
 
 TEST(FormatPanel, TickingARowAfterItsFontBoxWasSetByCodeEnablesTheButton) {
@@ -122,17 +123,61 @@ TEST(FormatPanel, TickingARowAfterItsFontBoxWasSetByCodeEnablesTheButton) {
     EXPECT_TRUE(p.on("cmdColorSet", 1));
 }
 
-TEST(FormatPanel, SpacingLabelsRunTheSpacingBoxWithoutChangingIt) {
+TEST(FormatPanel, SpacingLabelsChangeNothing) {
     Panel p;
     p.get<ui::Label>("Label26", 8).userClick();  // the note
-    EXPECT_TRUE(p.on("txtSet", 4));
+    EXPECT_FALSE(p.on("txtSet", 4));
     EXPECT_EQ(p.box(6).Value(), 0);
     p.click(0);
     p.click(6);
     p.get<ui::Label>("Label26", 1).userClick();
-    EXPECT_FALSE(p.on("txtSet", 4));
-    EXPECT_FALSE(p.on("Label26", 1));
+    EXPECT_TRUE(p.on("txtSet", 4));
+    EXPECT_TRUE(p.on("Label26", 1));
     EXPECT_EQ(p.box(6).Value(), 1);
+}
+
+// One rule for the enabled states: the boxes set by the user's clicks, or the same values put in by a
+// task-settings file (no notifications, then the panel settled), leave every governed control alike.
+TEST(FormatPanel, ClicksAndASettingsLoadGiveTheSameEnabledStates) {
+    struct Step {
+        bool list;  // cmbSet(index) chosen item, else a click on chkTitle(index)
+        int index;
+        int item = 0;
+    };
+    const std::vector<std::pair<const char*, std::vector<Step>>> rows = {
+        {"start", {}},
+        {"title with its font", {{false, 0}, {false, 15}}},
+        {"title font ticked and unticked", {{false, 0}, {false, 15}, {false, 15}}},
+        {"subtitle centred only", {{false, 1}, {false, 19}}},
+        {"subtitle ticked and unticked", {{false, 1}, {false, 19}, {false, 1}}},
+        {"spacing kept by the other heading", {{false, 0}, {false, 1}, {false, 6}, {false, 0}}},
+        {"spacing dropped with the last heading", {{false, 0}, {false, 6}, {false, 0}}},
+        {"body font and colour, then keep", {{true, 0, 3}, {false, 13}, {false, 14}, {true, 0, 5}}},
+        {"spaces and page numbers", {{false, 2}, {false, 7}, {true, 8, 4}}},
+    };
+    const std::vector<std::pair<const char*, int>> governed = {
+        {"chkTitle", 6},  {"chkTitle", 13}, {"chkTitle", 14}, {"chkTitle", 15}, {"chkTitle", 16},
+        {"chkTitle", 17}, {"chkTitle", 18}, {"chkTitle", 19}, {"cmdFontSet", 0}, {"cmdFontSet", 1},
+        {"cmdFontSet", 2}, {"cmdColorSet", 0}, {"cmdColorSet", 1}, {"cmdColorSet", 2}, {"Label26", 1},
+        {"Label26", 2},   {"Label26", 3},   {"txtSet", 3},    {"txtSet", 4},    {"Label31", 1}};
+    const std::vector<int> boxes = {0, 1, 2, 6, 7, 13, 14, 15, 16, 17, 18, 19};
+    for (const auto& [name, steps] : rows) {
+        SCOPED_TRACE(name);
+        Panel byHand;
+        for (const Step& s : steps) {
+            if (s.list)
+                byHand.choose(s.index, s.item);
+            else
+                byHand.click(s.index);
+        }
+        Panel loaded;
+        for (int b : boxes) loaded.box(b).setValue(byHand.box(b).Value());
+        for (int l : {0, 8}) loaded.combo(l).setListIndex(byHand.combo(l).ListIndex());
+        tasks::SettleFormatPanel(loaded.mw);
+        for (const auto& [control, i] : governed)
+            EXPECT_EQ(loaded.on(control, i), byHand.on(control, i)) << control << i;
+        for (int l = 0; l <= 18; ++l) EXPECT_EQ(loaded.on("cmbSet", l), byHand.on("cmbSet", l)) << "cmbSet" << l;
+    }
 }
 
 TEST(FormatPanel, BodyAlignmentGovernsTheBodyFontAndColour) {
@@ -161,13 +206,15 @@ TEST(FormatPanel, BodyAlignmentGovernsTheBodyFontAndColour) {
 TEST(FormatPanel, SamplesFollowTheLists) {
     Panel p;
     p.click(0);
+    p.click(15);
     struct Case {
         const char* entry;
         double size;
     };
     for (const Case& c : {Case{"五号", 10.5}, Case{"10", 10.5}, Case{"七号", 5.25}, Case{"八号", 5.25},
                           Case{"小三", 15}, Case{"三号", 15.75}, Case{"一号", 26.25}, Case{"初号", 42},
-                          Case{"小六", 6.75}, Case{"72", 72}}) {
+                          Case{"小六", 6.75}, Case{"六号", 7.5}, Case{"四号", 14.25}, Case{"14", 14.25},
+                          Case{"小四", 12}, Case{"二号", 21.75}, Case{"72", 72}}) {
         auto& sizes = p.combo(12);
         int at = -1;
         for (int i = 0; i < sizes.ListCount(); ++i)
@@ -283,6 +330,7 @@ TEST(FormatPanel, KeyFiltersAndBoundsWhileTyping) {
 
     // Size lists take digits only.
     p.click(0);
+    p.click(15);
     auto& size = p.combo(12);
     size.userSetText("");
     size.userType("1.4x");

@@ -1,4 +1,6 @@
 // Fields of the main text on Writer, and replacing in the field codes it keeps.
+#include <vector>
+
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
@@ -292,14 +294,17 @@ public:
         doc_->fieldCodesShown = !doc_->fieldCodesShown;
         return doc_->fieldCodesShown ? word::True : word::False;
     }
-    // Every field becomes its result as plain text.
+    // Every field becomes its result as plain text. The results are all read before the first field goes:
+    // a number sequence (a caption's SEQ) counts the fields before it, and would count again without them.
     void Unlink() override {
         Load();
         Invoke(doc_, "Fields.Unlink", [&] {
-            for (const auto& f : fields_) {
-                Reference<XTextRange> anchor = f->getAnchor();
-                const OUString shown = f->getPresentation(false);
-                anchor->getText()->insertString(anchor, shown, true);
+            std::vector<OUString> shown;
+            shown.reserve(fields_.size());
+            for (const auto& f : fields_) shown.push_back(f->getPresentation(false));
+            for (std::size_t i = 0; i < fields_.size(); ++i) {
+                Reference<XTextRange> anchor = fields_[i]->getAnchor();
+                anchor->getText()->insertString(anchor, shown[i], true);
             }
             Reference<XText> body = Story();
             for (const auto& l : links_) {
