@@ -14,12 +14,14 @@ Program::Program(const ProgramParts& parts)
     std::error_code ec;
     std::filesystem::create_directories(mw_.paths.programFolder, ec);
     InstallAll(mw_);
-    run::SetWordBackend(mw_, &StartOfficeBackend, true);
+    run::SetWordBackend(mw_, [dir = parts.enginePrograms] { return StartOfficeBackend(dir); }, true);
 }
 
-std::shared_ptr<word::Application> StartOfficeBackend() {
-    if (!word::office::OfficeInstalled()) throw word::EngineLost("LibreOffice未安装");
-    return word::office::OfficeApplication::Create();
+std::shared_ptr<word::Application> StartOfficeBackend(const std::filesystem::path& programDir) {
+    if (!word::office::OfficeInstalled(programDir)) throw word::EngineLost("LibreOffice未安装");
+    word::office::OfficeConfig config;
+    config.programDir = programDir;
+    return word::office::OfficeApplication::Create(config);
 }
 
 }  // namespace app

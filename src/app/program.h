@@ -4,6 +4,7 @@
 // the tests of the whole program build it over scripted dialogs, pumps and seams. Only the parts
 // below come from outside: there is no way to give the program another engine, so a test cannot
 // pass on a program the user does not get. Without LibreOffice the run says so plainly.
+#include <filesystem>
 #include <memory>
 
 #include "form/main_window.h"
@@ -27,6 +28,9 @@ struct ProgramParts {
     form::PlatformSeams& platform;
     form::WindowHost& host;
     form::ProgramPaths paths;  // the program folder is made when missing
+    // Where the engine's program is installed; empty: where the build found it. A test points it at an empty
+    // folder to play a machine without the engine.
+    std::filesystem::path enginePrograms;
 };
 
 class Program {
@@ -43,8 +47,8 @@ private:
     form::MainWindow mw_;
 };
 
-// The engine a run starts: a private headless LibreOffice. Throws word::EngineLost when it cannot
-// be started (not installed, or it does not come up).
-std::shared_ptr<word::Application> StartOfficeBackend();
+// The engine a run starts: a private headless LibreOffice from `programDir` (empty: where the build found
+// it). Throws word::EngineLost when it cannot be started (not installed, or it does not come up).
+std::shared_ptr<word::Application> StartOfficeBackend(const std::filesystem::path& programDir = {});
 
 }  // namespace app

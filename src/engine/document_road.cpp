@@ -48,6 +48,22 @@ bool CanSaveInPlace(const std::string& path, const AccessCheck& check) {
     return check(path, W_OK) && check(folder, W_OK);
 }
 
+std::string msg::NoAnswer(int seconds) {
+    return "   × 文字处理引擎在" + std::to_string(seconds) + "秒内没有响应，此文档未处理！";
+}
+
+bool QueueNeedsEngine(form::MainWindow& mw) {
+    auto& queue = mw.get<ui::ListBox>("lstPatchOpt", 1);
+    if (queue.ListCount() == 0) return true;
+    const bool firstLine = mw.get<controls::CheckBox>("chkOptFileName").Value() == 1;
+    for (int i = 0; i < queue.ListCount(); ++i) {
+        const TaskEntry* task = FindTask(queue.List(i));
+        if (!task || task->family() != TaskFamily::Rename) return true;
+        if (task->kind == TaskKind::RenameReplaceText && firstLine) return true;
+    }
+    return false;
+}
+
 void EngineServices::fillDefaults() {
     if (!getFileTime)
         getFileTime = [](const std::string& path, std::string& text) { return platform::GetFileTimeText(path, text); };
@@ -151,8 +167,8 @@ DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
             // save, rename or zip; only its attribute goes back (below).
             if (exit == Exit::Next && inHand_ && !leftRoad_) AfterQueue();
         }
-    } catch (const word::EngineLost&) {
-        EngineLostOnDocument();
+    } catch (const word::EngineLost& lost) {
+        EngineLostOnDocument(lost);
         NoteDocumentPath();
         throw;
     }
@@ -191,7 +207,7 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     if (upper.rfind("~$", 0) != 0) CountDocument();
     const bool docx = base::Right(upper, 5) == ".DOCX", docm = base::Right(upper, 5) == ".DOCM";
     // 4. Version (a lost engine leaves the road here, not as a version line).
-    auto tooOld = [&] { return E.test([&] { return base::Val(app_->Version()) < 12; }); };
+    auto tooOld = [&] { return app_ && E.test([&] { return base::Val(app_->Version()) < 12; }); };
     if (docx && tooOld()) {
         Log(msg::kDocxVersion);
         return false;
@@ -268,7 +284,9 @@ bool DocumentRoad::RenamePrePass() {
         }
         // A rename that fails has its line and still counts: the document is not opened for it.
         ++renamesDone_;
-        TaskContext ctx{mw_, *app_, nullptr, file_, *rename, E, mode_};
+        // Without an engine the renames get an application with no members: they never call one.
+        static word::Application noEngine;
+        TaskContext ctx{mw_, app_ ? *app_ : noEngine, nullptr, file_, *rename, E, mode_};
         E.block([&] { op->second(ctx); });
     }
     E.set(word::ErrorMode::Ignore);
@@ -278,6 +296,7 @@ bool DocumentRoad::RenamePrePass() {
 bool DocumentRoad::OpenDocument() {
     E.set(word::ErrorMode::Ignore);
     doc_.reset();
+    if (!app_) return false;
     const word::OpenArgs args = RunOpenArgs(mw_, file_.Path);
     if (!CanSaveInPlace(file_.Path, services_.access)) {
         Log(msg::kNoWriteAccess);
@@ -530,10 +549,10 @@ void DocumentRoad::FinishHeldDocument() {
     NoteDocumentPath();
 }
 
-void DocumentRoad::EngineLostOnDocument() {
+void DocumentRoad::EngineLostOnDocument(const word::EngineLost& lost) {
     lossLogged_ = inHand_;
     if (inHand_) {
-        Log(msg::kEngineLost);
+        Log(lost.unansweredSeconds() > 0 ? msg::NoAnswer(lost.unansweredSeconds()) : std::string(msg::kEngineLost));
         RestoreFileState();
     }
     doc_.reset();

@@ -30,6 +30,10 @@ using AccessCheck = std::function<bool(const std::string& path, int mode)>;
 // writable. False when either is not.
 bool CanSaveInPlace(const std::string& path, const AccessCheck& check);
 
+// True unless the queue holds renames only: those work on the closed file, so such a run starts no engine.
+// The naming after the first line reads the open document and needs one.
+bool QueueNeedsEngine(form::MainWindow& mw);
+
 // The engine backend: a new application, or nullptr (or an exception) when none can be started.
 using WordFactory = std::function<std::shared_ptr<word::Application>()>;
 
@@ -96,6 +100,8 @@ inline constexpr const char* kZipFailed = "   × 未能生成此文档的压缩�
 inline constexpr const char* kAttributeNotCleared = "   × 无法去掉此文档的只读属性，未处理，跳过！";
 inline constexpr const char* kAttributeNotRestored = "   × 无法恢复此文档的只读属性！";
 inline constexpr const char* kEngineLost = "   × 文字处理引擎意外退出，此文档未保存！";
+// The engine was ended because it gave no answer for `seconds`: the document was left as it was.
+std::string NoAnswer(int seconds);
 inline constexpr const char* kNoWriteAccess = "   × 没有写入此文档或其所在文件夹的权限，未处理，跳过！";
 inline constexpr const char* kTextNotLossless = "   × 无法无损读取此文本文件的编码，未处理，跳过！";
 inline constexpr const char* kMoveFailed = "   × 无法移动到处理完毕后的文件夹，此文档保存在原位置！";
@@ -123,6 +129,7 @@ public:
     // when the run is to stop.
     std::function<bool()> pauseAndStop;
 
+    // Null for a run whose queue needs no engine: the road then renames and opens nothing.
     void setApplication(std::shared_ptr<word::Application> app) { app_ = std::move(app); }
     word::Application* application() const { return app_.get(); }
 
@@ -140,8 +147,8 @@ public:
     // Puts the file's read-only attribute and last-write time back when the road changed them. A
     // file nothing was written to keeps its times untouched.
     void RestoreFileState();
-    // The document in hand when the engine was lost: its line, attribute and time put back.
-    void EngineLostOnDocument();
+    // The document in hand when the engine was lost: its line (a slow engine's own), attribute and time put back.
+    void EngineLostOnDocument(const word::EngineLost& lost);
     // The document a merge entry kept open when it ended the walk: its end of the road, as any other.
     void FinishHeldDocument();
 

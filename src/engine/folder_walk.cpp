@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/engine_restart.h"
 #include "engine/folder_scan.h"
 #include "engine/merge_documents.h"
 #include "engine/run_state.h"
@@ -47,6 +48,7 @@ private:
         long saveInterval = 0;
     };
     LevelOptions SetOptions();
+    LevelOptions SetOptions(word::Application& a);
     void PutOptionsBack(const LevelOptions& o);
     void Level(const std::string& folder);
     void File(const std::string& path);
@@ -65,10 +67,13 @@ private:
 };
 
 FolderWalk::LevelOptions FolderWalk::SetOptions() {
+    return app_ ? SetOptions(*app_) : LevelOptions{};
+}
+
+FolderWalk::LevelOptions FolderWalk::SetOptions(word::Application& a) {
     word::ErrorModes& E = road_.E;
     E.set(word::ErrorMode::Ignore);
     LevelOptions kept;
-    word::Application& a = *app_;
     E.step([&] { a.ScreenUpdating(word::False); });
     E.step([&] { a.DisplayAlerts(0); });
     word::Ptr<word::Options> o;
@@ -110,13 +115,13 @@ void FolderWalk::PutOptionsBack(const LevelOptions& kept) {
 bool FolderWalk::ReplaceEngine() {
     // The merge target went with the engine: it is opened again and refilled at its next use.
     if (services_.mergeTarget.lost) services_.mergeTarget.lost();
-    app_ = TryCreate(services_);
+    // The lost engine is let go first, so that the new one takes over its profile.
+    road_.setApplication(nullptr);
+    app_.reset();
+    app_ = RestartEngine(mw_, services_, [this](word::Application& a) { SetOptions(a); });
     if (app_) {
         road_.setApplication(app_);
-        try {
-            SetOptions();
-            return true;
-        } catch (const word::EngineLost&) {}
+        return true;
     }
     engineGone_ = true;
     mw_.MsgBox(kEngineGoneMessage, ui::vbOKOnly | ui::vbExclamation, "提示");
@@ -200,12 +205,13 @@ void FolderWalk::Level(const std::string& folder) {
 }
 
 WalkEnd FolderWalk::Run(const std::string& root) {
-    app_ = TryCreate(services_);
-    if (!app_) {
+    const bool needsEngine = QueueNeedsEngine(mw_);
+    if (needsEngine) app_ = TryCreate(services_);
+    if (needsEngine && !app_) {
         mw_.MsgBox(kEngineRetryMessage, ui::vbOKOnly | ui::vbExclamation, kEngineRetryTitle);
         app_ = TryCreate(services_);
     }
-    if (!app_) {
+    if (needsEngine && !app_) {
         mw_.MsgBox(kNoEngineMessage, ui::vbOKOnly | ui::vbExclamation, "提示");
         return WalkEnd::NoEngine;
     }
@@ -239,6 +245,7 @@ WalkEnd FolderWalk::Run(const std::string& root) {
         LogDocError(mw_.paths, ProblemLine(mw_.get<ui::TextBox>("txtFileOne").Text(), msg::kEngineLost));
         merge_.Abandon();
     }
+    if (!app_) return WalkEnd::Walked;
     try {
         road_.E.set(word::ErrorMode::Ignore);
         road_.E.step([&] { app_->Quit(0); });

@@ -4,6 +4,7 @@
 
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
+#include "engine/engine_restart.h"
 #include "engine/merge_documents.h"
 #include "engine/run_state.h"
 #include "form/main_window.h"
@@ -63,12 +64,13 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
     if (mw.state.FoundWordCount == 0) return WalkEnd::Walked;
     mw.state.MergePending = 0;
     mw.state.ConvertedFiles.clear();
-    std::shared_ptr<word::Application> app = TryCreate(services);
-    if (!app) {
+    const bool needsEngine = QueueNeedsEngine(mw);
+    std::shared_ptr<word::Application> app = needsEngine ? TryCreate(services) : nullptr;
+    if (needsEngine && !app) {
         mw.MsgBox(kEngineRetryMessage, ui::vbOKOnly | ui::vbExclamation, kEngineRetryTitle);
         app = TryCreate(services);
     }
-    if (!app) {
+    if (needsEngine && !app) {
         mw.MsgBox(kNoEngineMessage, ui::vbOKOnly | ui::vbExclamation, "提示");
         return WalkEnd::NoEngine;
     }
@@ -111,27 +113,23 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
     bool engineGone = false;
     // A lost engine: the document in hand has its line; a new engine takes over, or the run ends.
     auto replaceEngine = [&]() -> bool {
-        app = TryCreate(services);
+        // The lost engine is let go first, so that the new one takes over its profile.
+        road.setApplication(nullptr);
+        app.reset();
+        app = RestartEngine(mw, services, [&](word::Application& a) { setOptions(a, false); });
         if (!app) {
             engineGone = true;
             mw.MsgBox(kEngineGoneMessage, ui::vbOKOnly | ui::vbExclamation, "提示");
             return false;
         }
         road.setApplication(app);
-        try {
-            setOptions(*app, false);
-        } catch (const word::EngineLost&) {
-            engineGone = true;
-            mw.MsgBox(kEngineGoneMessage, ui::vbOKOnly | ui::vbExclamation, "提示");
-            return false;
-        }
         return true;
     };
 
     try {
         mw.pump.DoEvents();
         mw.Status(kEngineInitStatus);
-        setOptions(*app, true);
+        if (app) setOptions(*app, true);
     } catch (const word::EngineLost&) {
         if (!replaceEngine()) return WalkEnd::EngineGone;
     }
@@ -212,6 +210,7 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
         merge.Abandon();
         if (!replaceEngine()) return WalkEnd::EngineGone;
     }
+    if (!app) return WalkEnd::Walked;
     try {
         E.set(word::ErrorMode::Ignore);
         word::Ptr<word::Options> o;

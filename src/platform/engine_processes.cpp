@@ -21,6 +21,7 @@ namespace {
 
 struct ProcStat {
     char state = '?';
+    unsigned long long cpuTicks = 0;  // utime + stime
     unsigned long long startTime = 0;
 };
 
@@ -35,8 +36,12 @@ std::optional<ProcStat> ReadProcStat(pid_t pid) {
     ProcStat stat;
     fields >> stat.state;
     std::string skip;
-    for (int field = 4; field < 22; ++field) fields >> skip;  // fields 4..21
+    unsigned long long utime = 0, stime = 0;
+    for (int field = 4; field < 14; ++field) fields >> skip;  // fields 4..13
+    fields >> utime >> stime;                                // fields 14, 15
+    for (int field = 16; field < 22; ++field) fields >> skip;  // fields 16..21
     if (!(fields >> stat.startTime)) return std::nullopt;
+    stat.cpuTicks = utime + stime;
     return stat;
 }
 
@@ -101,6 +106,28 @@ std::optional<unsigned long long> ProcessStartTime(pid_t pid) {
     auto stat = ReadProcStat(pid);
     if (!stat || stat->state == 'Z' || stat->state == 'X') return std::nullopt;
     return stat->startTime;
+}
+
+std::optional<unsigned long long> ProcessCpuTicks(pid_t pid) {
+    if (pid <= 0) return std::nullopt;
+    auto stat = ReadProcStat(pid);
+    if (!stat || stat->state == 'Z' || stat->state == 'X') return std::nullopt;
+    return stat->cpuTicks;
+}
+
+double LoadFactorOf(const std::string& loadavg, unsigned processors) {
+    std::istringstream in(loadavg);
+    double load = 0;
+    if (!(in >> load) || !(load >= 0) || processors == 0) return 1.0;
+    return std::max(1.0, load / processors);
+}
+
+double MachineLoadFactor() {
+    std::ifstream in("/proc/loadavg");
+    std::string text;
+    std::getline(in, text);
+    const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return LoadFactorOf(text, processors > 0 ? static_cast<unsigned>(processors) : 1u);
 }
 
 bool IsSameProcess(const EngineProcess& process) {

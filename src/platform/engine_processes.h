@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -22,6 +23,18 @@ std::optional<unsigned long long> ProcessStartTime(pid_t pid);
 
 // True while the recorded process is still running and is the same process (same PID and same start time).
 bool IsSameProcess(const EngineProcess& process);
+
+// Processor time a running process has used so far, user and system (fields 14 and 15 of /proc/<pid>/stat, in
+// clock ticks); nullopt when there is no such process or it has exited. A process that starts slowly but is at
+// work shows it here; a stopped or blocked one does not.
+std::optional<unsigned long long> ProcessCpuTicks(pid_t pid);
+
+// How busy the machine is: the tasks waiting for a processor over the last minute (the first figure of
+// /proc/loadavg) per processor, never below 1. Waits for another process are stretched by it, so that a busy
+// machine is not taken for a hung engine.
+double MachineLoadFactor();
+// The same from the text of /proc/loadavg and the number of processors (1 when the text cannot be read).
+double LoadFactorOf(const std::string& loadavg, unsigned processors);
 
 // Where the registry lives: $XDG_RUNTIME_DIR/orvanta, else $XDG_CACHE_HOME/orvanta, else ~/.cache/orvanta.
 std::filesystem::path EngineRegistryFolder();

@@ -273,8 +273,9 @@ void UnloadWord(RunControl& rc) {
 
 // Before the run's questions: the run's engine starts meanwhile, when there is no engine of ours for the
 // question to end (one left from before is ended only once the user agrees, and the engine started after).
-void StartWordEarly(RunControl& rc) {
+void StartWordEarly(form::MainWindow& mw, RunControl& rc) {
     if (!rc.services.startWordEarly || !rc.services.engine.createWord || rc.earlyWord.valid()) return;
+    if (!engine::QueueNeedsEngine(mw)) return;
     if (rc.services.ownEnginesRunning && rc.services.ownEnginesRunning()) return;
     rc.earlyWord = std::async(std::launch::async, rc.services.engine.createWord);
 }
@@ -292,7 +293,7 @@ void Run(form::MainWindow& mw, RunControl& rc) {
     if (listMode && !SaveListFile(mw)) return;
     // 4-6.
     EndFolderFields(mw);
-    StartWordEarly(rc);
+    StartWordEarly(mw, rc);
     mw.MsgBox(kBackupNotice, ui::vbExclamation, "提示：");
     if (mw.MsgBox(kCloseQuestion, ui::vbYesNo | ui::vbQuestion, form::settings::kProgramTitle) != ui::vbYes) return;
     // 7-8.

@@ -24,7 +24,14 @@ private:
 // so that no error mode ever swallows it as one failed step: it reaches the run, which ends plainly.
 class EngineLost : public std::runtime_error {
 public:
-    explicit EngineLost(const std::string& what) : std::runtime_error(what) {}
+    explicit EngineLost(const std::string& what, int unansweredSeconds = 0)
+        : std::runtime_error(what), unansweredSeconds_(unansweredSeconds) {}
+    // The engine was ended because a call had no answer for this many seconds; 0 when it ended by itself or
+    // could not be had. A slow engine is not a broken document: the run says which it was.
+    int unansweredSeconds() const noexcept { return unansweredSeconds_; }
+
+private:
+    int unansweredSeconds_;
 };
 
 // Numbers used by our own routines and by the in-memory engine.

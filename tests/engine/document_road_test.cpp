@@ -312,7 +312,7 @@ TEST(DocumentRoad, OnlyRenamesQueuedLeavesTheDocumentClosed) {
     f.Documents({doc});
     f.Walk();
     EXPECT_TRUE(f.ErrLines().empty());
-    EXPECT_TRUE(f.journal().calls("Documents.Open").empty());
+    EXPECT_TRUE(f.apps.empty());  // renames alone need no engine, so nothing was opened
     EXPECT_TRUE(fs::exists(f.folder / "新旧.doc"));
     EXPECT_EQ(f.state.ProcessedCount, 1);
 }

@@ -143,7 +143,7 @@ TEST(RenameRoad, RenamesOnlyLeaveTheDocumentClosedAndTheListFollows) {
     EXPECT_TRUE(f.ErrLines().empty());
     EXPECT_FALSE(fs::exists(a));
     EXPECT_TRUE(fs::exists(f.at("ABC_新.doc")));
-    EXPECT_TRUE(f.journal().calls("Documents.Open").empty());
+    EXPECT_TRUE(f.apps.empty());  // renames alone need no engine, so nothing was opened
     EXPECT_EQ(f.list("lstFilePath").List(0), f.at("ABC_新.doc"));
 }
 

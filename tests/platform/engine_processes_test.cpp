@@ -131,6 +131,43 @@ TEST_F(EngineProcessTest, ExitedChildIsNoLongerTheSameProcess) {
     EXPECT_FALSE(registry.Register(child));
 }
 
+// Processor time tells a process at work from a stopped one: a busy child's grows, a stopped child's stands
+// still, and an ended one has none.
+TEST_F(EngineProcessTest, ProcessorTimeGrowsOnlyWhileTheProcessWorks) {
+    const pid_t busy = Start({"/bin/sh", "-c", "while :; do :; done"});
+    auto ticks = [&] { return platform::ProcessCpuTicks(busy); };
+    ASSERT_TRUE(ticks().has_value());
+    const unsigned long long before = *ticks();
+    for (int i = 0; i < 400 && ticks().value_or(0) <= before; ++i) usleep(5000);
+    EXPECT_GT(ticks().value_or(0), before);
+
+    ASSERT_EQ(kill(busy, SIGSTOP), 0);
+    usleep(50000);
+    const unsigned long long stopped = ticks().value_or(0);
+    usleep(300000);
+    EXPECT_EQ(ticks().value_or(0), stopped);
+
+    kill(busy, SIGKILL);
+    for (int i = 0; i < 200 && ticks(); ++i) usleep(5000);
+    EXPECT_FALSE(ticks().has_value());
+    EXPECT_FALSE(platform::ProcessCpuTicks(0).has_value());
+}
+
+TEST(MachineLoadTest, LoadPerProcessorNeverBelowOne) {
+    struct Case {
+        const char* loadavg;
+        unsigned processors;
+        double factor;
+    };
+    for (const Case& c : {Case{"0.52 0.58 0.59 1/467 12345\n", 8, 1.0}, Case{"64.00 50.1 40.2 70/900 1\n", 8, 8.0},
+                          Case{"12.0 1 1 1/1 1", 8, 1.5}, Case{"", 8, 1.0}, Case{"garbage", 4, 1.0},
+                          Case{"16.0 1 1 1/1 1", 0, 1.0}, Case{"-3 1 1 1/1 1", 2, 1.0}}) {
+        SCOPED_TRACE(c.loadavg);
+        EXPECT_DOUBLE_EQ(platform::LoadFactorOf(c.loadavg, c.processors), c.factor);
+    }
+    EXPECT_GE(platform::MachineLoadFactor(), 1.0);
+}
+
 TEST(EngineRegistryFolderTest, FollowsRuntimeThenCacheFolder) {
     auto keep = [](const char* name) {
         const char* v = getenv(name);

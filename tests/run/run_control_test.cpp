@@ -273,6 +273,25 @@ TEST(RunControl, EngineStartedWhileTheQuestionsAreOnScreen) {
     }
 }
 
+// A queue of renames only needs no engine: none is started, early or late, and the documents are renamed.
+TEST(RunControl, RenamesOnlyStartNoEngine) {
+    RunFixture f;
+    f.Install(true);
+    const std::string doc = f.MakeDoc("年度报告.doc");
+    f.Ready({doc}, {"28、更名--替换文字"});
+    f.get<ui::TextBox>("txtInFName", 0).setText("报告");
+    f.get<ui::TextBox>("txtInFName", 1).setText("总结");
+    f.dialogs.answerMsgBox(ui::vbOK);
+    f.dialogs.answerMsgBox(ui::vbYes);
+    f.Click(0);
+    EXPECT_FALSE(run::Control(f.mw).earlyWord.valid());
+    EXPECT_TRUE(f.apps.empty());
+    EXPECT_TRUE(fs::exists(f.folder / "年度总结.doc"));
+    EXPECT_FALSE(fs::exists(doc));
+    EXPECT_TRUE(f.list("lstLog").items().empty());
+    EXPECT_EQ(f.get<ui::Label>("Label33", 57).Caption(), "所有文件和任务都正常处理完毕，不存在有问题的文件！");
+}
+
 // ---- a whole run ----
 
 TEST(RunControl, RunStateFilesLockAndSummaryAtEachStage) {

@@ -52,9 +52,17 @@ OfficeMaker::~OfficeMaker() {
     app.reset();
 }
 
-ProgramFixture::ProgramFixture()
+namespace {
+fs::path EmptyFolder(const fs::path& p) {
+    fs::create_directories(p);
+    return p;
+}
+}  // namespace
+
+ProgramFixture::ProgramFixture(bool engineInstalled)
     : window(form::BuildMainWindow()),
-      program({*window, dialogs, pump, seams, seams, form::ProgramPaths{folder / "data", folder / "res"}}),
+      program({*window, dialogs, pump, seams, seams, form::ProgramPaths{folder / "data", folder / "res"},
+               engineInstalled ? fs::path() : EmptyFolder(folder / "no-engine")}),
       mw(program.mainWindow()),
       state(program.state()) {
     fs::create_directories(mw.paths.resourceFolder);

@@ -60,7 +60,8 @@ struct ProgramFixture {
     form::MainWindow& mw;
     form::MainState& state;
 
-    ProgramFixture();
+    // engineInstalled false: the program looks for the engine in an empty folder, as on a machine without it.
+    explicit ProgramFixture(bool engineInstalled = true);
 
     template <class T = ui::Control>
     T& get(std::string_view name, int index = -1) {

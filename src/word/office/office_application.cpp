@@ -110,12 +110,12 @@ void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& 
     if (doc->generation != engine.generation() || !engine.Connected()) throw word::EngineLost(kEngineGoneText);
     try {
         engine.Call(f);
-    } catch (const EngineDied&) {
+    } catch (const EngineDied& died) {
         // Also a document not yet counted among the open ones (the engine died right after loading it).
         if (!doc->path.empty()) RemoveOwnLockFile(doc->path, engine.process().profileUrl());
         doc->closed = true;
         doc->app->Forget(doc.get());
-        throw word::EngineLost(kEngineGoneText);
+        throw word::EngineLost(kEngineGoneText, died.unansweredSeconds);
     } catch (const word::Error&) {
         throw;
     } catch (const css::uno::Exception& e) {
@@ -219,6 +219,7 @@ OfficeApp::OfficeApp(const OfficeConfig& config) {
     if (!config.programDir.empty()) o.programDir = config.programDir;
     o.cacheFolder = config.cacheFolder;
     o.callTimeout = config.callTimeout;
+    o.startIdleLimit = config.startIdleLimit;
     o.recycleAfter = config.recycleAfter;
     o.registry = config.registry;
     if (!o.registry) {
@@ -291,8 +292,8 @@ std::shared_ptr<OfficeApplication> OfficeApplication::Create(const OfficeConfig&
     return app;
 }
 
-bool OfficeInstalled() {
-    const std::filesystem::path dir = ORVANTA_LO_PROGRAM_DIR;
+bool OfficeInstalled(const std::filesystem::path& programDir) {
+    const std::filesystem::path dir = programDir.empty() ? std::filesystem::path(ORVANTA_LO_PROGRAM_DIR) : programDir;
     return ::access((dir / "soffice.bin").c_str(), X_OK) == 0 && std::filesystem::exists(dir / "types.rdb") &&
            std::filesystem::exists(dir / "types" / "offapi.rdb");
 }

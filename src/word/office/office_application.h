@@ -25,8 +25,11 @@ struct OfficeConfig {
     std::filesystem::path cacheFolder;
     // Registry of the engine's processes; null: the default registry under $XDG_RUNTIME_DIR/orvanta.
     platform::EngineRegistry* registry = nullptr;
-    // One call to the engine that takes longer costs the document in hand.
+    // One call to the engine that takes longer costs the document in hand; the limit is stretched while the
+    // machine is busy (by its load per processor).
     std::chrono::milliseconds callTimeout{60000};
+    // A start is waited for while the engine makes progress; one idle this long (stretched by load) has failed.
+    std::chrono::milliseconds startIdleLimit{30000};
     // The engine is started afresh after this many documents (between documents, with none open).
     int recycleAfter = 200;
 };
@@ -61,7 +64,8 @@ public:
     virtual void SetCallTimeout(std::chrono::milliseconds timeout) = 0;
 };
 
-// True when the engine's program and type libraries are installed.
-bool OfficeInstalled();
+// True when the engine's program and type libraries are installed in `programDir` (empty: where the build
+// found them).
+bool OfficeInstalled(const std::filesystem::path& programDir = {});
 
 }  // namespace word::office

@@ -907,6 +907,7 @@ private:
     }
     bool engineDiedInLoad_ = false;
     bool engineHungInLoad_ = false;
+    int hungSeconds_ = 0;
     std::shared_ptr<OfficeApp> app_;
 };
 
@@ -950,7 +951,8 @@ DocPtr OfficeDocuments::Load(const std::string& url, Sequence<css::beans::Proper
     } catch (const EngineDied& e) {
         // The file in hand took the engine down (or it hung): no document; the next one gets a new engine.
         engineDiedInLoad_ = true;
-        engineHungInLoad_ = e.what.find("in time") != std::string::npos;
+        engineHungInLoad_ = e.unansweredSeconds > 0;
+        hungSeconds_ = e.unansweredSeconds;
         if (url.rfind("file://", 0) == 0) RemoveOwnLockFile(PathOfUrl(FromUtf8(url)), engine.process().profileUrl());
         return nullptr;
     } catch (const css::uno::Exception&) {
@@ -1018,6 +1020,9 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
     DocPtr d = LoadTwice(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())),
                          knownFilter);
     if (!decoded.empty()) fs::remove(decoded, ec);
+    // A load that had no answer is a slow engine, not a broken document: the run says so on the document's line.
+    if (!d && engineHungInLoad_)
+        throw word::EngineLost("Documents.Open：打开此文档时文档处理引擎没有响应：" + path, hungSeconds_);
     // A load that took the engine down is not tried with other passwords: the document is lost to the engine.
     if (!d && engineDiedInLoad_) Fail(kEngineGoneNumber, "Documents.Open：打开此文档时文档处理引擎意外退出：" + path);
     bool usedPassword = false;
@@ -1026,6 +1031,8 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
         d = LoadTwice(url, Sequence<css::beans::PropertyValue>(props.data(), static_cast<sal_Int32>(props.size())),
                       knownFilter);
         usedPassword = true;
+        if (!d && engineHungInLoad_)
+            throw word::EngineLost("Documents.Open：打开此文档时文档处理引擎没有响应：" + path, hungSeconds_);
         if (!d && engineDiedInLoad_)
             Fail(kEngineGoneNumber, "Documents.Open：打开此文档时文档处理引擎意外退出：" + path);
     }

@@ -12,6 +12,10 @@
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include <algorithm>
+
+#include "platform/engine_processes.h"
+
 namespace word::office {
 
 using css::uno::Reference;
@@ -79,6 +83,7 @@ OfficeEngine::OfficeEngine(EngineOptions options)
     : options_(std::move(options)),
       process_(options_.programDir, options_.cacheFolder.empty() ? OfficeCacheFolder() : options_.cacheFolder,
                options_.registry) {
+    callTimeoutMs_ = options_.callTimeout.count();
     watchdog_ = std::thread([this] { WatchdogLoop(); });
 }
 
@@ -96,23 +101,88 @@ OfficeEngine::~OfficeEngine() {
 }
 
 void OfficeEngine::WatchdogLoop() {
-    // Polls rather than being woken by every call: arming is then two atomic stores on the calling thread.
+    // Polls rather than being woken by every call: arming is then a few atomic stores on the calling thread.
     std::unique_lock lock(mutex_);
+    double load = 1;
+    auto loadRead = std::chrono::steady_clock::time_point();
     while (!quit_) {
         cv_.wait_for(lock, std::chrono::milliseconds(50));
         if (quit_) break;
-        if (armed_.load() && std::chrono::steady_clock::now().time_since_epoch().count() >= deadline_.load()) {
-            // The call is stuck: ending the process makes the bridge fail the call, so the caller gets control back.
-            fired_ = true;
-            armed_ = false;
-            process_.KillFromWatchdog();
+        const auto now = std::chrono::steady_clock::now();
+        if (now - loadRead >= std::chrono::seconds(1)) {
+            load = std::min(options_.maxLoadStretch, platform::MachineLoadFactor());
+            loadRead = now;
         }
+        WatchCall(now, load);
+        WatchStart(now, load);
     }
+}
+
+void OfficeEngine::WatchCall(std::chrono::steady_clock::time_point now, double load) {
+    if (!armed_.load()) return;
+    // The stretch of a call is the highest load seen while it runs: a machine that got busy meanwhile slowed it.
+    const std::uint64_t serial = callSerial_.load();
+    callStretch_ = serial != seenCall_ ? load : std::max(callStretch_, load);
+    seenCall_ = serial;
+    const auto elapsed = now - std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(callStart_.load()));
+    const auto limit = std::chrono::duration<double, std::milli>(static_cast<double>(callTimeoutMs_.load()) * callStretch_);
+    if (elapsed < limit) return;
+    // The call is stuck: ending the process makes the bridge fail the call, so the caller gets control back.
+    firedAfter_ = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(elapsed).count());
+    fired_ = true;
+    armed_ = false;
+    process_.KillFromWatchdog();
+}
+
+namespace {
+
+// Changes whenever a file of the folder is added, removed, grown or written.
+std::uintmax_t FolderStamp(const std::filesystem::path& dir) {
+    std::uintmax_t stamp = 14695981039346656037ULL;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        const std::uintmax_t size = it->is_regular_file(e) ? it->file_size(e) : 0;
+        const auto time = static_cast<std::uintmax_t>(it->last_write_time(e).time_since_epoch().count());
+        stamp = (stamp ^ (size + 31 * time + it->path().native().size())) * 1099511628211ULL;
+    }
+    return stamp;
+}
+
+}  // namespace
+
+void OfficeEngine::WatchStart(std::chrono::steady_clock::time_point now, double load) {
+    if (!starting_.load()) return;
+    const std::uint64_t serial = startSerial_.load();
+    if (serial != seenStart_) {
+        seenStart_ = serial;
+        startBegin_ = lastProgress_ = lastSample_ = now;
+        lastCpu_ = platform::ProcessCpuTicks(startPid_.load()).value_or(0);
+        lastProfileStamp_ = FolderStamp(startProfile_);
+        return;
+    }
+    if (now - lastSample_ < std::chrono::milliseconds(500)) return;
+    lastSample_ = now;
+    // Progress: processor time used, or the profile being written.
+    const auto cpu = platform::ProcessCpuTicks(startPid_.load());
+    const std::uintmax_t stamp = FolderStamp(startProfile_);
+    if ((cpu && *cpu != lastCpu_) || stamp != lastProfileStamp_) {
+        lastProgress_ = now;
+        lastCpu_ = cpu.value_or(lastCpu_);
+        lastProfileStamp_ = stamp;
+    }
+    const auto idleLimit = std::chrono::duration<double, std::milli>(
+        static_cast<double>(options_.startIdleLimit.count()) * load);
+    if (now - lastProgress_ < idleLimit && now - startBegin_ < options_.startCeiling) return;
+    fired_ = true;
+    starting_ = false;
+    process_.KillFromWatchdog();
 }
 
 void OfficeEngine::Arm() {
     if (depth_++ > 0) return;
-    deadline_ = (std::chrono::steady_clock::now() + options_.callTimeout).time_since_epoch().count();
+    callStart_ = std::chrono::steady_clock::now().time_since_epoch().count();
+    ++callSerial_;
     armed_ = true;
 }
 
@@ -124,8 +194,9 @@ void OfficeEngine::Disarm() {
 void OfficeEngine::CheckLost(const OUString& message) {
     const bool fired = fired_.exchange(false);
     if (fired) {
+        const int seconds = std::max(1, firedAfter_.load());
         Lose("the engine did not answer in time");
-        throw EngineDied{"the engine did not answer in time"};
+        throw EngineDied{"the engine did not answer in time", seconds};
     }
     if (!process_.Running()) {
         Lose("the engine ended");
@@ -140,7 +211,11 @@ void OfficeEngine::CheckLost(const OUString& message) {
         bridgeOk = false;
     }
     Disarm();
-    if (fired_.exchange(false)) bridgeOk = false;
+    if (fired_.exchange(false)) {
+        const int seconds = std::max(1, firedAfter_.load());
+        Lose("the engine did not answer in time");
+        throw EngineDied{"the engine did not answer in time", seconds};
+    }
     if (!bridgeOk) {
         Lose("the connection to the engine was lost");
         throw EngineDied{"the connection to the engine was lost"};
@@ -170,16 +245,25 @@ void OfficeEngine::Start() {
     Reference<css::uno::XComponentContext> local = LocalContext(ORVANTA_LO_PROGRAM_DIR);
     Reference<css::connection::XConnector> connector = css::connection::Connector::create(local);
     Reference<css::bridge::XBridgeFactory2> bridges = css::bridge::BridgeFactory::create(local);
-    // A fresh profile makes the first start exit with status 81 once, to restart itself; we start it again.
-    // A start that fails otherwise is tried once more, then once more on a fresh profile (a profile left
-    // half-written by an engine that was killed can make every start fail).
-    int failures = 0;
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    // A fresh profile makes the first start exit with status 81 once, to restart itself; it is started again.
+    // A start is waited for as long as it makes progress (the watchdog ends one that ends up idle). An engine that
+    // ended by itself at start-up twice may have a profile left half-written by an engine that was killed: the
+    // profile is then made afresh, once. A slow or idle start never costs the profile.
+    int ended = 0, idle = 0;
+    bool profileRemade = false;
+    for (int attempt = 0; attempt < 8; ++attempt) {
         process_.Spawn();
-        const auto until = std::chrono::steady_clock::now() + options_.startTimeout;
+        {
+            std::lock_guard lock(mutex_);
+            startProfile_ = process_.profileDir();
+            startPid_ = process_.pid();
+            fired_ = false;
+            ++startSerial_;
+            starting_ = true;
+        }
         const OUString pipe = FromUtf8("pipe,name=" + process_.pipeName());
-        while (std::chrono::steady_clock::now() < until) {
-            if (!process_.Running()) break;
+        bool connected = false;
+        while (!connected && process_.Running()) {
             try {
                 Reference<css::connection::XConnection> connection = connector->connect(pipe);
                 Reference<css::bridge::XBridge> bridge =
@@ -188,39 +272,57 @@ void OfficeEngine::Start() {
                 Reference<css::uno::XComponentContext> remote(obj, UNO_QUERY_THROW);
                 desktop_ = css::frame::Desktop::create(remote);
                 remoteContext_ = remote;
-                ++generation_;
-                ++starts_;
-                openedSinceStart_ = 0;
-                openNow_ = 0;
-                return;
+                connected = true;
+                break;
             } catch (const css::connection::NoConnectException&) {
             } catch (const css::uno::RuntimeException&) {}
             // The pipe appears some 0.5 s after the spawn: asked for often, so that no start waits long for it.
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        bool stalled = false;
+        {
+            std::lock_guard lock(mutex_);
+            starting_ = false;
+            stalled = fired_.exchange(false);
+        }
+        if (connected && !stalled) {
+            ++generation_;
+            ++starts_;
+            openedSinceStart_ = 0;
+            openNow_ = 0;
+            return;
+        }
+        desktop_.clear();
+        remoteContext_.clear();
         const bool exited = !process_.Running();
         const int status = process_.ExitStatus();
         process_.Kill();
+        if (stalled) {
+            if (++idle < 2) continue;
+            throw EngineDied{"the engine showed no progress at start-up"};
+        }
         if (exited && status == 81) continue;
-        ++failures;
-        if (failures == 2) process_.ResetProfile();
-        if (failures < 3) continue;
-        throw EngineDied{exited ? "the engine ended at start-up with status " + std::to_string(status)
-                                : "the engine did not answer at start-up"};
+        ++ended;
+        if (ended == 2 && !profileRemade) {
+            process_.ResetProfile();
+            profileRemade = true;
+        }
+        if (ended < 3) continue;
+        throw EngineDied{"the engine ended at start-up with status " + std::to_string(status)};
     }
     throw EngineDied{"the engine kept restarting at start-up"};
 }
 
 void OfficeEngine::Shutdown() {
     if (desktop_.is() && process_.Running()) {
-        auto saved = options_.callTimeout;
-        options_.callTimeout = std::chrono::milliseconds(10000);
+        const long long saved = callTimeoutMs_.load();
+        callTimeoutMs_ = 10000;
         try {
             Call([&] { desktop_->terminate(); });
         } catch (...) {
             // Killed below either way.
         }
-        options_.callTimeout = saved;
+        callTimeoutMs_ = saved;
         process_.WaitExit(std::chrono::milliseconds(5000));
     }
     desktop_.clear();

@@ -24,15 +24,21 @@ struct EngineOptions {
     std::filesystem::path programDir = ORVANTA_LO_PROGRAM_DIR;
     std::filesystem::path cacheFolder;  // empty: OfficeCacheFolder()
     platform::EngineRegistry* registry = nullptr;
-    std::chrono::milliseconds callTimeout{60000};   // one call to the engine
-    std::chrono::milliseconds startTimeout{90000};  // start-up until the pipe answers
-    int recycleAfter = 200;                         // documents opened before the engine is started afresh
+    // One call to the engine on an idle machine; stretched by the machine's load (at most maxLoadStretch times).
+    std::chrono::milliseconds callTimeout{60000};
+    // A start is waited for while it makes progress (the engine uses the processor or writes its profile); one
+    // that shows none for this long (stretched by load as well) has failed, and none waits past startCeiling.
+    std::chrono::milliseconds startIdleLimit{30000};
+    std::chrono::milliseconds startCeiling{std::chrono::minutes(20)};
+    double maxLoadStretch = 8;
+    int recycleAfter = 200;  // documents opened before the engine is started afresh
 };
 
 // Raised by the supervision when the engine died or hung during a call; the caller turns it into a word error
 // for the document in hand.
 struct EngineDied {
     std::string what;
+    int unansweredSeconds = 0;  // ended by the watchdog after a call had no answer this long
 };
 
 class OfficeEngine {
@@ -88,8 +94,8 @@ public:
     // Raises the recycling threshold so that this engine opens `documents` more documents before it is due.
     void DeferRecycling(int documents) { options_.recycleAfter = openedSinceStart_ + documents; }
 
-    void SetCallTimeout(std::chrono::milliseconds t) { options_.callTimeout = t; }
-    std::chrono::milliseconds callTimeout() const { return options_.callTimeout; }
+    void SetCallTimeout(std::chrono::milliseconds t) { callTimeoutMs_ = t.count(); }
+    std::chrono::milliseconds callTimeout() const { return std::chrono::milliseconds(callTimeoutMs_.load()); }
     int starts() const { return starts_; }
     // Round trips to the engine since this object was made: every message the engine sends back (a call's
     // reply, or a call of its own), counted where the connection reads them, over all engines it started.
@@ -109,6 +115,9 @@ private:
     void Disarm();
     void CheckLost(const rtl::OUString& message);
     void WatchdogLoop();
+    // The watchdog's two watches: a call in hand (time, stretched by load) and a start (progress).
+    void WatchCall(std::chrono::steady_clock::time_point now, double load);
+    void WatchStart(std::chrono::steady_clock::time_point now, double load);
 
     EngineOptions options_;
     OfficeProcess process_;
@@ -124,7 +133,20 @@ private:
     std::condition_variable cv_;
     std::atomic<bool> armed_{false};
     std::atomic<bool> fired_{false};
-    std::atomic<std::chrono::steady_clock::rep> deadline_{0};
+    std::atomic<int> firedAfter_{0};  // seconds the call in hand had been waited for when the watchdog fired
+    std::atomic<long long> callTimeoutMs_{60000};
+    std::atomic<std::chrono::steady_clock::rep> callStart_{0};
+    std::atomic<std::uint64_t> callSerial_{0};
+    // A start under watch: the process and its profile, and when it last showed progress (watchdog thread only).
+    std::atomic<bool> starting_{false};
+    std::atomic<pid_t> startPid_{0};
+    std::filesystem::path startProfile_;
+    std::atomic<std::uint64_t> startSerial_{0};
+    std::uint64_t seenStart_ = 0, seenCall_ = 0;
+    double callStretch_ = 1;
+    std::chrono::steady_clock::time_point startBegin_, lastProgress_, lastSample_;
+    unsigned long long lastCpu_ = 0;
+    std::uintmax_t lastProfileStamp_ = 0;
     bool quit_ = false;
     std::function<void()> onLost_;
     std::thread watchdog_;

@@ -52,8 +52,9 @@ public:
 
     pid_t pid() const { return pid_; }
     const std::string& pipeName() const { return pipeName_; }
-    // file:// URL of the profile in use.
+    // file:// URL of the profile in use, and its folder.
     const std::string& profileUrl() const { return profileUrl_; }
+    const std::filesystem::path& profileDir() const { return profileDir_; }
     // The engine's own temporary folder (its TMPDIR), beside its profile; made at each start and removed when
     // the engine ends or dies, with whatever the engine left in it.
     const std::filesystem::path& tempDir() const { return tempDir_; }

@@ -26,6 +26,10 @@ void Engine::failCall(const std::string& member, int nth, long number, const std
     faults_.push_back(Fault{member, nth, 0, number, text});
 }
 
+void Engine::hangCall(const std::string& member, int nth, int seconds) {
+    faults_.push_back(Fault{member, nth, 0, 0, "文档引擎没有响应", seconds});
+}
+
 void Engine::enter(const std::string& member, std::vector<std::string> args) {
     if (lost_) throw EngineLost("文档引擎已不可用");
     if (journaling) journal_.push_back(Call{member, std::move(args)});
@@ -34,7 +38,12 @@ void Engine::enter(const std::string& member, std::vector<std::string> args) {
                                                 member.compare(0, member.size() - 1, f.member) == 0);
         if (!hit) continue;
         ++f.seen;
-        if (f.nth == 0 || f.seen == f.nth) throw Error(f.number, f.text);
+        if (f.nth != 0 && f.seen != f.nth) continue;
+        if (f.hangSeconds > 0) {
+            lost_ = true;
+            throw EngineLost(f.text, f.hangSeconds);
+        }
+        throw Error(f.number, f.text);
     }
 }
 

@@ -35,6 +35,9 @@ public:
     void clearFaults() { faults_.clear(); }
     // The engine disappears: every later call throws word::EngineLost.
     void loseEngine() { lost_ = true; }
+    // The nth call of `member` from now gets no answer: the engine is ended after `seconds`, as a watchdog
+    // ends a hung engine (word::EngineLost with those seconds), and every later call throws word::EngineLost.
+    void hangCall(const std::string& member, int nth, int seconds);
 
     // Settings of the simulated installation.
     std::string version = "16.0";
@@ -54,6 +57,7 @@ private:
         int seen = 0;
         long number;
         std::string text;
+        int hangSeconds = 0;
     };
     std::vector<Call> journal_;
     std::vector<Fault> faults_;

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using namespace word;
 using office_test::TempFolder;
 using word::office::OfficeApplication;
@@ -89,6 +91,99 @@ TEST(OfficeEngine, EngineThatCannotStartIsEngineLost) {
     OfficeConfig c;
     c.programDir = tmp.path();  // no soffice.bin here
     EXPECT_THROW(OfficeApplication::Create(c), word::EngineLost);
+}
+
+// Plays a slow machine to the engines that register in `registry`: each is stopped and continued in short
+// bursts (or stopped for good), from a thread of its own, until the object ends. Counts the time it held them.
+class EngineSlower {
+public:
+    EngineSlower(platform::EngineRegistry& registry, std::chrono::milliseconds stop, std::chrono::milliseconds run)
+        : thread_([this, &registry, stop, run] {
+              while (!quit_) {
+                  std::vector<pid_t> live;
+                  for (const auto& p : registry.List())
+                      if (platform::IsSameProcess(p)) live.push_back(p.pid);
+                  if (live.empty()) {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                      continue;
+                  }
+                  for (pid_t p : live) ::kill(p, SIGSTOP);
+                  std::this_thread::sleep_for(stop);
+                  stopped_.store(stopped_.load() + stop);
+                  if (run.count() == 0) continue;  // stopped for good
+                  for (pid_t p : live) ::kill(p, SIGCONT);
+                  std::this_thread::sleep_for(run);
+              }
+          }) {}
+    ~EngineSlower() {
+        quit_ = true;
+        thread_.join();
+    }
+    std::chrono::milliseconds stopped() const { return stopped_.load(); }
+
+private:
+    std::atomic<bool> quit_{false};
+    std::atomic<std::chrono::milliseconds> stopped_{std::chrono::milliseconds(0)};
+    std::thread thread_;
+};
+
+// A start on a slow machine is waited for as long as the engine makes progress: stopped in bursts shorter than
+// the idle limit, on a fresh profile, it takes several idle limits and still comes up.
+TEST(OfficeEngine, SlowStartThatMakesProgressIsWaitedFor) {
+    TempFolder tmp;
+    platform::EngineRegistry registry(tmp.path() / "registry");
+    OfficeConfig c;
+    c.registry = &registry;
+    c.cacheFolder = tmp.path() / "cache";
+    c.startIdleLimit = std::chrono::seconds(3);
+    std::shared_ptr<OfficeApplication> app;
+    const auto t0 = std::chrono::steady_clock::now();
+    std::chrono::milliseconds held{};
+    {
+        EngineSlower slower(registry, std::chrono::milliseconds(1000), std::chrono::milliseconds(150));
+        app = OfficeApplication::Create(c);
+        held = slower.stopped();
+    }
+    const auto took = std::chrono::steady_clock::now() - t0;
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->EngineStarts(), 1);
+    EXPECT_GT(held, 3 * c.startIdleLimit);
+    EXPECT_GT(took, 3 * c.startIdleLimit);
+    auto doc = app->Documents()->Add();
+    doc->Range()->InsertAfter("慢机器");
+    EXPECT_EQ(MainText(doc), "慢机器");
+    doc->Close(savechanges::DoNotSave);
+    app->Quit();
+}
+
+// A start that shows no progress (the engine held stopped) fails after the idle limit instead of waiting without
+// end, and the profile made before is kept: a slow or idle start never costs it.
+TEST(OfficeEngine, IdleStartFailsAndKeepsTheProfile) {
+    TempFolder tmp;
+    platform::EngineRegistry registry(tmp.path() / "registry");
+    OfficeConfig c;
+    c.registry = &registry;
+    c.cacheFolder = tmp.path() / "cache";
+    OfficeApplication::Create(c)->Quit();
+    const fs::path profile = c.cacheFolder / "lo-profile-0";
+    ASSERT_TRUE(fs::is_directory(profile / "user"));
+    office_test::WriteFile((profile / "kept-mark").string(), "kept");
+
+    c.startIdleLimit = std::chrono::seconds(2);
+    const auto t0 = std::chrono::steady_clock::now();
+    {
+        EngineSlower holder(registry, std::chrono::milliseconds(200), std::chrono::milliseconds(0));
+        EXPECT_THROW(OfficeApplication::Create(c), word::EngineLost);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(60));
+    EXPECT_TRUE(fs::exists(profile / "kept-mark"));
+    for (const auto& p : registry.List()) EXPECT_FALSE(platform::IsSameProcess(p)) << p.pid;
+
+    // The kept profile starts the next engine.
+    auto app = OfficeApplication::Create(c);
+    EXPECT_EQ(app->EngineStarts(), 1);
+    EXPECT_TRUE(fs::exists(profile / "kept-mark"));
+    app->Quit();
 }
 
 // An engine stopped with SIGSTOP hangs the call in hand: the watchdog ends it, that document is lost with one
