@@ -88,6 +88,12 @@ bool LeavesOutsideTextAlone(const char* member) {
         "Paragraphs.First",
         "Paragraph.Next",
         "Paragraph.Range",
+        "Paragraphs",
+        "Range.Start",
+        "Range.End",
+        "Range.Delete",
+        "Characters.Count",
+        "Characters.Item",
     };
     for (const char* m : kMembers)
         if (std::strcmp(m, member) == 0) return true;

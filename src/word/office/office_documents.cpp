@@ -59,7 +59,7 @@ std::string ReadHead(const std::string& path, size_t n) {
     return s;
 }
 
-enum class Kind { Damaged, Text, Package, Compound, Rtf };
+enum class Kind { Damaged, Text, Package, Compound, Word2, Rtf };
 
 // What the bytes are, checked against what the name says; a damaged file gives no document, never a guess.
 Kind KindOf(const std::string& path, const std::string& ext) {
@@ -68,6 +68,8 @@ Kind KindOf(const std::string& path, const std::string& ext) {
     if (head.size() == 8 && std::memcmp(head.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) return Kind::Compound;
     if (head.rfind("PK\x03\x04", 0) == 0) return EngineMayReadPackage(path) ? Kind::Package : Kind::Damaged;
     if (head.rfind("{\\rtf", 0) == 0) return Kind::Rtf;
+    // A Word 2 file is no compound file: its own header opens it, and the engine reads it.
+    if (head.rfind(std::string("\xDB\xA5\x2D\x00", 4), 0) == 0) return Kind::Word2;
     return Kind::Damaged;
 }
 

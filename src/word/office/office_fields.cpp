@@ -130,12 +130,7 @@ long ReplaceInDateFormat(const DocPtr& doc, const Reference<css::beans::XPropert
 long ReplaceInFieldmarks(const Reference<XText>& body, const CodeSearch& search) {
     static const OUString kCode("vnd.oasis.opendocument.field.code");
     long count = 0;
-    Reference<css::container::XEnumerationAccess> ea(body, UNO_QUERY_THROW);
-    Reference<css::container::XEnumeration> paras = ea->createEnumeration();
-    while (paras->hasMoreElements()) {
-        Reference<css::container::XEnumerationAccess> para(paras->nextElement(), UNO_QUERY);
-        Reference<css::lang::XServiceInfo> si(para, UNO_QUERY);
-        if (!para.is() || !si.is() || !si->supportsService("com.sun.star.text.Paragraph")) continue;
+    WalkParagraphs(body, [&](const Reference<css::container::XEnumerationAccess>& para, const Reference<XText>&) {
         Reference<css::container::XEnumeration> portions = para->createEnumeration();
         while (portions->hasMoreElements()) {
             Reference<css::beans::XPropertySet> pp(portions->nextElement(), UNO_QUERY);
@@ -154,7 +149,7 @@ long ReplaceInFieldmarks(const Reference<XText>& body, const CodeSearch& search)
             params->replaceByName(kCode, Any(FromUtf8(text)));
             count += n;
         }
-    }
+    });
     return count;
 }
 
@@ -176,7 +171,7 @@ long ReplaceInFieldCodes(const DocPtr& doc, const FindSpec& query, const std::st
     std::vector<Reference<css::text::XTextField>> fields;
     while (en->hasMoreElements()) {
         Reference<css::text::XTextField> f(en->nextElement(), UNO_QUERY);
-        if (f.is() && InStory(body, f->getAnchor())) fields.push_back(f);
+        if (f.is() && InStoryOrItsTables(body, f->getAnchor())) fields.push_back(f);
     }
     for (const auto& f : fields) {
         Reference<css::lang::XServiceInfo> si(f, UNO_QUERY_THROW);
@@ -202,7 +197,7 @@ long ReplaceInFieldCodes(const DocPtr& doc, const FindSpec& query, const std::st
         std::string url = ToUtf8(span.url);
         const long n = search.Replace(url);
         if (!n) continue;
-        Reference<css::beans::XPropertySet> p(SpanCursor(body, span), UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> p(SpanCursor(span), UNO_QUERY_THROW);
         p->setPropertyValue("HyperLinkURL", Any(FromUtf8(url)));
         count += n;
     }
@@ -254,13 +249,13 @@ public:
     Ptr<word::Range> Result() override {
         if (IsBody()) return SpanRange(doc_, span_, "Field.Result");
         Ptr<word::Range> r;
-        Invoke(doc_, "Field.Result", [&] { r = MakeRange(doc_, story_, Rg(SpanCursor(story_, span_))); });
+        Invoke(doc_, "Field.Result", [&] { r = MakeRange(doc_, span_.story, Rg(SpanCursor(span_))); });
         return r;
     }
     void Unlink() override {
         if (IsBody()) return SetSpanTarget(doc_, span_, OUString(), "Field.Unlink");
         Invoke(doc_, "Field.Unlink", [&] {
-            RemoveLink(SpanCursor(story_, span_));
+            RemoveLink(SpanCursor(span_));
         });
     }
 
@@ -306,10 +301,7 @@ public:
                 Reference<XTextRange> anchor = fields_[i]->getAnchor();
                 anchor->getText()->insertString(anchor, shown[i], true);
             }
-            Reference<XText> body = Story();
-            for (const auto& l : links_) {
-                RemoveLink(SpanCursor(body, l));
-            }
+            for (const auto& l : links_) RemoveLink(SpanCursor(l));
         });
         fields_.clear();
         links_.clear();
@@ -335,7 +327,7 @@ private:
                 if (!f.is()) continue;
                 // A field of a drawing shape's text has no anchor in any story of the text document.
                 try {
-                    if (InStory(body, f->getAnchor())) fields_.push_back(f);
+                    if (InStoryOrItsTables(body, f->getAnchor())) fields_.push_back(f);
                 } catch (const css::uno::RuntimeException&) {
                 }
             }

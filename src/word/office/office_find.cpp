@@ -1,4 +1,6 @@
 // Find and Replacement on Writer: settings kept here, applied to the owner's story at Execute.
+#include <algorithm>
+
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
@@ -95,11 +97,65 @@ bool Anchored(const std::string& pattern) {
     return false;
 }
 
-// A story matched here and replaced from the last match back, so offsets stay valid: the text of a drawing
-// shape, which Writer's search does not read, and cells searched one by one.
+// Where a UTF-16 index of a mapped story's text stands: its paragraph and the index in that paragraph's text (the
+// paragraph's length for its mark).
+struct MappedAt {
+    std::size_t para;
+    std::size_t unit;
+};
+MappedAt Locate(const std::vector<MappedParagraph>& paras, const std::vector<int32_t>& starts, int32_t at) {
+    std::size_t p = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()) - 1;
+    return {p, static_cast<std::size_t>(at - starts[p])};
+}
+
+// A cursor over [from, to) of a mapped story, or none when the two ends stand in different texts (a table cell
+// and the text around its table).
+Reference<XTextCursor> MappedCursor(const std::vector<MappedParagraph>& paras, const std::vector<int32_t>& starts,
+                                    int32_t from, int32_t to) {
+    const MappedAt a = Locate(paras, starts, from), b = Locate(paras, starts, to);
+    const MappedParagraph& pa = paras[a.para];
+    const MappedParagraph& pb = paras[b.para];
+    if (pa.text.get() != pb.text.get()) return nullptr;
+    Reference<XTextCursor> c = pa.text->createTextCursorByRange(pa.para);
+    c->collapseToStart();
+    const long first = pa.steps[a.unit];
+    if (first > 0 && !c->goRight(static_cast<sal_Int16>(first), false)) return nullptr;
+    if (a.para == b.para) {
+        const long n = pa.steps[b.unit] - first;
+        if (n > 0 && !c->goRight(static_cast<sal_Int16>(n), true)) return nullptr;
+        return c;
+    }
+    Reference<XTextCursor> end = pb.text->createTextCursorByRange(pb.para);
+    end->collapseToStart();
+    const long last = pb.steps[b.unit];
+    if (last > 0 && !end->goRight(static_cast<sal_Int16>(last), false)) return nullptr;
+    c->gotoRange(end->getStart(), true);
+    return c;
+}
+
+// A story matched here and replaced from the last match back, so that what is still to be replaced stays where it
+// was found: paragraph-spanning patterns, the text of a drawing shape (which Writer's search does not read), and
+// cells searched one by one. A Writer story is read paragraph by paragraph, so that a match lands where its text
+// stands whatever stands in the text beside characters (pictures, fields, bookmarks, comment marks) and in
+// table cells; a paragraph mark that carries a section break is no paragraph mark to a pattern.
 long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const std::vector<ReplacementPiece>& pieces,
-                      const std::function<bool(const Reference<XTextRange>&)>& accept = {}) {
-    const icu::UnicodeString all = icu::UnicodeString::fromUTF8(StoryText(Rg(story)));
+                      const std::function<bool(const Reference<XTextRange>&)>& accept = {}, bool mapped = false) {
+    std::vector<MappedParagraph> paras;
+    std::vector<int32_t> starts;
+    icu::UnicodeString all;
+    if (mapped) {
+        paras = MapParagraphs(Reference<css::container::XEnumerationAccess>(story, UNO_QUERY_THROW), story, true);
+        const std::u16string text = MappedText(paras);
+        all = icu::UnicodeString(text.data(), static_cast<int32_t>(text.size()));
+        int32_t at = 0;
+        for (const auto& p : paras) {
+            starts.push_back(at);
+            at += static_cast<int32_t>(p.shown.size()) + 1;
+        }
+        if (paras.empty()) return 0;
+    } else {
+        all = icu::UnicodeString::fromUTF8(StoryText(Rg(story)));
+    }
     UErrorCode st = U_ZERO_ERROR;
     icu::RegexMatcher m(icu::UnicodeString::fromUTF8(re.pattern), all, re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0,
                         st);
@@ -110,15 +166,20 @@ long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const 
         if (e0 == s0) continue;
         spans.emplace_back(s0, e0);
     }
+    auto cursor = [&](int32_t from, int32_t to) -> Reference<XTextCursor> {
+        if (mapped) return MappedCursor(paras, starts, from, to);
+        Reference<XTextCursor> c = CursorAt(story, from);
+        c->goRight(static_cast<sal_Int16>(to - from), true);
+        return c;
+    };
     long count = 0;
     for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
         std::string matched;
         const icu::UnicodeString m = all.tempSubStringBetween(it->first, it->second);
         m.toUTF8String(matched);
         if (accept) {
-            Reference<XTextCursor> c = CursorAt(story, it->first);
-            c->goRight(static_cast<sal_Int16>(it->second - it->first), true);
-            if (!accept(Rg(c))) continue;
+            Reference<XTextCursor> c = cursor(it->first, it->second);
+            if (!c.is() || !accept(Rg(c))) continue;
         }
         // What the match and its replacement share at either end stays: a paragraph mark kept by "^p^w" -> "^p"
         // keeps its paragraph and that paragraph's format.
@@ -130,9 +191,9 @@ long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const 
             ++tail;
         std::string middle;
         r.tempSubStringBetween(head, r.length() - tail).toUTF8String(middle);
-        Reference<XTextCursor> c = CursorAt(story, it->first + head);
-        c->goRight(static_cast<sal_Int16>(it->second - it->first - head - tail), true);
-        SetStoryText(story, c, middle);
+        Reference<XTextCursor> c = cursor(it->first + head, it->second - tail);
+        if (!c.is()) continue;
+        SetStoryText(mapped ? c->getText() : story, c, middle);
         ++count;
     }
     return count;
@@ -164,6 +225,22 @@ bool TextOutsideBody(const DocPtr& doc) {
 bool DrawingsInBody(const DocPtr& doc) {
     const PackageText* f = FileFacts(doc);
     return !f || f->drawings;
+}
+
+bool AnchorsInBody(const DocPtr& doc) {
+    const PackageText* f = FileFacts(doc);
+    return !f || f->anchors;
+}
+
+std::string ModelText(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextCursor>& span) {
+    Reference<css::container::XEnumerationAccess> over(span, UNO_QUERY);
+    // A drawing shape's text holds nothing but characters; a document whose main text holds nothing that is
+    // not one reads as the engine shows it.
+    if (!over.is() || !AnchorsInBody(doc) || !WriterStory(story)) return StoryText(Rg(span));
+    std::string out;
+    const std::u16string text = MappedText(MapParagraphs(over, story, true));
+    icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())).toUTF8String(out);
+    return out;
 }
 
 long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextRange>& within,
@@ -297,7 +374,8 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
         }
         return count;
     }
-    return ReplaceByOffsets(story, re, pieces, accept);
+    const bool mapped = sc.storyIsWriter && (story.get() != Body(doc).get() || AnchorsInBody(doc));
+    return ReplaceByOffsets(story, re, pieces, accept, mapped);
 }
 
 long ReplaceInFloatingTables(const DocPtr& doc, const FindSpec& query, const std::string& replacement) {
@@ -332,7 +410,7 @@ long ReplaceInFloatingTables(const DocPtr& doc, const FindSpec& query, const std
             if (!table.is()) continue;
             for (const OUString& name : table->getCellNames()) {
                 Reference<XText> cell(table->getCellByName(name), UNO_QUERY);
-                if (cell.is()) count += ReplaceByOffsets(cell, re, pieces);
+                if (cell.is()) count += ReplaceByOffsets(cell, re, pieces, {}, true);
             }
         }
     }

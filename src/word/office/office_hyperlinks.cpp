@@ -22,6 +22,16 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
+// Where a picture keeps its link: a Writer picture in its link target, a drawing (a picture turned or flipped is
+// one) in its hyperlink; empty when it can keep none.
+OUString LinkProperty(const Reference<XPropertySet>& p) {
+    if (!p.is()) return OUString();
+    Reference<css::beans::XPropertySetInfo> info = p->getPropertySetInfo();
+    if (info->hasPropertyByName("HyperLinkURL")) return "HyperLinkURL";
+    if (info->hasPropertyByName("Hyperlink")) return "Hyperlink";
+    return OUString();
+}
+
 // The address and the place inside the target, as one URL holds them.
 std::pair<std::string, std::string> SplitUrl(const OUString& url) {
     const std::string u = ToUtf8(url);
@@ -65,7 +75,7 @@ public:
     }
     void Address(const Text& a) override {
         Invoke(doc_, "Hyperlink.Address",
-               [&] { p_->setPropertyValue("HyperLinkURL", Any(JoinUrl(a, SplitUrl(Url()).second))); });
+               [&] { p_->setPropertyValue(LinkProperty(p_), Any(JoinUrl(a, SplitUrl(Url()).second))); });
     }
     Text SubAddress() override {
         return InvokeR<std::string>(doc_, "Hyperlink.SubAddress", [&] { return SplitUrl(Url()).second; });
@@ -89,7 +99,7 @@ public:
     void Delete() override {
         Invoke(doc_, "Hyperlink.Delete", [&] {
             if (Url().isEmpty()) Fail(errnum::NotAvailable, "Hyperlink.Delete：此图片没有超链接");
-            p_->setPropertyValue("HyperLinkURL", Any(OUString()));
+            p_->setPropertyValue(LinkProperty(p_), Any(OUString()));
         });
     }
 
@@ -105,11 +115,24 @@ bool AsCharacter(const Reference<XPropertySet>& p) {
     return p->getPropertySetInfo()->hasPropertyByName("AnchorType") && (p->getPropertyValue("AnchorType") >>= type) &&
            type == css::text::TextContentAnchorType_AS_CHARACTER;
 }
+// Anchored in the main text or in a cell of one of its tables.
 bool InBody(const Reference<XPropertySet>& p, const Reference<XText>& body) {
     Reference<css::text::XTextContent> c(p, UNO_QUERY);
     if (!c.is()) return false;
     Reference<XTextRange> at = c->getAnchor();
-    return at.is() && at->getText() == body;
+    if (!at.is()) return false;
+    return at->getText() == body || InStoryOrItsTables(body, at);
+}
+// Where a picture stands in the main text, for ordering: a picture in a table cell stands at its table.
+long BodyOffsetOf(const Reference<XText>& body, Reference<XTextRange> at) {
+    for (int depth = 0; depth < 16 && !InStory(body, at); ++depth) {
+        Reference<XPropertySet> p(at, UNO_QUERY);
+        Reference<css::text::XTextContent> table;
+        if (p.is() && p->getPropertySetInfo()->hasPropertyByName("TextTable")) p->getPropertyValue("TextTable") >>= table;
+        if (!table.is()) return 0;
+        at = table->getAnchor();
+    }
+    return OffsetOf(body, at->getStart());
 }
 
 struct Links {
@@ -132,7 +155,7 @@ Links ListLinks(const DocPtr& doc) {
             Reference<XPropertySet> g(all->getByIndex(i), UNO_QUERY);
             if (!g.is() || !AsCharacter(g) || !InBody(g, body) || PictureLinkOf(g).isEmpty()) continue;
             Reference<XTextRange> at = Reference<css::text::XTextContent>(g, UNO_QUERY_THROW)->getAnchor();
-            found.push_back({OffsetOf(body, at->getStart()), g});
+            found.push_back({BodyOffsetOf(body, at), g});
         }
         std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& f : found) l.inlinePictures.push_back(f.second);
@@ -195,9 +218,9 @@ private:
                                       const OptText& SubAddress, bool inlinePicture) {
         if (!p.is()) Fail(errnum::InvalidArgument, "Hyperlinks.Add：锚点无效");
         Invoke(doc_, "Hyperlinks.Add", [&] {
-            if (!p->getPropertySetInfo()->hasPropertyByName("HyperLinkURL"))
-                Fail(errnum::NotAvailable, "Hyperlinks.Add：此图形不能带超链接");
-            p->setPropertyValue("HyperLinkURL", Any(JoinUrl(Address.value_or(""), SubAddress)));
+            const OUString property = LinkProperty(p);
+            if (property.isEmpty()) Fail(errnum::NotAvailable, "Hyperlinks.Add：此图形不能带超链接");
+            p->setPropertyValue(property, Any(JoinUrl(Address.value_or(""), SubAddress)));
         });
         return std::make_shared<OfficePictureLink>(doc_, p, inlinePicture);
     }
@@ -217,7 +240,9 @@ Ptr<word::Hyperlink> OfficeHyperlinks::Add(Ptr<word::Range> Anchor, OptText Addr
         p->setPropertyValue("HyperLinkURL", Any(FromUtf8(url)));
     });
     LinkSpan span;
-    Invoke(doc_, "Hyperlinks.Add", [&] { span = {Rg((*cur)->getStart()), Rg((*cur)->getEnd()), FromUtf8(url)}; });
+    Invoke(doc_, "Hyperlinks.Add", [&] {
+        span = {Rg((*cur)->getStart()), Rg((*cur)->getEnd()), FromUtf8(url), (*cur)->getText()};
+    });
     return std::make_shared<OfficeHyperlink>(doc_, span);
 }
 
@@ -230,8 +255,8 @@ Reference<XPropertySet> UnoPropsOf(const void*, const UnoBacked* backed) {
 
 OUString PictureLinkOf(const Reference<XPropertySet>& picture) {
     OUString url;
-    if (picture.is() && picture->getPropertySetInfo()->hasPropertyByName("HyperLinkURL"))
-        picture->getPropertyValue("HyperLinkURL") >>= url;
+    const OUString property = LinkProperty(picture);
+    if (!property.isEmpty()) picture->getPropertyValue(property) >>= url;
     return url;
 }
 

@@ -11,6 +11,7 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
@@ -142,6 +143,13 @@ Reference<css::text::XText> Body(const DocPtr& doc);
 // else assumed.
 bool TextOutsideBody(const DocPtr& doc);
 bool DrawingsInBody(const DocPtr& doc);
+// Whether the main text may hold what its text as the engine shows it leaves out or shows otherwise (pictures
+// in the line, fields, note and comment marks, tables, section breaks): decided from the package as above.
+bool AnchorsInBody(const DocPtr& doc);
+// The text of a span of a story in the object model's form (MappedText), or as the engine shows it where the
+// two cannot differ.
+std::string ModelText(const DocPtr& doc, const Reference<css::text::XText>& story,
+                      const Reference<css::text::XTextCursor>& span);
 
 css::uno::Sequence<css::beans::PropertyValue> Props(
     std::initializer_list<std::pair<const char*, css::uno::Any>> values);
@@ -287,15 +295,46 @@ long StepsOf(const std::string& text);
 Reference<css::text::XTextCursor> CursorAt(const Reference<css::text::XText>& story, long offset);
 long OffsetOf(const Reference<css::text::XText>& story, const Reference<css::text::XTextRange>& pos);
 bool InStory(const Reference<css::text::XText>& story, const Reference<css::text::XTextRange>& r);
+// In the story itself or in a cell of one of its tables (nested ones too).
+bool InStoryOrItsTables(const Reference<css::text::XText>& story, const Reference<css::text::XTextRange>& r);
 std::string ReplacementFor(const std::vector<word::ReplacementPiece>& pieces, const word::FindRegex& re,
                            const std::string& matched);
-// A hyperlink of the main text: the runs from first to last carry the same link target.
+// Every paragraph of a story in text order, those of its tables' cells (nested ones too) included, each with
+// the text it belongs to (the story, or a cell). Frames are stories of their own and are not entered.
+void WalkParagraphs(const Reference<css::text::XText>& story,
+                    const std::function<void(const Reference<css::container::XEnumerationAccess>& para,
+                                             const Reference<css::text::XText>& text)>& visit);
+// The same over what `over` enumerates (a story, or a cursor's span: its first and last paragraph then only in
+// part); `text` is the story they stand in.
+void WalkParagraphs(const Reference<css::container::XEnumerationAccess>& over, const Reference<css::text::XText>& text,
+                    const std::function<void(const Reference<css::container::XEnumerationAccess>& para,
+                                             const Reference<css::text::XText>& text)>& visit);
+// A paragraph as the object model reads it: its text shows a picture or object in the line as one character
+// ("\x01"), a field as its result, a footnote mark as its number, and nothing for a bookmark or a comment
+// mark; `steps` gives for each UTF-16 unit shown the cursor steps from the paragraph's start to it, and one
+// more entry for its end (a field is one step however long its result).
+struct MappedParagraph {
+    Reference<css::text::XTextRange> para;  // the paragraph (or the part of it the walk covered)
+    Reference<css::text::XText> text;       // the story or cell it stands in
+    std::u16string shown;
+    std::vector<long> steps;
+    bool startsSection = false;  // a new page style (a section) starts with it; asked only when `sections`
+};
+std::vector<MappedParagraph> MapParagraphs(const Reference<css::container::XEnumerationAccess>& over,
+                                           const Reference<css::text::XText>& story, bool sections);
+// The paragraphs' text in the object model's form: each ends with "\r", or "\f" when the next one starts a
+// section (the mark carries the section break); the last one's mark is not included.
+std::u16string MappedText(const std::vector<MappedParagraph>& paras);
+// A hyperlink of a story: the runs from first to last carry the same link target; `story` is the text they
+// stand in (the story walked, or a cell of one of its tables).
 struct LinkSpan {
     Reference<css::text::XTextRange> first, last;
     OUString url;
+    Reference<css::text::XText> story;
 };
-std::vector<LinkSpan> LinkSpans(const Reference<css::text::XText>& body);
-Reference<css::text::XTextCursor> SpanCursor(const Reference<css::text::XText>& body, const LinkSpan& l);
+std::vector<LinkSpan> LinkSpans(const Reference<css::text::XText>& story);
+// The span's runs under one cursor of the text they stand in.
+Reference<css::text::XTextCursor> SpanCursor(const LinkSpan& l);
 // The main-text range a link span covers; a link span's target set (empty: the link removed). For the members
 // of hyperlinks and hyperlink fields, which see one span alike.
 Ptr<word::Range> SpanRange(const DocPtr& doc, const LinkSpan& span, const char* member);

@@ -7,6 +7,8 @@
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
 
 #include <com/sun/star/beans/XPropertyState.hpp>
 
@@ -115,6 +117,18 @@ bool InStory(const Reference<XText>& story, const Reference<XTextRange>& r) {
     }
 }
 
+bool InStoryOrItsTables(const Reference<XText>& story, const Reference<XTextRange>& r) {
+    if (!r.is()) return false;
+    if (InStory(story, r)) return true;
+    // A cell's range names its table, whose anchor stands in the text that holds the table.
+    Reference<css::beans::XPropertySet> p(r, UNO_QUERY);
+    if (!p.is() || !p->getPropertySetInfo()->hasPropertyByName("TextTable")) return false;
+    Reference<css::text::XTextContent> table(p->getPropertyValue("TextTable"), UNO_QUERY);
+    if (!table.is()) return false;
+    Reference<XTextRange> anchor = table->getAnchor();
+    return anchor.is() && InStoryOrItsTables(story, anchor);
+}
+
 // The replacement for one match: literal pieces, groups taken from the match by the same expression.
 std::string ReplacementFor(const std::vector<ReplacementPiece>& pieces, const FindRegex& re,
                            const std::string& matched) {
@@ -144,16 +158,111 @@ std::string ReplacementFor(const std::vector<ReplacementPiece>& pieces, const Fi
     return out;
 }
 
-// ---- Hyperlinks of the main text: runs that carry a link target ----
+// ---- Story walks ----
 
-std::vector<LinkSpan> LinkSpans(const Reference<XText>& body) {
+void WalkParagraphs(const Reference<css::container::XEnumerationAccess>& over, const Reference<XText>& text,
+                    const std::function<void(const Reference<css::container::XEnumerationAccess>&,
+                                             const Reference<XText>&)>& visit) {
+    Reference<css::container::XEnumeration> elements = over->createEnumeration();
+    while (elements->hasMoreElements()) {
+        const Any element = elements->nextElement();
+        // A table's cells are texts of their own, in the order the table names them (row by row); a cell may
+        // hold a table again.
+        Reference<css::text::XTextTable> table(element, UNO_QUERY);
+        if (table.is()) {
+            for (const OUString& name : table->getCellNames()) {
+                Reference<XText> cell(table->getCellByName(name), UNO_QUERY);
+                Reference<css::container::XEnumerationAccess> cellParas(cell, UNO_QUERY);
+                if (cellParas.is()) WalkParagraphs(cellParas, cell, visit);
+            }
+            continue;
+        }
+        Reference<css::container::XEnumerationAccess> para(element, UNO_QUERY);
+        if (para.is()) visit(para, text);
+    }
+}
+
+void WalkParagraphs(const Reference<XText>& story,
+                    const std::function<void(const Reference<css::container::XEnumerationAccess>&,
+                                             const Reference<XText>&)>& visit) {
+    WalkParagraphs(Reference<css::container::XEnumerationAccess>(story, UNO_QUERY_THROW), story, visit);
+}
+
+std::vector<MappedParagraph> MapParagraphs(const Reference<css::container::XEnumerationAccess>& over,
+                                           const Reference<XText>& story, bool sections) {
+    std::vector<MappedParagraph> out;
+    Reference<XText> lastText;
+    Reference<css::text::XTextRangeCompare> cmp;
+    WalkParagraphs(over, story, [&](const Reference<css::container::XEnumerationAccess>& para,
+                                    const Reference<XText>& text) {
+        MappedParagraph m;
+        m.para.set(para, UNO_QUERY);
+        m.text = text;
+        if (sections && text.get() == story.get()) {
+            Reference<css::beans::XPropertySet> pp(para, UNO_QUERY);
+            OUString desc;
+            if (pp.is()) pp->getPropertyValue("PageDescName") >>= desc;
+            m.startsSection = !desc.isEmpty();
+        }
+        long steps = 0;
+        auto shown = [&](const OUString& t, bool oneStep) {
+            for (sal_Int32 i = 0; i < t.getLength(); ++i) {
+                const sal_Unicode c = t[i];
+                m.shown += c == u'\n' ? u'\v' : static_cast<char16_t>(c);
+                m.steps.push_back(steps);
+                // A step per character; the second half of a pair is no step of its own.
+                if (!oneStep && !(c >= 0xDC00 && c <= 0xDFFF && i > 0)) ++steps;
+            }
+            if (oneStep) ++steps;
+        };
+        Reference<css::container::XEnumeration> portions = para->createEnumeration();
+        while (portions->hasMoreElements()) {
+            Reference<XTextRange> portion(portions->nextElement(), UNO_QUERY);
+            Reference<css::beans::XPropertySet> pp(portion, UNO_QUERY);
+            if (!portion.is() || !pp.is()) continue;
+            OUString type;
+            pp->getPropertyValue("TextPortionType") >>= type;
+            if (type == "Text") {
+                shown(portion->getString(), false);
+            } else if (type == "TextField" || type == "Footnote") {
+                // One step, shown as its result or its number.
+                shown(portion->getString(), true);
+            } else if (type == "Frame") {
+                // A picture or object in the line is a character of it: the object model shows it as one; one
+                // anchored at a place in the text takes no room there.
+                if (lastText.get() != text.get()) {
+                    cmp.set(text, UNO_QUERY);
+                    lastText = text;
+                }
+                if (cmp.is() && cmp->compareRegionStarts(portion->getStart(), portion->getEnd()) != 0)
+                    shown(OUString(u'\x0001'), true);
+            } else if (type == "AnnotationEnd" || type == "TextFieldStart" || type == "TextFieldSeparator" ||
+                       type == "TextFieldEnd" || type == "TextFieldStartEnd") {
+                // A mark of one step that shows nothing.
+                ++steps;
+            }
+            // Bookmarks, comment starts, tracked-change and ruby bounds, page-break hints: no step, nothing shown.
+        }
+        m.steps.push_back(steps);
+        out.push_back(std::move(m));
+    });
+    return out;
+}
+
+std::u16string MappedText(const std::vector<MappedParagraph>& paras) {
+    std::u16string out;
+    for (std::size_t i = 0; i < paras.size(); ++i) {
+        if (i > 0) out += paras[i].startsSection ? u'\f' : u'\r';
+        out += paras[i].shown;
+    }
+    return out;
+}
+
+// ---- Hyperlinks of a story: runs that carry a link target ----
+
+std::vector<LinkSpan> LinkSpans(const Reference<XText>& story) {
     std::vector<LinkSpan> out;
-    Reference<css::container::XEnumerationAccess> ea(body, UNO_QUERY_THROW);
-    Reference<css::container::XEnumeration> paras = ea->createEnumeration();
-    while (paras->hasMoreElements()) {
-        Reference<css::container::XEnumerationAccess> para(paras->nextElement(), UNO_QUERY);
-        Reference<css::lang::XServiceInfo> si(para, UNO_QUERY);
-        if (!para.is() || !si.is() || !si->supportsService("com.sun.star.text.Paragraph")) continue;
+    WalkParagraphs(story, [&](const Reference<css::container::XEnumerationAccess>& para, const Reference<XText>& text) {
         Reference<css::container::XEnumeration> portions = para->createEnumeration();
         bool open = false;
         while (portions->hasMoreElements()) {
@@ -168,16 +277,16 @@ std::vector<LinkSpan> LinkSpans(const Reference<XText>& body) {
             if (open && out.back().url == url) {
                 out.back().last = portion;
             } else {
-                out.push_back({portion, portion, url});
+                out.push_back({portion, portion, url, text});
                 open = true;
             }
         }
-    }
+    });
     return out;
 }
 
-Reference<XTextCursor> SpanCursor(const Reference<XText>& body, const LinkSpan& l) {
-    Reference<XTextCursor> c = body->createTextCursorByRange(l.first->getStart());
+Reference<XTextCursor> SpanCursor(const LinkSpan& l) {
+    Reference<XTextCursor> c = l.story->createTextCursorByRange(l.first->getStart());
     c->gotoRange(l.last->getEnd(), true);
     return c;
 }
@@ -185,20 +294,20 @@ Reference<XTextCursor> SpanCursor(const Reference<XText>& body, const LinkSpan& 
 Ptr<word::Range> SpanRange(const DocPtr& doc, const LinkSpan& span, const char* member) {
     Ptr<word::Range> r;
     Invoke(doc, member, [&] {
-        // The span's own story: the main text, or the text of a frame.
-        Reference<XText> story = span.first->getText();
-        r = MakeRange(doc, story, Rg(SpanCursor(story, span)));
+        // The span's own story: the main text, a table cell or the text of a frame.
+        r = MakeRange(doc, span.story, Rg(SpanCursor(span)));
     });
     return r;
 }
 
 void SetSpanTarget(const DocPtr& doc, const LinkSpan& span, const OUString& url, const char* member) {
     Invoke(doc, member, [&] {
-        Reference<css::beans::XPropertySet> p(SpanCursor(span.first->getText(), span), css::uno::UNO_QUERY_THROW);
+        Reference<XTextCursor> c = SpanCursor(span);
         if (url.isEmpty()) {
-            RemoveLink(SpanCursor(span.first->getText(), span));
+            RemoveLink(c);
             return;
         }
+        Reference<css::beans::XPropertySet> p(c, css::uno::UNO_QUERY_THROW);
         p->setPropertyValue("HyperLinkURL", css::uno::Any(url));
     });
 }
@@ -210,3 +319,4 @@ void RemoveLink(const Reference<XTextCursor>& c) {
 }
 
 }  // namespace word::office
+

@@ -147,7 +147,7 @@ PackageText ScanPackageText(const std::string& package) {
         zip_fclose(f);
         return ok;
     };
-    bool may = false, sawMain = false, drawings = true;
+    bool may = false, sawMain = false, drawings = true, anchors = true;
     const zip_int64_t n = zip_get_num_entries(z, 0);
     std::string bytes;
     for (zip_int64_t i = 0; i < n && !may; ++i) {
@@ -193,11 +193,18 @@ PackageText ScanPackageText(const std::string& package) {
             drawings = false;
             for (const char* mark : {"<w:drawing", "<w:pict", "<w:object", "AlternateContent", "<v:", "<w:control"})
                 if (bytes.find(mark) != std::string::npos) drawings = true;
+            anchors = drawings;
+            for (const char* mark : {"fldChar", "fldSimple", "footnoteReference", "endnoteReference",
+                                     "commentReference", "<w:tbl>", "<w:tbl ", "<w:sym"})
+                if (bytes.find(mark) != std::string::npos) anchors = true;
+            const size_t firstSection = bytes.find("<w:sectPr");
+            if (firstSection != std::string::npos && bytes.find("<w:sectPr", firstSection + 1) != std::string::npos)
+                anchors = true;
         }
     }
     zip_discard(z);
     if (!sawMain) return {};
-    return {may, drawings};
+    return {may, drawings, anchors};
 }
 
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes) {

@@ -30,6 +30,10 @@ struct PackageText {
     bool textBesideBody = true;
     // The main text may anchor a drawing: a picture, a shape, a text box, a chart or an embedded object.
     bool drawings = true;
+    // The main text may hold something that stands in its text without being a character of it, or that
+    // its text does not show as it stands: a picture or object, a field, a note or comment mark, a table,
+    // a section break.
+    bool anchors = true;
 };
 PackageText ScanPackageText(const std::string& package);
 inline bool PackageMayHoldTextOutsideBody(const std::string& package) {

@@ -1,5 +1,6 @@
 // Ranges on Writer: a model cursor in one story.
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
 
 #include "word/office/office_model.h"
 #include "word/office/office_paragraph_format.h"
@@ -24,7 +25,7 @@ public:
     Ptr<word::Document> Document() override { return MakeDocument(doc_); }
     word::Text Text() override {
         return InvokeR<std::string>(doc_, "Range.Text", [&] {
-            std::string t = StoryText(cur_);
+            std::string t = ModelText(doc_, story_, cur_);
             if (whole_) t += "\r";
             return t;
         });
@@ -141,6 +142,11 @@ public:
         return InvokeR<long>(doc_, "Range.Delete", [&] {
             if (cur_->isCollapsed() && !whole_) return 0L;
             if (whole_) cur_ = WithoutTables(story_);
+            // The link goes with its text: a link target left on the place where the text stood would take in
+            // the text that comes after it.
+            Reference<css::beans::XPropertyState> st(cur_, UNO_QUERY);
+            if (st.is() && st->getPropertyState("HyperLinkURL") != css::beans::PropertyState_DEFAULT_VALUE)
+                RemoveLink(cur_);
             cur_->setString(OUString());
             return 1L;
         });

@@ -50,6 +50,8 @@ ImportMarks MarksOfImport(const std::string& path) {
     if (h.starts_with(std::string_view("PK\x03\x04", 4))) return {true, true, false};
     if (h.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return {true, false, true};
     if (h.starts_with("{\\rtf")) return {false, true, false};
+    // A Word 2 file comes in as a Word 97 file does.
+    if (h.starts_with(std::string_view("\xDB\xA5\x2D\x00", 4))) return {true, false, false};
     return {};
 }
 
@@ -129,28 +131,56 @@ public:
             Reference<XTextCursor> c = Cur();
             const Reference<XText> text = doc_->selText;
             if (!c->isCollapsed()) c->setString(OUString());  // a selection is replaced
-            const long at = OffsetOf(text, c->getStart());
-            const long tail = OffsetOf(text, text->getEnd()) - at;
+            // The places around the insertion are kept by cursors in text the insertion does not touch, never by
+            // counting: a cursor before a stand-in character put at the insertion point (an insertion goes after
+            // it), and one at the start of the text behind the insertion point.
+            static const OUString kStandIn(u'\xE000');
+            text->insertString(c->getStart(), kStandIn, false);
+            Reference<XTextCursor> before = text->createTextCursorByRange(c->getStart());
+            before->goLeft(1, true);
+            if (before->getString() != kStandIn) {
+                before = text->createTextCursorByRange(c->getStart());
+                before->goRight(1, true);
+                if (before->getString() != kStandIn) Fail(errnum::NotAvailable, "Selection.InsertFile：无法定位插入点");
+            }
+            before->collapseToStart();
+            auto afterStandIn = [&] {
+                Reference<XTextCursor> m = text->createTextCursorByRange(before->getStart());
+                m->goRight(1, false);
+                return m;
+            };
             // Writer glues the text behind the insertion point to the inserted document's first paragraph, so the
             // paragraph is split first; the document comes in between the two halves, with the marks its import
             // adds, and those go again: its first paragraph joins the text before the insertion point and its
             // last one ends with the mark of the split, as the word processor inserts a document.
-            text->insertControlCharacter(Rg(CursorAt(text, at)), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
-            Reference<css::document::XDocumentInsertable> ins(CursorAt(text, at), UNO_QUERY_THROW);
+            text->insertControlCharacter(Rg(afterStandIn()), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+            Reference<XTextCursor> tail = afterStandIn();
+            tail->goRight(1, false);
+            Reference<css::document::XDocumentInsertable> ins(afterStandIn(), UNO_QUERY_THROW);
             if (textCopy.empty())
                 ins->insertDocumentFromURL(url, Props({{"Hidden", Any(true)}}));
             else
                 ins->insertDocumentFromURL(url, Props({{"Hidden", Any(true)},
                                                        {"FilterName", Any(OUString("Text (encoded)"))},
                                                        {"FilterOptions", Any(OUString("UTF8,LF"))}}));
-            auto dropMarkAt = [&](long offset) {
-                Reference<XTextCursor> m = CursorAt(text, offset);
-                m->goRight(1, true);
+            auto dropMark = [&](const Reference<XTextCursor>& m) {
                 if (StoryText(m) == "\r") m->setString(OUString());
             };
-            if (marks.after) dropMarkAt(OffsetOf(text, text->getEnd()) - tail - 1);
-            if (marks.before) dropMarkAt(at);
-            doc_->selCursor = CursorAt(text, std::max(at, OffsetOf(text, text->getEnd()) - tail));
+            if (marks.after) {
+                Reference<XTextCursor> m = text->createTextCursorByRange(tail->getStart());
+                m->goLeft(1, true);
+                dropMark(m);
+            }
+            if (marks.before) {
+                Reference<XTextCursor> m = afterStandIn();
+                m->goRight(1, true);
+                dropMark(m);
+            }
+            Reference<XTextCursor> standIn = text->createTextCursorByRange(before->getStart());
+            standIn->goRight(1, true);
+            if (standIn->getString() == kStandIn) standIn->setString(OUString());
+            // The caret stands where the inserted text ends: before the text that stood behind it.
+            doc_->selCursor = text->createTextCursorByRange(tail->getStart());
         });
     }
     void InsertBreak(OptLong Type) override {

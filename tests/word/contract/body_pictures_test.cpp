@@ -102,5 +102,41 @@ TEST_P(WordContract, PicturesOfTheMainTextWithTheirTextsLinksAndStacking) {
     d->Close(savechanges::DoNotSave);
 }
 
+// A picture in the line is one character of its paragraph, "\x01" in its text, counted as one by offsets and
+// characters alike; the text beside it keeps its place.
+TEST_P(WordContract, PictureInTheLineIsOneCharacterOfItsParagraph) {
+    const std::string bmp = BodyBitmap(dir / "字.bmp");
+    struct Case {
+        long paragraph, at;  // where the picture goes: the paragraph, characters from its start
+        std::string text;    // that paragraph's text afterwards
+    };
+    const Case cases[] = {{1, 0, "\x01第一段\r"}, {2, 2, "第二\x01段\r"}, {3, 3, "第三段\x01\r"}};
+    auto doc = NewDocument({"第一段", "第二段", "第三段", "末段"});
+    for (const Case& c : cases) {
+        auto r = doc->Paragraphs()->Item(c.paragraph)->Range();
+        const long at = r->Start() + c.at;
+        r->Start(at);
+        r->End(at);
+        r->InlineShapes()->AddPicture(bmp, False, True);
+    }
+    auto check = [&](const Ptr<Document>& d) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.paragraph);
+            auto r = d->Paragraphs()->Item(c.paragraph)->Range();
+            EXPECT_EQ(r->Text(), c.text);
+            EXPECT_EQ(r->End() - r->Start(), 5);
+            EXPECT_EQ(r->Characters()->Count(), 5);
+        }
+        EXPECT_EQ(d->Paragraphs()->Item(4)->Range()->Text(), "末段\r");
+        EXPECT_EQ(d->Paragraphs()->Item(4)->Range()->Start(), 15);
+    };
+    check(doc);
+    const std::string path = SaveAndClose(doc, "行内图片");
+    auto d = Open(path);
+    ASSERT_TRUE(d);
+    check(d);
+    d->Close(savechanges::DoNotSave);
+}
+
 }  // namespace
 }  // namespace word_contract

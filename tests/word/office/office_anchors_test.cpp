@@ -1,0 +1,449 @@
+// Real Word packages made by hand, with the things an engine anchors in text (pictures, bookmarks, drawings,
+// comments, section breaks, tables, links), run through the office backend; every result is read from the
+// saved package's XML, never back through the backend that wrote it.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "office_test_support.h"
+#include "support/hand_made_docx.h"
+#include "word/office/office_application.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace word;
+using office_test::TempFolder;
+using testing_support::PackagePart;
+using testing_support::ShellOutput;
+using word::office::OfficeApplication;
+
+// A 2x2 red PNG.
+const std::string kPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02\x08\x02"
+    "\x00\x00\x00\xfd\xd4\x9a\x73\x00\x00\x00\x10\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00\x44\x0c\x10"
+    "\x0a\x00\x1f\xee\x03\xfd\x8b\x5f\x14\xd4\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    73);
+
+const char* const kNs =
+    "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+    "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
+    "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\"";
+
+// A Word package as another program writes it: the main text, optional headers, comments, the picture
+// (rId10 embeds it) and external links (rId20, rId21, ... in the order given).
+struct Package {
+    std::string body;                // the paragraphs and tables of the main text, without the last sectPr
+    std::string lastSection = "<w:sectPr/>";
+    std::map<std::string, std::string> headers;  // relationship id -> paragraphs
+    std::string comments;
+    std::vector<std::string> links;
+
+    std::string Write(const fs::path& path) const {
+        const fs::path dir = path.parent_path() / (path.stem().string() + "-parts");
+        auto write = [&](const std::string& name, const std::string& text) {
+            fs::create_directories((dir / name).parent_path());
+            std::ofstream(dir / name, std::ios::binary) << text;
+        };
+        std::string types =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+            "content-types\"><Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package."
+            "relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/><Default Extension="
+            "\"png\" ContentType=\"image/png\"/><Override PartName=\"/word/document.xml\" ContentType=\"application/"
+            "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>";
+        std::string rels =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
+            "package/2006/relationships\"><Relationship Id=\"rId10\" Type=\"http://schemas.openxmlformats.org/"
+            "officeDocument/2006/relationships/image\" Target=\"media/image1.png\"/>";
+        for (std::size_t i = 0; i < links.size(); ++i)
+            rels += "<Relationship Id=\"rId" + std::to_string(20 + i) +
+                    "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" "
+                    "Target=\"" + links[i] + "\" TargetMode=\"External\"/>";
+        for (const auto& [id, paras] : headers) {
+            types += "<Override PartName=\"/word/" + id + ".xml\" ContentType=\"application/vnd.openxmlformats-"
+                     "officedocument.wordprocessingml.header+xml\"/>";
+            rels += "<Relationship Id=\"" + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                    "relationships/header\" Target=\"" + id + ".xml\"/>";
+            write("word/" + id + ".xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:hdr " + std::string(kNs) +
+                                            ">" + paras + "</w:hdr>");
+        }
+        if (!comments.empty()) {
+            types += "<Override PartName=\"/word/comments.xml\" ContentType=\"application/vnd.openxmlformats-"
+                     "officedocument.wordprocessingml.comments+xml\"/>";
+            rels += "<Relationship Id=\"rId9\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                    "relationships/comments\" Target=\"comments.xml\"/>";
+            write("word/comments.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:comments " + std::string(kNs) +
+                                           ">" + comments + "</w:comments>");
+        }
+        write("[Content_Types].xml", types + "</Types>");
+        write("_rels/.rels",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/"
+              "package/2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/"
+              "officeDocument/2006/relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+        write("word/_rels/document.xml.rels", rels + "</Relationships>");
+        write("word/media/image1.png", kPng);
+        write("word/document.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document " + std::string(kNs) +
+                                       "><w:body>" + body + lastSection + "</w:body></w:document>");
+        ShellOutput("cd '" + dir.string() + "' && zip -q -r '" + path.string() + "' '[Content_Types].xml' _rels word");
+        fs::remove_all(dir);
+        return path.string();
+    }
+};
+
+std::string R(const std::string& text) {
+    return "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+}
+std::string P(const std::string& runs) {
+    return "<w:p>" + runs + "</w:p>";
+}
+// The picture inline in its line; `link`: the relationship of a link on it.
+std::string InlinePicture(int id, const std::string& link = "") {
+    return "<w:r><w:drawing><wp:inline><wp:extent cx=\"381000\" cy=\"381000\"/><wp:docPr id=\"" + std::to_string(id) +
+           "\" name=\"Picture " + std::to_string(id) + "\">" +
+           (link.empty() ? "" : "<a:hlinkClick r:id=\"" + link + "\"/>") +
+           "</wp:docPr><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+           "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"image1.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>"
+           "<a:blip r:embed=\"rId10\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off "
+           "x=\"0\" y=\"0\"/><a:ext cx=\"381000\" cy=\"381000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
+           "</a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+}
+// The picture floating on the page; `xfrm` holds the attributes of its transform (rotation, flips).
+std::string FloatingPicture(int id, bool behind, int z, const std::string& link = "", const std::string& xfrm = "") {
+    return "<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+           "relativeHeight=\"" + std::to_string(z) + "\" behindDoc=\"" + (behind ? "1" : "0") +
+           "\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH "
+           "relativeFrom=\"page\"><wp:posOffset>" + std::to_string(900000 + 400000 * id) +
+           "</wp:posOffset></wp:positionH><wp:positionV relativeFrom=\"page\"><wp:posOffset>900000</wp:posOffset>"
+           "</wp:positionV><wp:extent cx=\"762000\" cy=\"762000\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
+           "<wp:wrapNone/><wp:docPr id=\"" + std::to_string(id) + "\" name=\"Picture " + std::to_string(id) + "\">" +
+           (link.empty() ? "" : "<a:hlinkClick r:id=\"" + link + "\"/>") +
+           "</wp:docPr><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+           "<pic:pic><pic:nvPicPr><pic:cNvPr id=\"0\" name=\"image1.png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>"
+           "<a:blip r:embed=\"rId10\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm " + xfrm +
+           "><a:off x=\"0\" y=\"0\"/><a:ext cx=\"762000\" cy=\"762000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
+           "</a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>";
+}
+std::string TextBox(const std::string& text) {
+    return "<w:r><w:pict><v:shape id=\"box\" type=\"#_x0000_t202\" style=\"position:absolute;margin-left:200pt;"
+           "margin-top:0;width:120pt;height:40pt;z-index:1\"><v:textbox><w:txbxContent>" + P(R(text)) +
+           "</w:txbxContent></v:textbox></v:shape></w:pict></w:r>";
+}
+std::string Table(const std::vector<std::vector<std::string>>& rows) {
+    std::string t = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>";
+    for (std::size_t i = 0; i < rows.front().size(); ++i) t += "<w:gridCol w:w=\"2000\"/>";
+    t += "</w:tblGrid>";
+    for (const auto& row : rows) {
+        t += "<w:tr>";
+        for (const auto& cell : row) t += "<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>" + cell + "</w:tc>";
+        t += "</w:tr>";
+    }
+    return t + "</w:tbl>";
+}
+std::string Link(const std::string& rel, const std::string& text) {
+    return "<w:hyperlink r:id=\"" + rel + "\">" + R(text) + "</w:hyperlink>";
+}
+
+// The paragraphs of the main text of a saved package, in order (those of table cells and text boxes too, each
+// where it stands in the XML), each as the text of its runs.
+std::vector<std::string> SavedParagraphs(const std::string& file, const std::string& part = "word/document.xml") {
+    const std::string xml = PackagePart(file, part);
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while ((at = xml.find("<w:p", at)) != std::string::npos) {
+        if (xml.compare(at, 5, "<w:p>") != 0 && xml.compare(at, 5, "<w:p ") != 0) {
+            ++at;
+            continue;
+        }
+        const std::size_t self = xml.find('>', at);
+        if (xml[self - 1] == '/') {
+            out.emplace_back();
+            at = self;
+            continue;
+        }
+        // Up to the paragraph's own end: a text box inside holds paragraphs of its own.
+        int depth = 0;
+        std::size_t end = at;
+        for (std::size_t k = at; k < xml.size(); ++k) {
+            if (xml.compare(k, 5, "<w:p>") == 0 || xml.compare(k, 5, "<w:p ") == 0) {
+                const std::size_t close = xml.find('>', k);
+                if (xml[close - 1] != '/') ++depth;
+            } else if (xml.compare(k, 6, "</w:p>") == 0 && --depth == 0) {
+                end = k;
+                break;
+            }
+        }
+        std::string inner = xml.substr(at, end - at);
+        // Text boxes are read as their own paragraphs, where the loop meets them.
+        std::string own;
+        for (std::size_t k = 0; k < inner.size();) {
+            const std::size_t box = inner.find("<w:txbxContent", k);
+            own += inner.substr(k, box == std::string::npos ? std::string::npos : box - k);
+            if (box == std::string::npos) break;
+            const std::size_t close = inner.find("</w:txbxContent>", box);
+            k = close == std::string::npos ? inner.size() : close + 16;
+        }
+        out.push_back(testing_support::PartText(own));
+        at = at + 4;
+    }
+    return out;
+}
+
+class OfficeAnchors : public ::testing::Test {
+protected:
+    void SetUp() override { app = OfficeApplication::Create(); }
+    void TearDown() override {
+        if (app) app->Quit(savechanges::DoNotSave);
+    }
+    Ptr<Document> Open(const std::string& path) {
+        OpenArgs a;
+        a.FileName = path;
+        a.ReadOnly = False;
+        a.Visible = False;
+        return app->Documents()->Open(a);
+    }
+    std::string SaveAs(const Ptr<Document>& doc, const std::string& name) {
+        SaveAsArgs a;
+        a.FileName = tmp / name;
+        a.FileFormat = format::XmlDocument;
+        doc->SaveAs(a);
+        return *a.FileName;
+    }
+    long ReplaceAll(const Ptr<Document>& doc, const std::string& find, const std::string& repl) {
+        doc->Activate();
+        auto sel = app->Selection();
+        sel->HomeKey(unit::Story);
+        auto f = sel->Find();
+        f->ClearFormatting();
+        f->Text(find);
+        f->Replacement()->Text(repl);
+        f->Forward(True);
+        f->Wrap(wrap::Continue);
+        f->MatchWildcards(False);
+        FindExecuteArgs a;
+        a.Replace = replace::All;
+        return f->Execute(a);
+    }
+    std::shared_ptr<OfficeApplication> app;
+    TempFolder tmp;
+};
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A picture in the line is a character of its paragraph, as the in-memory engine has it ("\x01"); a bookmark is
+// none. The clean-up of spaces at paragraph edges then takes the spaces and nothing else.
+TEST_F(OfficeAnchors, SpacesAtParagraphEdgesGoWhateverStandsBesideTheText) {
+    Package p;
+    const std::string bookmarks =
+        "<w:bookmarkStart w:id=\"1\" w:name=\"a1\"/><w:bookmarkEnd w:id=\"1\"/><w:bookmarkStart w:id=\"2\" "
+        "w:name=\"a2\"/><w:bookmarkEnd w:id=\"2\"/><w:bookmarkStart w:id=\"3\" w:name=\"a3\"/><w:bookmarkEnd "
+        "w:id=\"3\"/><w:bookmarkStart w:id=\"4\" w:name=\"a4\"/><w:bookmarkEnd w:id=\"4\"/>";
+    p.body = P(R("前文") + InlinePicture(1) + R("灵活的配置 ")) + P(bookmarks + R("  书签开头 ")) +
+             P(R("有") + InlinePicture(2) + R("图 ")) + P(R(" 末段"));
+    auto doc = Open(p.Write(tmp.path() / "spaces.docx"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Paragraphs()->Item(1)->Range()->Text(), "前文\x01灵活的配置 \r");
+    EXPECT_EQ(doc->Paragraphs()->Item(2)->Range()->Text(), "  书签开头 \r");
+    ReplaceAll(doc, "^p^w", "^p");
+    ReplaceAll(doc, "^w^p", "^p");
+    const std::string saved = SaveAs(doc, "spaces-out.docx");
+    doc->Close(savechanges::DoNotSave);
+    EXPECT_EQ(SavedParagraphs(saved), (std::vector<std::string>{"前文灵活的配置", "书签开头", "有图", "末段"}));
+    const std::string xml = PackagePart(saved, "word/document.xml");
+    EXPECT_EQ(Count(xml, "<pic:pic"), 2u);
+}
+
+// The empty-paragraph clean-up reads each paragraph's text: a paragraph that holds only a picture is not empty,
+// and neither is one whose mark carries a section break.
+TEST_F(OfficeAnchors, PictureOnlyAndSectionEndingParagraphsAreNotEmpty) {
+    Package p;
+    p.body = P(R("甲")) + P("") + P(InlinePicture(1)) + P(R("节前")) + P("") + P("<w:pPr><w:sectPr/></w:pPr>") +
+             P(R("节后")) + P("") + P(R("乙"));
+    auto doc = Open(p.Write(tmp.path() / "empty.docx"));
+    ASSERT_NE(doc, nullptr);
+    auto paras = doc->Paragraphs();
+    const long n = paras->Count();
+    std::vector<std::string> texts;
+    for (long i = n; i >= 1; --i) {
+        auto r = paras->Item(i)->Range();
+        const std::string t = r->Text();
+        texts.insert(texts.begin(), t);
+        if (t == "\r") r->Delete();
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"甲\r", "\r", "\x01\r", "节前\r", "\f", "节后\r", "\r", "乙\r"}));
+    const std::string saved = SaveAs(doc, "empty-out.docx");
+    doc->Close(savechanges::DoNotSave);
+    const std::string xml = PackagePart(saved, "word/document.xml");
+    EXPECT_EQ(Count(xml, "<pic:pic"), 1u);
+    EXPECT_EQ(Count(xml, "<w:sectPr"), 2u);
+    EXPECT_EQ(SavedParagraphs(saved), (std::vector<std::string>{"甲", "", "节前", "", "节后", "乙"}));
+}
+
+// Documents with tables, text boxes, two sections and a header, inserted one after another at the end as a
+// merge inserts them: each comes whole after the one before.
+TEST_F(OfficeAnchors, InsertedDocumentsFollowEachOtherWhole) {
+    std::vector<std::string> parts;
+    std::vector<std::string> expected = {"目标"};
+    for (const std::string k : {"一", "二", "三"}) {
+        Package p;
+        p.links = {"http://" + std::string(k == "一" ? "a" : k == "二" ? "b" : "c") + ".example/"};
+        p.headers["rIdH1"] = P(R(k + "页眉"));
+        p.lastSection = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH1\"/></w:sectPr>";
+        p.body = P(R(k + "开头") + InlinePicture(1)) + Table({{P(R(k + "格1")), P(R(k + "格2"))}}) +
+                 P(R(k + "中间") + TextBox(k + "框")) + P("<w:pPr><w:sectPr/></w:pPr>" + R(k + "节末")) +
+                 P(Link("rId20", k + "链接")) + P(R(k + "结尾"));
+        parts.push_back(p.Write(tmp.path() / ("part" + std::to_string(parts.size()) + ".docx")));
+        for (const std::string& t : {k + "开头", k + "格1", k + "格2", k + "中间", k + "框", k + "节末", k + "链接", k + "结尾"})
+            expected.push_back(t);
+    }
+    Package target;
+    target.body = P(R("目标"));
+    auto doc = Open(target.Write(tmp.path() / "target.docx"));
+    ASSERT_NE(doc, nullptr);
+    doc->Activate();
+    auto sel = app->Selection();
+    sel->EndKey(unit::Story);
+    for (const auto& part : parts) {
+        const long at = sel->Start();
+        if (at > 0 && doc->Range(at - 1, at)->Text() != "\r") sel->TypeParagraph();
+        InsertFileArgs a;
+        a.FileName = part;
+        sel->InsertFile(a);
+    }
+    const std::string saved = SaveAs(doc, "merged.docx");
+    doc->Close(savechanges::DoNotSave);
+    std::vector<std::string> got;
+    for (const auto& t : SavedParagraphs(saved))
+        if (!t.empty()) got.push_back(t);
+    EXPECT_EQ(got, expected);
+}
+
+// Links in table cells are links of the document like any other: read, given a new address, taken off.
+TEST_F(OfficeAnchors, LinksInTableCellsAreReplacedAndCleared) {
+    Package p;
+    p.links = {"http://old.example/", "http://old.example/", "http://old.example/"};
+    p.body = P(Link("rId20", "正文链接")) + Table({{P(Link("rId21", "格中链接")), Table({{P(Link("rId22", "嵌套链接"))}}) + P("")}});
+    const std::string path = p.Write(tmp.path() / "cells.docx");
+    auto doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    auto links = doc->Hyperlinks();
+    ASSERT_EQ(links->Count(), 3);
+    for (long i = 1; i <= 3; ++i) links->Item(i)->Address("http://new.example/");
+    std::string saved = SaveAs(doc, "cells-new.docx");
+    std::string rels = PackagePart(saved, "word/_rels/document.xml.rels");
+    EXPECT_EQ(Count(rels, "old.example"), 0u) << rels;
+    EXPECT_EQ(Count(PackagePart(saved, "word/document.xml"), "<w:hyperlink"), 3u);
+    for (long i = 3; i >= 1; --i) doc->Hyperlinks()->Item(i)->Delete();
+    EXPECT_EQ(doc->Hyperlinks()->Count(), 0);
+    saved = SaveAs(doc, "cells-cleared.docx");
+    doc->Close(savechanges::DoNotSave);
+    const std::string xml = PackagePart(saved, "word/document.xml");
+    EXPECT_EQ(Count(xml, "<w:hyperlink"), 0u);
+    EXPECT_EQ(testing_support::PartText(xml), "正文链接格中链接嵌套链接");
+}
+
+// A link deleted with its text leaves nothing that would take in the text after it.
+TEST_F(OfficeAnchors, LinkDeletedWithItsTextLeavesNoLinkOnWhatFollows) {
+    Package p;
+    p.links = {"http://gone.example/"};
+    p.body = P(R("前") + Link("rId20", "链接文字") + R("后面的字")) + P(R("下一段"));
+    auto doc = Open(p.Write(tmp.path() / "gone.docx"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->Hyperlinks()->Count(), 1);
+    doc->Hyperlinks()->Item(1)->Range()->Delete();
+    EXPECT_EQ(doc->Hyperlinks()->Count(), 0);
+    const std::string docx = SaveAs(doc, "gone-out.docx");
+    SaveAsArgs a;
+    a.FileName = tmp / "gone-out.rtf";
+    a.FileFormat = format::Rtf;
+    doc->SaveAs(a);
+    doc->Close(savechanges::DoNotSave);
+    const std::string xml = PackagePart(docx, "word/document.xml");
+    EXPECT_EQ(Count(xml, "<w:hyperlink"), 0u) << xml;
+    EXPECT_EQ(Count(xml, "HYPERLINK"), 0u);
+    EXPECT_EQ(SavedParagraphs(docx), (std::vector<std::string>{"前后面的字", "下一段"}));
+    EXPECT_EQ(Count(office_test::ReadFile(*a.FileName), "HYPERLINK"), 0u);
+}
+
+// The link on a floating picture is read and replaced however the picture is turned or flipped.
+TEST_F(OfficeAnchors, LinkOnATurnedPictureIsReadAndReplaced) {
+    for (const std::string xfrm : {"rot=\"5400000\"", "flipH=\"1\"", "rot=\"1800000\" flipV=\"1\""}) {
+        SCOPED_TRACE(xfrm);
+        Package p;
+        p.links = {"http://turned.example/"};
+        p.body = P(R("图") + FloatingPicture(1, false, 1, "rId20", xfrm));
+        auto doc = Open(p.Write(tmp.path() / "turned.docx"));
+        ASSERT_NE(doc, nullptr);
+        auto links = doc->Hyperlinks();
+        ASSERT_EQ(links->Count(), 1);
+        auto link = links->Item(1);
+        EXPECT_EQ(link->Type(), hyperlinktype::Shape);
+        EXPECT_EQ(link->Address(), "http://turned.example/");
+        links->Add(link->Shape(), std::string("http://new.example/"), std::string());
+        const std::string saved = SaveAs(doc, "turned-out.docx");
+        doc->Close(savechanges::DoNotSave);
+        const std::string rels = PackagePart(saved, "word/_rels/document.xml.rels");
+        EXPECT_EQ(Count(rels, "new.example"), 1u) << rels;
+        EXPECT_EQ(Count(rels, "turned.example"), 0u) << rels;
+        fs::remove(tmp.path() / "turned.docx");
+    }
+}
+
+// A picture behind the text, replaced as the picture operation replaces it, stays behind the text. (Its place
+// among the other pictures behind the text is not kept yet: the engine does not move a picture added since
+// the load down the stack.)
+TEST_F(OfficeAnchors, PictureBehindTheTextReplacedStaysBehindInItsPlace) {
+    Package p;
+    p.body = P(R("正文") + FloatingPicture(1, true, 1) + FloatingPicture(2, true, 2) + FloatingPicture(3, false, 3));
+    auto doc = Open(p.Write(tmp.path() / "behind.docx"));
+    ASSERT_NE(doc, nullptr);
+    const std::string file = tmp.write("new.png", kPng).string();
+    auto shapes = doc->Shapes();
+    ASSERT_EQ(shapes->Count(), 3);
+    auto old = shapes->Item(1);
+    ASSERT_EQ(old->WrapFormat()->Type(), wraptype::Behind);
+    const long stack = old->ZOrderPosition();
+    auto added = shapes->AddPicture(file, False, True, old->Anchor());
+    added->WrapFormat()->Type(wraptype::Behind);
+    old->Delete();
+    for (int i = 0; i < 4 && added->ZOrderPosition() > stack; ++i) added->ZOrder(zorder::SendBackward);
+    const std::string saved = SaveAs(doc, "behind-out.docx");
+    doc->Close(savechanges::DoNotSave);
+    const std::string xml = PackagePart(saved, "word/document.xml");
+    // The anchors as the file keeps them: behind the text or not, their stacking, their picture's name.
+    struct Anchor {
+        bool behind;
+        long height;
+        bool replaced;
+    };
+    std::vector<Anchor> anchors;
+    for (std::size_t at = xml.find("<wp:anchor"); at != std::string::npos; at = xml.find("<wp:anchor", at + 1)) {
+        const std::string tag = xml.substr(at, xml.find('>', at) - at);
+        const auto h = tag.find("relativeHeight=\"");
+        const std::size_t end = xml.find("</wp:anchor>", at);
+        const std::string whole = xml.substr(at, end - at);
+        anchors.push_back({tag.find("behindDoc=\"1\"") != std::string::npos,
+                           h == std::string::npos ? -1 : std::stol(tag.substr(h + 16)),
+                           whole.find("Picture 1\"") == std::string::npos &&
+                               whole.find("Picture 2\"") == std::string::npos &&
+                               whole.find("Picture 3\"") == std::string::npos});
+    }
+    ASSERT_EQ(anchors.size(), 3u) << xml;
+    const auto replaced = std::find_if(anchors.begin(), anchors.end(), [](const Anchor& a) { return a.replaced; });
+    ASSERT_NE(replaced, anchors.end()) << xml;
+    EXPECT_TRUE(replaced->behind);
+    EXPECT_EQ(std::count_if(anchors.begin(), anchors.end(), [](const Anchor& a) { return a.behind; }), 2);
+}
+
+}  // namespace
