@@ -361,13 +361,19 @@ TEST(FormatOffice, CaptionNumbersKeptWhenFieldsBecomeText) {
     std::string body;
     for (int i = 1; i <= 4; ++i) {
         body += testing_support::Para("第" + std::to_string(i) + "段正文");
-        body += "<w:p><w:r><w:t xml:space=\"preserve\">图 </w:t></w:r>"
-                "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
-                "<w:r><w:instrText xml:space=\"preserve\"> SEQ 图 \\* ARABIC </w:instrText></w:r>"
-                "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
-                "<w:r><w:t>" + std::to_string(i) + "</w:t></w:r>"
-                "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
-                "<w:r><w:t xml:space=\"preserve\"> 说明</w:t></w:r></w:p>";
+        // Captions as word processors write them: a complex field, or a simple one.
+        if (i % 2 == 1)
+            body += "<w:p><w:r><w:t xml:space=\"preserve\">图 </w:t></w:r>"
+                    "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                    "<w:r><w:instrText xml:space=\"preserve\"> SEQ 图 \\* ARABIC </w:instrText></w:r>"
+                    "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+                    "<w:r><w:t>" + std::to_string(i) + "</w:t></w:r>"
+                    "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"
+                    "<w:r><w:t xml:space=\"preserve\"> 说明</w:t></w:r></w:p>";
+        else
+            body += "<w:p><w:r><w:t xml:space=\"preserve\">图 </w:t></w:r>"
+                    "<w:fldSimple w:instr=\" SEQ 图 \\* ARABIC \"><w:r><w:t>" + std::to_string(i) +
+                    "</w:t></w:r></w:fldSimple><w:r><w:t xml:space=\"preserve\"> 说明</w:t></w:r></w:p>";
     }
     const std::string doc = testing_support::HandMadeDocx(f.docs / "题注.docx", body);
     const tasks::CatalogueItem* item = tasks::ItemForText("2、格式设置");
