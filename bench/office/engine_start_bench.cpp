@@ -76,6 +76,7 @@ void Report(const char* what, std::vector<double> s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as it comes, also into a file
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const int perProcessor = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4;
     const long processors = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
@@ -91,7 +92,9 @@ int main(int argc, char** argv) {
                 const fs::path cache = root / ((loaded ? "loaded-" : "idle-") + std::to_string(r));
                 try {
                     first.push_back(StartSeconds(cache, registry));
+                    std::printf("%s first start: %.2f s\n", loaded ? "loaded" : "idle", first.back());
                     warm.push_back(StartSeconds(cache, registry));
+                    std::printf("%s warm start: %.2f s\n", loaded ? "loaded" : "idle", warm.back());
                 } catch (const std::exception& e) {
                     std::printf("  start failed: %s\n", e.what());
                 }
