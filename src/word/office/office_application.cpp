@@ -89,6 +89,7 @@ bool LeavesOutsideTextAlone(const char* member) {
         "Paragraph.Next",
         "Paragraph.Range",
         "Paragraphs",
+        "Range.Text",  // read; the setter marks the document itself
         "Range.Start",
         "Range.End",
         "Range.Delete",

@@ -53,56 +53,68 @@ Reference<XTextCursor> CursorAt(const Reference<XText>& story, long offset) {
 // Offset of a position in its story, counted in the steps the cursor moves by (a paragraph mark is one), so
 // that an offset read here and one set through CursorAt or a move agree: a field, whatever it shows, is one
 // step both ways. (The shown text cannot be the measure: Writer's text of a range also shows a field that
-// merely starts where the range ends.) Found by doubling the step and halving back, a few calls each.
+// merely starts where the range ends.) Found by doubling the step and halving back with one cursor that moves
+// from where the last probe left it: each probe is a move and a comparison.
 long OffsetOf(const Reference<XText>& story, const Reference<XTextRange>& pos) {
     Reference<css::text::XTextRangeCompare> cmp(story, UNO_QUERY);
-    Reference<XTextCursor> base = story->createTextCursor();
-    base->gotoStart(false);
+    Reference<XTextCursor> c = story->createTextCursor();
+    c->gotoStart(false);
     if (!cmp.is()) {
         // A drawing shape's text has no fields: its text and its steps agree.
-        base->gotoRange(pos, true);
-        return StepsOf(StoryText(Rg(base)));
+        c->gotoRange(pos, true);
+        return StepsOf(StoryText(Rg(c)));
     }
-    // 1: the cursor `steps` past `from` is before pos; 0: at pos; -1: past it, or the story ended first.
-    auto probe = [&](const Reference<XTextCursor>& from, long steps, Reference<XTextCursor>* out) {
-        Reference<XTextCursor> c = story->createTextCursorByRange(from->getStart());
-        const bool moved = StepRight(c, steps);
-        const sal_Int16 r = cmp->compareRegionStarts(Rg(c), pos);
-        if (out) *out = c;
+    long at = 0;  // where c stands, or -1 after a move that ran out of story
+    // 1: `target` steps from the start is before pos; 0: at pos; -1: past it, or the story ended first.
+    auto probe = [&](long target) {
+        bool moved;
+        if (at < 0) {
+            c->gotoStart(false);
+            moved = StepRight(c, target);
+        } else if (target >= at) {
+            moved = StepRight(c, target - at);
+        } else {
+            moved = true;
+            for (long left = at - target; left > 0 && moved;) {
+                const sal_Int16 step = static_cast<sal_Int16>(std::min<long>(left, 32000));
+                moved = c->goLeft(step, false);
+                left -= step;
+            }
+        }
+        at = moved ? target : -1;
         if (!moved) return -1;  // a cursor that ran out of story stops anywhere: counted as past pos
+        const sal_Int16 r = cmp->compareRegionStarts(Rg(c), pos);
         return r > 0 ? 1 : r == 0 ? 0 : -1;
     };
     try {
-        if (cmp->compareRegionStarts(Rg(base), pos) <= 0) return 0;
+        if (cmp->compareRegionStarts(Rg(c), pos) <= 0) return 0;
         long offset = 0, step = 1;
         for (;;) {
-            Reference<XTextCursor> next;
-            const int r = probe(base, step, &next);
+            const int r = probe(offset + step);
             if (r == 0) return offset + step;
             if (r < 0) break;
-            base = next;
             offset += step;
             step *= 2;
         }
-        // Before pos after 0 steps from base, not before it after `step`.
-        long low = 0, high = step;
+        // Before pos at `offset`, not before it at `offset + step`.
+        long low = offset, high = offset + step;
         while (high - low > 1) {
             const long mid = (low + high) / 2;
-            const int r = probe(base, mid, nullptr);
-            if (r == 0) return offset + mid;
+            const int r = probe(mid);
+            if (r == 0) return mid;
             if (r > 0) {
                 low = mid;
             } else {
                 high = mid;
             }
         }
-        return offset + high;
+        return high;
     } catch (const css::lang::IllegalArgumentException&) {
         // A position the story's cursor cannot compare: counted by its text.
-        Reference<XTextCursor> c = story->createTextCursor();
-        c->gotoStart(false);
-        c->gotoRange(pos, true);
-        return StepsOf(StoryText(Rg(c)));
+        Reference<XTextCursor> t = story->createTextCursor();
+        t->gotoStart(false);
+        t->gotoRange(pos, true);
+        return StepsOf(StoryText(Rg(t)));
     }
 }
 

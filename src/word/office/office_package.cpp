@@ -150,7 +150,7 @@ PackageText ScanPackageText(const std::string& package) {
     bool may = false, sawMain = false, drawings = true, anchors = true;
     const zip_int64_t n = zip_get_num_entries(z, 0);
     std::string bytes;
-    for (zip_int64_t i = 0; i < n && !may; ++i) {
+    for (zip_int64_t i = 0; i < n && (!may || !sawMain); ++i) {
         zip_stat_t st;
         if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
             !(st.valid & ZIP_STAT_SIZE)) {
@@ -181,11 +181,11 @@ PackageText ScanPackageText(const std::string& package) {
             }
         } else if (story) {
             // A header or footer with a run (text, a field, a symbol) or a simple field.
-            may = bytes.find("<w:r>") != std::string::npos || bytes.find("<w:r ") != std::string::npos ||
+            may = may || bytes.find("<w:r>") != std::string::npos || bytes.find("<w:r ") != std::string::npos ||
                   bytes.find("fldSimple") != std::string::npos;
         } else if (settings) {
             // Tracked, a replacement leaves the replaced text behind as a deletion.
-            may = bytes.find("<w:trackRevisions") != std::string::npos;
+            may = may || bytes.find("<w:trackRevisions") != std::string::npos;
         } else {
             // Text boxes, frames, floating tables; deleted or moved-away text that the search still reads.
             for (const char* mark : {"txbx", "textbox", "framePr", "tblpPr", "<w:del ", "<w:del>", "<w:moveFrom"})

@@ -32,6 +32,7 @@ public:
     }
     void Text(const word::Text& t) override {
         Invoke(doc_, "Range.Text", [&] {
+            doc_->changedSinceLoad = true;  // the range may stand beside the main text
             std::string v = t;
             if (whole_ && !v.empty() && v.back() == '\r') v.pop_back();
             if (whole_) {

@@ -553,17 +553,25 @@ TEST_F(OfficeFewerCalls, PackagesTellWhatStandsBesideTheirMainText) {
         std::string path;
         bool may;
         int drawings;  // -1: not looked for once the text beside the main text was found
+        int anchors = -1;  // what stands in the main text beside its characters (-1: not asserted)
     };
     const std::string fixtures = office_test::FixtureDocuments().string();
     const Case cases[] = {
-        {body, false, false},
-        {box, true, true},
+        {body, false, false, false},
+        {box, true, true, true},
         {fixtures + "/Headers.docx", true, -1},
         {fixtures + "/HeaderFooterUnicode.docx", true, -1},
         {fixtures + "/DiffFirstPageHeadFoot.docx", true, -1},
         {tmp / "none.docx", true, true},  // no package at all: assumed
-        {testing_support::HandMadeDocx(tmp / "正文手写.docx", testing_support::Para("正文 Apple")), false, false},
-        {testing_support::HandMadeDocx(tmp / "图片.docx", "<w:p><w:r><w:drawing/></w:r></w:p>"), false, true},
+        {testing_support::HandMadeDocx(tmp / "正文手写.docx", testing_support::Para("正文 Apple")), false, false, false},
+        {testing_support::HandMadeDocx(tmp / "图片.docx", "<w:p><w:r><w:drawing/></w:r></w:p>"), false, true, true},
+        {testing_support::HandMadeDocx(tmp / "域.docx", "<w:p><w:fldSimple w:instr=\"PAGE\"/></w:p>"), false, false, true},
+        {testing_support::HandMadeDocx(tmp / "分节.docx", "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>" +
+                                                             testing_support::Para("二节")),
+         false, false, true},
+        {testing_support::HandMadeDocx(tmp / "书签.docx", "<w:p><w:bookmarkStart w:id=\"1\" w:name=\"b\"/>"
+                                                             "<w:bookmarkEnd w:id=\"1\"/></w:p>"),
+         false, false, false},
         {testing_support::HandMadeDocx(
              tmp / "删除.docx", testing_support::Para("留下") +
                                     "<w:p><w:del w:id=\"1\" w:author=\"a\"><w:r><w:delText>删掉 Apple</w:delText>"
@@ -574,12 +582,13 @@ TEST_F(OfficeFewerCalls, PackagesTellWhatStandsBesideTheirMainText) {
                                        "<w:tr><w:tc>" +
                                            testing_support::Para("表内 Apple") + "</w:tc></w:tr></w:tbl>" +
                                            testing_support::Para("正文")),
-         true, false},
+         true, false, true},
     };
     for (const Case& c : cases) {
         const office::PackageText t = office::ScanPackageText(c.path);
         EXPECT_EQ(t.textBesideBody, c.may) << c.path;
         if (c.drawings >= 0) EXPECT_EQ(t.drawings, c.drawings == 1) << c.path;
+        if (c.anchors >= 0) EXPECT_EQ(t.anchors, c.anchors == 1) << c.path;
     }
 }
 
