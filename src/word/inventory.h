@@ -67,6 +67,7 @@ struct Inventory {
     std::vector<std::string> altTexts;    // non-empty alternative texts of pictures and drawings
     bool protection = false;
     bool openPassword = false;
+    bool modifyPassword = false;
 };
 
 // The Word package's inventory (.docx, .docm). `read` false when it is no readable package.
