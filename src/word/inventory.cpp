@@ -44,9 +44,41 @@ std::string Fold(const std::string& s) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         size_t len = 1;
         bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-        if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0xA0) {
-            space = true;  // no-break space
-            len = 2;
+        if (c >= 0xC2 && c < 0xF0) {
+            // The code point of a two- or three-byte sequence: spaces of every width count as blanks, and the
+            // invisible ones (soft hyphen, zero widths, byte-order mark) as nothing.
+            const bool three = c >= 0xE0;
+            if (i + (three ? 2 : 1) < s.size()) {
+                const std::uint32_t cp =
+                    three ? ((c & 0x0F) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6) |
+                                (static_cast<unsigned char>(s[i + 2]) & 0x3F)
+                          : ((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+                len = three ? 3 : 2;
+                if (cp == 0xAD || (cp >= 0x200B && cp <= 0x200D) || cp == 0xFEFF || cp == 0x2060) {
+                    i += len;
+                    continue;
+                }
+                space = cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 ||
+                        cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000 || cp == 0x85;
+            }
+        }
+        // A symbol font's characters, which writers keep either as the font's own code or moved to U+F0xx.
+        if (c == 0xEF && i + 2 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xFC) == 0x80) {
+            const std::uint32_t cp = 0xF000 | ((static_cast<unsigned char>(s[i + 1]) & 0x3F) << 6) |
+                                     (static_cast<unsigned char>(s[i + 2]) & 0x3F);
+            if (cp >= 0xF020 && cp <= 0xF0FF) {
+                std::string low;
+                AppendUtf8(low, cp & 0xFF);
+                if (cp == 0xF020) {
+                    blank = true;
+                } else {
+                    if (blank && !out.empty()) out.push_back(' ');
+                    blank = false;
+                    out += low;
+                }
+                i += 3;
+                continue;
+            }
         }
         if (space) {
             blank = true;
@@ -274,13 +306,22 @@ std::string HyperlinkFieldAddress(const std::string& instr) {
         if (a == "\\l") {
             anchor = next();
         } else if (a.size() == 2 && a[0] == '\\') {
-            if (a == "\\o" || a == "\\t") next();
+            if (a == "\\o" || a == "\\t" || a == "\\*") next();
         } else if (address.empty()) {
             address = a;
         }
     }
     if (!anchor.empty()) address += "#" + anchor;
     return address;
+}
+
+// A SYMBOL field: one character written through a font, which writers may keep as the character itself.
+bool IsSymbolField(const std::string& instr) {
+    std::istringstream in(instr);
+    std::string word;
+    in >> word;
+    for (auto& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return word == "SYMBOL";
 }
 
 // What the reader keeps while walking one story part.
@@ -306,7 +347,7 @@ struct StoryWalk {
     int drawingDepth = 0;
     int drawingPictures = 0, drawingBoxes = 0;
     int vmlShapeDepth = 0;
-    bool noteOfUser = false;
+    bool sectionMark = false;  // the open paragraph carries a section break
 
     bool InFieldResult() const {
         if (simpleField > 0) return true;
@@ -349,9 +390,14 @@ struct StoryWalk {
             if (t.end || t.empty) {
                 if (textBox > 0) {
                     boxParas.push_back(para);
+                } else if (kind == Kind::Main && sectionMark && Fold(para).empty()) {
+                    // An empty paragraph that carries a section break is the break, and the empty ones just
+                    // before it are where writers differ (one merges them into the break): none is counted.
+                    while (!inv.paragraphs.empty() && Fold(inv.paragraphs.back()).empty()) inv.paragraphs.pop_back();
                 } else if (kind == Kind::Main) {
                     inv.paragraphs.push_back(para);
                 }
+                sectionMark = false;
                 if (kind == Kind::HeaderFooter && textBox == 0) {
                     if (!storyText.empty()) storyText += "\n";
                     storyText += para;
@@ -370,7 +416,7 @@ struct StoryWalk {
             delText = !t.end && !t.empty;
             return;
         }
-        if (n == "w:tab" && !t.end && !InFieldResult()) {
+        if ((n == "w:tab" || n == "w:ptab") && !t.end && !InFieldResult()) {
             para += "\t";
             return;
         }
@@ -461,6 +507,7 @@ struct StoryWalk {
         }
         if (n == "w:sectPr" && !t.end && kind == Kind::Main) {
             ++inv.sections;
+            sectionMark = textBox == 0;
             return;
         }
         if (n == "w:titlePg" && !t.end && kind == Kind::Main) {
@@ -682,7 +729,10 @@ int CodePageOfCharset(int charset) {
 
 std::string DecodeBytes(const std::string& bytes, int codePage) {
     if (bytes.empty()) return "";
-    const std::string name = codePage == 0 ? "windows-1252" : "windows-" + std::to_string(codePage);
+    const std::string name = codePage == 0       ? "windows-1252"
+                             : codePage == 10000 ? "macintosh"
+                             : codePage < 1000   ? "ibm-" + std::to_string(codePage)
+                                                 : "windows-" + std::to_string(codePage);
     UErrorCode status = U_ZERO_ERROR;
     UConverter* cnv = ucnv_open(name.c_str(), &status);
     if (U_FAILURE(status)) {
@@ -720,6 +770,7 @@ public:
             const char c = s_[i];
             if (c == '{') {
                 FlushBytes();
+                skipChars_ = 0;
                 Group next = stack_.back();
                 next.starred = false;
                 next.fresh = true;
@@ -731,6 +782,7 @@ public:
             }
             if (c == '}') {
                 FlushBytes();
+                skipChars_ = 0;
                 CloseGroup();
                 ++i;
                 if (stack_.empty()) break;
@@ -863,6 +915,17 @@ private:
         if (o.instr && g.fieldInst) {
             const std::string a = HyperlinkFieldAddress(*g.fieldInst);
             if (!a.empty()) inv_.hyperlinks.push_back(a);
+            if (IsSymbolField(*g.fieldInst) && !stack_.empty()) {
+                // The character is the field's: its result may be empty, and writers keep the character alone.
+                --inv_.fields;
+                std::istringstream in(*g.fieldInst);
+                std::string word, code;
+                in >> word >> code;
+                const long cp = std::strtol(code.c_str(), nullptr, code.rfind("0x", 0) == 0 ? 16 : 10);
+                std::string ch;
+                if (cp > 0) AppendUtf8(ch, static_cast<std::uint32_t>(cp));
+                Text(ch);
+            }
         }
         if (o.prop && g.propName && g.propValue && !g.duplicate) {
             if (*g.propName == "wzDescription" && !g.propValue->empty()) inv_.altTexts.push_back(*g.propValue);
@@ -1086,6 +1149,10 @@ private:
             }
             return;
         }
+        if (w == "mac" || w == "pc" || w == "pca") {
+            ansiCodePage_ = w == "mac" ? 10000 : w == "pc" ? 437 : 850;
+            return;
+        }
         if (w == "ansicpg" && hasParam) {
             ansiCodePage_ = static_cast<int>(param);
             return;
@@ -1098,7 +1165,7 @@ private:
             g.uc = static_cast<int>(param);
             return;
         }
-        if (w == "u" && hasParam) {
+        if (w == "u" && hasParam && !g.skip) {
             FlushBytes();
             std::uint32_t cp = static_cast<std::uint32_t>(param < 0 ? param + 65536 : param);
             std::string t;
@@ -1268,7 +1335,13 @@ std::vector<Loss> CompareInventories(const Inventory& before, const Inventory& a
     fewer(Content::Notes, before.footnotes + before.endnotes, after.footnotes + after.endnotes);
     fewer(Content::Fields, before.fields, after.fields);
     if (!Has(allowed, Content::Hyperlinks)) {
-        const int missing = MissingFrom(before.hyperlinks, after.hyperlinks);
+        // "http://host" and "http://host/" are one address.
+        auto addresses = [](std::vector<std::string> v) {
+            for (auto& a : v)
+                while (a.size() > 1 && a.back() == '/') a.pop_back();
+            return v;
+        };
+        const int missing = MissingFrom(addresses(before.hyperlinks), addresses(after.hyperlinks));
         if (missing > 0) losses.push_back({Content::Hyperlinks, missing});
     }
     if (!Has(allowed, Content::AltTexts)) {
