@@ -1287,12 +1287,19 @@ std::vector<Loss> CompareInventories(const Inventory& before, const Inventory& a
     if (!Has(allowed, Content::MainText)) {
         // The text, paragraph by paragraph, with white space folded; where breaks may move (paragraphs allowed),
         // the text as a whole.
-        auto joined = [](const std::vector<std::string>& ps) {
+        // Where white space may change, it is left out of the comparison altogether.
+        const bool spaces = Has(allowed, Content::WhiteSpace);
+        auto key = [spaces](const std::string& p) {
+            std::string f = Fold(p);
+            if (spaces) f.erase(std::remove(f.begin(), f.end(), ' '), f.end());
+            return f;
+        };
+        auto joined = [&](const std::vector<std::string>& ps) {
             std::string all;
             for (const auto& p : ps) {
-                const std::string f = Fold(p);
+                const std::string f = key(p);
                 if (f.empty()) continue;
-                if (!all.empty()) all += ' ';
+                if (!all.empty() && !spaces) all += ' ';
                 all += f;
             }
             return all;
@@ -1301,9 +1308,9 @@ std::vector<Loss> CompareInventories(const Inventory& before, const Inventory& a
         if (same && !Has(allowed, Content::Paragraphs)) {
             std::vector<std::string> b, a;
             for (const auto& p : before.paragraphs)
-                if (!Fold(p).empty()) b.push_back(Fold(p));
+                if (!key(p).empty()) b.push_back(key(p));
             for (const auto& p : after.paragraphs)
-                if (!Fold(p).empty()) a.push_back(Fold(p));
+                if (!key(p).empty()) a.push_back(key(p));
             same = a == b;
         }
         if (!same) losses.push_back({Content::MainText, 0});
@@ -1378,6 +1385,7 @@ std::string DescribeLosses(const std::vector<Loss>& losses) {
             case Content::AltTexts: name = "替代文字"; unit = "处"; break;
             case Content::Protection: name = "文档保护或密码"; break;
             case Content::Properties: name = "文档属性"; break;
+            case Content::WhiteSpace: name = "空白字符"; break;
         }
         if (!out.empty()) out += "、";
         out += name;

@@ -237,6 +237,12 @@ TEST(CompareInventories, WhiteSpaceMoreContentAndEmptyParagraphsAreNoLoss) {
     EXPECT_EQ(losses[0].what, Content::Paragraphs);
     EXPECT_TRUE(word::CompareInventories(before, after, static_cast<word::ContentSet>(Content::Paragraphs)).empty());
     EXPECT_EQ(word::DescribeLosses({{Content::Comments, 1}, {Content::Tables, 2}}), "批注1个、表格2个");
+    // Blanks taken out between characters: a change of text unless white space may change.
+    word::Inventory spaced, packed;
+    spaced.paragraphs = {"甲 乙\xE3\x80\x80丙"};
+    packed.paragraphs = {"甲乙丙"};
+    EXPECT_EQ(word::DescribeLosses(word::CompareInventories(spaced, packed, 0)), "正文文字");
+    EXPECT_TRUE(word::CompareInventories(spaced, packed, static_cast<word::ContentSet>(Content::WhiteSpace)).empty());
 }
 
 }  // namespace
