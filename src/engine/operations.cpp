@@ -38,6 +38,64 @@ OperationTable BuiltOperations() {
     return table;
 }
 
+word::ContentSet ChangesOf(TaskKind kind) {
+    using word::Content;
+    constexpr word::ContentSet kHeaderFooter = Content::HeadersFooters | Content::Sections | Content::PageSetup |
+                                               Content::Pictures | Content::Drawings | Content::TextBoxes |
+                                               Content::Fields | Content::AltTexts | Content::Formatting;
+    constexpr word::ContentSet kPasswords = Content::Protection | Content::Formatting;
+    switch (kind) {
+        case TaskKind::ContentReplace:
+            return Content::MainText | Content::Paragraphs | Content::Formatting;
+        case TaskKind::Format:
+            // Spacing, empty paragraphs, fonts and paragraph formats; page numbers and header rules.
+            return Content::Formatting | Content::Paragraphs | Content::WhiteSpace | Content::Fields |
+                   Content::HeadersFooters | Content::PageSetup;
+        case TaskKind::PageSetup:
+            return Content::PageSetup | Content::Sections | Content::Formatting;
+        case TaskKind::Properties:
+            return Content::Properties | Content::Formatting;
+        case TaskKind::Pictures:
+            return Content::Pictures | Content::AltTexts | Content::Drawings | Content::Formatting;
+        case TaskKind::Hyperlinks:
+            return Content::Hyperlinks | Content::Fields | Content::MainText | Content::Formatting;
+        case TaskKind::TextHeader:
+        case TaskKind::PictureHeader:
+        case TaskKind::ClearHeader:
+        case TaskKind::TextFooter:
+        case TaskKind::PictureFooter:
+        case TaskKind::ClearFooter:
+            return kHeaderFooter;
+        case TaskKind::TextWatermark:
+        case TaskKind::PictureWatermark:
+        case TaskKind::ClearWatermark:
+            return Content::Drawings | Content::Pictures | Content::TextBoxes | Content::HeadersFooters |
+                   Content::Formatting;
+        case TaskKind::InsertDocument:
+            return Content::MainText | Content::Paragraphs | Content::Formatting;
+        case TaskKind::TraditionalSimplified:
+            return Content::MainText | Content::HeadersFooters | Content::TextBoxes | Content::AltTexts |
+                   Content::Formatting;
+        case TaskKind::SetOpenPassword:
+        case TaskKind::SetModifyPassword:
+        case TaskKind::SetProtectionPassword:
+        case TaskKind::ClearOpenPassword:
+        case TaskKind::ClearModifyPassword:
+        case TaskKind::ClearProtectionPassword:
+            return kPasswords;
+        case TaskKind::PageImages:
+        case TaskKind::Print:
+        case TaskKind::MergeDocuments:
+        case TaskKind::ConvertType:
+        case TaskKind::RenameReplaceText:
+        case TaskKind::RenameChangeCase:
+        case TaskKind::RenameInsertText:
+        case TaskKind::RenameDeleteText:
+            return static_cast<word::ContentSet>(Content::Formatting);
+    }
+    return static_cast<word::ContentSet>(Content::Formatting);
+}
+
 word::OpenArgs RunOpenArgs(const form::MainWindow& mw, const std::string& path) {
     auto password = [&](int index) {
         const std::string& t = mw.get<ui::TextBox>("txtOpenPwd", index).Text();

@@ -9,6 +9,7 @@
 #include "engine/dispatch.h"
 #include "engine/mode_policy.h"
 #include "word/error_modes.h"
+#include "word/inventory.h"
 #include "word/object_model.h"
 
 namespace form {
@@ -54,6 +55,10 @@ using OperationTable = std::map<TaskKind, Operation>;
 
 // The operations this program has; every kind not in it is reported as not provided.
 OperationTable BuiltOperations();
+
+// What an entry of `kind` may change in the document it runs on: a saved copy may differ from the original in
+// these classes only (formatting is never compared). Kinds that leave the document as it is change nothing.
+word::ContentSet ChangesOf(TaskKind kind);
 
 // The arguments every document of a run opens with: hidden, not read-only, with the run's open and
 // modify passwords (txtOpenPwd(0) and (1)), each the dummy password when its box is empty.

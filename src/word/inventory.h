@@ -35,6 +35,7 @@ enum class Content : std::uint32_t {
     AltTexts = 1u << 14,    // pictures' alternative texts
     Protection = 1u << 15,  // document protection, open and modify passwords
     Properties = 1u << 16,  // document properties
+    WhiteSpace = 1u << 17,  // blanks, tabs and full-width spaces inside the text (removed or added)
 };
 using ContentSet = std::uint32_t;
 constexpr ContentSet operator|(Content a, Content b) {
@@ -67,6 +68,7 @@ struct Inventory {
     std::vector<std::string> altTexts;    // non-empty alternative texts of pictures and drawings
     bool protection = false;
     bool openPassword = false;
+    bool modifyPassword = false;
 };
 
 // The Word package's inventory (.docx, .docm). `read` false when it is no readable package.

@@ -17,6 +17,7 @@
 
 #include "word/constants.h"
 #include "word/error.h"
+#include "word/inventory.h"
 
 namespace word {
 
@@ -235,6 +236,9 @@ public:
     virtual Ptr<word::Document> Add() { NotAvailable("Documents.Add"); }
     virtual long Count() { NotAvailable("Documents.Count"); }
     virtual Ptr<word::Document> Item(long index) { NotAvailable("Documents.Item"); }
+    // What a file holds, read by a load of its own that no caller sees (for formats only the engine reads);
+    // `read` false when it cannot be loaded.
+    virtual word::Inventory FileInventory(const OpenArgs&) { NotAvailable("Documents.FileInventory"); }
 };
 
 // ---- the document ----
@@ -283,6 +287,9 @@ public:
     virtual void EmbedLinguisticData(long) { NotAvailable("Document.EmbedLinguisticData"); }
 
     virtual void Save() { NotAvailable("Document.Save"); }
+    // Writes what Save would write (format, passwords, protection, text encoding) to another file; the
+    // document keeps its own file, name and change mark.
+    virtual void SaveCopy(const Text& FileName) { NotAvailable("Document.SaveCopy"); }
     virtual void SaveAs(const SaveAsArgs&) { NotAvailable("Document.SaveAs"); }
     // The whole document as a fixed-layout file (exportformat::Pdf); the document keeps its own name.
     virtual void ExportAsFixedFormat(const Text& OutputFileName, long ExportFormat) {

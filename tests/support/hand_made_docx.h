@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -87,6 +89,112 @@ inline std::string HandMadeDocx(const std::filesystem::path& path, const std::st
     ShellOutput("cd '" + dir.string() + "' && zip -q -r '" + path.string() + "' '[Content_Types].xml' _rels word");
     fs::remove_all(dir);
     return path.string();
+}
+
+// A Word package of any parts: `document` is the body's inner XML (its w:sectPr included), `rels` the main
+// part's relationships (Relationship elements), `parts` further parts by name ("word/header1.xml" …) with
+// their whole XML. The main part declares the namespaces these tests use.
+struct PackageParts {
+    std::string document;
+    std::string rels;
+    std::vector<std::pair<std::string, std::string>> parts;
+};
+
+inline const char* WordNamespaces() {
+    return "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+           "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\" "
+           "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+           "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\" "
+           "xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\" "
+           "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+           "xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+           "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\" "
+           "xmlns:w15=\"http://schemas.microsoft.com/office/word/2012/wordml\"";
+}
+
+inline std::string HandMadePackage(const std::filesystem::path& path, const PackageParts& p) {
+    namespace fs = std::filesystem;
+    const fs::path dir = path.parent_path() / (path.stem().string() + "-parts");
+    auto write = [&](const std::string& name, const std::string& text) {
+        fs::create_directories((dir / name).parent_path());
+        std::ofstream(dir / name, std::ios::binary) << text;
+    };
+    auto type = [](const std::string& name) -> std::string {
+        const std::string base = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+        if (name.find("header") != std::string::npos) return base + "header+xml";
+        if (name.find("footer") != std::string::npos) return base + "footer+xml";
+        if (name.find("footnotes") != std::string::npos) return base + "footnotes+xml";
+        if (name.find("endnotes") != std::string::npos) return base + "endnotes+xml";
+        if (name.find("commentsExtended") != std::string::npos)
+            return "application/vnd.openxmlformats-officedocument.wordprocessingml.commentsExtended+xml";
+        if (name.find("comments") != std::string::npos) return base + "comments+xml";
+        if (name.find("settings") != std::string::npos) return base + "settings+xml";
+        return "";
+    };
+    std::string overrides;
+    for (const auto& [name, text] : p.parts) {
+        const std::string t = type(name);
+        if (!t.empty()) overrides += "<Override PartName=\"/" + name + "\" ContentType=\"" + t + "\"/>";
+        write(name, text);
+    }
+    write("[Content_Types].xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+          "content-types\"><Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package."
+          "relationships+xml\"/><Default Extension=\"xml\" ContentType=\"application/xml\"/><Default Extension=\"png\" "
+          "ContentType=\"image/png\"/><Override PartName=\"/word/document.xml\" ContentType=\"application/"
+          "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>" +
+              overrides + "</Types>");
+    write("_rels/.rels",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+          "2006/relationships\"><Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+          "relationships/officeDocument\" Target=\"word/document.xml\"/></Relationships>");
+    write("word/_rels/document.xml.rels",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/"
+          "2006/relationships\">" +
+              p.rels + "</Relationships>");
+    write("word/document.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:document ") +
+                                   WordNamespaces() + "><w:body>" + p.document + "</w:body></w:document>");
+    fs::remove(path);
+    ShellOutput("cd '" + dir.string() + "' && zip -q -r '" + path.string() + "' .");
+    fs::remove_all(dir);
+    return path.string();
+}
+
+// A relationship of the main part: `type` is the last word of its type ("header", "comments", "image" …).
+inline std::string Rel(const std::string& id, const std::string& type, const std::string& target,
+                       bool external = false) {
+    return "<Relationship Id=\"" + id + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+           "relationships/" + type + "\" Target=\"" + target + "\"" + (external ? " TargetMode=\"External\"" : "") +
+           "/>";
+}
+
+// A whole part whose root element is `root` (w:hdr, w:comments …) around `inner`.
+inline std::string WordPart(const std::string& root, const std::string& inner) {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + root + " " + WordNamespaces() + ">" + inner +
+           "</" + root + ">";
+}
+
+// An inline picture of the image behind relationship `rid`, with its alternative text.
+inline std::string InlinePicture(const std::string& rid, const std::string& descr = "", int id = 1) {
+    return "<w:r><w:drawing><wp:inline><wp:extent cx=\"952500\" cy=\"952500\"/><wp:docPr id=\"" + std::to_string(id) +
+           "\" name=\"Picture " + std::to_string(id) + "\" descr=\"" + descr +
+           "\"/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+           "<pic:nvPicPr><pic:cNvPr id=\"" + std::to_string(id) + "\" name=\"p" + std::to_string(id) +
+           "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" + rid +
+           "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext "
+           "cx=\"952500\" cy=\"952500\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>"
+           "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+}
+
+// The bytes of a small PNG picture (one red pixel).
+inline std::string SmallPng() {
+    static const unsigned char kPng[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00,
+        0x0C, 0x49, 0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0x18,
+        0xDD, 0x8D, 0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    return std::string(reinterpret_cast<const char*>(kPng), sizeof kPng);
 }
 
 }  // namespace testing_support

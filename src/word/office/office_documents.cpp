@@ -18,6 +18,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
+#include "word/office/office_inventory.h"
 #include "word/office/office_model.h"
 #include "word/office/office_header_parts.h"
 #include "word/office/office_package.h"
@@ -375,6 +376,7 @@ public:
         Invoke(d_, "Document.ReadOnlyRecommended", [&] {
             d_->protection.reset();
             Settings()->setPropertyValue("LoadReadonly", Any(v != word::False));
+            d_->markedChanged = true;
         });
     }
 
@@ -401,6 +403,7 @@ public:
         if (!p.empty() && !d_->writeProtection.empty())
             Fail(errnum::NotAvailable, "Document.Password：设有修改密码的 Word 文件不能再设置打开密码");
         d_->newPassword = p;
+        d_->markedChanged = true;
     }
     long WriteReserved() override {
         Alive("Document.WriteReserved");
@@ -422,6 +425,7 @@ public:
             d_->writeProtection = ProtectionPasswordHash(p);
             d_->newWritePassword = p;
             d_->modifyAllowed = true;
+            d_->markedChanged = true;
         });
     }
 
@@ -452,6 +456,7 @@ public:
     void EmbedLinguisticData(long) override {}
 
     void Save() override;
+    void SaveCopy(const Text& FileName) override;
     void SaveAs(const SaveAsArgs& a) override;
     void ExportAsFixedFormat(const Text& OutputFileName, long ExportFormat) override;
     void Close(OptLong SaveChanges, OptLong, OptLong) override;
@@ -472,7 +477,7 @@ private:
     }
     static bool CanEncrypt(const std::string& filter) { return IsOoxmlFilter(filter) || filter == "MS Word 97"; }
     void Store(const std::string& path, const SaveFormat& fmt, bool asDocument);
-    void SaveText();
+    void SaveText(const std::string& target, bool asDocument);
     void StoreBeside(const SaveFormat& fmt);
     // What a save must add so that the document's protection survives in `filter`; fails before anything is
     // written when the format cannot hold it.
@@ -552,7 +557,7 @@ void OfficeDocument::Save() {
         Fail(errnum::FileError, "Document.Save：文档设有修改密码，未给出正确的修改密码，只能以只读方式打开");
     const KeptProtection kept = ProtectionToKeep(d_->filterName, SavedEncrypted());
     if (d_->textForm && IsTextFilter(d_->filterName)) {
-        SaveText();
+        SaveText(d_->path, true);
         return;
     }
     Invoke(d_, "Document.Save", [&] {
@@ -573,9 +578,31 @@ void OfficeDocument::Save() {
     CompleteHeaderParts(d_->path, d_->filterName);
 }
 
+// What Save writes, written to another file: the same filter, password, protection and text encoding; the
+// document keeps its file, its filter and its change mark.
+void OfficeDocument::SaveCopy(const Text& FileName) {
+    Alive("Document.SaveCopy");
+    OfficeApp::CostScope cost(d_->app, "Document.SaveCopy");
+    if (d_->path.empty()) Fail(errnum::FileError, "Document.SaveCopy：新文档没有文件名，请用 SaveAs");
+    if (d_->writeReserved && !d_->modifyAllowed)
+        Fail(errnum::FileError, "Document.SaveCopy：文档设有修改密码，未给出正确的修改密码，只能以只读方式打开");
+    const KeptProtection kept = ProtectionToKeep(d_->filterName, SavedEncrypted());
+    if (d_->textForm && IsTextFilter(d_->filterName)) {
+        SaveText(FileName, false);
+        return;
+    }
+    Invoke(d_, "Document.SaveCopy", [&] {
+        SaveFormat fmt{d_->filterName, IsTextFilter(d_->filterName) ? "UTF8,CRLF" : ""};
+        if (IsTextFilter(d_->filterName)) fmt.filter = "Text (encoded)";
+        Store(FileName, fmt, false);
+    });
+    WriteProtection(FileName, kept);
+    WriteModifyPassword(FileName, d_->filterName);
+}
+
 // A text file goes back in the form it was read in: the engine writes UTF-8 with LF line ends to its own
 // temporary folder, and the bytes are made here. Text that the file's encoding cannot hold is not saved.
-void OfficeDocument::SaveText() {
+void OfficeDocument::SaveText(const std::string& target, bool asDocument) {
     static unsigned serial = 0;
     const fs::path temp = d_->app->engine().process().tempDir() / ("save-" + std::to_string(++serial) + ".txt");
     Invoke(d_, "Document.Save", [&] {
@@ -592,10 +619,11 @@ void OfficeDocument::SaveText() {
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     const std::optional<std::string> bytes = EncodeTextFile(text, *d_->textForm);
     if (!bytes) Fail(errnum::FileError, "Document.Save：文本中有此文件的编码不能表示的字符，未保存");
-    std::ofstream out(d_->path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
     out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
     out.close();
-    if (!out) Fail(errnum::FileError, "Document.Save：无法写入文件：" + d_->path);
+    if (!out) Fail(errnum::FileError, "Document.Save：无法写入文件：" + target);
+    if (!asDocument) return;
     Invoke(d_, "Document.Save", [&] {
         Reference<css::util::XModifiable> m(d_->component, UNO_QUERY);
         if (m.is()) m->setModified(false);
@@ -774,6 +802,7 @@ void OfficeDocument::Protect(const ProtectArgs& a) {
         attrs["enforcement"] = "1";
         SetGrabBagProtection(ToSequence(attrs, false));
         if (a.Type == protection::AllowOnlyFormFields) Settings()->setPropertyValue("ProtectForm", Any(true));
+        d_->markedChanged = true;  // kept in the document's settings, which the engine does not count as a change
     });
 }
 
@@ -802,6 +831,7 @@ void OfficeDocument::Unprotect(OptText Password) {
                 if (section.is()) section->setPropertyValue("IsProtected", Any(false));
             }
         }
+        d_->markedChanged = true;
     });
 }
 
@@ -881,6 +911,19 @@ public:
 
     Ptr<word::Document> Open(const OpenArgs& a) override;
     Ptr<word::Document> Add() override;
+    // A load of its own, closed again at once; the active document stays the active one.
+    word::Inventory FileInventory(const OpenArgs& a) override {
+        const DocPtr active = app_->active();
+        OpenArgs own = a;
+        own.Visible = word::False;
+        Ptr<word::Document> doc = Open(own);
+        if (!doc) return {};
+        DocPtr d = app_->docs().back();
+        word::Inventory inv = EngineInventory(d);
+        doc->Close(savechanges::DoNotSave);
+        if (active && !active->closed) app_->SetActive(active);
+        return inv;
+    }
     long Count() override {
         app_->Forget(nullptr);
         return static_cast<long>(app_->docs().size());

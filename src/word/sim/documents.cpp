@@ -9,6 +9,85 @@ namespace word::sim {
 
 namespace {
 
+// Writes the model as this engine's writer does (which may keep less than the model holds).
+void WriteModel(const DocState& d, const std::string& path, long fileFormat) {
+    if (AppOf(d).engine.saveDropsShapes && !d.m.shapes.empty()) {
+        DocModel kept = d.m;
+        kept.shapes.clear();
+        SaveFile(kept, path, fileFormat);
+        return;
+    }
+    SaveFile(d.m, path, fileFormat);
+}
+
+// What a model holds, in the classes the saved-copy check compares.
+word::Inventory InventoryOf(const DocModel& m) {
+    word::Inventory inv;
+    inv.read = true;
+    auto storyText = [](const Story& st) {
+        std::u16string t;
+        for (char16_t c : st.text)
+            if (c != u'\x01' && c != u'\f') t += c;
+        while (!t.empty() && t.back() == u'\r') t.pop_back();
+        return U8(t);
+    };
+    std::u16string para;
+    for (char16_t c : m.main->text) {
+        if (c == u'\r' || c == u'\f') {
+            inv.paragraphs.push_back(U8(para));
+            para.clear();
+        } else if (c != u'\x01') {
+            para += c;
+        }
+    }
+    inv.pictures = static_cast<int>(m.main->inlines.size());
+    auto addLinks = [&](const Story& st) {
+        for (const auto& f : st.fields) {
+            ++inv.fields;
+            const std::string code = U8(f.code);
+            if (code.rfind("HYPERLINK", 0) == 0) {
+                const size_t q = code.find('"');
+                const size_t e = q == std::string::npos ? q : code.find('"', q + 1);
+                if (e != std::string::npos) inv.hyperlinks.push_back(code.substr(q + 1, e - q - 1));
+            }
+        }
+        for (const auto& p : st.inlines) {
+            if (p.linked) inv.hyperlinks.push_back(p.link);
+            if (!p.altText.empty()) inv.altTexts.push_back(p.altText);
+        }
+    };
+    addLinks(*m.main);
+    for (const auto& sh : m.shapes) {
+        if (sh.frame) {
+            ++inv.textBoxes;
+            inv.textBoxTexts.push_back(storyText(*sh.frame));
+        } else if (sh.type == shape::Picture || !sh.picture.empty()) {
+            ++inv.pictures;
+        } else {
+            ++inv.drawings;
+        }
+        if (sh.linked) inv.hyperlinks.push_back(sh.link);
+        if (!sh.altText.empty()) inv.altTexts.push_back(sh.altText);
+    }
+    inv.sections = static_cast<int>(m.sections.size());
+    for (size_t k = 0; k < m.sections.size(); ++k) {
+        const auto& sec = m.sections[k];
+        if (sec.ps.differentFirst) ++inv.firstPageSections;
+        if (sec.ps.oddEven) inv.oddEvenHeaders = true;
+        for (const auto& hf : sec.hf) {
+            if (k > 0 && hf.link) continue;  // the previous section's story
+            inv.headerFooterTexts.push_back(storyText(*hf.story));
+            inv.headerFooterPictures += static_cast<int>(hf.story->inlines.size());
+            inv.pictures += static_cast<int>(hf.story->inlines.size());
+            addLinks(*hf.story);
+        }
+    }
+    inv.protection = m.protection != protection::None;
+    inv.openPassword = !m.openPasswordHash.empty();
+    inv.modifyPassword = !m.writePasswordHash.empty();
+    return inv;
+}
+
 class SimDocument : public Document, Base {
 public:
     explicit SimDocument(std::shared_ptr<DocState> d) : Base(std::move(d)) {}
@@ -193,6 +272,11 @@ public:
         if (d_->saved == True && !d_->fullName.empty()) return;
         save();
     }
+    void SaveCopy(const word::Text& FileName) override {
+        enter("Document.SaveCopy", {Q(FileName)});
+        if (d_->fullName.empty()) throw Error(errnum::FileError, "文档尚未保存过，请先另存为");
+        WriteModel(*d_, FileName, d_->fileFormat);
+    }
     void SaveAs(const SaveAsArgs& a) override {
         enter("Document.SaveAs", {O(a.FileName), O(a.FileFormat), O(a.LockComments), O(a.Password),
                                   O(a.AddToRecentFiles), O(a.WritePassword), O(a.ReadOnlyRecommended)});
@@ -206,7 +290,7 @@ public:
         const long fmt = a.FileFormat.value_or(format::DocumentDefault);
         // As on the real engine, which has no writer for single-file web pages.
         if (fmt == format::WebArchive) throw Error(errnum::FormatNotWritable, "不能保存单个文件网页（.mht）");
-        SaveFile(d_->m, name, fmt);
+        WriteModel(*d_, name, fmt);
         d_->fullName = name;
         d_->fileFormat = fmt;
         d_->readOnly = false;
@@ -241,7 +325,7 @@ private:
     void save() {
         if (d_->fullName.empty()) throw Error(errnum::FileError, "文档尚未保存过，请先另存为");
         if (d_->readOnly) throw Error(errnum::FileError, "文档以只读方式打开，不能保存");
-        SaveFile(d_->m, d_->fullName, d_->fileFormat);
+        WriteModel(*d_, d_->fullName, d_->fileFormat);
         d_->saved = True;
     }
 };
@@ -296,6 +380,15 @@ public:
         a_->docs.push_back(d);
         a_->active = d;
         return MakeDocument(d);
+    }
+    word::Inventory FileInventory(const OpenArgs& o) override {
+        Enter(*a_, nullptr, "Documents.FileInventory", {Q(o.FileName)});
+        word::Inventory inv;
+        auto m = LoadFile(o.FileName);
+        if (!m || (!m->openPasswordHash.empty() &&
+                   PasswordHash(o.PasswordDocument.value_or("")) != m->openPasswordHash))
+            return inv;
+        return InventoryOf(*m);
     }
     long Count() override {
         Enter(*a_, nullptr, "Documents.Count");

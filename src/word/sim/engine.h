@@ -49,6 +49,9 @@ public:
     // Called at the start of every member: journals, then throws a fault that matches.
     void enter(const std::string& member, std::vector<std::string> args = {});
     bool quit = false;
+    // A writer that keeps less than the model holds, as real engines' writers do: every file this engine
+    // writes leaves out the shapes (text boxes, pictures and drawings that float) when set.
+    bool saveDropsShapes = false;
 
 private:
     struct Fault {

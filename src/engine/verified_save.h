@@ -1,0 +1,42 @@
+#pragma once
+// The closing save of a changed document, never trusted: the engine writes a copy beside the file, the copy's
+// inventory is compared with the original's, and only a copy that lost nothing the queue did not ask to change
+// replaces the original (one rename). Otherwise the copy is deleted and the original stays byte for byte.
+//
+// Inventories: a Word package from its XML, an .rtf from its control words, any other format (a .doc) by a
+// load of its own in the engine. A plain-text file holds only its text, which the engine writes in the file's
+// own encoding or not at all: it is not compared.
+#include <string>
+#include <vector>
+
+#include "word/error_modes.h"
+#include "word/inventory.h"
+#include "word/object_model.h"
+
+namespace engine {
+
+// What the file at `path` holds; `args` open it where only the engine can read it.
+word::Inventory ReadFileInventory(word::Application& app, const std::string& path, const word::OpenArgs& args,
+                                  word::ErrorModes& E);
+
+struct VerifiedSave {
+    enum class Result {
+        Replaced,    // the copy replaced the original
+        Lost,        // the copy would lose `losses`: deleted, the original untouched
+        SaveFailed,  // the engine could not write the copy (`error` its number), or the copy cannot be read
+                     // back: the original untouched
+    };
+    Result result = Result::SaveFailed;
+    std::vector<word::Loss> losses;
+    long error = 0;
+};
+
+// Saves `doc` (whose file is `path`) through a copy beside it, allowing the classes in `allowed` to differ.
+// The document stays open and keeps its change mark; the caller closes it unsaved.
+VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const std::string& path,
+                             word::ContentSet allowed, const word::OpenArgs& args, word::ErrorModes& E);
+
+// The problem-line message for a copy that would lose `losses`.
+std::string LossMessage(const std::vector<word::Loss>& losses);
+
+}  // namespace engine
