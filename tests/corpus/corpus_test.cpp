@@ -70,21 +70,27 @@ const std::vector<KnownFault>& KnownFaults() {
         {every, "abiword-fields.doc", "丢失：正文文字", lost},
         {every, "abiword-fields.doc", "丢失：域", lost},
         {every, "abiword-fields.doc", "丢失：超链接", lost},
-        {every, "abiword-fields.doc", "正文：第", lost},  // field results written anew
+        {every, "abiword-fields.doc", "If = Error!", lost},  // field results written anew
         {every, "abiword-fields.rtf", "丢失：正文文字", lost},
         {every, "abiword-fields.rtf", "丢失：域", lost},
         {every, "abiword-fields.rtf", "丢失：超链接", lost},
-        {every, "abiword-fields.rtf", "正文：第", lost},
+        {every, "abiword-fields.rtf", "SaveDate =", lost},
         {every, "documentProtection_readonly_no_password.docx", "丢失：文档保护或密码", lost},
         {every, "unrtf-quotes.rtf", "丢失：文本框", lost},
         {every, "unrtf-quotes.rtf", "丢失：域", lost},
         {every, "unrtf-symbol.rtf", "正文：第", lost},  // a symbol-font character
+        // A document the operation had nothing to do in, written all the same.
+        {{K::ContentReplace, K::Pictures, K::Hyperlinks, K::ClearOpenPassword, K::ClearModifyPassword,
+          K::ClearProtectionPassword},
+         "*", "无需改动却被改写了", lost},
         // A line that says the document was left, while its file was written.
         {passwords, "*", "有问题行却被改写了", lost},
         // The converted copy.
         {{K::ConvertType}, "headerPic.docx", "转换后丢失：替代文字", lost},
         {{K::ConvertType}, "unrtf-EndNote.rtf", "转换后丢失", lost},
         {{K::ConvertType}, "unrtf-quotes.rtf", "转换后丢失", lost},
+        {{K::ConvertType}, "abiword-fields.doc", "转换后", lost},
+        {{K::ConvertType}, "documentProtection_readonly_no_password.docx", "转换后丢失：文档保护或密码", lost},
         // Empty-line clean-up and trimming: pictures and section breaks taken for empty paragraphs, offsets
         // that miss anchors.
         {{K::Format}, "antiword-testdoc.doc", "丢失：图片", office},
@@ -98,15 +104,11 @@ const std::vector<KnownFault>& KnownFaults() {
         {{K::Format}, "Headers.docx", "丢失：分节", office},
         {{K::Format}, "unrtf-columns.rtf", "丢失：分节", office},
         {{K::Format}, "test-fields.doc", "正文：第", office},
+        {{K::Format}, "abiword-fields.doc", "[Document Automation]", office},
         {{K::Format}, "DiffFirstPageHeadFoot.docx", "正文：第", office},
         {{K::Format}, "HeaderFooterUnicode.docx", "正文：第", office},
-        // The format task itself: a list number's text, page numbers that do not arrive.
+        // The format task itself: a list number's text.
         {{K::Format}, "watermark.doc", "正文：第", "format: list numbers"},
-        {{K::Format}, "abiword-977.doc", "页码没有加上", "format: page numbers"},
-        {{K::Format}, "abiword-915.rtf", "页码没有加上", "format: page numbers"},
-        {{K::Format}, "abiword-fields.doc", "页码没有加上", "format: page numbers"},
-        {{K::Format}, "abiword-fields.rtf", "页码没有加上", "format: page numbers"},
-        {{K::Format}, "unrtf-quotes.rtf", "页码没有加上", "format: page numbers"},
         // Links replaced: the text around some links goes with them.
         {{K::Hyperlinks}, "abiword-915.rtf", "丢失：正文文字", office},
         {{K::Hyperlinks}, "abiword-915.rtf", "正文：段落数", office},
@@ -227,7 +229,8 @@ struct Operation {
     TaskKind kind;
     word::ContentSet allowed;  // what the operation may change besides formatting
     Paragraphs paragraphs;
-    // Whether a document as it was must be changed (or get a line); null: it may stay as it was.
+    // Whether a document as it was must be changed (or get a line), and one it says no to must not be
+    // written; null: it may stay as it was or change.
     std::function<bool(const Reading&)> mustChange;
     std::function<void(CorpusRun&)> fill;
     // Whether `after` holds what was asked ("" when it does), read from its package.
@@ -254,6 +257,15 @@ bool HeaderPartsHold(const fs::path& package, const std::string& part) {
             corpus::PackageMember(package, m).find(part) != std::string::npos)
             return true;
     return false;
+}
+
+// Links of the main story, as elements or fields: the reading counts those of every story.
+int MainLinks(const Reading& r) {
+    const std::string body = corpus::PackageMember(r.package, "word/document.xml");
+    int n = 0;
+    for (const char* mark : {"<w:hyperlink ", "HYPERLINK"})
+        for (auto at = body.find(mark); at != std::string::npos; at = body.find(mark, at + 1)) ++n;
+    return n;
 }
 
 // Pictures of the main story: the reading counts those of every story.
@@ -323,7 +335,7 @@ std::vector<Operation> Operations() {
              return AnyContains(after.inventory.altTexts, "奥凡达图片") ? std::string() : std::string("图片说明没有写入");
          }},
         {"Hyperlinks", TaskKind::Hyperlinks, Only(C::Hyperlinks), Paragraphs::Same,
-         [](const Reading& r) { return !r.inventory.hyperlinks.empty(); },
+         [](const Reading& r) { return MainLinks(r) > 0; },
          [](CorpusRun& f) {
              f.Tick("chkBtn", 6);
              f.Tick("chkBtn", 7);
@@ -334,7 +346,7 @@ std::vector<Operation> Operations() {
              // Links of the main text only are replaced; the reading holds those of notes and comments too.
              int replaced = 0;
              for (const std::string& a : after.inventory.hyperlinks) replaced += a.rfind(kNewLink, 0) == 0;
-             if (!before.inventory.hyperlinks.empty() && replaced == 0) return std::string("超链接没有替换");
+             if (MainLinks(before) > 0 && replaced == 0) return std::string("超链接没有替换");
              return std::string();
          }},
         {"PageImages", TaskKind::PageImages, 0, Paragraphs::Same, {},
@@ -431,11 +443,14 @@ std::vector<Operation> Operations() {
              f.Type("txtPwd", 5, "保护ab12");
          },
          [](const Reading&, const Reading& after) { return after.inventory.protection ? "" : "没有内容保护"; }},
-        {"ClearOpenPassword", TaskKind::ClearOpenPassword, Only(C::Protection), Paragraphs::Same, {},
+        {"ClearOpenPassword", TaskKind::ClearOpenPassword, Only(C::Protection), Paragraphs::Same,
+         [](const Reading& r) { return r.inventory.openPassword; },
          [](CorpusRun& f) { f.Type("txtPwd", 6, "旧密码"); }, none},
-        {"ClearModifyPassword", TaskKind::ClearModifyPassword, Only(C::Protection), Paragraphs::Same, {},
+        {"ClearModifyPassword", TaskKind::ClearModifyPassword, Only(C::Protection), Paragraphs::Same,
+         [](const Reading& r) { return r.inventory.modifyPassword; },
          [](CorpusRun& f) { f.Type("txtPwd", 7, "旧密码"); }, none},
-        {"ClearProtectionPassword", TaskKind::ClearProtectionPassword, Only(C::Protection), Paragraphs::Same, {},
+        {"ClearProtectionPassword", TaskKind::ClearProtectionPassword, Only(C::Protection), Paragraphs::Same,
+         [](const Reading& r) { return r.inventory.protection; },
          [](CorpusRun& f) { f.Type("txtPwd", 8, "旧密码"); }, none},
         {"RenameReplaceText", TaskKind::RenameReplaceText, 0, Paragraphs::Same, {},
          [](CorpusRun& f) {
@@ -682,6 +697,8 @@ TEST_P(CorpusOperation, EveryRealDocumentEndsChangedAsAskedOrUntouchedWithALine)
             o.faults.push_back("打不开的文档被改写了");
         } else if (!mine.empty()) {
             o.faults.push_back("有问题行却被改写了：" + LinesOf(mine));
+        } else if (op.mustChange && !op.mustChange(before.at(name))) {
+            o.faults.push_back("无需改动却被改写了");
         } else {
             const Reading& was = before.at(name);
             const Reading after = corpus::ReadDocument(at, converted);
