@@ -40,9 +40,11 @@ OperationTable BuiltOperations() {
 
 word::ContentSet ChangesOf(TaskKind kind) {
     using word::Content;
+    // A header or footer not kept goes whole, its tables with it.
     constexpr word::ContentSet kHeaderFooter = Content::HeadersFooters | Content::Sections | Content::PageSetup |
                                                Content::Pictures | Content::Drawings | Content::TextBoxes |
-                                               Content::Fields | Content::AltTexts | Content::Formatting;
+                                               Content::Fields | Content::AltTexts | Content::Tables |
+                                               Content::Formatting;
     constexpr word::ContentSet kPasswords = Content::Protection | Content::Formatting;
     switch (kind) {
         case TaskKind::ContentReplace:

@@ -1320,8 +1320,9 @@ std::vector<Loss> CompareInventories(const Inventory& before, const Inventory& a
     fewer(Content::Pictures, before.pictures, after.pictures);
     fewer(Content::Drawings, before.drawings, after.drawings);
     if (!Has(allowed, Content::TextBoxes)) {
-        const int missing =
-            std::max(before.textBoxes - after.textBoxes, MissingFrom(before.textBoxTexts, after.textBoxTexts));
+        // Where the text may change (a replace reaches the text boxes too), a text box counts, not its text.
+        const int changed = Has(allowed, Content::MainText) ? 0 : MissingFrom(before.textBoxTexts, after.textBoxTexts);
+        const int missing = std::max(before.textBoxes - after.textBoxes, changed);
         if (missing > 0) losses.push_back({Content::TextBoxes, missing});
     }
     fewer(Content::Tables, before.tables, after.tables);

@@ -245,4 +245,20 @@ TEST(CompareInventories, WhiteSpaceMoreContentAndEmptyParagraphsAreNoLoss) {
     EXPECT_TRUE(word::CompareInventories(spaced, packed, static_cast<word::ContentSet>(Content::WhiteSpace)).empty());
 }
 
+// Where the text may change, a text box's text may change with it; a text box gone is still a loss.
+TEST(CompareInventories, TextBoxTextFollowsTheMainTextAllowance) {
+    word::Inventory before;
+    before.textBoxes = 2;
+    before.textBoxTexts = {"草稿", "附件"};
+    word::Inventory replaced = before;
+    replaced.textBoxTexts = {"定稿", "附件"};
+    const auto text = static_cast<word::ContentSet>(Content::MainText);
+    EXPECT_EQ(word::DescribeLosses(word::CompareInventories(before, replaced, 0)), "文本框1个");
+    EXPECT_TRUE(word::CompareInventories(before, replaced, text).empty());
+    word::Inventory dropped = replaced;
+    dropped.textBoxes = 1;
+    dropped.textBoxTexts = {"定稿"};
+    EXPECT_EQ(word::DescribeLosses(word::CompareInventories(before, dropped, text)), "文本框1个");
+}
+
 }  // namespace
