@@ -228,10 +228,7 @@ TEST(PropertiesOffice, PropertiesSetAndCustomOnesClearedOnRealDocuments) {
     f.Click("cmdTxtTihuan", 3);
     ASSERT_EQ(f.list("lstPatchOpt", 1).items(), Strings{"4、属性设置"});
     f.RunOn({docx, doc, rtf});
-    // The engine's .docx and .rtf writers keep no page picture: those two say so on their lines.
-    EXPECT_EQ(f.list("lstLog").items(),
-              (Strings{docx + "\t页面设置   × 此文档的文件格式不能保存页面纹理，纹理未设置！",
-                       rtf + "\t页面设置   × 此文档的文件格式不能保存页面纹理，纹理未设置！"}));
+    EXPECT_TRUE(f.list("lstLog").items().empty()) << f.list("lstLog").items().front();
 
     const std::pair<const char*, const char*> expected[] = {
         {"Title", "年度报告"},  {"Subject", "主题"},  {"Author", "张三"},
