@@ -36,6 +36,7 @@
 #include <com/sun/star/text/VertOrientation.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCopy.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
@@ -167,6 +168,11 @@ bool SpansWholeStory(const Reference<XText>& story, const Reference<XTextCursor>
         // A cursor inside a table of the story, or in another story.
         return false;
     }
+}
+
+bool IsMainText(const DocPtr& doc, const Reference<XText>& story) {
+    Reference<css::text::XTextDocument> td(doc->component, UNO_QUERY);
+    return td.is() && story.is() && td->getText() == story;
 }
 
 Reference<XTextCursor> WithoutTables(const Reference<XText>& story) {

@@ -16,8 +16,10 @@ Ptr<word::Styles> MakeStyles(const DocPtr& doc);
 // Whether `cur` spans the whole of `story`; then the tables of the story, which Writer keeps when the
 // story's text is replaced, are removed, and a cursor over what is left is handed back, so that a whole
 // header (or any story) emptied or given a new text holds that text only, as the word processor has it.
+// Only a header, footer or text box story is cleared so: the main text keeps its tables whatever is selected.
 bool SpansWholeStory(const Reference<css::text::XText>& story, const Reference<css::text::XTextCursor>& cur);
 Reference<css::text::XTextCursor> WithoutTables(const Reference<css::text::XText>& story);
+bool IsMainText(const DocPtr& doc, const Reference<css::text::XText>& story);
 // A new section at the cursor: a paragraph break whose new paragraph starts the same page style again.
 void InsertSectionBreak(const DocPtr& doc, const Reference<css::text::XText>& text,
                         const Reference<css::text::XTextCursor>& at);

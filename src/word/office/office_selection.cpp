@@ -65,7 +65,8 @@ public:
     void Text(const word::Text& t) override {
         Invoke(doc_, "Selection.Text", [&] {
             Reference<XTextCursor> c = Cur();
-            if (SpansWholeStory(doc_->selText, c)) c = doc_->selCursor = WithoutTables(doc_->selText);
+            if (!IsMainText(doc_, doc_->selText) && SpansWholeStory(doc_->selText, c))
+                c = doc_->selCursor = WithoutTables(doc_->selText);
             const long start = OffsetOf(doc_->selText, c->getStart());
             SetStoryText(doc_->selText, c, t);
             Reference<XTextCursor> s = CursorAt(doc_->selText, start);
@@ -271,7 +272,7 @@ public:
             if (c->isCollapsed()) {
                 const long n = Count.value_or(1);
                 if (n <= 0 || !c->goRight(static_cast<sal_Int16>(std::min<long>(n, 32000)), true)) return 0L;
-            } else if (SpansWholeStory(doc_->selText, c)) {
+            } else if (!IsMainText(doc_, doc_->selText) && SpansWholeStory(doc_->selText, c)) {
                 c = doc_->selCursor = WithoutTables(doc_->selText);
             }
             c->setString(OUString());
