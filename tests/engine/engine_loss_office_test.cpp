@@ -45,25 +45,6 @@ struct Office : ProgramFixture {
     static std::string Text(const std::string& path) {
         return testing_support::PartText(testing_support::PackagePart(path, "word/document.xml"));
     }
-    void Click(const char* name, int index = -1) { get<controls::CommandButton>(name, index).userClick(); }
-    void Queue(const char* text, const std::function<void()>& fill = {}) {
-        const tasks::CatalogueItem* item = tasks::ItemForText(text);
-        get<ui::TabStrip>("sTab").userSelectTab(1);
-        list("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
-        if (fill) fill();
-        const std::size_t before = dialogs.messages().size();
-        Click("cmdTxtTihuan", item->addButton);
-        ASSERT_EQ(dialogs.messages().size(), before) << prompts().back();
-    }
-    void Type(const char* name, int index, const std::string& text) { get<ui::TextBox>(name, index).userSetText(text); }
-    void Run(const Strings& paths) {
-        list("lstFilePath").Clear();
-        for (const std::string& p : paths) list("lstFilePath").AddItem(p);
-        get<ui::Label>("lblListStatus").setTag((folder / "列表.wordLst").string());
-        mw.ListChanged = false;
-        Click("cmdPatch", 0);
-    }
-    Strings Lines() { return list("lstLog").items(); }
     // The engine the program runs now, as the system lists it (0 when none).
     pid_t Engine() const {
         const auto live = runtime.LiveEngines();

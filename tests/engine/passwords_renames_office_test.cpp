@@ -61,26 +61,6 @@ struct Office : ProgramFixture {
         while (!t.empty() && t.back() == '\r') t.pop_back();
         return t;
     }
-    void Click(const char* name, int index = -1) { get<controls::CommandButton>(name, index).userClick(); }
-    // Shows the panel of a catalogue text (panel values are set by `fill`) and presses its add button.
-    void Queue(const char* text, const std::function<void()>& fill = {}) {
-        const tasks::CatalogueItem* item = tasks::ItemForText(text);
-        get<ui::TabStrip>("sTab").userSelectTab(1);  // a run with lines ends on the processing record
-        list("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
-        if (fill) fill();
-        const std::size_t before = dialogs.messages().size();
-        Click("cmdTxtTihuan", item->addButton);
-        ASSERT_EQ(dialogs.messages().size(), before) << prompts().back();
-    }
-    void Type(const char* name, int index, const std::string& text) { get<ui::TextBox>(name, index).userSetText(text); }
-    void Run(const Strings& paths) {
-        list("lstFilePath").Clear();
-        for (const std::string& p : paths) list("lstFilePath").AddItem(p);
-        get<ui::Label>("lblListStatus").setTag((folder / "列表.wordLst").string());
-        mw.ListChanged = false;
-        Click("cmdPatch", 0);
-    }
-    Strings Lines() { return list("lstLog").items(); }
 };
 
 TEST(PasswordsOffice, OpenPasswordKeptInWordFiles) {

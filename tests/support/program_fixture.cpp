@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
+#include "controls/command_button.h"
 #include "form/main_form.h"
+#include "tasks/catalogue.h"
 #include "word/constants.h"
 
 namespace testing_support {
@@ -66,6 +70,30 @@ ProgramFixture::ProgramFixture(bool engineInstalled)
       mw(program.mainWindow()),
       state(program.state()) {
     fs::create_directories(mw.paths.resourceFolder);
+}
+
+void ProgramFixture::Click(const char* name, int index) { get<controls::CommandButton>(name, index).userClick(); }
+
+void ProgramFixture::Type(const char* name, int index, const std::string& text) {
+    get<ui::TextBox>(name, index).userSetText(text);
+}
+
+void ProgramFixture::Queue(const char* text, const std::function<void()>& fill) {
+    const tasks::CatalogueItem* item = tasks::ItemForText(text);
+    get<ui::TabStrip>("sTab").userSelectTab(1);  // a run with lines ends on the processing record
+    list("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
+    if (fill) fill();
+    const std::size_t before = dialogs.messages().size();
+    Click("cmdTxtTihuan", item->addButton);
+    ASSERT_EQ(dialogs.messages().size(), before) << prompts().back();
+}
+
+void ProgramFixture::Run(const std::vector<std::string>& paths) {
+    list("lstFilePath").Clear();
+    for (const std::string& p : paths) list("lstFilePath").AddItem(p);
+    get<ui::Label>("lblListStatus").setTag((folder / "列表.wordLst").string());
+    mw.ListChanged = false;
+    Click("cmdPatch", 0);
 }
 
 }  // namespace testing_support

@@ -5,6 +5,7 @@
 // only this test's engines, never those of a test running beside it. Documents for the test are
 // made by an engine of the test's own (OfficeMaker) that the program leaves alone, as it leaves
 // the user's own office alone.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,16 @@ struct ProgramFixture {
         for (const auto& m : dialogs.messages()) r.push_back(m.prompt);
         return r;
     }
+
+    // A user's steps: a click, a typed box, a task queued from its panel, a list run and its lines.
+    void Click(const char* name, int index = -1);
+    void Type(const char* name, int index, const std::string& text);
+    // Shows the panel of a catalogue text (panel values are set by `fill`) and presses its add button; no
+    // message may come up.
+    void Queue(const char* text, const std::function<void()>& fill = {});
+    // Runs the queue over `paths` as the document list.
+    void Run(const std::vector<std::string>& paths);
+    std::vector<std::string> Lines() { return list("lstLog").items(); }
 };
 
 }  // namespace testing_support
