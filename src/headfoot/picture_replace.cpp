@@ -110,7 +110,8 @@ void YMPicReplace(engine::TaskContext& c, const word::Ptr<word::Document>& doc, 
             float top = 0, left = 0, width = 0, height = 0;
             E.step([&] { relH = s->RelativeHorizontalPosition(); });
             E.step([&] { relV = s->RelativeVerticalPosition(); });
-            E.step([&] { s->Select(); });
+            // A picture that cannot be selected stays: the new one would go wherever the selection was.
+            if (!E.step([&] { s->Select(); })) break;
             E.step([&] { s->RelativeHorizontalPosition(word::relh::Page); });
             E.step([&] { s->RelativeVerticalPosition(word::relv::Page); });
             E.step([&] { top = s->Top(); });

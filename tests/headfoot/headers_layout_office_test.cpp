@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 
 #include "header_packages.h"
 #include "headfoot/header_footer.h"
@@ -329,6 +330,82 @@ TEST(HeaderLayoutsOffice, TextHeaderAndFooterKeepTheLayoutOfEverySection) {
     }
     for (const auto& [name, xml] : ShownParts(docx, "footer")) EXPECT_EQ(PartText(xml), "新页脚") << name;
     EXPECT_EQ(layouts(doc), docBefore);
+}
+
+// A watermark in an even-page header that the pages do not show (odd and even pages alike) is cleared
+// too; the header's other content, the layout and every page stay as they were.
+TEST(HeaderLayoutsOffice, ClearingReachesAWatermarkInAnEvenHeaderThePagesDoNotShow) {
+    LayoutRun f;
+    using hand::Para;
+    const std::string one = hand::Docx(
+        f.docs / "隐藏偶数页眉.docx",
+        {{Para("正文"),
+          {{true, "default", Para("奇数页眉甲")}, {true, "even", Para("偶数页眉其他") + hand::Watermark("隐藏水印")}},
+          false,
+          3}},
+        false);
+    const std::string two = hand::Docx(
+        f.docs / "两节隐藏偶数页眉.docx",
+        {{Para("甲节"),
+          {{true, "default", Para("奇数页眉甲")}, {true, "even", Para("偶数页眉其他") + hand::Watermark("隐藏水印", 1)}},
+          false,
+          2},
+         {Para("乙节"),
+          {{true, "default", Para("奇数页眉乙") + hand::Watermark("可见水印", 2)},
+           {true, "even", Para("偶数页眉其他乙") + hand::Watermark("隐藏水印乙", 3)}},
+          false,
+          2}},
+        false);
+    const Strings all{one, two};
+    // The header line of every page, as an office process of the test's own renders it.
+    auto headerLines = [&](const std::string& path) {
+        Strings out;
+        for (const Page& page : RenderPages(path, f.folder / "pages")) {
+            std::istringstream lines(page.text);
+            std::string line;
+            while (std::getline(lines, line) && line.find_first_not_of(" \f") == std::string::npos) {
+            }
+            out.push_back(line.substr(std::min(line.size(), line.find_first_not_of(' '))));
+        }
+        return out;
+    };
+    std::map<std::string, Strings> before;
+    for (const auto& path : all) {
+        before[path] = headerLines(path);
+        ASSERT_FALSE(EvenAndOdd(path));
+        ASSERT_NE(PackageText(path, R"(word/header\d+\.xml)").find("PowerPlusWaterMarkObject"), std::string::npos);
+    }
+    EXPECT_EQ(before[one], (Strings{"奇数页眉甲", "奇数页眉甲", "奇数页眉甲"}));
+    EXPECT_EQ(before[two], (Strings{"奇数页眉甲", "奇数页眉甲", "奇数页眉乙", "奇数页眉乙"}));
+
+    f.Choose("16、水印--清除水印");
+    ASSERT_EQ(f.list("lstPatchOpt", 1).items(), Strings{"16、水印--清除水印"});
+    f.RunOn(all);
+    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+
+    for (const auto& path : all) {
+        SCOPED_TRACE(path);
+        // From the package: no watermark in any header part, odd and even pages still alike, every
+        // section's even-page header still there with its other text, no distinct first page.
+        const std::string headers = PackageText(path, R"(word/header\d+\.xml)");
+        EXPECT_EQ(headers.find("WaterMark"), std::string::npos) << headers;
+        EXPECT_EQ(headers.find("<v:shape "), std::string::npos) << headers;
+        EXPECT_EQ(headers.find("<wps:wsp"), std::string::npos) << headers;
+        EXPECT_FALSE(EvenAndOdd(path));
+        const auto sections = PartsBySection(path);
+        ASSERT_EQ(sections.size(), path == one ? 1u : 2u);
+        for (std::size_t s = 0; s < sections.size(); ++s) {
+            EXPECT_FALSE(sections[s].titlePage) << "section " << s + 1;
+            ASSERT_EQ(sections[s].parts.count("header even"), 1u) << "section " << s + 1;
+            EXPECT_NE(PartText(sections[s].parts.at("header even")).find(s == 0 ? "偶数页眉其他" : "偶数页眉其他乙"),
+                      std::string::npos)
+                << PartText(sections[s].parts.at("header even"));
+            EXPECT_NE(PartText(sections[s].parts.at("header default")).find(s == 0 ? "奇数页眉甲" : "奇数页眉乙"),
+                      std::string::npos);
+        }
+        // Rendered: as many pages, each with the header it had.
+        EXPECT_EQ(headerLines(path), before[path]);
+    }
 }
 
 // A floating picture of a header gives way to the panel's picture, floating where it stood.

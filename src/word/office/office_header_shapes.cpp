@@ -3,6 +3,7 @@
 //
 // A shape in a header lies in the header's layer: Writer draws it behind the main text, as the header
 // layer lies behind it in the object model's layout, whatever its wrapping says.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -17,6 +18,7 @@
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/drawing/XEnhancedCustomShapeDefaulter.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/drawing/XShapes.hpp>
 #include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/graphic/XGraphicProvider.hpp>
@@ -29,6 +31,7 @@
 #include <com/sun/star/text/WrapTextMode.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
 
 #include "word/office/office_model.h"
 #include "word/office/office_process.h"
@@ -62,6 +65,29 @@ bool InHeaderOrFooterText(const Reference<XTextRange>& at) {
     if (!at.is()) return false;
     Reference<css::lang::XServiceInfo> text(at->getText(), UNO_QUERY);
     return text.is() && text->getImplementationName() == "SwXHeadFootText";
+}
+
+// Writer keeps the left-page header (footer) of a page style whose odd and even pages share one aside, out of
+// every text, and draws it nowhere; a Word file's even-page header comes in so when its odd/even setting is
+// off. A shape anchored there has an anchor whose text is none (a page-bound shape has no anchor at all).
+bool InHiddenHeaderOrFooter(const Reference<XTextRange>& at) {
+    return at.is() && !at->getText().is();
+}
+
+OUString NameOf(const Reference<XInterface>& shape) {
+    Reference<css::container::XNamed> named(shape, UNO_QUERY);
+    return named.is() ? named->getName() : OUString();
+}
+
+// The draw page holds a copy of a header's drawing for every further page the header shows on, under the
+// same name and anchor. Deleting the drawing deletes them all; deleting a copy, the copy alone.
+bool SameDrawingOfHeader(const OUString& name, const Reference<XTextRange>& at, const Reference<XInterface>& other) {
+    Reference<css::text::XTextContent> content(other, UNO_QUERY);
+    if (!content.is() || NameOf(other) != name) return false;
+    const Reference<XTextRange> there = content->getAnchor();
+    if (!there.is() || !at.is() || !there->getText().is() || there->getText() != at->getText()) return false;
+    Reference<css::text::XTextRangeCompare> cmp(at->getText(), UNO_QUERY);
+    return cmp.is() && cmp->compareRegionStarts(there, at) == 0;
 }
 
 bool IsFontwork(const Reference<XPropertySet>& p) {
@@ -474,8 +500,7 @@ public:
     Ptr<word::Range> Anchor() override {
         Ptr<word::Range> r;
         Invoke(s_.doc, "Shape.Anchor", [&] {
-            Reference<css::text::XTextContent> c(s_.shape, UNO_QUERY_THROW);
-            Reference<XTextRange> at = c->getAnchor();
+            Reference<XTextRange> at = ShownAnchor("Shape.Anchor");
             Reference<css::text::XTextCursor> para = at->getText()->createTextCursorByRange(at->getStart());
             Reference<css::text::XParagraphCursor> pc(para, UNO_QUERY_THROW);
             pc->gotoStartOfParagraph(false);
@@ -487,16 +512,35 @@ public:
     // The selection goes to the shape's anchor in its header.
     void Select(OptLong) override {
         Invoke(s_.doc, "Shape.Select", [&] {
-            Reference<css::text::XTextContent> c(s_.shape, UNO_QUERY_THROW);
-            Reference<XTextRange> at = c->getAnchor();
+            Reference<XTextRange> at = ShownAnchor("Shape.Select");
             s_.doc->selText = at->getText();
             s_.doc->selCursor = at->getText()->createTextCursorByRange(at->getStart());
         });
     }
+    // A shape of a header kept aside goes through the draw page: it has no text to be removed from, and
+    // showing its header for the time of the deletion would copy (and rename) every shape in it.
     void Delete() override {
         Invoke(s_.doc, "Shape.Delete", [&] {
             Reference<css::text::XTextContent> c(s_.shape, UNO_QUERY_THROW);
-            c->getAnchor()->getText()->removeTextContent(c);
+            Reference<XTextRange> at = c->getAnchor();
+            if (InHiddenHeaderOrFooter(at)) {
+                Reference<css::drawing::XDrawPageSupplier> dps(s_.doc->component, UNO_QUERY_THROW);
+                Reference<css::drawing::XShapes> page(dps->getDrawPage(), UNO_QUERY_THROW);
+                page->remove(Reference<css::drawing::XShape>(s_.shape, UNO_QUERY_THROW));
+            } else {
+                // The drawing and every copy the layout made of it.
+                const OUString name = NameOf(s_.shape);
+                const Reference<XText> text = at->getText();
+                text->removeTextContent(c);
+                Reference<css::drawing::XDrawPageSupplier> dps(s_.doc->component, UNO_QUERY_THROW);
+                Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
+                for (sal_Int32 i = page->getCount() - 1; i >= 0; --i) {
+                    if (i >= page->getCount()) continue;
+                    Reference<XInterface> other(page->getByIndex(i), UNO_QUERY);
+                    if (SameDrawingOfHeader(name, at, other))
+                        text->removeTextContent(Reference<css::text::XTextContent>(other, UNO_QUERY_THROW));
+                }
+            }
             s_.doc->headerShapes.erase(s_.shape.get());
         });
     }
@@ -550,6 +594,14 @@ public:
     void Top(float v) override { Place("Shape.Top", "VertOrient", "VertOrientPosition", v); }
 
 private:
+    // The anchor in a header or footer a page shows; a shape of one kept aside has no place to go to.
+    Reference<XTextRange> ShownAnchor(const char* member) {
+        Reference<css::text::XTextContent> c(s_.shape, UNO_QUERY_THROW);
+        Reference<XTextRange> at = c->getAnchor();
+        if (!at.is() || !at->getText().is())
+            Fail(errnum::NotAvailable, std::string(member) + "：此形状所在的页眉或页脚不在任何一页上显示");
+        return at;
+    }
     css::awt::Size Size() {
         Reference<css::drawing::XShape> x(s_.shape, UNO_QUERY_THROW);
         return x->getSize();
@@ -723,17 +775,30 @@ private:
         if (!InHeaderOrFooterText(at)) Fail(errnum::InvalidArgument, "Shapes：锚点不在页眉或页脚中");
         at->getText()->insertTextContent(at, Reference<css::text::XTextContent>(shape, UNO_QUERY_THROW), false);
     }
-    // The draw page holds every shape of the document; these are the ones anchored in a header or footer.
+    // The draw page holds every shape of the document; these are the ones anchored in a header or footer,
+    // those of the headers and footers shown first, then those of the ones kept aside (a walk that cannot
+    // select those ends there, after the shown ones). A drawing the layout copied is listed once.
     std::vector<Reference<XInterface>> List() {
         Reference<css::drawing::XDrawPageSupplier> dps(doc_->component, UNO_QUERY_THROW);
         Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
-        std::vector<Reference<XInterface>> out;
+        std::vector<Reference<XInterface>> out, hidden;
         const sal_Int32 n = page->getCount();
         for (sal_Int32 i = 0; i < n; ++i) {
             Reference<XInterface> shape(page->getByIndex(i), UNO_QUERY);
             Reference<css::text::XTextContent> content(shape, UNO_QUERY);
-            if (content.is() && InHeaderOrFooterText(content->getAnchor())) out.push_back(shape);
+            if (!content.is()) continue;
+            const Reference<XTextRange> at = content->getAnchor();
+            if (InHeaderOrFooterText(at)) {
+                const OUString name = NameOf(shape);
+                if (std::any_of(out.begin(), out.end(),
+                                [&](const Reference<XInterface>& listed) { return SameDrawingOfHeader(name, at, listed); }))
+                    continue;
+                out.push_back(shape);
+            } else if (InHiddenHeaderOrFooter(at)) {
+                hidden.push_back(shape);
+            }
         }
+        out.insert(out.end(), hidden.begin(), hidden.end());
         return out;
     }
     DocPtr doc_;
