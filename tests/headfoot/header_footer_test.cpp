@@ -465,6 +465,30 @@ TEST(HeaderFooterPictures, ReplaceOnlyPicturesOfTheGivenSizeKeepingTheirSize) {
     EXPECT_FLOAT_EQ(widths[1], 72);
 }
 
+// A floating picture whose place cannot be selected stays: the new one would go wherever the selection was.
+TEST(HeaderFooterPictures, AFloatingPictureThatCannotBeSelectedIsNotReplaced) {
+    Fixture f;
+    const std::string old = (f.folder / "old.png").string();
+    testing_support::WritePng(old, 40, 40);
+    const std::string path = f.Doc("s.docx", {L4()}, [&](Document& d) {
+        auto header = d.Sections()->Item(1)->Headers()->Item(1);
+        header->Range()->Text("页眉");
+        header->Shapes()->AddPicture(old, False, True)->Name("旧标志");
+    });
+    f.onCreate = [](sim::SimApplication& a) { a.engine().failCall("Shape.Select"); };
+    f.Tick("chkPage", 1, 0);
+    f.Tick("chkTitle", 23);
+    f.SetText("txtPage", 1, f.picture);
+    f.Run(path, kPictureHeader);
+    EXPECT_TRUE(f.journal().calls("Shape.Delete").empty());
+    EXPECT_TRUE(f.journal().calls("InlineShapes.AddPicture").empty());
+    auto d = f.Reopen(path);
+    auto shapes = Fixture::Hf(d, 1, true, 1)->Shapes();
+    ASSERT_EQ(shapes->Count(), 1);
+    EXPECT_EQ(shapes->Item(1)->Name(), "旧标志");
+    EXPECT_EQ(Fixture::Hf(d, 1, true, 1)->Range()->InlineShapes()->Count(), 0);
+}
+
 TEST(HeaderFooterPictures, SizeTestRoundsToTheTypedPlaces) {
     struct Case {
         const char* typed;

@@ -408,6 +408,27 @@ TEST(HeaderLayoutsOffice, ClearingReachesAWatermarkInAnEvenHeaderThePagesDoNotSh
     }
 }
 
+// An .rtf whose odd and even pages differ: the engine's .rtf writer keeps no such setting, so the save's
+// check refuses the document with its line and the file stays byte for byte as it was. Enabled once the
+// closing save goes through the checked copy: until then the run writes the file and the setting is lost.
+TEST(HeaderLayoutsOffice, DISABLED_AnRtfWhoseOddEvenSettingTheEngineCannotWriteStaysWithALine) {
+    LayoutRun f;
+    const std::string rtf =
+        hand::Rtf(f.docs / "奇偶.rtf",
+                  {{"正文", {{true, "default", "旧奇数页眉"}, {true, "even", "旧偶数页眉"}}, false, 3}}, true);
+    const std::string before = ReadFile(rtf);
+    ASSERT_NE(before.find("\\facingp"), std::string::npos);
+    f.Choose("8、页眉--设置文字页眉");
+    f.get<ui::TextBox>("txtPage", 0).userType("新页眉");
+    f.Click("cmdTxtTihuan", 12);
+    f.RunOn({rtf});
+    const Strings log = f.list("lstLog").items();
+    ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+    EXPECT_EQ(log[0].rfind(rtf + "\t文字页眉   × 文字处理引擎保存此文档会丢失", 0), 0u) << log[0];
+    EXPECT_NE(log[0].find("分节设置"), std::string::npos) << log[0];
+    EXPECT_EQ(ReadFile(rtf), before);
+}
+
 // A floating picture of a header gives way to the panel's picture, floating where it stood.
 TEST(HeaderLayoutsOffice, PictureReplacementReachesFloatingHeaderPictures) {
     LayoutRun f;
