@@ -30,6 +30,31 @@ std::string Bitmap(const std::filesystem::path& path) {
     return path.string();
 }
 
+// A header drawing that every page shows is one shape, and one deletion takes it off every page.
+TEST_P(WordContract, AHeaderDrawingOnEveryPageIsOneShapeDeletedOnce) {
+    auto doc = NewDocument({"第一页"});
+    doc->Activate();
+    auto sel = app->Selection();
+    sel->EndKey(unit::Story);
+    sel->InsertBreak(brk::Page);
+    sel->TypeText("第二页");
+    sel->InsertBreak(brk::Page);
+    sel->TypeText("第三页");
+    auto header = doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary);
+    header->Range()->Text("页眉");
+    header->Shapes()->AddTextEffect(0, "机密", "宋体", 1, False, False, 0, 0)->Name("PowerPlusWaterMarkObject1");
+    auto d = Open(SaveAndClose(doc, "三页页眉图形"));
+    ASSERT_TRUE(d);
+    auto shapes = d->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->Shapes();
+    ASSERT_EQ(shapes->Count(), 1);
+    EXPECT_EQ(shapes->Item(1)->Name(), "PowerPlusWaterMarkObject1");
+    shapes->Item(1)->Delete();
+    EXPECT_EQ(shapes->Count(), 0);
+    auto again = Open(SaveAndClose(d, "三页页眉图形已删"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->Shapes()->Count(), 0);
+}
+
 TEST_P(WordContract, HeaderTextEffectsAndPicturesWithTheirFormats) {
     auto doc = NewDocument({"正文"});
     auto header = doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary);
