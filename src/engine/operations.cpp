@@ -40,8 +40,9 @@ OperationTable BuiltOperations() {
 
 word::ContentSet ChangesOf(TaskKind kind) {
     using word::Content;
-    // A header or footer not kept goes whole, its tables with it.
-    constexpr word::ContentSet kHeaderFooter = Content::HeadersFooters | Content::Sections | Content::PageSetup |
+    // A header or footer not kept goes whole, its tables with it. The sections and their layouts (distinct
+    // first page, odd and even pages) are not the task's: a writer that drops one loses it.
+    constexpr word::ContentSet kHeaderFooter = Content::HeadersFooters | Content::PageSetup |
                                                Content::Pictures | Content::Drawings | Content::TextBoxes |
                                                Content::Fields | Content::AltTexts | Content::Tables |
                                                Content::Formatting;
