@@ -13,10 +13,12 @@
 #include "controls/command_button.h"
 #include "controls/option_button.h"
 #include "support/fixtures.h"
+#include "support/hand_made_docx.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
 #include "word/office/office_package.h"
+#include "word/office/office_section_parts.h"
 
 namespace {
 
@@ -256,6 +258,77 @@ TEST(PropertiesOffice, PropertiesSetAndCustomOnesClearedOnRealDocuments) {
     EXPECT_NE(app.find(">李四</Manager>"), std::string::npos) << app;
     EXPECT_NE(app.find(">http://base.example/</HyperlinkBase>"), std::string::npos) << app;
     EXPECT_EQ(Member(docx, "docProps/custom.xml").find("<property "), std::string::npos);
+}
+
+// The w:gutter of every section of a package's main part, in order.
+std::vector<std::string> SectionGutters(const std::string& package) {
+    const std::string xml = Member(package, "word/document.xml");
+    std::vector<std::string> out;
+    for (std::size_t at = xml.find("<w:pgMar"); at != std::string::npos; at = xml.find("<w:pgMar", at + 1)) {
+        const std::size_t end = xml.find('>', at), g = xml.find("w:gutter=\"", at);
+        out.push_back(g < end ? xml.substr(g + 10, xml.find('"', g + 10) - g - 10) : "");
+    }
+    return out;
+}
+
+// A section as word processors write it: its break, page, margins with a gutter, and its columns.
+std::string Section(const std::string& type, const std::string& gutter, int columns = 1) {
+    return "<w:sectPr>" + (type.empty() ? "" : "<w:type w:val=\"" + type + "\"/>") +
+           "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" "
+           "w:left=\"1800\" w:header=\"851\" w:footer=\"992\" w:gutter=\"" + gutter + "\"/>" +
+           (columns > 1 ? "<w:cols w:num=\"" + std::to_string(columns) + "\" w:space=\"425\"/>" : "") + "</w:sectPr>";
+}
+std::string SectionEnd(const std::string& text, const std::string& section) {
+    return "<w:p><w:pPr>" + section + "</w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+// Every section of a multi-section .docx keeps the gutter the page setup gives: sections on new pages, and
+// sections that go on on the page before (continuous breaks, one with two columns), which the engine writes
+// with no gutter of their own.
+TEST(PageSetupOffice, GutterKeptInEverySection) {
+    OfficeRun f;
+    testing_support::PackageParts pages, continuous;
+    pages.document = SectionEnd("第一节", Section("", "100")) + SectionEnd("第二节", Section("nextPage", "0")) +
+                     testing_support::Para("第三节") + Section("nextPage", "200");
+    continuous.document = SectionEnd("第一节", Section("", "100")) +
+                          SectionEnd("第二节分两栏", Section("continuous", "300", 2)) +
+                          testing_support::Para("第三节") + Section("continuous", "200");
+    const std::string paged = testing_support::HandMadePackage(f.docs / "分页三节.docx", pages);
+    const std::string flowing = testing_support::HandMadePackage(f.docs / "连续三节.docx", continuous);
+
+    f.Show("3、页面设置");
+    f.Type("txtPage", 12, "0.5");
+    f.Click("cmdTxtTihuan", 27);
+    f.RunOn({paged, flowing});
+    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+    for (const std::string& path : {paged, flowing}) {
+        SCOPED_TRACE(path);
+        const std::vector<std::string> gutters = SectionGutters(path);
+        EXPECT_GE(gutters.size(), 3u);
+        for (const std::string& g : gutters) EXPECT_EQ(g, "283");  // 0.5 cm
+    }
+    // The repair of the main part, case by case: a continuous section takes the gutter of the one before.
+    struct Case {
+        const char* name;
+        std::string document, expected;
+    };
+    const std::vector<Case> cases = {
+        {"continuous sections after a page of their own",
+         Section("", "283") + Section("continuous", "0", 2) + Section("continuous", "0"),
+         Section("", "283") + Section("continuous", "283", 2) + Section("continuous", "283")},
+        {"a section on a new page keeps its own", Section("", "283") + Section("nextPage", "0"),
+         Section("", "283") + Section("nextPage", "0")},
+        {"a continuous section with a gutter of its own keeps it",
+         Section("", "283") + Section("continuous", "100"), Section("", "283") + Section("continuous", "100")},
+        {"a first continuous section has none before it", Section("continuous", "0") + Section("nextPage", "283"),
+         Section("continuous", "0") + Section("nextPage", "283")},
+        {"after a tracked section nothing is assumed",
+         "<w:sectPr><w:pgMar w:gutter=\"283\"/><w:sectPrChange w:id=\"1\">" + Section("", "0") +
+             "</w:sectPrChange></w:sectPr>" + Section("continuous", "0"),
+         "<w:sectPr><w:pgMar w:gutter=\"283\"/><w:sectPrChange w:id=\"1\">" + Section("", "0") +
+             "</w:sectPrChange></w:sectPr>" + Section("continuous", "0")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(word::office::WithSectionGutters(c.document), c.expected) << c.name;
 }
 
 }  // namespace

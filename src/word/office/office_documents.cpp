@@ -22,6 +22,7 @@
 #include "word/office/office_model.h"
 #include "word/office/office_header_parts.h"
 #include "word/office/office_run_parts.h"
+#include "word/office/office_section_parts.h"
 #include "word/office/office_package.h"
 #include "word/office/office_protection.h"
 #include "word/office/office_sections.h"
@@ -492,13 +493,16 @@ private:
     // The modify password into a saved package (or out of it), when the package has one to keep or to lose.
     void WriteModifyPassword(const std::string& path, const std::string& filter);
     // Each header and footer part of a saved package given the shape types its drawings refer to
-    // (office_header_parts.h), and every run's properties made valid (office_run_parts.h).
+    // (office_header_parts.h), every run's properties made valid (office_run_parts.h) and every section given
+    // its page's gutter (office_section_parts.h).
     void CompleteHeaderParts(const std::string& path, const std::string& filter) {
         if (!IsOoxmlFilter(filter) || SavedEncrypted()) return;
         if (!CompleteHeaderShapeTypes(path))
             Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入页眉中的图形，请检查此文档");
         if (!CompleteRunProperties(path))
             Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入修订中的字符格式，请检查此文档");
+        if (!CompleteSectionGutters(path))
+            Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入各节的装订线，请检查此文档");
     }
     bool SavedEncrypted() const { return d_->newPassword ? !d_->newPassword->empty() : d_->hadOpenPassword; }
     Sequence<css::beans::PropertyValue> GrabBag();
