@@ -7,6 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <regex>
+#include <fstream>
 
 #include "app/startup.h"
 #include "controls/check_box.h"
@@ -329,6 +332,72 @@ TEST(PageSetupOffice, GutterKeptInEverySection) {
              "</w:sectPrChange></w:sectPr>" + Section("continuous", "0")},
     };
     for (const Case& c : cases) EXPECT_EQ(word::office::WithSectionGutters(c.document), c.expected) << c.name;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The sections of an RTF file (from each \sectd to the next) that are marked with a distinct first page.
+std::vector<bool> TitlePages(const std::string& rtf) {
+    std::vector<bool> out;
+    const std::regex section(R"(\\sectd(?![a-z]))");
+    std::vector<std::size_t> starts;
+    for (std::sregex_iterator it(rtf.begin(), rtf.end(), section), end; it != end; ++it)
+        starts.push_back(static_cast<std::size_t>(it->position(0)));
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t to = i + 1 < starts.size() ? starts[i + 1] : rtf.size();
+        const std::string part = rtf.substr(starts[i], to - starts[i]);
+        out.push_back(std::regex_search(part, std::regex(R"(\\titlepg(?![a-z]))")));
+    }
+    return out;
+}
+
+// "首页不同" reaches .rtf files that had no distinct first page: with no header, with a header, with two
+// sections. Read from the file's own control words and by another engine process.
+TEST(PageSetupOffice, DistinctFirstPageWrittenToRtf) {
+    OfficeRun f;
+    auto make = [&](const std::string& name, const std::string& header, const std::string& more = "") {
+        std::ofstream(f.docs / name, std::ios::binary)
+            << "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}"
+               "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\\sectd\\headery851\\footery992" +
+                   header + "\\pard\\plain \\u31532?\\u19968?\\u39029?\\par\\page\\u31532?\\u20108?\\u39029?\\par" +
+                   more + "}";
+        return (f.docs / name).string();
+    };
+    const std::string header = "{\\header\\pard\\plain \\u20854?\\u20182?\\par}";
+    const Strings docs = {make("无页眉.rtf", ""), make("有页眉.rtf", header),
+                          make("两节.rtf", header, "\\sect\\sectd" + header + "\\pard\\plain \\u20108?\\par")};
+    for (const std::string& path : docs) ASSERT_EQ(TitlePages(FileText(path)), std::vector<bool>(path == docs[2] ? 2 : 1, false));
+
+    f.Show("3、页面设置");
+    f.Tick("chkPage", 10, false);
+    f.Tick("chkPage", 9, true);  // 首页不同
+    f.Click("cmdTxtTihuan", 27);
+    f.RunOn(docs);
+    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+    for (const std::string& path : docs) {
+        SCOPED_TRACE(path);
+        const std::vector<bool> marks = TitlePages(FileText(path));
+        EXPECT_EQ(marks, std::vector<bool>(path == docs[2] ? 2 : 1, true));
+        auto d = f.Open(path);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->PageSetup()->DifferentFirstPageHeaderFooter(), word::True);
+        d->Close(word::savechanges::DoNotSave);
+    }
+    // Written into each section's properties, once, never into escaped text or a longer control word.
+    struct Case {
+        const char* name;
+        std::string rtf, expected;
+    };
+    const std::vector<Case> cases = {
+        {"every section", "{\\rtf1\\sectd\\pgwsxn1 a\\sect\\sectd b}", "{\\rtf1\\sectd\\titlepg\\pgwsxn1 a\\sect\\sectd\\titlepg b}"},
+        {"a section marked already", "{\\rtf1\\sectd\\titlepg a\\sect\\sectd b}", "{\\rtf1\\sectd\\titlepg a\\sect\\sectd\\titlepg b}"},
+        {"escaped text and longer words", "{\\rtf1\\\\sectd \\sectdefaultcl a}", "{\\rtf1\\\\sectd \\sectdefaultcl a}"},
+        {"a section at the very end", "{\\rtf1 a\\sectd", "{\\rtf1 a\\sectd\\titlepg"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(word::office::WithTitlePages(c.rtf), c.expected) << c.name;
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "word/office/office_section_parts.h"
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 #include "word/office/office_package.h"
 
@@ -18,6 +23,20 @@ std::optional<std::pair<std::size_t, std::size_t>> AttributeValue(const std::str
     const std::size_t close = xml.find('"', value);
     if (close == std::string::npos || close > to) return std::nullopt;
     return std::pair{value, close - value};
+}
+
+// Where the control word `word` (with its backslash) stands in an RTF text, not as escaped text and not as
+// the start of a longer word.
+std::vector<std::size_t> ControlWords(const std::string& rtf, const std::string& word) {
+    std::vector<std::size_t> out;
+    for (std::size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1)) {
+        std::size_t slashes = 0;
+        while (at > slashes && rtf[at - slashes - 1] == '\\') ++slashes;
+        const std::size_t after = at + word.size();
+        if (slashes % 2 == 0 && (after == rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[after]))))
+            out.push_back(at);
+    }
+    return out;
 }
 
 }  // namespace
@@ -66,6 +85,34 @@ bool CompleteSectionGutters(const std::string& package) {
     if (!xml) return true;
     const std::string whole = WithSectionGutters(*xml);
     return whole == *xml || ReplacePackageMember(package, "word/document.xml", whole);
+}
+
+std::string WithTitlePages(const std::string& rtf) {
+    const std::vector<std::size_t> sections = ControlWords(rtf, "\\sectd"), marks = ControlWords(rtf, "\\titlepg");
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const std::size_t from = sections[i], to = i + 1 < sections.size() ? sections[i + 1] : rtf.size();
+        const bool marked = std::any_of(marks.begin(), marks.end(), [&](std::size_t m) { return m > from && m < to; });
+        if (marked) continue;
+        const std::size_t after = from + 6;
+        out += rtf.substr(copied, after - copied) + "\\titlepg";
+        copied = after;
+    }
+    return out + rtf.substr(copied);
+}
+
+bool CompleteTitlePages(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string whole = WithTitlePages(rtf);
+    if (whole == rtf) return true;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(whole.data(), static_cast<std::streamsize>(whole.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 }  // namespace word::office
