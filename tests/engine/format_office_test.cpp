@@ -20,6 +20,7 @@
 #include "tasks/catalogue.h"
 #include "word/constants.h"
 #include "word/office/office_package.h"
+#include "word/office/office_run_parts.h"
 
 namespace {
 
@@ -389,6 +390,124 @@ TEST(FormatOffice, CaptionNumbersKeptWhenFieldsBecomeText) {
     const std::regex caption("图 ?(\\d+) ?说明");
     for (std::sregex_iterator it(text.begin(), text.end(), caption), end; it != end; ++it) numbers.push_back((*it)[1]);
     EXPECT_EQ(numbers, (Strings{"1", "2", "3", "4"})) << text;
+}
+
+// Each w:rPr of a part: its own properties and, apart, those its revision keeps as the old ones.
+struct RunProperties {
+    std::string current, old;
+};
+std::vector<RunProperties> EveryRunProperties(const std::string& xml) {
+    std::vector<RunProperties> out;
+    for (std::size_t at = xml.find("<w:rPr>"); at != std::string::npos; at = xml.find("<w:rPr>", at)) {
+        const std::size_t change = xml.find("<w:rPrChange", at), end = xml.find("</w:rPr>", at);
+        if (change != std::string::npos && change < end) {
+            const std::size_t changeEnd = xml.find("</w:rPrChange>", change);
+            const std::size_t outerEnd = xml.find("</w:rPr>", changeEnd);
+            out.push_back({xml.substr(at, change - at), xml.substr(change, changeEnd - change)});
+            at = outerEnd;
+        } else {
+            out.push_back({xml.substr(at, end - at), ""});
+            at = end;
+        }
+    }
+    return out;
+}
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// With changes tracked the task's formatting is saved as revisions of a valid package: every property once in
+// a run's properties and once in its revision's old ones, the old font kept in the revision and not shown, and
+// the file read by another engine process with the new fonts.
+TEST(FormatOffice, TrackedFormattingSavedAsValidRevisions) {
+    FormatRun f;
+    using testing_support::Para;
+    testing_support::PackageParts p;
+    p.document =
+        "<w:p><w:pPr><w:rPr><w:b/><w:color w:val=\"00FF00\"/></w:rPr></w:pPr><w:r><w:rPr><w:rFonts "
+        "w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"仿宋\"/><w:b/><w:color w:val=\"FF0000\"/><w:sz "
+        "w:val=\"30\"/><w:lang w:val=\"en-GB\" w:eastAsia=\"zh-CN\"/></w:rPr><w:t>关于年度工作安排的通知</w:t></w:r></w:p>" +
+        Para("（二〇二六年十二月）") +
+        "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Arial\" w:hAnsi=\"Arial\" w:eastAsia=\"仿宋\"/></w:rPr>"
+        "<w:t>各部门要认真落实。</w:t></w:r></w:p>" +
+        Para("第二段 English text") + "<w:sectPr/>";
+    p.rels = testing_support::Rel("rId5", "settings", "settings.xml");
+    p.parts = {{"word/settings.xml", testing_support::WordPart("w:settings", "<w:trackRevisions/>")}};
+    const std::string doc = testing_support::HandMadePackage(f.docs / "修订.docx", p);
+    f.FillPanel();
+    if (::testing::Test::HasFatalFailure()) return;
+    f.RunOn({doc});
+    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+
+    const std::string xml = testing_support::PackagePart(doc, "word/document.xml");
+    EXPECT_GE(Count(xml, "<w:rPrChange"), 3) << "the formatting is tracked";
+    bool oldFontKept = false;
+    for (const RunProperties& r : EveryRunProperties(xml)) {
+        SCOPED_TRACE(r.current + r.old);
+        for (const std::string& part : {r.current, r.old})
+            for (const char* element : {"<w:rFonts ", "<w:color ", "<w:lang ", "<w:sz ", "<w:b/>", "<w:b ", "<w:i ",
+                                        "<w:i/>"})
+                EXPECT_LE(Count(part, element), 1) << element;
+        EXPECT_EQ(r.current.find("Arial"), std::string::npos);
+        EXPECT_EQ(r.current.find("FF0000"), std::string::npos);
+        if (!r.old.empty()) {
+            EXPECT_NE(r.old.find("<w:rPr>"), std::string::npos) << "a revision keeps its old properties";
+            oldFontKept = oldFontKept || r.old.find("w:eastAsia=\"仿宋\"") != std::string::npos;
+            // The old properties in the order the format asks.
+            const std::size_t fonts = r.old.find("<w:rFonts"), size = r.old.find("<w:sz ");
+            if (fonts != std::string::npos && size != std::string::npos) {
+                EXPECT_LT(fonts, size);
+            }
+        }
+    }
+    EXPECT_TRUE(oldFontKept);
+
+    // Another engine process reads the new fonts.
+    auto d = f.Open(doc);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Paragraphs()->Item(1)->Range()->Font()->Name(), "黑体");
+    EXPECT_EQ(d->Paragraphs()->Item(1)->Range()->Font()->Color(), kTitleColour);
+    EXPECT_EQ(d->Paragraphs()->Item(3)->Range()->Font()->Name(), "宋体");
+    d->Close(word::savechanges::DoNotSave);
+}
+
+// The repair of one part, case by case.
+TEST(FormatOffice, RunPropertiesMadeValidPartByPart) {
+    struct Case {
+        const char* name;
+        std::string part, expected;
+    };
+    const std::string change = "<w:rPrChange w:id=\"0\" w:author=\"A\">";
+    const std::vector<Case> cases = {
+        {"a sound part stays",
+         "<w:r><w:rPr><w:rFonts w:ascii=\"黑体\"/><w:b/>" + change + "<w:rPr><w:b/></w:rPr></w:rPrChange></w:rPr></w:r>",
+         "<w:r><w:rPr><w:rFonts w:ascii=\"黑体\"/><w:b/>" + change + "<w:rPr><w:b/></w:rPr></w:rPrChange></w:rPr></w:r>"},
+        {"old fonts, colour and language go back into the revision, in order",
+         "<w:rPr><w:rFonts w:ascii=\"黑体\"/><w:rFonts w:ascii=\"Arial\"/><w:color w:val=\"C00000\"/><w:color "
+         "w:val=\"FF0000\"/><w:sz w:val=\"44\"/>" + change + "<w:rPr><w:sz w:val=\"30\"/><w:b/></w:rPr></w:rPrChange></w:rPr>",
+         "<w:rPr><w:rFonts w:ascii=\"黑体\"/><w:color w:val=\"C00000\"/><w:sz w:val=\"44\"/>" + change +
+             "<w:rPr><w:rFonts w:ascii=\"Arial\"/><w:b/><w:color w:val=\"FF0000\"/><w:sz w:val=\"30\"/></w:rPr>"
+             "</w:rPrChange></w:rPr>"},
+        {"a revision with no old properties gets an empty one, the old ones moved there",
+         "<w:rPr><w:rFonts w:ascii=\"宋体\"/><w:rFonts w:ascii=\"Arial\"/>" + change + "</w:rPrChange></w:rPr>",
+         "<w:rPr><w:rFonts w:ascii=\"宋体\"/>" + change + "<w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr></w:rPrChange></w:rPr>"},
+        {"an empty revision", "<w:rPr><w:b/>" + change + "</w:rPrChange></w:rPr>",
+         "<w:rPr><w:b/>" + change + "<w:rPr></w:rPr></w:rPrChange></w:rPr>"},
+        {"a property the revision holds already is not moved",
+         "<w:rPr><w:rFonts w:ascii=\"宋体\"/><w:rFonts w:ascii=\"Arial\"/>" + change +
+             "<w:rPr><w:rFonts w:ascii=\"楷体\"/></w:rPr></w:rPrChange></w:rPr>",
+         "<w:rPr><w:rFonts w:ascii=\"宋体\"/>" + change + "<w:rPr><w:rFonts w:ascii=\"楷体\"/></w:rPr></w:rPrChange></w:rPr>"},
+        {"a paragraph mark's second weight is dropped",
+         "<w:pPr><w:jc w:val=\"center\"/><w:rPr><w:b/><w:b/><w:i w:val=\"false\"/><w:i w:val=\"false\"/></w:rPr></w:pPr>",
+         "<w:pPr><w:jc w:val=\"center\"/><w:rPr><w:b/><w:i w:val=\"false\"/></w:rPr></w:pPr>"},
+        {"an element of another namespace keeps its place",
+         "<w:rPr><w:b/><w:b/><w:lang w:val=\"zh-CN\"/><w14:textFill><w14:solidFill/></w14:textFill></w:rPr>",
+         "<w:rPr><w:b/><w:lang w:val=\"zh-CN\"/><w14:textFill><w14:solidFill/></w14:textFill></w:rPr>"},
+        {"text inside is left alone", "<w:rPr>x<w:b/><w:b/></w:rPr>", "<w:rPr>x<w:b/><w:b/></w:rPr>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(word::office::WithSoundRunProperties(c.part), c.expected) << c.name;
 }
 
 }  // namespace

@@ -7,16 +7,21 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <regex>
+#include <fstream>
 
 #include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/option_button.h"
 #include "support/fixtures.h"
+#include "support/hand_made_docx.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
 #include "word/office/office_package.h"
+#include "word/office/office_section_parts.h"
 
 namespace {
 
@@ -256,6 +261,143 @@ TEST(PropertiesOffice, PropertiesSetAndCustomOnesClearedOnRealDocuments) {
     EXPECT_NE(app.find(">李四</Manager>"), std::string::npos) << app;
     EXPECT_NE(app.find(">http://base.example/</HyperlinkBase>"), std::string::npos) << app;
     EXPECT_EQ(Member(docx, "docProps/custom.xml").find("<property "), std::string::npos);
+}
+
+// The w:gutter of every section of a package's main part, in order.
+std::vector<std::string> SectionGutters(const std::string& package) {
+    const std::string xml = Member(package, "word/document.xml");
+    std::vector<std::string> out;
+    for (std::size_t at = xml.find("<w:pgMar"); at != std::string::npos; at = xml.find("<w:pgMar", at + 1)) {
+        const std::size_t end = xml.find('>', at), g = xml.find("w:gutter=\"", at);
+        out.push_back(g < end ? xml.substr(g + 10, xml.find('"', g + 10) - g - 10) : "");
+    }
+    return out;
+}
+
+// A section as word processors write it: its break, page, margins with a gutter, and its columns.
+std::string Section(const std::string& type, const std::string& gutter, int columns = 1) {
+    return "<w:sectPr>" + (type.empty() ? "" : "<w:type w:val=\"" + type + "\"/>") +
+           "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" "
+           "w:left=\"1800\" w:header=\"851\" w:footer=\"992\" w:gutter=\"" + gutter + "\"/>" +
+           (columns > 1 ? "<w:cols w:num=\"" + std::to_string(columns) + "\" w:space=\"425\"/>" : "") + "</w:sectPr>";
+}
+std::string SectionEnd(const std::string& text, const std::string& section) {
+    return "<w:p><w:pPr>" + section + "</w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+}
+
+// Every section of a multi-section .docx keeps the gutter the page setup gives: sections on new pages, and
+// sections that go on on the page before (continuous breaks, one with two columns), which the engine writes
+// with no gutter of their own.
+TEST(PageSetupOffice, GutterKeptInEverySection) {
+    OfficeRun f;
+    testing_support::PackageParts pages, continuous;
+    pages.document = SectionEnd("第一节", Section("", "100")) + SectionEnd("第二节", Section("nextPage", "0")) +
+                     testing_support::Para("第三节") + Section("nextPage", "200");
+    continuous.document = SectionEnd("第一节", Section("", "100")) +
+                          SectionEnd("第二节分两栏", Section("continuous", "300", 2)) +
+                          testing_support::Para("第三节") + Section("continuous", "200");
+    const std::string paged = testing_support::HandMadePackage(f.docs / "分页三节.docx", pages);
+    const std::string flowing = testing_support::HandMadePackage(f.docs / "连续三节.docx", continuous);
+
+    f.Show("3、页面设置");
+    f.Type("txtPage", 12, "0.5");
+    f.Click("cmdTxtTihuan", 27);
+    f.RunOn({paged, flowing});
+    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+    for (const std::string& path : {paged, flowing}) {
+        SCOPED_TRACE(path);
+        const std::vector<std::string> gutters = SectionGutters(path);
+        EXPECT_GE(gutters.size(), 3u);
+        for (const std::string& g : gutters) EXPECT_EQ(g, "283");  // 0.5 cm
+    }
+    // The repair of the main part, case by case: a continuous section takes the gutter of the one before.
+    struct Case {
+        const char* name;
+        std::string document, expected;
+    };
+    const std::vector<Case> cases = {
+        {"continuous sections after a page of their own",
+         Section("", "283") + Section("continuous", "0", 2) + Section("continuous", "0"),
+         Section("", "283") + Section("continuous", "283", 2) + Section("continuous", "283")},
+        {"a section on a new page keeps its own", Section("", "283") + Section("nextPage", "0"),
+         Section("", "283") + Section("nextPage", "0")},
+        {"a continuous section with a gutter of its own keeps it",
+         Section("", "283") + Section("continuous", "100"), Section("", "283") + Section("continuous", "100")},
+        {"a first continuous section has none before it", Section("continuous", "0") + Section("nextPage", "283"),
+         Section("continuous", "0") + Section("nextPage", "283")},
+        {"after a tracked section nothing is assumed",
+         "<w:sectPr><w:pgMar w:gutter=\"283\"/><w:sectPrChange w:id=\"1\">" + Section("", "0") +
+             "</w:sectPrChange></w:sectPr>" + Section("continuous", "0"),
+         "<w:sectPr><w:pgMar w:gutter=\"283\"/><w:sectPrChange w:id=\"1\">" + Section("", "0") +
+             "</w:sectPrChange></w:sectPr>" + Section("continuous", "0")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(word::office::WithSectionGutters(c.document), c.expected) << c.name;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The sections of an RTF file (from each \sectd to the next) that are marked with a distinct first page.
+std::vector<bool> TitlePages(const std::string& rtf) {
+    std::vector<bool> out;
+    const std::regex section(R"(\\sectd(?![a-z]))");
+    std::vector<std::size_t> starts;
+    for (std::sregex_iterator it(rtf.begin(), rtf.end(), section), end; it != end; ++it)
+        starts.push_back(static_cast<std::size_t>(it->position(0)));
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t to = i + 1 < starts.size() ? starts[i + 1] : rtf.size();
+        const std::string part = rtf.substr(starts[i], to - starts[i]);
+        out.push_back(std::regex_search(part, std::regex(R"(\\titlepg(?![a-z]))")));
+    }
+    return out;
+}
+
+// "首页不同" reaches .rtf files that had no distinct first page: with no header, with a header, with two
+// sections. Read from the file's own control words and by another engine process.
+TEST(PageSetupOffice, DistinctFirstPageWrittenToRtf) {
+    OfficeRun f;
+    auto make = [&](const std::string& name, const std::string& header, const std::string& more = "") {
+        std::ofstream(f.docs / name, std::ios::binary)
+            << "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}"
+               "\\paperw11906\\paperh16838\\margl1800\\margr1800\\margt1440\\margb1440\\sectd\\headery851\\footery992" +
+                   header + "\\pard\\plain \\u31532?\\u19968?\\u39029?\\par\\page\\u31532?\\u20108?\\u39029?\\par" +
+                   more + "}";
+        return (f.docs / name).string();
+    };
+    const std::string header = "{\\header\\pard\\plain \\u20854?\\u20182?\\par}";
+    const Strings docs = {make("无页眉.rtf", ""), make("有页眉.rtf", header),
+                          make("两节.rtf", header, "\\sect\\sectd" + header + "\\pard\\plain \\u20108?\\par")};
+    for (const std::string& path : docs) ASSERT_EQ(TitlePages(FileText(path)), std::vector<bool>(path == docs[2] ? 2 : 1, false));
+
+    f.Show("3、页面设置");
+    f.Tick("chkPage", 10, false);
+    f.Tick("chkPage", 9, true);  // 首页不同
+    f.Click("cmdTxtTihuan", 27);
+    f.RunOn(docs);
+    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+    for (const std::string& path : docs) {
+        SCOPED_TRACE(path);
+        const std::vector<bool> marks = TitlePages(FileText(path));
+        EXPECT_EQ(marks, std::vector<bool>(path == docs[2] ? 2 : 1, true));
+        auto d = f.Open(path);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->PageSetup()->DifferentFirstPageHeaderFooter(), word::True);
+        d->Close(word::savechanges::DoNotSave);
+    }
+    // Written into each section's properties, once, never into escaped text or a longer control word.
+    struct Case {
+        const char* name;
+        std::string rtf, expected;
+    };
+    const std::vector<Case> cases = {
+        {"every section", "{\\rtf1\\sectd\\pgwsxn1 a\\sect\\sectd b}", "{\\rtf1\\sectd\\titlepg\\pgwsxn1 a\\sect\\sectd\\titlepg b}"},
+        {"a section marked already", "{\\rtf1\\sectd\\titlepg a\\sect\\sectd b}", "{\\rtf1\\sectd\\titlepg a\\sect\\sectd\\titlepg b}"},
+        {"escaped text and longer words", "{\\rtf1\\\\sectd \\sectdefaultcl a}", "{\\rtf1\\\\sectd \\sectdefaultcl a}"},
+        {"a section at the very end", "{\\rtf1 a\\sectd", "{\\rtf1 a\\sectd\\titlepg"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(word::office::WithTitlePages(c.rtf), c.expected) << c.name;
 }
 
 }  // namespace

@@ -252,19 +252,49 @@ TEST(Print, StoppingDuringTheWaitEndsItAndTheRun) {
 }
 
 // A job the queue stopped itself (its filter failed) would stay there for good: it is cancelled, and
-// the line gives the queue's words; no box blames the printer, and the run goes on.
+// the line gives the queue's words; no box blames the printer, and the run goes on. A cancel the queue
+// refuses says where the job is left.
 TEST(Print, AJobTheQueueStoppedIsCancelled) {
+    struct Row {
+        const char* name;
+        const char* words;
+        bool refused;
+        const char* line;
+    } rows[] = {
+        {"with the queue's words", "Filter failed", false,
+         "   × 打印队列停止了此文档的打印任务（Filter failed），该任务已取消！"},
+        {"without words", "", false, "   × 打印队列停止了此文档的打印任务，该任务已取消！"},
+        {"a cancel refused", "Filter failed", true,
+         "   × 打印队列停止了此文档的打印任务（Filter failed），该任务未能取消，请在打印机队列中删除它！"},
+    };
+    BOTH_MODES for (const Row& r : rows) {
+        MODE_TRACE;
+        SCOPED_TRACE(r.name);
+        Fixture f(folderMode);
+        const std::string a = f.Doc("a.docx"), b = f.Doc("b.docx");
+        f.printer->cancelRefused = r.refused;
+        f.printer->scripts[1] = {FakePrintService::Say(State::Printing), FakePrintService::Say(State::Stopped, r.words)};
+        f.Run({a, b});
+        EXPECT_EQ(f.ErrLines(), Strings{f.Line(a, r.line)});
+        EXPECT_EQ(f.printer->log,
+                  (Strings{"Submit a.docx", "Watch 1", "Watch 1", "Cancel 1", "Submit b.docx", "Watch 2"}));
+        EXPECT_TRUE(f.dialogs.messages().empty());
+    }
+}
+
+// "否" in a stall's box when the queue refuses to cancel: the run stops and the line does not claim the job
+// was taken out.
+TEST(Print, AStallWhoseJobCannotBeCancelledStopsWithoutClaimingIt) {
     BOTH_MODES {
         MODE_TRACE;
         Fixture f(folderMode);
         const std::string a = f.Doc("a.docx"), b = f.Doc("b.docx");
-        f.printer->scripts[1] = {FakePrintService::Say(State::Printing),
-                                 FakePrintService::Say(State::Stopped, "Filter failed")};
+        f.printer->cancelRefused = true;
+        f.printer->scripts[1] = {FakePrintService::Say(State::Stalled, "缺纸")};
+        f.dialogs.answerMsgBox(ui::vbNo);
         f.Run({a, b});
-        EXPECT_EQ(f.ErrLines(), Strings{f.Line(a, "   × 打印队列停止了此文档的打印任务（Filter failed），该任务已取消！")});
-        EXPECT_EQ(f.printer->log,
-                  (Strings{"Submit a.docx", "Watch 1", "Watch 1", "Cancel 1", "Submit b.docx", "Watch 2"}));
-        EXPECT_TRUE(f.dialogs.messages().empty());
+        EXPECT_EQ(f.ErrLines(), Strings{f.Line(a, engine::msg::kPrintWaitStopped)});
+        EXPECT_EQ(f.printer->log, (Strings{"Submit a.docx", "Watch 1", "Cancel 1"}));
     }
 }
 

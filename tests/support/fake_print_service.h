@@ -29,6 +29,8 @@ public:
     std::vector<std::string> log;
     // Non-empty: every submission is refused with this reason.
     std::string refusal;
+    // True: the queue refuses every cancel (the job is another user's, or the queue is gone).
+    bool cancelRefused = false;
     // The answers for the job with this id (jobs are numbered from 1); unscripted jobs complete at once.
     std::map<int, std::vector<Report>> scripts;
 
@@ -64,7 +66,7 @@ public:
 
     bool Cancel(const std::string& printer, int job) override {
         log.push_back("Cancel " + std::to_string(job));
-        return job >= 1 && job <= static_cast<int>(submitted.size()) && submitted[job - 1].printer == printer;
+        return !cancelRefused && job >= 1 && job <= static_cast<int>(submitted.size()) && submitted[job - 1].printer == printer;
     }
 
 private:

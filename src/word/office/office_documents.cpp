@@ -21,6 +21,8 @@
 #include "word/office/office_inventory.h"
 #include "word/office/office_model.h"
 #include "word/office/office_header_parts.h"
+#include "word/office/office_run_parts.h"
+#include "word/office/office_section_parts.h"
 #include "word/office/office_package.h"
 #include "word/office/office_protection.h"
 #include "word/office/office_sections.h"
@@ -490,11 +492,23 @@ private:
     static void WriteProtection(const std::string& path, const KeptProtection& kept);
     // The modify password into a saved package (or out of it), when the package has one to keep or to lose.
     void WriteModifyPassword(const std::string& path, const std::string& filter);
-    // Each header and footer part of a saved package given the shape types its drawings refer to
-    // (office_header_parts.h).
-    void CompleteHeaderParts(const std::string& path, const std::string& filter) {
-        if (IsOoxmlFilter(filter) && !SavedEncrypted() && !CompleteHeaderShapeTypes(path))
+    // A saved file made whole after the engine's writers: in a Word package each header and footer part given
+    // the shape types its drawings refer to (office_header_parts.h), every run's properties made valid
+    // (office_run_parts.h) and every section given its page's gutter; in an RTF file every section marked with
+    // the distinct first page the document shows (office_section_parts.h).
+    void CompleteSavedFile(const std::string& path, const std::string& filter) {
+        if (filter == "Rich Text Format") {
+            if (EveryPageStyleHasOwnFirstPage(d_) && !CompleteTitlePages(path))
+                Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入首页不同的设置，请检查此文档");
+            return;
+        }
+        if (!IsOoxmlFilter(filter) || SavedEncrypted()) return;
+        if (!CompleteHeaderShapeTypes(path))
             Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入页眉中的图形，请检查此文档");
+        if (!CompleteRunProperties(path))
+            Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入修订中的字符格式，请检查此文档");
+        if (!CompleteSectionGutters(path))
+            Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入各节的装订线，请检查此文档");
     }
     bool SavedEncrypted() const { return d_->newPassword ? !d_->newPassword->empty() : d_->hadOpenPassword; }
     Sequence<css::beans::PropertyValue> GrabBag();
@@ -575,7 +589,7 @@ void OfficeDocument::Save() {
     });
     WriteProtection(d_->path, kept);
     WriteModifyPassword(d_->path, d_->filterName);
-    CompleteHeaderParts(d_->path, d_->filterName);
+    CompleteSavedFile(d_->path, d_->filterName);
 }
 
 // What Save writes, written to another file: the same filter, password, protection and text encoding; the
@@ -598,6 +612,7 @@ void OfficeDocument::SaveCopy(const Text& FileName) {
     });
     WriteProtection(FileName, kept);
     WriteModifyPassword(FileName, d_->filterName);
+    CompleteSavedFile(FileName, d_->filterName);
 }
 
 // A text file goes back in the form it was read in: the engine writes UTF-8 with LF line ends to its own
@@ -671,7 +686,7 @@ void OfficeDocument::SaveAs(const SaveAsArgs& a) {
     if (!fmt.exportOnly) {
         WriteProtection(d_->path, kept);
         WriteModifyPassword(d_->path, fmt.filter);
-        CompleteHeaderParts(d_->path, fmt.filter);
+        CompleteSavedFile(d_->path, fmt.filter);
     }
 }
 

@@ -538,4 +538,18 @@ Ptr<word::Shape> MakeBackground(const DocPtr& doc) {
     return std::make_shared<OfficeBackground>(doc);
 }
 
+bool EveryPageStyleHasOwnFirstPage(const DocPtr& doc) {
+    const auto styles = UsedPageStyles(doc);
+    std::vector<OUString> follows;  // the following pages of a first page's own style
+    for (const auto& p : styles)
+        if (FirstPageStyle(p)) follows.push_back(Get<OUString>(p, "FollowStyle"));
+    for (const auto& p : styles) {
+        if (FirstPageStyle(p)) continue;
+        Reference<css::container::XNamed> named(p, UNO_QUERY);
+        if (named.is() && std::find(follows.begin(), follows.end(), named->getName()) != follows.end()) continue;
+        if (Get<bool>(p, "FirstIsShared") || !(Get<bool>(p, "HeaderIsOn") || Get<bool>(p, "FooterIsOn"))) return false;
+    }
+    return true;
+}
+
 }  // namespace word::office

@@ -1,0 +1,118 @@
+#include "word/office/office_section_parts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "word/office/office_package.h"
+
+namespace word::office {
+
+namespace {
+
+// The value of `attribute` in the element at [from, to) of `xml`: its position and length, if it has one.
+std::optional<std::pair<std::size_t, std::size_t>> AttributeValue(const std::string& xml, std::size_t from,
+                                                                   std::size_t to, const std::string& attribute) {
+    const std::string key = " " + attribute + "=\"";
+    const std::size_t at = xml.find(key, from);
+    if (at == std::string::npos || at >= to) return std::nullopt;
+    const std::size_t value = at + key.size();
+    const std::size_t close = xml.find('"', value);
+    if (close == std::string::npos || close > to) return std::nullopt;
+    return std::pair{value, close - value};
+}
+
+// Where the control word `word` (with its backslash) stands in an RTF text, not as escaped text and not as
+// the start of a longer word.
+std::vector<std::size_t> ControlWords(const std::string& rtf, const std::string& word) {
+    std::vector<std::size_t> out;
+    for (std::size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1)) {
+        std::size_t slashes = 0;
+        while (at > slashes && rtf[at - slashes - 1] == '\\') ++slashes;
+        const std::size_t after = at + word.size();
+        if (slashes % 2 == 0 && (after == rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[after]))))
+            out.push_back(at);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string WithSectionGutters(const std::string& document) {
+    std::string out = document;
+    std::optional<std::string> before;  // the gutter of the section before
+    for (std::size_t at = out.find("<w:sectPr"); at != std::string::npos; at = out.find("<w:sectPr", at + 1)) {
+        const char next = at + 9 < out.size() ? out[at + 9] : '\0';
+        if (next != '>' && next != ' ' && next != '/') continue;  // w:sectPrChange
+        const std::size_t end = out.find("</w:sectPr>", at);
+        if (end == std::string::npos) break;
+        // A section with its earlier properties tracked holds a section of its own: left as it stands.
+        const std::size_t change = out.find("<w:sectPrChange", at);
+        if (change != std::string::npos && change < end) {
+            before.reset();
+            at = out.find("</w:sectPrChange>", change);
+            if (at == std::string::npos) break;
+            continue;
+        }
+        const std::size_t margins = out.find("<w:pgMar", at);
+        if (margins == std::string::npos || margins > end) {
+            before.reset();
+            continue;
+        }
+        const std::size_t marginsEnd = out.find('>', margins);
+        const auto gutter = AttributeValue(out, margins, marginsEnd, "w:gutter");
+        if (!gutter) {
+            before.reset();
+            continue;
+        }
+        const std::size_t type = out.find("<w:type w:val=\"continuous\"", at);
+        const bool continuous = type != std::string::npos && type < end;
+        std::string value = out.substr(gutter->first, gutter->second);
+        if (continuous && value == "0" && before && *before != "0") {
+            out.replace(gutter->first, gutter->second, *before);
+            value = *before;
+        }
+        before = value;
+    }
+    return out;
+}
+
+bool CompleteSectionGutters(const std::string& package) {
+    const std::optional<std::string> xml = ReadPackageMember(package, "word/document.xml");
+    if (!xml) return true;
+    const std::string whole = WithSectionGutters(*xml);
+    return whole == *xml || ReplacePackageMember(package, "word/document.xml", whole);
+}
+
+std::string WithTitlePages(const std::string& rtf) {
+    const std::vector<std::size_t> sections = ControlWords(rtf, "\\sectd"), marks = ControlWords(rtf, "\\titlepg");
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const std::size_t from = sections[i], to = i + 1 < sections.size() ? sections[i + 1] : rtf.size();
+        const bool marked = std::any_of(marks.begin(), marks.end(), [&](std::size_t m) { return m > from && m < to; });
+        if (marked) continue;
+        const std::size_t after = from + 6;
+        out += rtf.substr(copied, after - copied) + "\\titlepg";
+        copied = after;
+    }
+    return out + rtf.substr(copied);
+}
+
+bool CompleteTitlePages(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string rtf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::string whole = WithTitlePages(rtf);
+    if (whole == rtf) return true;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(whole.data(), static_cast<std::streamsize>(whole.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+}  // namespace word::office
