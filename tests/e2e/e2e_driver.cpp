@@ -199,8 +199,10 @@ void User::Click(int x, int y) {
 void User::Type(const std::string& text) {
     // A character off the keyboard is typed through a keycode remapped for it; too quick a next one
     // remaps it before the program has read it, and a character is lost or doubled.
+    // A busy machine reads them later: the pause stretches with the load.
     const bool offKeyboard = std::any_of(text.begin(), text.end(), [](char ch) { return (ch & 0x80) != 0; });
-    xdotool({"type", "--delay", offKeyboard ? "200" : "60", text});
+    const int delay = static_cast<int>((offKeyboard ? 200 : 60) * platform::MachineLoadFactor());
+    xdotool({"type", "--delay", std::to_string(delay), text});
     std::this_thread::sleep_for(300ms);
 }
 
@@ -371,6 +373,28 @@ bool ProgramE2e::waitGone(const std::string& id) {
         30s);
 }
 
+bool ProgramE2e::waitWhileWorking(const std::function<bool()>& cond, std::chrono::milliseconds idle,
+                                  std::chrono::milliseconds ceiling) {
+    auto used = [&] {
+        unsigned long long ticks = platform::ProcessCpuTicks(program).value_or(0);
+        for (const platform::EngineProcess& p : platform::EngineRegistry(home / "runtime" / "orvanta").List())
+            if (platform::IsSameProcess(p)) ticks += platform::ProcessCpuTicks(p.pid).value_or(0);
+        return ticks;
+    };
+    const auto until = Clock::now() + ceiling;
+    unsigned long long last = used();
+    auto lastProgress = Clock::now();
+    for (;; std::this_thread::sleep_for(100ms)) {
+        if (cond()) return true;
+        const auto now = Clock::now();
+        if (const unsigned long long ticks = used(); ticks != last) {
+            last = ticks;
+            lastProgress = now;
+        }
+        if (now >= until || now - lastProgress >= idle) return false;
+    }
+}
+
 void ProgramE2e::RunToSummary(const std::string& finishedShot, const std::vector<std::string>& failingBoxes) {
     click(layout.Centre("cmdPatch", 0));
     const WindowInfo notice = waitForWindow("提示：");
@@ -385,7 +409,7 @@ void ProgramE2e::RunToSummary(const std::string& finishedShot, const std::vector
 
     WindowInfo summary;
     std::string unexpected;
-    WaitFor(
+    waitWhileWorking(
         [&] {
             for (const WindowInfo& w : user->VisibleWindows()) {
                 if (w.id == main.id || w.id == question.id) continue;
@@ -395,8 +419,7 @@ void ProgramE2e::RunToSummary(const std::string& finishedShot, const std::vector
                     unexpected = w.name;
             }
             return !summary.id.empty() || !unexpected.empty() || Exited(program);
-        },
-        300s);
+        });
     ASSERT_TRUE(unexpected.empty()) << failure("the run stopped at the box \"" + unexpected + "\"");
     ASSERT_FALSE(summary.id.empty()) << failure("the run did not end with its summary");
     std::this_thread::sleep_for(500ms);
@@ -407,14 +430,18 @@ void ProgramE2e::RunToSummary(const std::string& finishedShot, const std::vector
 }
 
 // The row height is read from the screen: the selected first row is one band of the style's blue
-// highlight (shaded from top to bottom).
+// highlight (shaded from top to bottom). A click is drawn when the program gets to it, late on a busy
+// machine: the screen is read again until it shows the selection.
 void ProgramE2e::selectCatalogueItem(int number) {
     click(layout.FirstRow("lstPatchOpt", 0));
     const Point first = layout.FirstRow("lstPatchOpt", 0);
     const fs::path probe = folder / "probe.png";
-    ASSERT_TRUE(testing_support::Screenshot(x->display(), probe));
-    QImage screen(QString::fromStdString(probe.string()));
-    ASSERT_FALSE(screen.isNull());
+    QImage screen;
+    bool shot = true;
+    auto look = [&] {
+        shot = testing_support::Screenshot(x->display(), probe);
+        return shot && screen.load(QString::fromStdString(probe.string()));
+    };
     // A point of the row right of its caption.
     const int probeX = main.x + first.x + 120, firstY = main.y + first.y;
     auto highlighted = [&](int y) {
@@ -422,17 +449,23 @@ void ProgramE2e::selectCatalogueItem(int number) {
         return qBlue(q) > qRed(q) + 80;
     };
     int top = firstY, bottom = firstY;
-    while (top > 0 && highlighted(top - 1)) --top;
-    while (bottom + 1 < screen.height() && highlighted(bottom + 1)) ++bottom;
-    const int rowHeight = bottom - top + 1;
+    auto band = [&] {
+        top = bottom = firstY;
+        while (top > 0 && highlighted(top - 1)) --top;
+        while (bottom + 1 < screen.height() && highlighted(bottom + 1)) ++bottom;
+        return bottom - top + 1;
+    };
+    WaitFor([&] { return !look() || (band() >= 12 && band() <= 40); }, 30s);
+    ASSERT_TRUE(shot && !screen.isNull());
+    const int rowHeight = band();
     ASSERT_TRUE(rowHeight >= 12 && rowHeight <= 40)
         << failure("no selected row at the top of the catalogue (band " + std::to_string(rowHeight) + " pixels)");
     const Point item{first.x + 10, top - main.y + (number - 1) * rowHeight + rowHeight / 2};
     click(item);
-    ASSERT_TRUE(testing_support::Screenshot(x->display(), probe));
-    screen.load(QString::fromStdString(probe.string()));
-    ASSERT_TRUE(highlighted(main.y + item.y) && !highlighted(firstY))
-        << failure("catalogue item " + std::to_string(number) + " was not selected");
+    auto moved = [&] { return highlighted(main.y + item.y) && !highlighted(firstY); };
+    WaitFor([&] { return !look() || moved(); }, 30s);
+    ASSERT_TRUE(shot && !screen.isNull());
+    ASSERT_TRUE(moved()) << failure("catalogue item " + std::to_string(number) + " was not selected");
 }
 
 void ProgramE2e::answerFileDialog(const std::string& title, const std::string& name) {
@@ -444,20 +477,55 @@ void ProgramE2e::answerFileDialog(const std::string& title, const std::string& n
     ASSERT_TRUE(waitGone(dialog.id)) << failure("the dialog \"" + title + "\" stayed open");
 }
 
+namespace {
+
+// The entries of a saved list file (UTF-8, one path a line).
+std::vector<std::string> ListEntries(const fs::path& file) {
+    std::vector<std::string> entries;
+    std::stringstream ss(TempFolder::read(file));
+    for (std::string line; std::getline(ss, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) entries.push_back(line);
+    }
+    return entries;
+}
+
+}  // namespace
+
 void ProgramE2e::addDocumentsAndSaveList(const fs::path& folder, const std::vector<std::string>& names,
                                         const std::string& listFile) {
-    click(layout.Centre("cmdImportlist", 3));
-    const WindowInfo dialog = waitForWindow("请选择要添加的word文档：");
-    ASSERT_FALSE(dialog.id.empty()) << failure("the add-files dialog did not open");
-    user->Focus(dialog.id);
-    user->Type(folder.string() + "/");
-    user->Key("Return");
-    std::this_thread::sleep_for(1s);  // the dialog moves into the folder
-    std::string quoted;
-    for (const std::string& name : names) quoted += (quoted.empty() ? "\"" : " \"") + name + "\"";
-    user->Type(quoted);
-    user->Key("Return");
-    ASSERT_TRUE(waitGone(dialog.id)) << failure("the add-files dialog stayed open");
+    // A name off the keyboard can lose a character on a busy machine, and the dialog then skips that document
+    // without a word: a saved list shows which ones it took, and the others are added again.
+    std::vector<std::string> missing = names;
+    for (int attempt = 1; attempt <= 3 && !missing.empty(); ++attempt) {
+        click(layout.Centre("cmdImportlist", 3));
+        const WindowInfo dialog = waitForWindow("请选择要添加的word文档：");
+        ASSERT_FALSE(dialog.id.empty()) << failure("the add-files dialog did not open");
+        user->Focus(dialog.id);
+        user->Type(folder.string() + "/");
+        user->Key("Return");
+        // The dialog moves into the folder.
+        std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::milliseconds>(
+            1s * platform::MachineLoadFactor()));
+        std::string quoted;
+        for (const std::string& name : missing) quoted += (quoted.empty() ? "\"" : " \"") + name + "\"";
+        user->Type(quoted);
+        user->Key("Return");
+        ASSERT_TRUE(waitGone(dialog.id)) << failure("the add-files dialog stayed open");
+
+        const fs::path check = this->folder / ("taken-" + std::to_string(attempt) + ".wordLst");
+        click(layout.Centre("cmdImportlist", 1));
+        answerFileDialog("请保存word文档列表：", check.string());
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(check); }, 30s)) << failure("the list was not saved");
+        const std::vector<std::string> taken = ListEntries(check);
+        std::erase_if(missing, [&](const std::string& name) {
+            return std::find(taken.begin(), taken.end(), (folder / name).string()) != taken.end();
+        });
+    }
+    std::string left;
+    for (const std::string& name : missing) left += " " + name;
+    ASSERT_TRUE(missing.empty()) << failure("the add-files dialog did not take" + left);
     click(layout.Centre("cmdImportlist", 1));
     answerFileDialog("请保存word文档列表：", listFile);
     if (HasFatalFailure()) return;

@@ -128,6 +128,10 @@ protected:
     // A box or dialog other than the main window, by its title.
     WindowInfo waitForWindow(const std::string& title, std::chrono::milliseconds limit = 30s);
     bool waitGone(const std::string& id);
+    // Polls until the condition holds. A run on a busy machine is slow, not stuck: it is given up only when the
+    // program and its engines have used no processor time for `idle`, or after `ceiling`.
+    bool waitWhileWorking(const std::function<bool()>& cond, std::chrono::milliseconds idle = 120s,
+                          std::chrono::milliseconds ceiling = 30min);
     // Types a file name into the file dialog of this title and presses Enter.
     void answerFileDialog(const std::string& title, const std::string& name);
     // A folder dialog answered with a typed path. The first Return may only close the name box's

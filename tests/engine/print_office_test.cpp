@@ -215,9 +215,9 @@ TEST(PrintOffice, AStoppedQueueGivesTheProblemLineWithinTheTimeLimit) {
         engine::PrintOperation({nullptr, std::chrono::seconds(3)});
     f.ChoosePrinter(queue);
     f.QueuePrint();
-    const auto start = std::chrono::steady_clock::now();
+    const std::int64_t sleptBefore = f.pump.sleptMs();
     f.Run({doc});
-    const auto took = std::chrono::steady_clock::now() - start;
+    const std::int64_t slept = f.pump.sleptMs() - sleptBefore;
 
     EXPECT_EQ(f.list("lstLog").items(), Strings{doc + "\t打印" + engine::msg::kPrintTimedOut});
     Strings stalls;
@@ -225,8 +225,10 @@ TEST(PrintOffice, AStoppedQueueGivesTheProblemLineWithinTheTimeLimit) {
         if (m.prompt.rfind(engine::kPrinterStalled, 0) == 0) stalls.push_back(m.prompt);
     ASSERT_EQ(stalls.size(), 1u);
     EXPECT_NE(stalls[0].find("打印机：" + queue), std::string::npos) << stalls[0];
-    // Engine start, export and the wait of 3 s: well under a minute.
-    EXPECT_LT(took, std::chrono::seconds(60));
+    // The run waited for the job the 3 s it was given, not the default ten minutes. Counted as the program's own
+    // waits, so that a slow engine start on a busy machine does not count.
+    EXPECT_GE(slept, 3000);
+    EXPECT_LT(slept, 10000);
     // The job is still held by the stopped queue, as the line says.
     const auto jobs = JobsAfter(queue.c_str(), 0);
     ASSERT_EQ(jobs.size(), 1u);
