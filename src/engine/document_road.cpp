@@ -336,14 +336,21 @@ void DocumentRoad::CloseUnsaved() {
 
 bool DocumentRoad::RunOperation(const TaskEntry& entry) {
     if (!LeavesDocumentAsItIs(entry.kind)) edited_ = true;
-    allowed_ |= services_.changesOf(entry.kind);
     auto op = services_.operations.find(entry.kind);
     if (op == services_.operations.end() || !op->second) {
         LogTask(taskWord_, kNotProvided);
         return false;
     }
+    allowed_ |= services_.changesOf(entry.kind);
     TaskContext ctx{mw_, *app_, doc_, file_, entry, E, mode_};
     ctx.merge = services_.mergeRun;
+    ctx.allowed = allowed_;
+    // What the operation found it may change counts also when it ends at a failure.
+    struct Widen {
+        word::ContentSet& into;
+        const word::ContentSet& from;
+        ~Widen() { into |= from; }
+    } widen{allowed_, ctx.allowed};
     op->second(ctx);
     if (ctx.closed) closedMark_ = true;
     if (ctx.reopened) {
@@ -471,6 +478,7 @@ void DocumentRoad::AfterQueue() {
             const TaskEntry* entry = FindTask(queue.List(i));
             if (!entry || entry->kind != TaskKind::RenameReplaceText) continue;
             TaskContext ctx{mw_, *app_, doc_, file_, *entry, E, mode_};
+            ctx.allowed = allowed_;
             E.step([&] { services_.firstLineRename(ctx); });
             if (ctx.closed) closedMark_ = true;
             break;

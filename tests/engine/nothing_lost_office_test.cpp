@@ -56,8 +56,17 @@ timespec WriteTime(const std::string& path) {
     return st.st_mtim;
 }
 
-word::Inventory Read(const std::string& path) {
-    return fs::path(path).extension() == ".rtf" ? word::ReadRtfInventory(path) : word::ReadPackageInventory(path);
+// A package or an .rtf from the file itself; a .doc, which only an engine reads, through the test's own engine
+// (a process apart from the program's).
+word::Inventory Read(OfficeMaker& maker, const std::string& path) {
+    const std::string ext = fs::path(path).extension().string();
+    if (ext == ".rtf") return word::ReadRtfInventory(path);
+    if (ext != ".doc") return word::ReadPackageInventory(path);
+    word::OpenArgs o;
+    o.FileName = path;
+    o.ReadOnly = word::True;
+    o.Visible = word::False;
+    return maker->Documents()->FileInventory(o);
 }
 
 std::string Table(const std::string& inner) {
@@ -67,8 +76,24 @@ std::string Table(const std::string& inner) {
 }
 
 // The documents, written afresh for each pass.
-Strings MakeDocuments(const fs::path& dir) {
+Strings MakeDocuments(const fs::path& dir, OfficeMaker& maker) {
     Strings paths;
+    {
+        // A Word 97 file whose picture has an alternative text.
+        const fs::path png = dir / "标志.png";
+        std::ofstream(png, std::ios::binary) << SmallPng();
+        auto d = maker->Documents()->Add();
+        d->Range()->InsertAfter("合同正文");
+        auto pic = d->InlineShapes()->AddPicture(png.string(), word::False, word::True, d->Range(0, 0));
+        pic->AlternativeText(std::string("公司标志"));
+        word::SaveAsArgs a;
+        a.FileName = (dir / "替代文字.doc").string();
+        a.FileFormat = word::format::Document97;
+        d->SaveAs(a);
+        d->Close(word::savechanges::DoNotSave);
+        fs::remove(png);
+        paths.push_back(*a.FileName);
+    }
     {
         PackageParts p;
         p.document =
@@ -160,7 +185,9 @@ Strings MakeDocuments(const fs::path& dir) {
 
 TEST(NothingLostOffice, EachDocumentIsKeptWholeOrLeftUntouchedWithItsLine) {
     TempFolder folder;
-    const fs::path dir = folder.path();
+    const fs::path dir = folder.path() / "文档";
+    fs::create_directories(dir);
+    OfficeMaker maker(folder.path() / "读");
     struct Pass {
         const char* find;
         bool matches;
@@ -169,16 +196,18 @@ TEST(NothingLostOffice, EachDocumentIsKeptWholeOrLeftUntouchedWithItsLine) {
         SCOPED_TRACE(pass.find);
         for (const auto& e : fs::directory_iterator(dir))
             if (e.is_regular_file()) fs::remove(e.path());
-        const Strings paths = MakeDocuments(dir);
+        const Strings paths = MakeDocuments(dir, maker);
         std::map<std::string, std::string> bytes;
         std::map<std::string, timespec> times;
         std::map<std::string, word::Inventory> before;
         for (const auto& p : paths) {
             bytes[p] = Bytes(p);
             times[p] = WriteTime(p);
-            before[p] = Read(p);
+            before[p] = Read(maker, p);
             ASSERT_TRUE(before[p].read) << p;
         }
+        // The engine wrote the alternative text into the Word 97 file it made: there is one to lose.
+        EXPECT_EQ(before[paths.front()].altTexts, Strings{"公司标志"});
         Window w;
         w.Replace(pass.find, "协议");
         w.Start(paths);
@@ -204,7 +233,7 @@ TEST(NothingLostOffice, EachDocumentIsKeptWholeOrLeftUntouchedWithItsLine) {
             } else {
                 // Kept whole: replaced, and nothing else lost.
                 EXPECT_FALSE(untouched);
-                const word::Inventory after = Read(p);
+                const word::Inventory after = Read(maker, p);
                 ASSERT_TRUE(after.read);
                 std::string text;
                 for (const auto& s : after.paragraphs) text += s;
