@@ -626,6 +626,7 @@ void OfficeDocument::SaveCopy(const Text& FileName) {
     });
     WriteProtection(FileName, kept);
     WriteModifyPassword(FileName, d_->filterName);
+    CompleteHeaderParts(FileName, d_->filterName);
 }
 
 // A text file goes back in the form it was read in: the engine writes UTF-8 with LF line ends to its own
