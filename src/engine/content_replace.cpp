@@ -240,7 +240,20 @@ void ContentReplace(TaskContext& c) {
     auto& list = mw.get<ui::ListBox>("lstTxtRpc");
     mw.get<ui::Label>("lblCurrentFile").setCaption(c.file.Path);
 
-    if (PerPairFiles(c) && E.test([&] { return c.doc->Saved() == word::False; })) E.step([&] { c.doc->Save(); });
+    // The copies start from the file: the changes of the entries before this one go into it first, through
+    // the same check as the closing save. A file that cannot take them keeps its bytes, gets its line and no
+    // copies.
+    if (PerPairFiles(c)) {
+        const std::string refused = SaveOwnFile(c);
+        if (!refused.empty()) {
+            LogDocError(mw.paths, ProblemLine(c.file.Path, c.task.taskWord, refused));
+            c.failed = true;
+            // Nothing more is done to it: the closing save would only be refused again.
+            E.step([&] { c.doc->Close(word::savechanges::DoNotSave); });
+            c.closed = true;
+            return;
+        }
+    }
 
     // Outputs of this document so far; the source may not be replaced by any of them.
     std::set<std::string> taken{Key(c.file.Path)};
@@ -260,6 +273,8 @@ void ContentReplace(TaskContext& c) {
             pair = engine::TypedPair(mw.get<ui::TextBox>("txtFind").Text(), mw.get<ui::TextBox>("txtReplace").Text());
         }
         if (!PerPairFiles(c)) {
+            // A pair on field codes changes what the fields are: their codes, results and link addresses.
+            if (pair.fieldCodes) c.allowed = c.allowed | word::Content::Fields | word::Content::Hyperlinks;
             ApplyPair(c, c.doc, pair, pass);
         } else {
             const std::string output = PairOutputPath(c.file, pair.replacement);

@@ -123,12 +123,11 @@ void ConvertType(TaskContext& c) {
             Log(c, msg::kConvertedExists + out + "！");
         } else {
             // The entries that follow work on the source: it keeps the changes made so far.
+            // Written through the closing save's check; an unchanged source is not written.
             if (workFollows) {
-                E.step([&] { c.doc->Saved(word::False); });
-                if (!E.step([&] { c.doc->Save(); })) {
-                    Log(c, msg::kSaveFailed);
-                    sourceSaved = false;
-                }
+                const std::string refused = SaveOwnFile(c);
+                if (!refused.empty()) Log(c, refused);
+                sourceSaved = refused.empty();
             }
             E.clearError();
             if (E.step([&] { c.doc->SaveAs(SaveAsFor(out, target)); })) {

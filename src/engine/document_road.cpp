@@ -14,6 +14,7 @@
 #include "engine/folder_scan.h"
 #include "engine/renames.h"
 #include "engine/run_state.h"
+#include "engine/verified_save.h"
 #include "form/main_window.h"
 #include "form/settings.h"
 #include "platform/file_times.h"
@@ -183,6 +184,7 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     E.set(word::ErrorMode::Ignore);
     doc_.reset();
     readOnlyMark_ = closedMark_ = protectionCleared_ = writeTimeKept_ = leftRoad_ = edited_ = false;
+    allowed_ = 0;
     renamesDone_ = 0;
     pathBefore_.clear();
     progress.tasksDone = 0;
@@ -339,8 +341,16 @@ bool DocumentRoad::RunOperation(const TaskEntry& entry) {
         LogTask(taskWord_, kNotProvided);
         return false;
     }
+    allowed_ |= services_.changesOf(entry.kind);
     TaskContext ctx{mw_, *app_, doc_, file_, entry, E, mode_};
     ctx.merge = services_.mergeRun;
+    ctx.allowed = allowed_;
+    // What the operation found it may change counts also when it ends at a failure.
+    struct Widen {
+        word::ContentSet& into;
+        const word::ContentSet& from;
+        ~Widen() { into |= from; }
+    } widen{allowed_, ctx.allowed};
     op->second(ctx);
     if (ctx.closed) closedMark_ = true;
     if (ctx.reopened) {
@@ -387,6 +397,7 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
             if (E.test([&] { return doc_->ProtectionType() != word::protection::None; })) {
                 E.set(word::ErrorMode::Ignore);
                 const std::string pwd = mw_.get<ui::TextBox>("txtOpenPwd", 2).Text();
+                const long unchanged = E.value(word::False, [&] { return doc_->Saved(); });
                 if (!E.step([&] { doc_->Unprotect(pwd); })) {
                     Log(pwd.empty() ? msg::kProtectedNoPassword : msg::kProtectedWrongPassword);
                     E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
@@ -394,6 +405,9 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
                     next = Next::LeaveDocument;
                     return;
                 }
+                allowed_ |= static_cast<word::ContentSet>(word::Content::Protection);
+                // Lifted only for the queue and put back after it: no change of the document by itself.
+                if (unchanged == word::True && Ticked("chkOpenPWD", 2)) E.step([&] { doc_->Saved(word::True); });
                 if (!mode_.ignoreErrorsAfterUnprotect) E.set(word::ErrorMode::DocumentHandler);
             }
             if (E.test([&] { return doc_->EnforceStyle() == word::True; }))
@@ -439,6 +453,8 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
 
 void DocumentRoad::AfterQueue() {
     E.set(word::ErrorMode::Ignore);
+    // The queue lifted the protection for good: a change, even where the prologue's own lifting was not one.
+    if (protectionCleared_) E.step([&] { doc_->Saved(word::False); });
     // 1. Protection again.
     if (Ticked("chkOpenPWD", 2)) {
         if (!protectionCleared_ && E.test([&] { return doc_->ProtectionType() == word::protection::None; })) {
@@ -448,7 +464,10 @@ void DocumentRoad::AfterQueue() {
             p.Password = mw_.get<ui::TextBox>("txtOpenPwd", 2).Text();
             p.UseIRM = word::False;
             p.EnforceStyleLock = keptEnforceStyle_;
-            E.step([&] { doc_->Protect(p); });
+            const long unchanged = E.value(word::False, [&] { return doc_->Saved(); });
+            // The protection it had when it was opened: a document nothing else changed is still unchanged.
+            if (E.step([&] { doc_->Protect(p); }) && unchanged == word::True && keptProtection_ != word::protection::None)
+                E.step([&] { doc_->Saved(word::True); });
         }
         protectionCleared_ = false;
     }
@@ -459,12 +478,15 @@ void DocumentRoad::AfterQueue() {
             const TaskEntry* entry = FindTask(queue.List(i));
             if (!entry || entry->kind != TaskKind::RenameReplaceText) continue;
             TaskContext ctx{mw_, *app_, doc_, file_, *entry, E, mode_};
+            ctx.allowed = allowed_;
             E.step([&] { services_.firstLineRename(ctx); });
             if (ctx.closed) closedMark_ = true;
             break;
         }
     }
-    // 3. Closing save. The save option is set directly: nothing is typed into any window.
+    // 3. Closing save. The save option is set directly: nothing is typed into any window. A document that
+    // nothing changed (no changing member succeeded since the open) is not written at all.
+    if (!closedMark_ && edited_ && E.value(word::False, [&] { return doc_->Saved(); }) == word::True) edited_ = false;
     if (!closedMark_ && !edited_) {
         E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
         if (mode_.moveToFolder && Ticked("chkSet", 0)) MoveToParallelTree();
@@ -474,13 +496,15 @@ void DocumentRoad::AfterQueue() {
         if (Ticked("chkOpenPWD", 4) && E.test([&] { return base::Val(doc_->Application()->Version()) < 12; }))
             E.step([&] { doc_->EmbedLinguisticData(word::False); });
         E.step([&] { doc_->Activate(); });
-        // Marked changed so that the save writes, without an edit: an edit at the cursor can take a field,
-        // a content control or a shape anchored there with it.
-        E.step([&] { doc_->Saved(word::False); });
-        if (!E.step([&] { doc_->Save(); })) {
-            Log(E.lastError() == word::errnum::ProtectionNotKept ? msg::kProtectionNotKept : msg::kSaveFailed);
-            E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
-        } else if (!E.step([&] { doc_->Close(); })) {
+        // Written to a copy beside the file, which replaces it only when it kept all the queue did not change.
+        const VerifiedSave saved =
+            SaveThroughCopy(*app_, *doc_, file_.Path, allowed_, RunOpenArgs(mw_, file_.Path), E);
+        const bool closed = E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
+        if (saved.result == VerifiedSave::Result::Lost) {
+            Log(LossMessage(saved.losses));
+        } else if (saved.result == VerifiedSave::Result::SaveFailed) {
+            Log(saved.error == word::errnum::ProtectionNotKept ? msg::kProtectionNotKept : msg::kSaveFailed);
+        } else if (!closed) {
             Log(msg::kCloseFailed);
         } else if (mode_.moveToFolder && Ticked("chkSet", 0)) {
             MoveToParallelTree();

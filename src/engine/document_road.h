@@ -41,6 +41,8 @@ using WordFactory = std::function<std::shared_ptr<word::Application>()>;
 struct EngineServices {
     WordFactory createWord;
     OperationTable operations = BuiltOperations();
+    // What an entry of each kind may change in a document: the closing save allows exactly that.
+    std::function<word::ContentSet(TaskKind)> changesOf = ChangesOf;
     // The first-line rename after the queue (with the document open).
     Operation firstLineRename;
     // The merge batch after the walk; null while not provided.
@@ -202,6 +204,7 @@ private:
     bool taskFailed_ = false;  // the operation in hand had its own problem line
     bool leftRoad_ = false;    // left in the queue walk's prologue, unprocessed and unsaved
     bool edited_ = false;      // an entry ran that may change the document
+    word::ContentSet allowed_ = 0;  // what the entries that ran may change in it
     int renamesDone_ = 0;
     long keptProtection_ = -1;
     long keptEnforceStyle_ = 0;

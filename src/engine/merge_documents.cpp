@@ -10,6 +10,7 @@
 #include "controls/check_box.h"
 #include "controls/progress_bar.h"
 #include "engine/run_state.h"
+#include "engine/verified_save.h"
 #include "form/main_window.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
@@ -200,12 +201,20 @@ void MergeRun::SaveAndClose() {
     }
     if (!target_) return;
     E.step([&] { target_->Activate(); });
-    E.step([&] { target_->Saved(word::False); });
-    if (!E.step([&] { target_->Save(); })) {
+    // The target is the user's file: written through a copy that must keep what was in it before.
+    word::Application* app = road_.application();
+    VerifiedSave saved;
+    if (app)
+        saved = SaveThroughCopy(*app, *target_, path_,
+                                word::Content::MainText | word::Content::Paragraphs | word::Content::Formatting,
+                                RunOpenArgs(mw_, path_), E);
+    const bool closed = E.step([&] { target_->Close(word::savechanges::DoNotSave); });
+    if (saved.result == VerifiedSave::Result::Lost) {
+        LogDocError(mw_.paths, ProblemLine(path_, LossMessage(saved.losses)));
+    } else if (saved.result == VerifiedSave::Result::SaveFailed) {
         LogDocError(mw_.paths, ProblemLine(path_, msg::kSaveFailed));
-        E.step([&] { target_->Close(word::savechanges::DoNotSave); });
     } else {
-        if (!E.step([&] { target_->Close(); })) LogDocError(mw_.paths, ProblemLine(path_, msg::kCloseFailed));
+        if (!closed) LogDocError(mw_.paths, ProblemLine(path_, msg::kCloseFailed));
         sinceSave_.clear();
     }
     target_.reset();

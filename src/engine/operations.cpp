@@ -2,6 +2,7 @@
 
 #include "engine/content_replace.h"
 #include "engine/convert.h"
+#include "engine/document_road.h"
 #include "engine/format_task.h"
 #include "engine/insert_document.h"
 #include "engine/merge_documents.h"
@@ -10,6 +11,8 @@
 #include "engine/print_document.h"
 #include "engine/properties.h"
 #include "engine/renames.h"
+#include "engine/run_state.h"
+#include "engine/verified_save.h"
 #include "form/main_window.h"
 #include "form/settings.h"
 #include "ui/standard_controls.h"
@@ -97,6 +100,27 @@ word::ContentSet ChangesOf(TaskKind kind) {
             return static_cast<word::ContentSet>(Content::Formatting);
     }
     return static_cast<word::ContentSet>(Content::Formatting);
+}
+
+std::string SaveOwnFile(TaskContext& c) {
+    word::ErrorModes& E = c.E;
+    const word::ErrorMode mode = E.mode();
+    E.set(word::ErrorMode::Ignore);
+    std::string message;
+    if (E.value(word::False, [&] { return c.doc->Saved(); }) != word::True) {
+        const VerifiedSave saved =
+            SaveThroughCopy(c.app, *c.doc, c.file.Path, c.allowed, RunOpenArgs(c.mw, c.file.Path), E);
+        if (saved.result == VerifiedSave::Result::Replaced) {
+            // The file holds the document now: the closing save has nothing more to write.
+            E.step([&] { c.doc->Saved(word::True); });
+        } else if (saved.result == VerifiedSave::Result::Lost) {
+            message = LossMessage(saved.losses);
+        } else {
+            message = saved.error == word::errnum::ProtectionNotKept ? msg::kProtectionNotKept : msg::kSaveFailed;
+        }
+    }
+    E.set(mode);
+    return message;
 }
 
 word::OpenArgs RunOpenArgs(const form::MainWindow& mw, const std::string& path) {

@@ -48,6 +48,10 @@ struct TaskContext {
     word::Ptr<word::Document> reopened;
     // The run's merge (null while the walk has none).
     MergeRun* merge = nullptr;
+    // What the entries that ran on the document, this one included, may change in it: what a save of the
+    // document's own file allows to differ. An operation that finds it changes more (a pair on field codes)
+    // adds that here.
+    word::ContentSet allowed = 0;
 };
 
 using Operation = std::function<void(TaskContext&)>;
@@ -59,6 +63,11 @@ OperationTable BuiltOperations();
 // What an entry of `kind` may change in the document it runs on: a saved copy may differ from the original in
 // these classes only (formatting is never compared). Kinds that leave the document as it is change nothing.
 word::ContentSet ChangesOf(TaskKind kind);
+
+// Writes the open document over its own file through the verified save, allowing `c.allowed`. Returns the
+// problem-line message when the file was not written (a copy that would lose something, a failed save): the
+// file is then as it was. A document with no change since it was opened or saved is not written: "".
+std::string SaveOwnFile(TaskContext& c);
 
 // The arguments every document of a run opens with: hidden, not read-only, with the run's open and
 // modify passwords (txtOpenPwd(0) and (1)), each the dummy password when its box is empty.

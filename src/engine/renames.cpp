@@ -223,15 +223,13 @@ void FirstLineRename(TaskContext& c) {
     }
     E.step([&] { c.doc->Activate(); });
     E.clearError();
-    // The document is saved by its close; one that cannot be saved keeps its name.
-    const bool saved = E.step([&] { c.doc->Close(word::savechanges::Save); });
+    // A changed document is saved before it is closed, through the closing save's check; one that cannot be
+    // saved keeps its name.
+    const std::string refused = SaveOwnFile(c);
+    E.step([&] { c.doc->Close(word::savechanges::DoNotSave); });
     c.closed = true;
-    if (!saved) {
-        const long number = E.lastError();
-        E.step([&] { c.doc->Close(word::savechanges::DoNotSave); });
-        LogDocError(c.mw.paths,
-                    ProblemLine(c.file.Path, number == word::errnum::ProtectionNotKept ? msg::kProtectionNotKept
-                                                                                       : msg::kSaveFailed));
+    if (!refused.empty()) {
+        LogDocError(c.mw.paths, ProblemLine(c.file.Path, refused));
         return;
     }
     const std::string ext =

@@ -79,7 +79,10 @@ const std::vector<KnownFault>& KnownFaults() {
         {every, "unrtf-quotes.rtf", "丢失：文本框", lost},
         {every, "unrtf-quotes.rtf", "丢失：域", lost},
         {every, "unrtf-symbol.rtf", "正文：第", lost},  // a symbol-font character
-        // A document the operation had nothing to do in, written all the same.
+        // A document the operation had nothing to do in, written all the same: the read-only protection
+        // without a password that the run lifts is not put back, and the document is written without it
+        // (documentProtection_readonly_no_password.docx); header_image.doc and, under pictures,
+        // mammoth-text-box.docx count as changed on this engine after a pass that changed nothing (not traced).
         {{K::ContentReplace, K::Pictures, K::Hyperlinks, K::ClearOpenPassword, K::ClearModifyPassword,
           K::ClearProtectionPassword},
          "*", "无需改动却被改写了", lost},
@@ -91,56 +94,27 @@ const std::vector<KnownFault>& KnownFaults() {
         {{K::ConvertType}, "unrtf-quotes.rtf", "转换后丢失", lost},
         {{K::ConvertType}, "abiword-fields.doc", "转换后", lost},
         {{K::ConvertType}, "documentProtection_readonly_no_password.docx", "转换后丢失：文档保护或密码", lost},
-        // Empty-line clean-up and trimming: pictures and section breaks taken for empty paragraphs, offsets
-        // that miss anchors.
-        {{K::Format}, "antiword-testdoc.doc", "丢失：图片", office},
-        {{K::Format}, "calligra-testole.doc", "丢失：图片", office},
-        {{K::Format}, "calligra-testole.doc", "正文：第", office},
-        {{K::Format}, "mammoth-tiny-picture-target-base-relative.docx", "丢失：图片", office},
-        {{K::Format}, "mammoth-tiny-picture.docx", "丢失：图片", office},
-        {{K::Format}, "unrtf-pict.rtf", "丢失：图片", office},
-        {{K::Format}, "unrtf-pictNotIgnored.rtf", "丢失：图片", office},
-        {{K::Format}, "unrtf-pictNotIgnored.rtf", "正文：第", office},
-        {{K::Format}, "Headers.docx", "丢失：分节", office},
-        {{K::Format}, "unrtf-columns.rtf", "丢失：分节", office},
-        {{K::Format}, "test-fields.doc", "正文：第", office},
-        {{K::Format}, "abiword-fields.doc", "[Document Automation]", office},
+        // Empty-line clean-up and trimming: offsets that miss the text around headers' anchors.
         {{K::Format}, "DiffFirstPageHeadFoot.docx", "正文：第", office},
         {{K::Format}, "HeaderFooterUnicode.docx", "正文：第", office},
-        // Seen after the branches were merged, not traced yet: a format step fails on these two (the document
-        // error line, and the list run saves the rest of the task as it always did); two documents the task
-        // should reformat are left unwritten without a line.
-        {{K::Format}, "FieldCodes.docx", "有问题行却被改写了", "format: a failing step"},
-        {{K::Format}, "header_image.doc", "有问题行却被改写了", "format: a failing step"},
+        // Not traced yet: two documents the task should reformat are left unwritten without a line.
         {{K::Format}, "abiword-915.rtf", "没有处理，也没有说明", "lost: the change mark"},
         {{K::Format}, "abiword-977.doc", "没有处理，也没有说明", "lost: the change mark"},
-        // The format task itself: a list number's text.
-        {{K::Format}, "watermark.doc", "正文：第", "format: list numbers"},
         // Links replaced: the text around some links goes with them.
-        {{K::Hyperlinks}, "abiword-915.rtf", "丢失：正文文字", office},
-        {{K::Hyperlinks}, "abiword-915.rtf", "正文：段落数", office},
         {{K::Hyperlinks}, "watermark.doc", "丢失：正文文字", office},
         {{K::Hyperlinks}, "watermark.doc", "正文：第", office},
         // Pictures of .doc and .rtf documents (floating, escher) not described.
         {{K::Pictures}, "abiword-929.doc", "图片说明没有写入", office},
         {{K::Pictures}, "antiword-testdoc.doc", "图片说明没有写入", office},
         {{K::Pictures}, "calligra-testole.doc", "图片说明没有写入", office},
-        {{K::Pictures}, "header_image.doc", "图片说明没有写入", office},
         {{K::Pictures}, "pictures_escher.doc", "图片说明没有写入", office},
         {{K::Pictures}, "unrtf-pict.rtf", "图片说明没有写入", office},
         {{K::Pictures}, "unrtf-pictNotIgnored.rtf", "图片说明没有写入", office},
-        {{K::Pictures}, "zero-length.docx", "图片说明没有写入", office},
-        // The caret after an inserted document.
-        {{K::InsertDocument}, "abiword-929.doc", "丢失：图片", office},
-        {{K::InsertDocument}, "mammoth-external-picture.docx", "丢失：图片", office},
-        {{K::InsertDocument}, "mammoth-tables.docx", "最后一段", office},
-        {{K::InsertDocument}, "mammoth-text-box.docx", "丢失：文本框", office},
         {{K::MergeDocuments}, "*", "合并结果中找不到", office},
         // An encrypted package inserted into the merge without a word.
         {{K::MergeDocuments}, "abiword-passwordprotected.doc", "打不开的文档没有说明", office},
         {{K::MergeDocuments}, "bug53475-password-is-pass.docx", "打不开的文档没有说明", office},
         {{K::MergeDocuments}, "password_password_cryptoapi.doc", "打不开的文档没有说明", office},
-        {{K::TextWatermark}, "watermark.doc", "没有水印", "headers: watermarks"},
     };
     return faults;
 }

@@ -177,4 +177,72 @@ TEST_F(ProgramE2e, TextWatermarkSettingsSavedChangedAndLoadedBackThroughTheTaskB
     Close();
 }
 
+// Three outcomes in one run: a document the pair changes is written, one it does not match is left as it
+// was (bytes and time), and one whose save by the engine would lose its grouped text boxes is left as it was
+// with its line, counted among the documents not processed.
+TEST_F(ProgramE2e, OneRunWritesTheChangedDocumentLeavesTheUnmatchedOneAndRefusesTheLossyOne) {
+    failureShot = "three-failure.png";
+    for (const char* old : {"three-finished.png", "three-failure.png"}) fs::remove(shots / old);
+    const fs::path docs = folder / "three";
+    fs::create_directories(docs);
+    {
+        testing_support::OfficeMaker maker(folder / "maker-engines");
+        for (auto [name, text] : {std::pair<const char*, const char*>{"a.docx", "甲方签订合同。"},
+                                  std::pair<const char*, const char*>{"b.docx", "乙方的说明。"}}) {
+            auto d = maker->Documents()->Add();
+            d->Range()->InsertAfter(text);
+            word::SaveAsArgs a;
+            a.FileName = (docs / name).string();
+            a.FileFormat = word::format::XmlDocument;
+            d->SaveAs(a);
+            d->Close(word::savechanges::DoNotSave);
+        }
+    }
+    // Two text boxes in one group, which the engine's RTF reader does not keep.
+    auto box = [](const char* left, const char* right, const char* text) {
+        return std::string("{\\shp{\\*\\shpinst\\shpleft") + left + "\\shptop0\\shpright" + right +
+               "\\shpbottom2000\\shpfhdr0{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn relLeft}{\\sv " + left +
+               "}}{\\sp{\\sn relTop}{\\sv 0}}{\\sp{\\sn relRight}{\\sv " + right +
+               "}}{\\sp{\\sn relBottom}{\\sv 2000}}{\\shptxt \\pard " + Rtf(text) + "\\par}}}";
+    };
+    folder.write("three/c.rtf", "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard " + Rtf("丙方合同。") +
+                                    "\\par{\\shpgrp{\\*\\shpinst\\shpleft0\\shptop0\\shpright4000\\shpbottom2000"
+                                    "\\shpfhdr0\\shpbxcolumn\\shpbypara\\shpwr3{\\sp{\\sn groupLeft}{\\sv 0}}{\\sp{\\sn "
+                                    "groupTop}{\\sv 0}}{\\sp{\\sn groupRight}{\\sv 4000}}{\\sp{\\sn groupBottom}{\\sv "
+                                    "2000}}" +
+                                    box("0", "2000", "框一") + box("2000", "4000", "框二") + "}}\\pard\\par}");
+    const std::string bBefore = TempFolder::read(docs / "b.docx"), cBefore = TempFolder::read(docs / "c.rtf");
+    const auto bTime = fs::last_write_time(docs / "b.docx"), cTime = fs::last_write_time(docs / "c.rtf");
+    const std::string listFile = (docs / "list.wordLst").string();
+
+    Start();
+    if (HasFatalFailure()) return;
+    addDocumentsAndSaveList(docs, {"a.docx", "b.docx", "c.rtf"}, listFile);
+    if (HasFatalFailure()) return;
+    click(layout.FirstRow("lstPatchOpt", 0));
+    click(layout.Centre("txtFind"));
+    user->Type("合同");
+    click(layout.Centre("txtReplace"));
+    user->Type("协议");
+    click(layout.Centre("cmdAdd"));
+    click(layout.Centre("cmdTxtTihuan", 1));
+    ASSERT_NO_FATAL_FAILURE(RunToSummary("three-finished.png", {"请按要求处理："}));
+    // The summary counts documents by their lines: only the lossy one has one.
+    const std::string log = TempFolder::read(programFolder / "ErrDoc.log");
+    EXPECT_NE(log.find((docs / "c.rtf").string() + "\t   × 文字处理引擎保存此文档会丢失文本框2个，未保存！"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("a.docx"), std::string::npos) << log;
+    EXPECT_EQ(log.find("b.docx"), std::string::npos) << log;
+    Close();
+
+    std::string xml;
+    RunCommand({"unzip", "-p", (docs / "a.docx").string(), "word/document.xml"}, CurrentEnv(), &xml);
+    EXPECT_NE(xml.find("甲方签订协议。"), std::string::npos) << xml;
+    EXPECT_EQ(TempFolder::read(docs / "b.docx"), bBefore);
+    EXPECT_EQ(fs::last_write_time(docs / "b.docx"), bTime);
+    EXPECT_EQ(TempFolder::read(docs / "c.rtf"), cBefore);
+    EXPECT_EQ(fs::last_write_time(docs / "c.rtf"), cTime);
+}
+
 }  // namespace

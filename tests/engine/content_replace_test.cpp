@@ -206,4 +206,38 @@ TEST(ContentReplace, ARefusedOrFailedLastCopyLeavesEarlierCopiesWhole) {
     }
 }
 
+// The entries before a per-pair run go into the file first, through the closing save's check: a file whose
+// save would lose a text box keeps its bytes and gets one line, and no copy is made from it.
+TEST(ContentReplace, PerPairFilesTakeTheEarlierChangesOnlyThroughTheCheck) {
+    for (bool drops : {false, true}) {
+        SCOPED_TRACE(drops);
+        Fixture f;
+        f.services.changesOf = engine::ChangesOf;
+        f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) {
+            c.doc->Range(0, 1)->Text("新");
+        };
+        f.Queue({"2、格式设置", "1、内容批量替换"});
+        f.Tick("chkReplace", 2);
+        const std::string d = f.Doc("D.docx", "旧价", "盒");
+        f.Pairs({"价;R1"});
+        if (drops) f.onCreate = [](word::sim::SimApplication& a) { a.engine().saveDropsShapes = true; };
+        f.Documents({d});
+        f.Walk();
+        const fs::path dir = fs::path(d).parent_path();
+        if (!drops) {
+            EXPECT_EQ(f.Read(d).body, "新价");
+            EXPECT_EQ(f.Read((dir / "R1.docx").string()).body, "新R1");
+            EXPECT_EQ(f.Read((dir / "R1.docx").string()).box, "盒");
+            EXPECT_TRUE(f.ErrLines().empty());
+        } else {
+            EXPECT_EQ(f.Read(d).body, "旧价");
+            EXPECT_EQ(f.Read(d).box, "盒");
+            EXPECT_FALSE(fs::exists(dir / "R1.docx"));
+            EXPECT_EQ(f.ErrLines(), Strings{f.Line(d, "   × 文字处理引擎保存此文档会丢失文本框1个，未保存！")});
+        }
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_EQ(e.path().filename().string().rfind("~$", 0), std::string::npos) << e.path();
+    }
+}
+
 }  // namespace

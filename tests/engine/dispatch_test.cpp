@@ -19,9 +19,9 @@ using engine::TaskKind;
 using testing_support::EngineFixture;
 
 // Saves in the journal ("Document.Saved=" shares the prefix).
+// The closing save writes through a copy beside the file.
 long Saves(EngineFixture& f) {
-    const auto calls = f.journal().calls("Document.Save");
-    return std::count(calls.begin(), calls.end(), std::string("Document.Save"));
+    return static_cast<long>(f.journal().calls("Document.SaveCopy").size());
 }
 
 struct Expect {
@@ -110,8 +110,8 @@ TEST(Dispatch, WalkHandsEachQueuedEntryToItsOperation) {
     EXPECT_EQ(Saves(f), 1);
 }
 
-// Nothing provided yet: one line per queued entry, naming its task, never a silent pass; the
-// document is still saved once.
+// Nothing provided yet: one line per queued entry, naming its task, never a silent pass; nothing
+// changed the document, so it is not written.
 TEST(Dispatch, OperationsNotProvidedGiveOneLineEach) {
     EngineFixture f;
     f.services.operations.clear();
@@ -122,26 +122,30 @@ TEST(Dispatch, OperationsNotProvidedGiveOneLineEach) {
     const std::string tail = "   × 此操作在本版本中尚未提供，未处理！";
     EXPECT_EQ(f.ErrLines(), (std::vector<std::string>{doc + "\t插入文字" + tail, doc + "\t文字页眉" + tail,
                                                       doc + "\t设置打开密码" + tail, doc + "\t合并文档" + tail}));
-    EXPECT_EQ(Saves(f), 1);
+    EXPECT_EQ(Saves(f), 0);
 }
 
-// A document only printed, paged as pictures or a PDF, merged or converted is closed unsaved: saving
-// it would rewrite the user's file for nothing. One entry that may change it brings the save back.
+// A document no entry changed is closed unsaved: saving it would rewrite the user's file for nothing. An
+// entry that may change it but did not (here each only passes the dispatch) brings no save; one that
+// changed it does.
 TEST(Dispatch, ADocumentNoEntryChangesIsClosedUnsaved) {
     const struct {
         std::vector<std::string> queue;
         long saves;
+        bool propertiesChange = false;
     } cases[] = {
         {{"17、打印"}, 0},
         {{"7、word转图片或PDF"}, 0},
         {{"17、打印", "7、word转图片或PDF", "19、合并文档"}, 0},
-        {{"7、word转图片或PDF", "8、页眉--设置文字页眉"}, 1},
-        {{"4、属性设置", "17、打印"}, 1},
+        {{"7、word转图片或PDF", "8、页眉--设置文字页眉"}, 0},
+        {{"4、属性设置", "17、打印"}, 0},
+        {{"4、属性设置", "17、打印"}, 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.queue.front() + " +" + std::to_string(c.queue.size() - 1));
         EngineFixture f;
         f.services.operations.clear();  // each entry then only passes the dispatch
+        if (c.propertiesChange) f.services.operations[engine::TaskKind::Properties] = f.Recorder();
         f.Queue(c.queue);
         const std::string doc = f.MakeDoc("甲.docx");
         f.Documents({doc});

@@ -235,7 +235,7 @@ TEST(DocumentRoad, ProtectedDocumentsByPassword) {
         if (r.line) {
             EXPECT_EQ(f.ErrLines(), std::vector<std::string>{doc + "\t" + r.line});
             EXPECT_TRUE(f.handed.empty());
-            EXPECT_TRUE(f.journal().calls("Document.Save").empty());
+            EXPECT_TRUE(f.journal().calls("Document.SaveCopy").empty());
         } else {
             EXPECT_TRUE(f.ErrLines().empty());
             EXPECT_EQ(f.handed.size(), 1u);
@@ -327,13 +327,13 @@ TEST(DocumentRoad, SaveCloseAndZipFailuresAreProblemLines) {
     } rows[] = {
         {"save fails",
          [](EngineFixture& f) {
-             f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); };
+             f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.SaveCopy"); };
          },
          [](const std::string& p) { return p + "\t" + kSaveFailed; }},
         {"the format cannot keep the protection",
          [](EngineFixture& f) {
              f.onCreate = [](word::sim::SimApplication& a) {
-                 a.engine().failCall("Document.Save", 0, word::errnum::ProtectionNotKept, "不能保存保护");
+                 a.engine().failCall("Document.SaveCopy", 0, word::errnum::ProtectionNotKept, "不能保存保护");
              };
          },
          [](const std::string& p) { return p + "\t" + kProtectionNotKept; }},
@@ -354,6 +354,8 @@ TEST(DocumentRoad, SaveCloseAndZipFailuresAreProblemLines) {
         SCOPED_TRACE(r.name);
         EngineFixture f;
         f.RecordEveryOperation();
+        // A document the queue changed: only such a one is saved.
+        f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) { c.doc->Range()->Text("改"); };
         f.Queue({"2、格式设置"});
         r.arrange(f);
         const std::string doc = f.MakeDoc("存.docx");
@@ -377,26 +379,65 @@ TEST(DocumentRoad, ZipArchiveNamedAfterTheDocumentInTheZipFolder) {
     EXPECT_TRUE(fs::exists(f.folder / "zips" / "a.zip"));  // the extension goes wherever it stands
 }
 
-// The closing save marks the document changed and saves it: the text is never touched for it, and a
-// document the queue left unchanged is written all the same.
-TEST(DocumentRoad, ClosingSaveMarksTheDocumentChangedWithoutAnEdit) {
-    EngineFixture f;
-    f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext&) {};
-    f.Queue({"2、格式设置"});
-    const std::string doc = f.MakeDoc("原.docx", "原文不动");
-    f.Documents({doc});
-    f.Walk();
-    EXPECT_TRUE(f.ErrLines().empty());
-    EXPECT_EQ(f.DocText(doc), "原文不动\r");
-    std::vector<std::string> tail;
-    for (const auto& c : f.journal().calls())
-        if (c.rfind("Document.Save", 0) == 0 || c.rfind("Document.Close", 0) == 0 || c.rfind("Selection.", 0) == 0)
-            tail.push_back(c);
-    ASSERT_GE(tail.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(tail.end() - 3, tail.end()),
-              (std::vector<std::string>{"Document.Saved=0", "Document.Save", "Document.Close(-, -, -)"}));
-    for (const auto& c : tail)
-        EXPECT_TRUE(c.rfind("Selection.InsertAfter", 0) != 0 && c.rfind("Selection.TypeBackspace", 0) != 0) << c;
+// The closing save writes only a changed document, through a copy beside it that replaces the file only when
+// it kept everything the queue did not ask to change; the text is never touched to force a save.
+TEST(DocumentRoad, ClosingSaveWritesOnlyAChangedDocumentThroughAVerifiedCopy) {
+    struct Row {
+        const char* name;
+        const char* entry;
+        bool edits;             // the operation changes the main text
+        bool writerDropsShapes;  // the engine's writer leaves the text box out
+        bool written;           // the file is replaced
+        std::string line;       // its problem line, if any
+    };
+    const Row rows[] = {
+        {"nothing changed", "2、格式设置", false, false, false, ""},
+        {"changed, kept whole", "1、内容批量替换", true, false, true, ""},
+        {"changed, a text box would be lost", "1、内容批量替换", true, true, false,
+         "   × 文字处理引擎保存此文档会丢失文本框1个，未保存！"},
+        {"nothing changed, a text box would be lost", "1、内容批量替换", false, true, false, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EngineFixture f;
+        f.services.changesOf = engine::ChangesOf;
+        const bool edits = r.edits;
+        f.services.operations[engine::TaskKind::ContentReplace] = [edits](engine::TaskContext& c) {
+            if (edits) c.doc->Range()->Text("新文");
+        };
+        f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) { c.doc->Range()->Text(); };
+        if (r.writerDropsShapes)
+            f.onCreate = [](word::sim::SimApplication& a) { a.engine().saveDropsShapes = true; };
+        f.Queue({r.entry});
+        const std::string doc = f.MakeDoc("原.docx", "原文", [](word::Document& d) {
+            d.Shapes()->AddTextbox(1, 10, 10, 100, 50)->TextFrame()->TextRange()->Text("框中字");
+        });
+        fs::last_write_time(doc, testing_support::OldTime());
+        struct stat before {};
+        ASSERT_EQ(::stat(doc.c_str(), &before), 0);
+        std::ifstream in(doc, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        f.Documents({doc});
+        f.Walk();
+        EXPECT_EQ(f.ErrLines(), r.line.empty() ? std::vector<std::string>{}
+                                               : std::vector<std::string>{doc + "\t" + r.line});
+        EXPECT_EQ(f.DocText(doc), r.written ? "新文\r" : "原文\r");
+        if (!r.written) {
+            std::ifstream again(doc, std::ios::binary);
+            EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), bytes);
+            struct stat after {};
+            ASSERT_EQ(::stat(doc.c_str(), &after), 0);
+            EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+            EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        EXPECT_EQ(f.journal().calls("Document.SaveCopy").size(), r.edits ? 1u : 0u);
+        EXPECT_TRUE(f.journal().calls("Document.Saved=0").empty());
+        // No copy is left beside the document.
+        for (const auto& e : fs::directory_iterator(f.folder.path()))
+            EXPECT_EQ(e.path().filename().string().rfind("~$", 0), std::string::npos) << e.path();
+    }
 }
 
 TEST(DocumentRoad, NoKeystrokesTheLinguisticDataOptionIsSetDirectly) {
@@ -441,7 +482,7 @@ TEST(DocumentRoad, ReadOnlyAttributeAndFileTimeComeBackOnEveryWayOut) {
          true},
         {"save fails",
          [](EngineFixture& f) {
-             f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); };
+             f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.SaveCopy"); };
          },
          {},
          true},
@@ -515,7 +556,7 @@ TEST(DocumentRoad, FileTimesExactWhetherSavedOrNot) {
         {"read-only recommended", [](EngineFixture&) {}, [](word::Document& d) { d.ReadOnlyRecommended(-1); }, false},
         {"save fails",
          [](EngineFixture& f) {
-             f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.Save"); };
+             f.onCreate = [](word::sim::SimApplication& a) { a.engine().failCall("Document.SaveCopy"); };
          },
          {},
          false},
@@ -599,7 +640,7 @@ TEST(DocumentRoad, DocumentLeavingAtThePrologueStaysAsItWas) {
         f.Walk();
         EXPECT_EQ(f.ErrLines(), std::vector<std::string>{doc + "\t" + r.message});
         EXPECT_TRUE(f.handed.empty());
-        EXPECT_TRUE(f.journal().calls("Document.Save").empty());
+        EXPECT_TRUE(f.journal().calls("Document.SaveCopy").empty());
         for (const auto& c : f.journal().calls("Document.Protect")) EXPECT_NE(c.rfind("Document.Protect(", 0), 0u) << c;
         EXPECT_TRUE(fs::is_empty(f.folder / "zips"));
         EXPECT_FALSE(namedAfterFirstLine);

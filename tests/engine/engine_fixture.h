@@ -24,6 +24,9 @@ struct EngineFixture : MainWindowFixture {
     engine::EngineServices services;
 
     EngineFixture() {
+        // The operations of these tests are stand-ins that write whatever a case needs; what each kind may
+        // change is checked by the closing-save tests that set the table back.
+        services.changesOf = [](engine::TaskKind) { return word::kEverything; };
         services.createWord = [this]() -> std::shared_ptr<word::Application> {
             if (refuseFrom >= 0 && static_cast<int>(apps.size()) >= refuseFrom) return nullptr;
             auto a = word::sim::CreateApplication();
@@ -102,6 +105,8 @@ struct EngineFixture : MainWindowFixture {
         return [this](engine::TaskContext& c) {
             handed.push_back(std::string(c.task.taskWord) + "|" + c.mw.get<ui::ListBox>("lstPatchOpt", 1).Text() + "|" +
                              c.file.Name);
+            // A stand-in for an operation that changed the document.
+            if (c.doc) c.doc->Saved(word::False);
         };
     }
     void RecordEveryOperation() {

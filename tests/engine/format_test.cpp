@@ -128,7 +128,7 @@ TEST_P(FormatBothRuns, SpacesRemovedInEachMode) {
         std::string got = d->Range()->Text();
         got.pop_back();
         EXPECT_EQ(got, c.expected) << "mode " << c.mode;
-        EXPECT_TRUE(f.ErrLines().empty());
+        EXPECT_TRUE(f.ErrLines().empty()) << f.ErrLines().front();
         if (c.mode == 1) {
             // The no-underline search is its own: the criterion is cleared once it has run.
             const auto calls = f.journal().calls("Find.");

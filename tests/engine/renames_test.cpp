@@ -267,7 +267,9 @@ TEST(RenameRoad, NamedAfterTheFirstLineWhereverTheEntryStands) {
         EXPECT_TRUE(fs::exists(now));
         EXPECT_NE(f.DocText(now).find("改过"), std::string::npos);  // saved before the rename
         EXPECT_EQ(f.list("lstFilePath").List(0), now);
-        EXPECT_TRUE(f.journal().calls("Document.Save").empty());  // saved by its close only
+        // Saved once, through the checked copy, before its close; never by a plain save.
+        EXPECT_EQ(f.journal().calls("Document.SaveCopy").size(), 1u);
+        for (const auto& call : f.journal().journal()) EXPECT_NE(call.member, "Document.Save");
     }
 }
 

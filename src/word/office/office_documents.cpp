@@ -10,6 +10,8 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
+#include <com/sun/star/document/XUndoManager.hpp>
+#include <com/sun/star/document/XUndoManagerSupplier.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -163,6 +165,29 @@ bool LockedByOther(const std::string& path, const std::string& ourProfileUrl, co
     }
     if (!live) fs::remove(lock, ec);
     return live;
+}
+
+// ---- the change mark of a document loaded read-only ----
+
+// The engine never counts a document it loaded read-only as modified, whatever is done to it: its undo stack
+// tells instead whether anything was changed since it was opened or saved.
+Reference<css::document::XUndoManager> UndoOfReadOnly(const DocPtr& d) {
+    if (!d->loadedReadOnly) return {};
+    Reference<css::document::XUndoManagerSupplier> s(d->component, UNO_QUERY);
+    return s.is() ? s->getUndoManager() : Reference<css::document::XUndoManager>();
+}
+
+bool EditedReadOnly(const DocPtr& d) {
+    const Reference<css::document::XUndoManager> u = UndoOfReadOnly(d);
+    return u.is() && u->isUndoPossible();
+}
+
+void ForgetReadOnlyEdits(const DocPtr& d) {
+    try {
+        if (const Reference<css::document::XUndoManager> u = UndoOfReadOnly(d); u.is()) u->clear();
+    } catch (const css::uno::Exception&) {
+        // An undo context still open: the document keeps counting as changed, which only costs a save.
+    }
 }
 
 // ---- the media descriptors of saving ----
@@ -434,7 +459,7 @@ public:
     long Type() override { return doctype::Document; }
     long Saved() override {
         return InvokeR<long>(d_, "Document.Saved", [&] {
-            if (d_->markedChanged) return word::False;
+            if (d_->markedChanged || EditedReadOnly(d_)) return word::False;
             Reference<css::util::XModifiable> m(d_->component, UNO_QUERY_THROW);
             return m->isModified() ? word::False : word::True;
         });
@@ -450,6 +475,7 @@ public:
             Reference<css::util::XModifiable> m(d_->component, UNO_QUERY_THROW);
             m->setModified(false);
             d_->markedChanged = false;
+            ForgetReadOnlyEdits(d_);
         });
     }
     // No effect on this engine: the Word files it writes never carry linguistic data (no speech or handwriting
@@ -536,6 +562,7 @@ void OfficeDocument::Store(const std::string& path, const SaveFormat& fmt, bool 
     if (asDocument && !fmt.exportOnly) {
         st->storeAsURL(url, seq);
         d_->markedChanged = false;
+        ForgetReadOnlyEdits(d_);
         d_->path = fs::absolute(path).lexically_normal().string();
         d_->filterName = fmt.filter;
         d_->filterOptions = fmt.options;
@@ -581,6 +608,7 @@ void OfficeDocument::Save() {
             Reference<css::frame::XStorable> st(d_->component, UNO_QUERY_THROW);
             st->store();
             d_->markedChanged = false;
+            ForgetReadOnlyEdits(d_);
         } else {
             SaveFormat fmt{d_->filterName, IsTextFilter(d_->filterName) ? "UTF8,CRLF" : ""};
             if (IsTextFilter(d_->filterName)) fmt.filter = "Text (encoded)";
@@ -643,6 +671,7 @@ void OfficeDocument::SaveText(const std::string& target, bool asDocument) {
         Reference<css::util::XModifiable> m(d_->component, UNO_QUERY);
         if (m.is()) m->setModified(false);
         d_->markedChanged = false;
+        ForgetReadOnlyEdits(d_);
     });
 }
 
