@@ -58,7 +58,8 @@ word::ContentSet ChangesOf(TaskKind kind) {
             return Content::Formatting | Content::Paragraphs | Content::WhiteSpace | Content::Fields |
                    Content::HeadersFooters | Content::PageSetup;
         case TaskKind::PageSetup:
-            return Content::PageSetup | Content::Sections | Content::Formatting;
+            // A distinct first page or odd and even pages turned on or off adds or drops header and footer stories.
+            return Content::PageSetup | Content::Sections | Content::Formatting | Content::HeadersFooters;
         case TaskKind::Properties:
             return Content::Properties | Content::Formatting;
         case TaskKind::Pictures:
