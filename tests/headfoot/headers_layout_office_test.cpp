@@ -410,9 +410,8 @@ TEST(HeaderLayoutsOffice, ClearingReachesAWatermarkInAnEvenHeaderThePagesDoNotSh
 
 // An .rtf whose odd and even pages differ: the engine's .rtf writer keeps no such setting, so the save's
 // check refuses the document with its line (a header task may not change the sections' layouts) and the
-// file stays byte for byte as it was. Enabled once the closing save goes through the checked copy: until
-// then the run writes the file and the setting is lost.
-TEST(HeaderLayoutsOffice, DISABLED_AnRtfWhoseOddEvenSettingTheEngineCannotWriteStaysWithALine) {
+// file stays byte for byte as it was.
+TEST(HeaderLayoutsOffice, AnRtfWhoseOddEvenSettingTheEngineCannotWriteStaysWithALine) {
     LayoutRun f;
     const std::string rtf =
         hand::Rtf(f.docs / "奇偶.rtf",
