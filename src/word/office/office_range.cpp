@@ -19,14 +19,17 @@ namespace {
 
 class OfficeRange : public word::Range, public std::enable_shared_from_this<OfficeRange> {
 public:
-    OfficeRange(DocPtr doc, Reference<XText> story, Reference<XTextCursor> cur, bool wholeStory)
-        : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)), whole_(wholeStory) {}
+    OfficeRange(DocPtr doc, Reference<XText> story, Reference<XTextCursor> cur, bool wholeStory, bool markOutside)
+        : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)), whole_(wholeStory),
+          mark_(wholeStory || markOutside) {}
+    // The story from its very start: the tables it begins with are before its cursor's start.
+    bool all_ = false;
 
     Ptr<word::Document> Document() override { return MakeDocument(doc_); }
     word::Text Text() override {
         return InvokeR<std::string>(doc_, "Range.Text", [&] {
-            std::string t = ModelText(doc_, story_, cur_);
-            if (whole_) t += "\r";
+            std::string t = ModelText(doc_, story_, cur_, all_);
+            if (mark_) t += "\r";
             return t;
         });
     }
@@ -34,7 +37,7 @@ public:
         Invoke(doc_, "Range.Text", [&] {
             doc_->changedSinceLoad = true;  // the range may stand beside the main text
             std::string v = t;
-            if (whole_ && !v.empty() && v.back() == '\r') v.pop_back();
+            if (mark_ && !v.empty() && v.back() == '\r') v.pop_back();
             if (whole_) {
                 // The story's old start goes with its old text: the range is the whole story again. Its tables go
                 // with the rest.
@@ -50,6 +53,7 @@ public:
             Reference<XTextCursor> at = story_->createTextCursorByRange(Rg(cur_));
             SetStoryText(story_, at, v);
             Reselect(start, at->getEnd(), v.empty());
+            mark_ = all_ = false;
         });
     }
     long Start() override {
@@ -61,11 +65,11 @@ public:
             Reference<XTextCursor> c = CursorAt(story_, v);
             cur_ = story_->createTextCursorByRange(Rg(c));
             cur_->gotoRange(end, true);
-            whole_ = false;
+            whole_ = mark_ = all_ = false;
         });
     }
     long End() override {
-        return InvokeR<long>(doc_, "Range.End", [&] { return OffsetOf(story_, cur_->getEnd()) + (whole_ ? 1 : 0); });
+        return InvokeR<long>(doc_, "Range.End", [&] { return OffsetOf(story_, cur_->getEnd()) + (mark_ ? 1 : 0); });
     }
     void End(long v) override {
         Invoke(doc_, "Range.End", [&] {
@@ -73,7 +77,7 @@ public:
             Reference<XTextCursor> c = CursorAt(story_, v);
             cur_ = story_->createTextCursorByRange(start);
             cur_->gotoRange(Rg(c), true);
-            whole_ = false;
+            whole_ = mark_ = all_ = false;
         });
     }
     Ptr<word::Find> Find() override;
@@ -164,6 +168,9 @@ public:
     Reference<XText> story_;
     Reference<XTextCursor> cur_;
     bool whole_;
+    // The range ends with a paragraph mark that its cursor cannot hold: the story's last, a cell's last, or
+    // one before a table (a step over it takes the table whole). Counted and shown, never deleted.
+    bool mark_;
 
 private:
     // After an insertion the range covers the new text (from `start`, or from where `inserted` begins).
@@ -187,7 +194,7 @@ public:
     Reference<XTextCursor> span() override { return r_->story_->createTextCursorByRange(Rg(r_->cur_)); }
     void MoveTo(const Reference<XTextRange>& hit) override {
         r_->cur_ = r_->story_->createTextCursorByRange(hit);
-        r_->whole_ = false;
+        r_->whole_ = r_->mark_ = r_->all_ = false;
     }
 
 private:
@@ -199,19 +206,21 @@ Ptr<word::Find> OfficeRange::Find() {
 }
 
 Ptr<word::Characters> OfficeRange::Characters() {
-    return MakeCharacters(doc_, story_, story_->createTextCursorByRange(Rg(cur_)), whole_);
+    return MakeCharacters(doc_, story_, story_->createTextCursorByRange(Rg(cur_)), mark_);
 }
 
 }  // namespace
 
 Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<XText>& text, const Reference<XTextRange>& range) {
     const bool whole = Reference<XTextRange>(text, UNO_QUERY) == range;
-    return std::make_shared<OfficeRange>(doc, text, text->createTextCursorByRange(range), whole);
+    auto r = std::make_shared<OfficeRange>(doc, text, text->createTextCursorByRange(range), whole, false);
+    r->all_ = whole;
+    return r;
 }
 
 Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextCursor>& cur,
-                           bool wholeStory) {
-    return std::make_shared<OfficeRange>(doc, story, cur, wholeStory);
+                           bool wholeStory, bool markOutside) {
+    return std::make_shared<OfficeRange>(doc, story, cur, wholeStory, markOutside);
 }
 
 const Reference<XTextCursor>* RangeCursor(const Ptr<word::Range>& r) {
