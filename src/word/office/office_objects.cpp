@@ -360,7 +360,9 @@ bool CountedOnLayout(const DocPtr& doc, const Reference<XText>& text) {
     if (!text.is()) return false;
     if (Body(doc) != text) {
         Reference<css::lang::XServiceInfo> si(text, UNO_QUERY);
-        if (!si.is() || !si->supportsService("com.sun.star.table.Cell")) return false;
+        if (!si.is() || !(si->supportsService("com.sun.star.table.Cell") ||
+                          si->supportsService("com.sun.star.text.CellProperties")))
+            return false;
     }
     return MainHoldsTables(doc);
 }

@@ -57,3 +57,77 @@ TEST_P(WordContract, ParagraphsOfTableCellsAreParagraphsOfTheDocument) {
 
 }  // namespace
 }  // namespace word_contract
+
+namespace word_contract {
+namespace {
+
+using namespace word;
+
+// Offsets count every paragraph in document order, the cells' too: ranges inside a cell, across a table's
+// edge and after a table agree with the paragraphs' own.
+TEST_P(WordContract, OffsetsInsideAndAfterTablesCountTheCellsParagraphs) {
+    const std::vector<Block> blocks = {Block{"前言", {}},
+                                       Block{"", {{{Block{"一二", {}}}, {Block{"三", {}}, Block{"四五", {}}}}}},
+                                       Block{"后记文字", {}}};
+    auto doc = OpenBlocks(app, blocks, dir);
+    ASSERT_TRUE(doc);
+    const long starts[] = {0, 3, 6, 8, 11}, lengths[] = {2, 2, 1, 2, 4};
+    auto paras = doc->Paragraphs();
+    ASSERT_EQ(paras->Count(), 5);
+    for (long i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        auto r = paras->Item(i)->Range();
+        EXPECT_EQ(r->Start(), starts[i - 1]);
+        EXPECT_EQ(r->End(), starts[i - 1] + lengths[i - 1] + 1);
+        EXPECT_EQ(r->Characters()->Count(), lengths[i - 1] + 1);
+    }
+    EXPECT_EQ(doc->Range()->Start(), 0);
+    EXPECT_EQ(doc->Range()->End(), 16);
+    EXPECT_EQ(doc->Range(4, 5)->Text(), "二");
+    EXPECT_EQ(doc->Range(12, 14)->Text(), "记文");
+    EXPECT_EQ(doc->Range(7, 12)->Text(), "\r四五\r后");
+    auto across = doc->Range(1, 4);
+    EXPECT_EQ(across->Start(), 1);
+    EXPECT_EQ(across->End(), 4);
+    doc->Range(9, 10)->Select();
+    EXPECT_EQ(app->Selection()->Start(), 9);
+    EXPECT_EQ(app->Selection()->End(), 10);
+    EXPECT_EQ(app->Selection()->Text(), "五");
+    doc->Close(savechanges::DoNotSave);
+}
+
+// A document that starts with a table: its first cell's paragraph is paragraph 1, and a selection from its
+// end to the end of the main text (the body after a title) formats the table's other paragraphs and the text
+// after it, not the first.
+TEST_P(WordContract, SelectionFromAFirstCellToTheEndFormatsEveryParagraphAfterIt) {
+    const std::vector<Block> blocks = {
+        Block{"", {{{Block{"标题", {}}}, {Block{"甲", {}}}}, {{Block{"乙", {}}}, {Block{"丙", {}}}}}},
+        Block{"正文", {}}};
+    auto doc = OpenBlocks(app, blocks, dir);
+    ASSERT_TRUE(doc);
+    doc->Activate();
+    auto title = doc->Paragraphs()->Item(1)->Range();
+    EXPECT_EQ(title->Text(), "标题\r");
+    EXPECT_EQ(title->End(), 3);
+    title->Select();
+    app->Selection()->ParagraphFormat()->Alignment(align::Right);
+    app->Selection()->Start(doc->Paragraphs()->Item(1)->Range()->End());
+    app->Selection()->End(doc->Range()->End());
+    EXPECT_EQ(app->Selection()->Start(), 3);
+    app->Selection()->ParagraphFormat()->Alignment(align::Center);
+    app->Selection()->Font()->Bold(True);
+    EXPECT_EQ(app->Selection()->Font()->Bold(), True);
+    auto paras = doc->Paragraphs();
+    ASSERT_EQ(paras->Count(), 5);
+    EXPECT_EQ(paras->Item(1)->Range()->ParagraphFormat()->Alignment(), align::Right);
+    EXPECT_EQ(paras->Item(1)->Range()->Font()->Bold(), False);
+    for (long i = 2; i <= 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(paras->Item(i)->Range()->ParagraphFormat()->Alignment(), align::Center);
+        EXPECT_EQ(paras->Item(i)->Range()->Font()->Bold(), True);
+    }
+    doc->Close(savechanges::DoNotSave);
+}
+
+}  // namespace
+}  // namespace word_contract
