@@ -510,4 +510,64 @@ TEST(FormatOffice, RunPropertiesMadeValidPartByPart) {
     for (const Case& c : cases) EXPECT_EQ(word::office::WithSoundRunProperties(c.part), c.expected) << c.name;
 }
 
+// The paragraphs of a saved main part in order (those of table cells included), each as its XML.
+Strings PackageParagraphs(const std::string& xml) {
+    Strings out;
+    for (std::size_t at = 0; (at = xml.find("<w:p", at)) != std::string::npos;) {
+        if (xml.compare(at, 5, "<w:p>") != 0 && xml.compare(at, 5, "<w:p ") != 0) {
+            ++at;
+            continue;
+        }
+        const std::size_t end = xml.find("</w:p>", at);
+        const std::size_t selfClosed = xml.find("/>", at);
+        if (end == std::string::npos || selfClosed < xml.find('>', at) + 1) {
+            at = selfClosed + 2;
+            continue;
+        }
+        out.push_back(xml.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+// A document that starts with a table: its first cell's paragraph is the title (the paragraphs are numbered in
+// document order, cells included), and the table's other paragraphs are body paragraphs like those after it.
+TEST(FormatOffice, DocumentStartingWithATableTakesItsTitleFromTheFirstCell) {
+    FormatRun f;
+    auto cell = [](const std::string& text) {
+        return "<w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>" + testing_support::Para(text) + "</w:tc>";
+    };
+    const std::string body = "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>"
+                             "<w:gridCol w:w=\"3000\"/><w:gridCol w:w=\"3000\"/></w:tblGrid>"
+                             "<w:tr>" + cell("表头标题") + cell("甲格") + "</w:tr>"
+                             "<w:tr>" + cell("乙格") + cell("丙格") + "</w:tr></w:tbl>" +
+                             testing_support::Para("正文一") + testing_support::Para("正文二");
+    const std::string doc = testing_support::HandMadeDocx(f.docs / "表格开头.docx", body);
+    const tasks::CatalogueItem* item = tasks::ItemForText("2、格式设置");
+    f.list("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
+    f.Tick(0);  // 有标题
+    f.Tick(15);
+    f.Choose(10, "黑体");
+    f.Choose(11, "粗体");
+    f.Choose(12, "二号");
+    f.Choose(0, "右对齐");
+    f.Click("cmdTxtTihuan", 11);
+    f.RunOn({doc});
+    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+    const Strings paras = PackageParagraphs(testing_support::PackagePart(doc, "word/document.xml"));
+    const Strings texts = {"表头标题", "甲格", "乙格", "丙格", "正文一", "正文二"};
+    ASSERT_EQ(paras.size(), texts.size());
+    for (std::size_t i = 0; i < paras.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        EXPECT_EQ(testing_support::PartText(paras[i]), texts[i]);
+        const bool right = paras[i].find("<w:jc w:val=\"right\"/>") != std::string::npos ||
+                           paras[i].find("<w:jc w:val=\"end\"/>") != std::string::npos;
+        const bool centred = paras[i].find("<w:jc w:val=\"center\"/>") != std::string::npos;
+        const bool titleSize = paras[i].find("<w:sz w:val=\"44\"/>") != std::string::npos;
+        EXPECT_EQ(centred, i == 0);
+        EXPECT_EQ(titleSize, i == 0);
+        EXPECT_EQ(right, i > 0);
+    }
+}
+
 }  // namespace

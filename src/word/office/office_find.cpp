@@ -232,8 +232,10 @@ bool AnchorsInBody(const DocPtr& doc) {
     return !f || f->anchors;
 }
 
-std::string ModelText(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextCursor>& span) {
+std::string ModelText(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextCursor>& span,
+                      bool wholeStory) {
     Reference<css::container::XEnumerationAccess> over(span, UNO_QUERY);
+    if (wholeStory && over.is() && WriterStory(story)) over.set(story, UNO_QUERY);
     // A drawing shape's text holds nothing but characters; a document whose main text holds nothing that is
     // not one reads as the engine shows it.
     if (!over.is() || !AnchorsInBody(doc) || !WriterStory(story)) return StoryText(Rg(span));

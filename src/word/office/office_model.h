@@ -18,6 +18,7 @@
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/util/XReplaceable.hpp>
 #include <com/sun/star/util/XSearchable.hpp>
 
@@ -50,6 +51,12 @@ struct SearchCache {
     bool storyIsWriter = false;
     OUString replacement;
     bool replacementSet = false;
+};
+
+// A stretch of one text (the main text, a table's cell) under a cursor.
+struct TextSpan {
+    Reference<css::text::XText> text;
+    Reference<css::text::XTextCursor> cursor;
 };
 
 // One open document: its model and what the engine keeps about it.
@@ -88,6 +95,11 @@ struct DocState {
     // selection is collapsed at the start of the main text, and none is made.
     Reference<css::text::XText> selText;
     Reference<css::text::XTextCursor> selCursor;
+    // A selection that reaches from a table's cell into other cells or the main text around it: its stretches
+    // in order (selCursor is the first). They hold while selCursor is the one they were made with.
+    std::vector<TextSpan> selSpans;
+    Reference<css::text::XTextCursor> selSpansCursor;
+    bool SelectionSpans() const { return selSpans.size() > 1 && selSpansCursor == selCursor; }
     // The main text, asked for once.
     Reference<css::text::XText> body;
     // What the protection members read, read together when one of them is first asked and kept until a member
@@ -148,8 +160,10 @@ bool DrawingsInBody(const DocPtr& doc);
 bool AnchorsInBody(const DocPtr& doc);
 // The text of a span of a story in the object model's form (MappedText), or as the engine shows it where the
 // two cannot differ.
+// wholeStory: the span is its whole story, tables at its start included (a cursor of the story starts after
+// them).
 std::string ModelText(const DocPtr& doc, const Reference<css::text::XText>& story,
-                      const Reference<css::text::XTextCursor>& span);
+                      const Reference<css::text::XTextCursor>& span, bool wholeStory = false);
 
 css::uno::Sequence<css::beans::PropertyValue> Props(
     std::initializer_list<std::pair<const char*, css::uno::Any>> values);
@@ -184,9 +198,12 @@ void SetStoryText(const Reference<css::text::XText>& text, const Reference<T>& r
 // Factories of the text objects, one file per object group (office_range.cpp, office_selection.cpp, ...).
 Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<css::text::XText>& text,
                            const Reference<css::text::XTextRange>& range);
-// A range over `cur` itself; wholeStory: the range is its whole story, final paragraph mark included.
+// A range over `cur` itself; wholeStory: the range is its whole story, final paragraph mark included;
+// markOutside: the range ends with a paragraph mark `cur` cannot hold (a cell's last, one before a table).
 Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<css::text::XText>& story,
-                           const Reference<css::text::XTextCursor>& cur, bool wholeStory);
+                           const Reference<css::text::XTextCursor>& cur, bool wholeStory, bool markOutside = false);
+// A range over stretches of the main text and its cells, in order (a range across a table's edge).
+Ptr<word::Range> MakeRange(const DocPtr& doc, const std::vector<TextSpan>& spans);
 // The cursor of a range made by this engine, as the range moves it; null for a range of another engine.
 const Reference<css::text::XTextCursor>* RangeCursor(const Ptr<word::Range>& r);
 Ptr<word::Characters> MakeCharacters(const DocPtr& doc, const Reference<css::text::XText>& story,
@@ -296,7 +313,9 @@ long ReplaceInFloatingTables(const DocPtr& doc, const word::FindSpec& query, con
 // Offsets in a story count cursor steps: one per character, paragraph mark or field.
 long StepsOf(const std::string& text);
 Reference<css::text::XTextCursor> CursorAt(const Reference<css::text::XText>& story, long offset);
-long OffsetOf(const Reference<css::text::XText>& story, const Reference<css::text::XTextRange>& pos);
+// from: count from there instead of the story's start.
+long OffsetOf(const Reference<css::text::XText>& story, const Reference<css::text::XTextRange>& pos,
+              const Reference<css::text::XTextRange>& from = nullptr);
 bool InStory(const Reference<css::text::XText>& story, const Reference<css::text::XTextRange>& r);
 // In the story itself or in a cell of one of its tables (nested ones too).
 bool InStoryOrItsTables(const Reference<css::text::XText>& story, const Reference<css::text::XTextRange>& r);
@@ -312,6 +331,10 @@ void WalkParagraphs(const Reference<css::text::XText>& story,
 void WalkParagraphs(const Reference<css::container::XEnumerationAccess>& over, const Reference<css::text::XText>& text,
                     const std::function<void(const Reference<css::container::XEnumerationAccess>& para,
                                              const Reference<css::text::XText>& text)>& visit);
+// The paragraphs of a table's cells, row by row, nested tables entered, each with its cell.
+void WalkTableParagraphs(const Reference<css::text::XTextTable>& table,
+                         const std::function<void(const Reference<css::container::XEnumerationAccess>& para,
+                                                  const Reference<css::text::XText>& text)>& visit);
 // A paragraph as the object model reads it: its text shows a picture or object in the line as one character
 // ("\x01"), a field as its result, a footnote mark as its number, and nothing for a bookmark or a comment
 // mark; `steps` gives for each UTF-16 unit shown the cursor steps from the paragraph's start to it, and one
@@ -325,6 +348,29 @@ struct MappedParagraph {
 };
 std::vector<MappedParagraph> MapParagraphs(const Reference<css::container::XEnumerationAccess>& over,
                                            const Reference<css::text::XText>& story, bool sections);
+// ---- The main text with its tables, as the object model counts it (office_objects.cpp) ----
+// A cursor of the main text passes over a table (a step into one takes it whole, and the story's start lies
+// after a table it begins with), so where the main text holds tables, offsets are counted on its paragraphs
+// in document order, the cells' included: each counts its steps and one for its mark.
+struct MainLayout {
+    std::vector<MappedParagraph> paras;
+    std::vector<long> starts;  // the offset where each paragraph begins
+};
+bool MainHoldsTables(const DocPtr& doc);
+// Whether offsets in `text` (the main text, or a table's cell) are counted on the layout.
+bool CountedOnLayout(const DocPtr& doc, const Reference<css::text::XText>& text);
+MainLayout MapMainText(const DocPtr& doc);
+// The offset of a position in `text` (the main text or one of its cells); -1 when the layout has no such text.
+long MainOffsetOf(const MainLayout& l, const Reference<css::text::XText>& text,
+                  const Reference<css::text::XTextRange>& pos);
+// A cursor at an offset, in the text (the main text or a cell) that holds it, returned in `text`.
+Reference<css::text::XTextCursor> MainCursorAt(const MainLayout& l, long offset, Reference<css::text::XText>& text);
+// The cursors that cover [from, to): one for each run of paragraphs that stand in one text, in order.
+std::vector<TextSpan> MainSpans(const MainLayout& l, long from, long to);
+// Several spans as one range for fonts and paragraph formats: a property read is their common value (void, or
+// an ambiguous state, when they differ); a property set goes to each; its paragraphs are theirs, in order.
+Reference<css::text::XTextRange> SpansAsOne(const std::vector<TextSpan>& spans);
+
 // The paragraphs' text in the object model's form: each ends with "\r", or "\f" when the next one starts a
 // section (the mark carries the section break); the last one's mark is not included.
 std::u16string MappedText(const std::vector<MappedParagraph>& paras);

@@ -1,4 +1,6 @@
 // Helpers the text objects share: cursor steps and offsets in a story, replacement texts, the runs of hyperlinks.
+#include <algorithm>
+
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
@@ -11,6 +13,11 @@
 #include <com/sun/star/text/XTextTable.hpp>
 
 #include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
+
+#include <cppuhelper/implbase1.hxx>
+#include <cppuhelper/implbase4.hxx>
 
 #include "word/office/office_model.h"
 
@@ -55,10 +62,16 @@ Reference<XTextCursor> CursorAt(const Reference<XText>& story, long offset) {
 // step both ways. (The shown text cannot be the measure: Writer's text of a range also shows a field that
 // merely starts where the range ends.) Found by doubling the step and halving back with one cursor that moves
 // from where the last probe left it: each probe is a move and a comparison.
-long OffsetOf(const Reference<XText>& story, const Reference<XTextRange>& pos) {
+long OffsetOf(const Reference<XText>& story, const Reference<XTextRange>& pos, const Reference<XTextRange>& from) {
     Reference<css::text::XTextRangeCompare> cmp(story, UNO_QUERY);
     Reference<XTextCursor> c = story->createTextCursor();
-    c->gotoStart(false);
+    auto toStart = [&](const Reference<XTextCursor>& t) {
+        if (from.is())
+            t->gotoRange(from, false);
+        else
+            t->gotoStart(false);
+    };
+    toStart(c);
     if (!cmp.is()) {
         // A drawing shape's text has no fields: its text and its steps agree.
         c->gotoRange(pos, true);
@@ -69,7 +82,7 @@ long OffsetOf(const Reference<XText>& story, const Reference<XTextRange>& pos) {
     auto probe = [&](long target) {
         bool moved;
         if (at < 0) {
-            c->gotoStart(false);
+            toStart(c);
             moved = StepRight(c, target);
         } else if (target >= at) {
             moved = StepRight(c, target - at);
@@ -112,7 +125,7 @@ long OffsetOf(const Reference<XText>& story, const Reference<XTextRange>& pos) {
     } catch (const css::lang::IllegalArgumentException&) {
         // A position the story's cursor cannot compare: counted by its text.
         Reference<XTextCursor> t = story->createTextCursor();
-        t->gotoStart(false);
+        toStart(t);
         t->gotoRange(pos, true);
         return StepsOf(StoryText(Rg(t)));
     }
@@ -178,19 +191,25 @@ void WalkParagraphs(const Reference<css::container::XEnumerationAccess>& over, c
     Reference<css::container::XEnumeration> elements = over->createEnumeration();
     while (elements->hasMoreElements()) {
         const Any element = elements->nextElement();
-        // A table's cells are texts of their own, in the order the table names them (row by row); a cell may
-        // hold a table again.
         Reference<css::text::XTextTable> table(element, UNO_QUERY);
         if (table.is()) {
-            for (const OUString& name : table->getCellNames()) {
-                Reference<XText> cell(table->getCellByName(name), UNO_QUERY);
-                Reference<css::container::XEnumerationAccess> cellParas(cell, UNO_QUERY);
-                if (cellParas.is()) WalkParagraphs(cellParas, cell, visit);
-            }
+            WalkTableParagraphs(table, visit);
             continue;
         }
         Reference<css::container::XEnumerationAccess> para(element, UNO_QUERY);
         if (para.is()) visit(para, text);
+    }
+}
+
+void WalkTableParagraphs(const Reference<css::text::XTextTable>& table,
+                         const std::function<void(const Reference<css::container::XEnumerationAccess>&,
+                                                  const Reference<XText>&)>& visit) {
+    // A table's cells are texts of their own, in the order the table names them (row by row); a cell may
+    // hold a table again.
+    for (const OUString& name : table->getCellNames()) {
+        Reference<XText> cell(table->getCellByName(name), UNO_QUERY);
+        Reference<css::container::XEnumerationAccess> cellParas(cell, UNO_QUERY);
+        if (cellParas.is()) WalkParagraphs(cellParas, cell, visit);
     }
 }
 
@@ -330,5 +349,195 @@ void RemoveLink(const Reference<XTextCursor>& c) {
         st->setPropertyToDefault(OUString::createFromAscii(name));
 }
 
-}  // namespace word::office
+// ---- The main text with its tables ----
 
+bool MainHoldsTables(const DocPtr& doc) {
+    Reference<css::text::XTextTablesSupplier> ts(doc->component, UNO_QUERY);
+    return ts.is() && ts->getTextTables()->hasElements();
+}
+
+bool CountedOnLayout(const DocPtr& doc, const Reference<XText>& text) {
+    if (!text.is()) return false;
+    if (Body(doc) != text) {
+        Reference<css::lang::XServiceInfo> si(text, UNO_QUERY);
+        if (!si.is() || !(si->supportsService("com.sun.star.table.Cell") ||
+                          si->supportsService("com.sun.star.text.CellProperties")))
+            return false;
+    }
+    return MainHoldsTables(doc);
+}
+
+MainLayout MapMainText(const DocPtr& doc) {
+    MainLayout l;
+    Reference<XText> body = Body(doc);
+    l.paras = MapParagraphs(Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW), body, false);
+    long at = 0;
+    for (const MappedParagraph& m : l.paras) {
+        l.starts.push_back(at);
+        at += m.steps.back() + 1;
+    }
+    return l;
+}
+
+long MainOffsetOf(const MainLayout& l, const Reference<XText>& text, const Reference<XTextRange>& pos) {
+    Reference<css::text::XTextRangeCompare> cmp(text, UNO_QUERY);
+    if (!cmp.is()) return -1;
+    long found = -1;
+    for (std::size_t i = 0; i < l.paras.size(); ++i) {
+        if (l.paras[i].text.get() != text.get()) continue;
+        if (found < 0) found = static_cast<long>(i);  // a position before its text's first paragraph: that one
+        try {
+            if (cmp->compareRegionStarts(l.paras[i].para->getStart(), pos) < 0) break;  // begins after pos
+            found = static_cast<long>(i);
+        } catch (const css::uno::Exception&) {
+            // A cell that begins with a table cannot place its own paragraphs: the first one of the cell counts.
+            break;
+        }
+    }
+    if (found < 0) return -1;
+    const MappedParagraph& m = l.paras[static_cast<std::size_t>(found)];
+    const long within = OffsetOf(text, pos, m.para->getStart());
+    return l.starts[static_cast<std::size_t>(found)] + std::min(within, m.steps.back());
+}
+
+Reference<XTextCursor> MainCursorAt(const MainLayout& l, long offset, Reference<XText>& text) {
+    std::size_t i = 0;
+    while (i + 1 < l.starts.size() && l.starts[i + 1] <= offset) ++i;
+    const MappedParagraph& m = l.paras[i];
+    text = m.text;
+    Reference<XTextCursor> c = text->createTextCursorByRange(m.para->getStart());
+    StepRight(c, std::clamp(offset - l.starts[i], 0L, m.steps.back()));
+    return c;
+}
+
+std::vector<TextSpan> MainSpans(const MainLayout& l, long from, long to) {
+    std::vector<TextSpan> out;
+    std::size_t lastIndex = 0;
+    for (std::size_t i = 0; i < l.paras.size(); ++i) {
+        const long begin = l.starts[i], len = l.paras[i].steps.back();
+        // The paragraph with its mark is [begin, begin + len + 1); a collapsed span touches where it stands.
+        if (begin + len + 1 <= from && !(from == to && begin + len == from)) continue;
+        if (begin >= to && !(from == to && begin == from && out.empty())) break;
+        const MappedParagraph& m = l.paras[i];
+        const bool joins = !out.empty() && lastIndex + 1 == i && out.back().text.get() == m.text.get();
+        if (!joins) {
+            Reference<XTextCursor> c = m.text->createTextCursorByRange(m.para->getStart());
+            if (from > begin) StepRight(c, std::min(from - begin, len));
+            out.push_back({m.text, c});
+        }
+        // The span reaches the end of this paragraph's text, or `to` inside it.
+        Reference<XTextCursor> end = m.text->createTextCursorByRange(m.para->getStart());
+        StepRight(end, std::clamp(to - begin, 0L, len));
+        out.back().cursor->gotoRange(end->getStart(), true);
+        lastIndex = i;
+    }
+    return out;
+}
+
+namespace {
+
+class ElementList : public cppu::WeakImplHelper1<css::container::XEnumeration> {
+public:
+    explicit ElementList(std::vector<Any> items) : items_(std::move(items)) {}
+    sal_Bool SAL_CALL hasMoreElements() override { return at_ < items_.size(); }
+    Any SAL_CALL nextElement() override {
+        if (at_ >= items_.size()) throw css::container::NoSuchElementException();
+        return items_[at_++];
+    }
+
+private:
+    std::vector<Any> items_;
+    std::size_t at_ = 0;
+};
+
+class SpanGroup : public cppu::WeakImplHelper4<XTextRange, css::beans::XPropertySet, css::beans::XPropertyState,
+                                              css::container::XEnumerationAccess> {
+public:
+    explicit SpanGroup(const std::vector<TextSpan>& spans) {
+        for (const TextSpan& s : spans) {
+            ranges_.push_back(Rg(s.cursor));
+            props_.emplace_back(s.cursor, UNO_QUERY_THROW);
+            states_.emplace_back(s.cursor, UNO_QUERY);
+        }
+    }
+    // XTextRange
+    Reference<XText> SAL_CALL getText() override { return ranges_.front()->getText(); }
+    Reference<XTextRange> SAL_CALL getStart() override { return ranges_.front()->getStart(); }
+    Reference<XTextRange> SAL_CALL getEnd() override { return ranges_.back()->getEnd(); }
+    OUString SAL_CALL getString() override {
+        OUString out;
+        for (const auto& r : ranges_) out += (out.isEmpty() ? OUString() : OUString("\n")) + r->getString();
+        return out;
+    }
+    void SAL_CALL setString(const OUString&) override { throw css::uno::RuntimeException("not settable"); }
+    // XPropertySet
+    Reference<css::beans::XPropertySetInfo> SAL_CALL getPropertySetInfo() override {
+        return props_.front()->getPropertySetInfo();
+    }
+    void SAL_CALL setPropertyValue(const OUString& name, const Any& v) override {
+        for (const auto& p : props_) p->setPropertyValue(name, v);
+    }
+    Any SAL_CALL getPropertyValue(const OUString& name) override {
+        Any first = props_.front()->getPropertyValue(name);
+        for (std::size_t i = 1; i < props_.size(); ++i)
+            if (props_[i]->getPropertyValue(name) != first) return Any();
+        return first;
+    }
+    void SAL_CALL addPropertyChangeListener(const OUString&,
+                                           const Reference<css::beans::XPropertyChangeListener>&) override {}
+    void SAL_CALL removePropertyChangeListener(const OUString&,
+                                              const Reference<css::beans::XPropertyChangeListener>&) override {}
+    void SAL_CALL addVetoableChangeListener(const OUString&,
+                                           const Reference<css::beans::XVetoableChangeListener>&) override {}
+    void SAL_CALL removeVetoableChangeListener(const OUString&,
+                                              const Reference<css::beans::XVetoableChangeListener>&) override {}
+    // XPropertyState
+    css::beans::PropertyState SAL_CALL getPropertyState(const OUString& name) override {
+        for (const auto& st : states_)
+            if (st.is() && st->getPropertyState(name) == css::beans::PropertyState_AMBIGUOUS_VALUE)
+                return css::beans::PropertyState_AMBIGUOUS_VALUE;
+        if (!getPropertyValue(name).hasValue() && props_.size() > 1) return css::beans::PropertyState_AMBIGUOUS_VALUE;
+        return states_.front().is() ? states_.front()->getPropertyState(name)
+                                    : css::beans::PropertyState_DIRECT_VALUE;
+    }
+    css::uno::Sequence<css::beans::PropertyState> SAL_CALL getPropertyStates(
+        const css::uno::Sequence<OUString>& names) override {
+        css::uno::Sequence<css::beans::PropertyState> out(names.getLength());
+        for (sal_Int32 i = 0; i < names.getLength(); ++i) out.getArray()[i] = getPropertyState(names[i]);
+        return out;
+    }
+    void SAL_CALL setPropertyToDefault(const OUString& name) override {
+        for (const auto& st : states_)
+            if (st.is()) st->setPropertyToDefault(name);
+    }
+    Any SAL_CALL getPropertyDefault(const OUString& name) override {
+        return states_.front().is() ? states_.front()->getPropertyDefault(name) : Any();
+    }
+    // XEnumerationAccess
+    Reference<css::container::XEnumeration> SAL_CALL createEnumeration() override {
+        std::vector<Any> items;
+        for (const auto& r : ranges_) {
+            Reference<css::container::XEnumerationAccess> ea(r, UNO_QUERY);
+            if (!ea.is()) continue;
+            Reference<css::container::XEnumeration> e = ea->createEnumeration();
+            while (e->hasMoreElements()) items.push_back(e->nextElement());
+        }
+        return new ElementList(std::move(items));
+    }
+    css::uno::Type SAL_CALL getElementType() override { return cppu::UnoType<css::text::XTextContent>::get(); }
+    sal_Bool SAL_CALL hasElements() override { return !ranges_.empty(); }
+
+private:
+    std::vector<Reference<XTextRange>> ranges_;
+    std::vector<Reference<css::beans::XPropertySet>> props_;
+    std::vector<Reference<css::beans::XPropertyState>> states_;
+};
+
+}  // namespace
+
+Reference<XTextRange> SpansAsOne(const std::vector<TextSpan>& spans) {
+    if (spans.size() == 1) return Rg(spans.front().cursor);
+    return new SpanGroup(spans);
+}
+
+}  // namespace word::office

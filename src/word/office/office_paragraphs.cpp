@@ -4,6 +4,7 @@
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 
 #include "word/office/office_model.h"
@@ -19,18 +20,48 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
+// Whether the document holds a table: only then can a paragraph stand in a text other than its story.
+bool HoldsTables(const DocPtr& doc) {
+    Reference<css::text::XTextTablesSupplier> ts(doc->component, UNO_QUERY);
+    return !ts.is() || ts->getTextTables()->hasElements();
+}
+
+bool SameStart(const Reference<css::text::XTextRangeCompare>& cmp, const Reference<XTextRange>& a,
+               const Reference<XTextRange>& b) {
+    try {
+        return cmp->compareRegionStarts(a, b) == 0;
+    } catch (const css::uno::Exception&) {
+        return false;  // not of the same text
+    }
+}
+
 class OfficeParagraph : public word::Paragraph {
 public:
-    OfficeParagraph(DocPtr doc, Reference<XText> story, Reference<XTextRange> para)
-        : doc_(std::move(doc)), story_(std::move(story)), para_(std::move(para)) {}
+    // story: the text the paragraph stands in (a cell for a table's paragraph); top: the story its collection
+    // walks, whose paragraphs in order Next follows across cells.
+    OfficeParagraph(DocPtr doc, Reference<XText> story, Reference<XTextRange> para, Reference<XText> top = nullptr)
+        : doc_(std::move(doc)), story_(std::move(story)), para_(std::move(para)), top_(top.is() ? top : story_) {}
     Ptr<word::Range> Range() override {
         Ptr<word::Range> r;
         Invoke(doc_, "Paragraph.Range", [&] {
             // A paragraph's range ends with its paragraph mark; the last one's mark is the story's end.
             Reference<XTextCursor> c = story_->createTextCursorByRange(para_->getStart());
             c->gotoRange(para_->getEnd(), true);
-            const bool markTaken = c->goRight(1, true);
-            r = MakeRange(doc_, story_, c, !markTaken);
+            if (!c->goRight(1, true)) {
+                // The story's or a cell's last mark.
+                r = MakeRange(doc_, story_, c, story_.get() == top_.get(), true);
+                return;
+            }
+            // A step over the mark of a paragraph before a table takes the table whole.
+            const OUString over = c->getString();
+            const sal_Int32 n = over.getLength() - para_->getString().getLength();
+            if (n > 2 || (n >= 1 && over[over.getLength() - 1] != u'\n' && over[over.getLength() - 1] != u'\r')) {
+                c->gotoRange(para_->getEnd(), false);
+                c->gotoRange(para_->getStart(), true);
+                r = MakeRange(doc_, story_, c, false, true);
+                return;
+            }
+            r = MakeRange(doc_, story_, c, false);
         });
         return r;
     }
@@ -40,27 +71,55 @@ public:
             if (!start_.is()) Mark(para_->getStart());
             // Deleted with its mark: where it began and where its successor began are one place now, and the
             // paragraph standing there comes next.
+            bool deleted = false;
             if (next_.is()) {
-                bool deleted = false;
                 try {
                     Reference<css::text::XTextRangeCompare> cmp(story_, UNO_QUERY_THROW);
                     deleted = cmp->compareRegionStarts(Rg(start_), Rg(next_)) == 0;
-                } catch (const css::lang::IllegalArgumentException&) {
+                } catch (const css::uno::Exception&) {
+                    // The next paragraph stands in another text (a table's cell): this one was not deleted.
                 }
-                next = At(doc_, story_, deleted ? Rg(start_) : Rg(next_));
             }
+            if (!HoldsTables(doc_)) {
+                if (next_.is())
+                    next = At(doc_, story_, deleted ? Rg(start_) : Rg(next_), top_,
+                              index_ > 0 ? (deleted ? index_ : index_ + 1) : 0);
+                return;
+            }
+            // Tables in the way: the walk of the whole story in order finds the paragraph after this one, by its
+            // number when the collection gave one (a cell's text cannot always place its own paragraphs), else
+            // by where this one begins.
+            Reference<css::text::XTextRangeCompare> cmp(story_, UNO_QUERY_THROW);
+            const long target = index_ > 0 ? (deleted ? index_ : index_ + 1) : 0;
+            long at = 0;
+            bool found = false;
+            WalkParagraphs(top_, [&](const Reference<css::container::XEnumerationAccess>& para,
+                                     const Reference<XText>& text) {
+                if (next) return;
+                Reference<XTextRange> r(para, UNO_QUERY);
+                if (target > 0) {
+                    if (++at == target) next = At(doc_, text, r->getStart(), top_, target);
+                } else if (found) {
+                    next = At(doc_, text, r->getStart(), top_);
+                } else if (SameStart(cmp, r, Rg(start_))) {
+                    if (deleted) next = At(doc_, text, r->getStart(), top_);
+                    found = true;
+                }
+            });
         });
         return next;
     }
 
     // The paragraph at a position, as the collection's enumeration meets it: where it begins and where the
     // next one begins are kept as cursors, which the engine moves with every edit.
-    static Ptr<OfficeParagraph> At(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextRange>& pos) {
+    static Ptr<OfficeParagraph> At(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextRange>& pos,
+                                   const Reference<XText>& top, long index = 0) {
         Reference<css::text::XParagraphCursor> pc(story->createTextCursorByRange(pos), UNO_QUERY_THROW);
         pc->gotoStartOfParagraph(false);
         Reference<css::text::XParagraphCursor> span(story->createTextCursorByRange(pc->getStart()), UNO_QUERY_THROW);
         span->gotoEndOfParagraph(true);
-        auto p = std::make_shared<OfficeParagraph>(doc, story, Rg(span));
+        auto p = std::make_shared<OfficeParagraph>(doc, story, Rg(span), top);
+        p->index_ = index;
         p->Mark(pc->getStart());
         return p;
     }
@@ -74,7 +133,11 @@ private:
     DocPtr doc_;
     Reference<XText> story_;
     Reference<XTextRange> para_;
+    Reference<XText> top_;
     Reference<XTextCursor> start_, next_;
+
+public:
+    long index_ = 0;  // its number in the walk of `top_` (1 the first), 0 when not known
 };
 
 class OfficeParagraphs : public word::Paragraphs {
@@ -88,8 +151,18 @@ public:
     Ptr<word::Paragraph> First() override {
         Ptr<word::Paragraph> first;
         Invoke(doc_, "Paragraphs.First", [&] {
-            Reference<XTextRange> at = range_.is() ? range_->getStart() : story_->getStart();
-            first = OfficeParagraph::At(doc_, story_, at);
+            const bool whole = !range_.is() || range_ == Reference<XTextRange>(story_, UNO_QUERY);
+            Reference<XTextRange> at = whole ? nullptr : range_->getStart();
+            if (whole || !InStory(story_, at)) {
+                // From the enumeration: a story's start (and the range's when it starts in a cell) lies after a
+                // table that the story begins with.
+                Load(1);
+                if (paras_.empty()) return;
+                at = paras_.front().para->getStart();
+                first = OfficeParagraph::At(doc_, paras_.front().text, at, story_, whole ? 1 : 0);
+                return;
+            }
+            first = OfficeParagraph::At(doc_, story_, at, story_);
         });
         return first;
     }
@@ -97,11 +170,16 @@ public:
         Load(index);
         if (index < 1 || index > static_cast<long>(paras_.size()))
             Fail(errnum::NoSuchItem, "Paragraphs.Item：集合中没有此成员");
-        return std::make_shared<OfficeParagraph>(doc_, story_, paras_[static_cast<size_t>(index - 1)]);
+        const Para& p = paras_[static_cast<size_t>(index - 1)];
+        auto para = std::make_shared<OfficeParagraph>(doc_, p.text, p.para, story_);
+        if (!range_.is() || range_ == Reference<XTextRange>(story_, UNO_QUERY)) para->index_ = index;
+        return para;
     }
 
 private:
     // The paragraphs up to the one asked for (all by default): the enumeration goes no further than needed.
+    // A table's cells hold paragraphs of the document, in their order (row by row, nested tables entered):
+    // each is taken with the cell it stands in.
     void Load(long upTo = -1) {
         if (loaded_ || (upTo >= 1 && static_cast<long>(paras_.size()) >= upTo)) return;
         Invoke(doc_, "Paragraphs", [&] {
@@ -111,18 +189,30 @@ private:
                 en_ = ea->createEnumeration();
             }
             while ((upTo < 1 || static_cast<long>(paras_.size()) < upTo) && en_->hasMoreElements()) {
-                Reference<css::lang::XServiceInfo> si(en_->nextElement(), UNO_QUERY);
-                if (!si.is() || !si->supportsService("com.sun.star.text.Paragraph"))
-                    continue;  // tables are passed over
-                paras_.emplace_back(si, UNO_QUERY);
+                const Any element = en_->nextElement();
+                Reference<css::text::XTextTable> table(element, UNO_QUERY);
+                if (table.is()) {
+                    WalkTableParagraphs(table, [&](const Reference<css::container::XEnumerationAccess>& para,
+                                                   const Reference<XText>& cell) {
+                        paras_.push_back({Reference<XTextRange>(para, UNO_QUERY), cell});
+                    });
+                    continue;
+                }
+                Reference<css::lang::XServiceInfo> si(element, UNO_QUERY);
+                if (si.is() && si->supportsService("com.sun.star.text.Paragraph"))
+                    paras_.push_back({Reference<XTextRange>(si, UNO_QUERY), story_});
             }
             if (upTo < 1) loaded_ = true;
         });
     }
+    struct Para {
+        Reference<XTextRange> para;
+        Reference<XText> text;  // the story, or the cell the paragraph stands in
+    };
     DocPtr doc_;
     Reference<XText> story_;
     Reference<XTextRange> range_;
-    std::vector<Reference<XTextRange>> paras_;
+    std::vector<Para> paras_;
     Reference<css::container::XEnumeration> en_;
     bool loaded_ = false;
 };

@@ -19,14 +19,22 @@ namespace {
 
 class OfficeRange : public word::Range, public std::enable_shared_from_this<OfficeRange> {
 public:
-    OfficeRange(DocPtr doc, Reference<XText> story, Reference<XTextCursor> cur, bool wholeStory)
-        : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)), whole_(wholeStory) {}
+    OfficeRange(DocPtr doc, Reference<XText> story, Reference<XTextCursor> cur, bool wholeStory, bool markOutside)
+        : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)), whole_(wholeStory),
+          mark_(wholeStory || markOutside) {}
+    // The story from its very start: the tables it begins with are before its cursor's start.
+    bool all_ = false;
 
     Ptr<word::Document> Document() override { return MakeDocument(doc_); }
     word::Text Text() override {
         return InvokeR<std::string>(doc_, "Range.Text", [&] {
-            std::string t = ModelText(doc_, story_, cur_);
-            if (whole_) t += "\r";
+            if (!spans_.empty()) {
+                std::string t;
+                for (const TextSpan& sp : spans_) t += (t.empty() ? "" : "\r") + ModelText(doc_, sp.text, sp.cursor);
+                return t;
+            }
+            std::string t = ModelText(doc_, story_, cur_, all_);
+            if (mark_) t += "\r";
             return t;
         });
     }
@@ -34,7 +42,7 @@ public:
         Invoke(doc_, "Range.Text", [&] {
             doc_->changedSinceLoad = true;  // the range may stand beside the main text
             std::string v = t;
-            if (whole_ && !v.empty() && v.back() == '\r') v.pop_back();
+            if (mark_ && !v.empty() && v.back() == '\r') v.pop_back();
             if (whole_) {
                 // The story's old start goes with its old text: the range is the whole story again. Its tables go
                 // with the rest.
@@ -50,36 +58,47 @@ public:
             Reference<XTextCursor> at = story_->createTextCursorByRange(Rg(cur_));
             SetStoryText(story_, at, v);
             Reselect(start, at->getEnd(), v.empty());
+            mark_ = all_ = false;
+            spans_.clear();
         });
     }
     long Start() override {
-        return InvokeR<long>(doc_, "Range.Start", [&] { return OffsetOf(story_, cur_->getStart()); });
+        return InvokeR<long>(doc_, "Range.Start", [&] {
+            if (all_) return 0L;
+            return Offset(spans_.empty() ? story_ : spans_.front().text, cur_->getStart());
+        });
     }
     void Start(long v) override {
         Invoke(doc_, "Range.Start", [&] {
+            if (OnLayout()) return SetOnLayout(v, -1);
             Reference<XTextRange> end = cur_->getEnd();
             Reference<XTextCursor> c = CursorAt(story_, v);
             cur_ = story_->createTextCursorByRange(Rg(c));
             cur_->gotoRange(end, true);
-            whole_ = false;
+            whole_ = mark_ = all_ = false;
         });
     }
     long End() override {
-        return InvokeR<long>(doc_, "Range.End", [&] { return OffsetOf(story_, cur_->getEnd()) + (whole_ ? 1 : 0); });
+        return InvokeR<long>(doc_, "Range.End", [&] {
+            if (!spans_.empty()) return Offset(spans_.back().text, spans_.back().cursor->getEnd());
+            return Offset(story_, cur_->getEnd()) + (mark_ ? 1 : 0);
+        });
     }
     void End(long v) override {
         Invoke(doc_, "Range.End", [&] {
+            if (OnLayout()) return SetOnLayout(-1, v);
             Reference<XTextRange> start = cur_->getStart();
             Reference<XTextCursor> c = CursorAt(story_, v);
             cur_ = story_->createTextCursorByRange(start);
             cur_->gotoRange(Rg(c), true);
-            whole_ = false;
+            whole_ = mark_ = all_ = false;
         });
     }
     Ptr<word::Find> Find() override;
     // A range that ends with its paragraph's mark takes the font of the text before the mark: Writer reads a
     // range reaching into the next paragraph as mixed.
     Ptr<word::Font> Font() override {
+        if (!spans_.empty()) return MakeFont(doc_, SpansAsOne(spans_));
         Reference<XTextCursor> c = story_->createTextCursorByRange(Rg(cur_));
         const std::string text = StoryText(c);
         if (text.size() > 1 && text.back() == '\r') c->goLeft(1, true);
@@ -87,8 +106,9 @@ public:
     }
     Ptr<word::ParagraphFormat> ParagraphFormat() override {
         Ptr<word::ParagraphFormat> pf;
-        Invoke(doc_, "Range.ParagraphFormat",
-               [&] { pf = MakeParagraphFormat(doc_, Rg(ParagraphSpan(story_, Rg(cur_)))); });
+        Invoke(doc_, "Range.ParagraphFormat", [&] {
+            pf = MakeParagraphFormat(doc_, spans_.empty() ? Rg(ParagraphSpan(story_, Rg(cur_))) : SpansAsOne(spans_));
+        });
         return pf;
     }
     Ptr<word::Fields> Fields() override { return MakeFields(doc_, story_); }
@@ -119,6 +139,9 @@ public:
         Invoke(doc_, "Range.Select", [&] {
             doc_->selText = story_;
             doc_->selCursor = story_->createTextCursorByRange(Rg(cur_));
+            doc_->selSpans = spans_;
+            if (!spans_.empty()) doc_->selSpans.front().cursor = doc_->selCursor;
+            doc_->selSpansCursor = doc_->selCursor;
             doc_->app->SetActive(doc_);
         });
     }
@@ -164,8 +187,45 @@ public:
     Reference<XText> story_;
     Reference<XTextCursor> cur_;
     bool whole_;
+    // The range ends with a paragraph mark that its cursor cannot hold: the story's last, a cell's last, or
+    // one before a table (a step over it takes the table whole). Counted and shown, never deleted.
+    bool mark_;
+    // Across a table's edge: the stretches in order (story_ and cur_ are the first); empty within one text.
+    std::vector<TextSpan> spans_;
 
 private:
+    // Offsets of the main text and its cells are counted on the layout where the main text holds tables.
+    long Offset(const Reference<XText>& text, const Reference<XTextRange>& pos) {
+        if (CountedOnLayout(doc_, text)) {
+            const long o = MainOffsetOf(MapMainText(doc_), text, pos);
+            if (o >= 0) return o;
+        }
+        return OffsetOf(text, pos);
+    }
+    bool OnLayout() { return !spans_.empty() || CountedOnLayout(doc_, story_); }
+    // A new start or end (-1: kept) on the layout: the range may reach over a table's edge.
+    void SetOnLayout(long start, long end) {
+        const bool startSet = start >= 0, endSet = end >= 0;
+        const MainLayout l = MapMainText(doc_);
+        auto offset = [&](const Reference<XText>& text, const Reference<XTextRange>& pos) {
+            const long o = MainOffsetOf(l, text, pos);
+            return o >= 0 ? o : OffsetOf(text, pos);
+        };
+        if (start < 0) start = all_ ? 0 : offset(spans_.empty() ? story_ : spans_.front().text, cur_->getStart());
+        if (end < 0)
+            end = spans_.empty() ? offset(story_, cur_->getEnd()) + (mark_ ? 1 : 0)
+                                 : offset(spans_.back().text, spans_.back().cursor->getEnd());
+        // A start set past the end takes the end with it, and an end set before the start the start.
+        if (startSet && end < start) end = start;
+        if (endSet && start > end) start = end;
+        std::vector<TextSpan> spans = MainSpans(l, start, end);
+        if (spans.empty()) return;
+        story_ = spans.front().text;
+        cur_ = spans.front().cursor;
+        if (spans.size() == 1) spans.clear();
+        spans_ = std::move(spans);
+        whole_ = mark_ = all_ = false;
+    }
     // After an insertion the range covers the new text (from `start`, or from where `inserted` begins).
     void Reselect(const Reference<XTextRange>& start, const Reference<XTextRange>& end, bool collapse,
                   const std::string& inserted = "") {
@@ -187,7 +247,8 @@ public:
     Reference<XTextCursor> span() override { return r_->story_->createTextCursorByRange(Rg(r_->cur_)); }
     void MoveTo(const Reference<XTextRange>& hit) override {
         r_->cur_ = r_->story_->createTextCursorByRange(hit);
-        r_->whole_ = false;
+        r_->whole_ = r_->mark_ = r_->all_ = false;
+        r_->spans_.clear();
     }
 
 private:
@@ -199,19 +260,27 @@ Ptr<word::Find> OfficeRange::Find() {
 }
 
 Ptr<word::Characters> OfficeRange::Characters() {
-    return MakeCharacters(doc_, story_, story_->createTextCursorByRange(Rg(cur_)), whole_);
+    return MakeCharacters(doc_, story_, story_->createTextCursorByRange(Rg(cur_)), mark_);
 }
 
 }  // namespace
 
 Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<XText>& text, const Reference<XTextRange>& range) {
     const bool whole = Reference<XTextRange>(text, UNO_QUERY) == range;
-    return std::make_shared<OfficeRange>(doc, text, text->createTextCursorByRange(range), whole);
+    auto r = std::make_shared<OfficeRange>(doc, text, text->createTextCursorByRange(range), whole, false);
+    r->all_ = whole;
+    return r;
 }
 
 Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextCursor>& cur,
-                           bool wholeStory) {
-    return std::make_shared<OfficeRange>(doc, story, cur, wholeStory);
+                           bool wholeStory, bool markOutside) {
+    return std::make_shared<OfficeRange>(doc, story, cur, wholeStory, markOutside);
+}
+
+Ptr<word::Range> MakeRange(const DocPtr& doc, const std::vector<TextSpan>& spans) {
+    auto r = std::make_shared<OfficeRange>(doc, spans.front().text, spans.front().cursor, false, false);
+    if (spans.size() > 1) r->spans_ = spans;
+    return r;
 }
 
 const Reference<XTextCursor>* RangeCursor(const Ptr<word::Range>& r) {

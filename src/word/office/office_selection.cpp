@@ -75,26 +75,36 @@ public:
         });
     }
     long Start() override {
-        return InvokeR<long>(doc_, "Selection.Start", [&] { return OffsetOf(doc_->selText, Cur()->getStart()); });
+        return InvokeR<long>(doc_, "Selection.Start", [&] { return Offset(doc_->selText, Cur()->getStart()); });
     }
     void Start(long v) override { SetSpan("Selection.Start", v, -1); }
     long End() override {
-        return InvokeR<long>(doc_, "Selection.End", [&] { return OffsetOf(doc_->selText, Cur()->getEnd()); });
+        return InvokeR<long>(doc_, "Selection.End", [&] {
+            if (doc_->SelectionSpans()) return Offset(doc_->selSpans.back().text, doc_->selSpans.back().cursor->getEnd());
+            return Offset(doc_->selText, Cur()->getEnd());
+        });
     }
     void End(long v) override { SetSpan("Selection.End", -1, v); }
     Ptr<word::Range> Range() override {
         Ptr<word::Range> r;
-        Invoke(doc_, "Selection.Range", [&] { r = MakeRange(doc_, doc_->selText, Rg(Cur())); });
+        Invoke(doc_, "Selection.Range", [&] {
+            r = doc_->SelectionSpans() ? MakeRange(doc_, doc_->selSpans) : MakeRange(doc_, doc_->selText, Rg(Cur()));
+        });
         return r;
     }
     Ptr<word::Find> Find() override;
-    Ptr<word::Font> Font() override { return MakeFont(doc_, Rg(Cur())); }
+    Ptr<word::Font> Font() override {
+        if (doc_->SelectionSpans()) return MakeFont(doc_, SpansAsOne(doc_->selSpans));
+        return MakeFont(doc_, Rg(Cur()));
+    }
     Ptr<word::Fields> Fields() override { return MakeFields(doc_); }
     Ptr<word::ParagraphFormat> ParagraphFormat() override {
         Reference<XTextCursor> c = Cur();
         Ptr<word::ParagraphFormat> pf;
-        Invoke(doc_, "Selection.ParagraphFormat",
-               [&] { pf = MakeParagraphFormat(doc_, Rg(ParagraphSpan(doc_->selText, Rg(c)))); });
+        Invoke(doc_, "Selection.ParagraphFormat", [&] {
+            pf = MakeParagraphFormat(doc_, doc_->SelectionSpans() ? SpansAsOne(doc_->selSpans)
+                                                                  : Rg(ParagraphSpan(doc_->selText, Rg(c))));
+        });
         return pf;
     }
     Ptr<word::HeaderFooter> HeaderFooter() override {
@@ -335,9 +345,41 @@ private:
         if (doc_->generation != doc_->app->engine().generation() || !doc_->app->engine().Connected())
             throw word::EngineLost("文档处理引擎已停止响应，本文档未处理完，未保存");
     }
+    // Offsets of the main text and its cells are counted on the layout where the main text holds tables.
+    long Offset(const Reference<XText>& text, const Reference<XTextRange>& pos) {
+        if (CountedOnLayout(doc_, text)) {
+            const long o = MainOffsetOf(MapMainText(doc_), text, pos);
+            if (o >= 0) return o;
+        }
+        return OffsetOf(text, pos);
+    }
     void SetSpan(const char* member, long start, long end) {
         Invoke(doc_, member, [&] {
             Reference<XTextCursor> c = Cur();
+            if (doc_->SelectionSpans() || CountedOnLayout(doc_, doc_->selText)) {
+                // The selection may reach over a table's edge.
+                const MainLayout l = MapMainText(doc_);
+                auto offset = [&](const Reference<XText>& text, const Reference<XTextRange>& pos) {
+                    const long o = MainOffsetOf(l, text, pos);
+                    return o >= 0 ? o : OffsetOf(text, pos);
+                };
+                const bool spans = doc_->SelectionSpans();
+                long s = start >= 0 ? start : offset(doc_->selText, c->getStart());
+                long e = end >= 0 ? end
+                         : spans ? offset(doc_->selSpans.back().text, doc_->selSpans.back().cursor->getEnd())
+                                 : offset(doc_->selText, c->getEnd());
+                // A start set past the end takes the end with it, and an end set before the start the start.
+                if (start >= 0 && e < s) e = s;
+                if (end >= 0 && s > e) s = e;
+                std::vector<TextSpan> parts = MainSpans(l, std::min(s, e), std::max(s, e));
+                if (!parts.empty()) {
+                    doc_->selText = parts.front().text;
+                    doc_->selCursor = parts.front().cursor;
+                    doc_->selSpans = parts.size() > 1 ? parts : std::vector<TextSpan>();
+                    doc_->selSpansCursor = doc_->selCursor;
+                    return;
+                }
+            }
             const long s = start >= 0 ? start : OffsetOf(doc_->selText, c->getStart());
             const long e = end >= 0 ? end : OffsetOf(doc_->selText, c->getEnd());
             Reference<XTextCursor> n = CursorAt(doc_->selText, std::min(s, e));

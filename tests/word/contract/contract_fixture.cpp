@@ -66,6 +66,20 @@ Ptr<Document> WordContract::Open(const std::string& path, const std::string& pas
     return app->Documents()->Open(a);
 }
 
+std::vector<std::string> ParagraphsOf(const std::vector<Block>& blocks) {
+    std::vector<std::string> out;
+    for (const Block& b : blocks) {
+        if (b.rows.empty()) {
+            out.push_back(b.text);
+            continue;
+        }
+        for (const auto& row : b.rows)
+            for (const auto& cell : row)
+                for (const std::string& p : ParagraphsOf(cell)) out.push_back(p);
+    }
+    return out;
+}
+
 std::string WordContract::MainText(const Ptr<Document>& doc) {
     std::string t = doc->Range()->Text();
     if (!t.empty() && t.back() == '\r') t.pop_back();

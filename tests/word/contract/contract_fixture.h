@@ -20,6 +20,20 @@ namespace word_contract {
 // Defined by each test executable: a running engine of the named backend.
 std::shared_ptr<word::Application> MakeApplication(const std::string& backend);
 
+// A block of a main text: a paragraph, or a table when it has rows (each row its cells, each cell its blocks;
+// a cell ends with a paragraph).
+struct Block {
+    std::string text;
+    std::vector<std::vector<std::vector<Block>>> rows;
+};
+// The paragraphs of blocks in document order: a table's are its cells', row by row, nested tables entered.
+std::vector<std::string> ParagraphsOf(const std::vector<Block>& blocks);
+// Defined by each test executable: a document whose main text is `blocks` (files go under dir). The interface
+// makes no tables, so a backend that keeps them reads them from a file; one that keeps none gives the same
+// paragraphs without the tables, which is what the interface shows of them.
+word::Ptr<word::Document> OpenBlocks(const std::shared_ptr<word::Application>& app, const std::vector<Block>& blocks,
+                                     const std::filesystem::path& dir);
+
 class WordContract : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override;

@@ -9,6 +9,17 @@ std::shared_ptr<word::Application> MakeApplication(const std::string& backend) {
     return nullptr;
 }
 
+// This engine keeps no tables: a table's paragraphs are paragraphs of the main text.
+word::Ptr<word::Document> OpenBlocks(const std::shared_ptr<word::Application>& app, const std::vector<Block>& blocks,
+                                     const std::filesystem::path&) {
+    std::string text;
+    for (const std::string& p : ParagraphsOf(blocks)) text += p + "\r";
+    text.pop_back();
+    auto doc = app->Documents()->Add();
+    doc->Range()->InsertAfter(text);
+    return doc;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sim, WordContract, ::testing::Values("sim"));
 
 }  // namespace word_contract
