@@ -39,6 +39,10 @@ int RawReplaceLoop(OfficeApplication& app, const std::vector<std::string>& files
     return done;
 }
 
+int RawOpenSaveLoop(OfficeApplication& app, const std::vector<std::string>& files) {
+    return RawReplaceLoop(app, files, {});
+}
+
 void DeferRecycling(OfficeApplication& app, int documents) {
     static_cast<OfficeApp&>(app).engine().DeferRecycling(documents);
 }
