@@ -152,9 +152,6 @@ TEST(HeaderLayoutsOffice, AFileThatCannotBeUsedLeavesEveryHeaderAsItWasWithOneLi
         for (const auto& p : all) expected.push_back(p + "\t" + c.taskWord + c.line);
         EXPECT_EQ(f.list("lstLog").items(), expected);
         for (const auto& p : all) {
-            // An .rtf is written again on this road although nothing changed it, and the engine's writer
-            // joins its sections: that is the save's matter, not the headers'.
-            if (fs::path(p).extension() == ".rtf") continue;
             EXPECT_EQ(f.HeaderTexts(p, true), before[p]) << p;
             EXPECT_EQ(f.HeaderTexts(p, false), before[p + " footers"]) << p;
         }
@@ -166,14 +163,21 @@ TEST(HeaderLayoutsOffice, AFileThatCannotBeUsedLeavesEveryHeaderAsItWasWithOneLi
 TEST(HeaderLayoutsOffice, TextHeaderReachesEveryHeaderOfTwoSectionsWithOddEvenAndFirstPages) {
     LayoutRun f;
     const std::string docx = f.TwoSections("两节.docx");
-    const Strings all{docx, f.Converted(docx, "两节.doc", word::format::Document97),
-                      f.TwoSectionsRtf("两节.rtf")};
+    const std::string rtf = f.TwoSectionsRtf("两节.rtf");
+    const std::string rtfBefore = ReadFile(rtf);
+    const Strings all{docx, f.Converted(docx, "两节.doc", word::format::Document97), rtf};
     f.Choose("8、页眉--设置文字页眉");
     f.get<ui::TextBox>("txtPage", 0).userType("奥凡达页眉");
     f.get<ui::TextBox>("txtPage", 4).userType("www.orvanta.test");
     f.Click("cmdTxtTihuan", 12);
     f.RunOn(all);
-    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+    // The engine's .rtf writer keeps neither odd and even pages nor every section break: the save's check
+    // refuses the .rtf with its line and leaves it byte for byte as it was.
+    const Strings log = f.list("lstLog").items();
+    ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+    EXPECT_EQ(log[0].rfind(rtf + "\t", 0), 0u) << log[0];
+    EXPECT_NE(log[0].find("   × 文字处理引擎保存此文档会丢失"), std::string::npos) << log[0];
+    EXPECT_EQ(ReadFile(rtf), rtfBefore);
 
     // In the package: every header part a section shows holds the new text, no old text and no table,
     // and carries the link; the layout is as it was.
@@ -197,9 +201,9 @@ TEST(HeaderLayoutsOffice, TextHeaderReachesEveryHeaderOfTwoSectionsWithOddEvenAn
 
     // Rendered: every page shows the new header, none an old one.
     for (const auto& path : all) {
+        if (path == rtf) continue;
         SCOPED_TRACE(path);
         const auto pages = RenderPages(path, f.folder / "pages");
-        // The engine's .rtf writer keeps fewer page breaks between the sections.
         ASSERT_GE(pages.size(), 5u);
         for (std::size_t p = 0; p < pages.size(); ++p) {
             EXPECT_NE(pages[p].text.find("奥凡达页眉"), std::string::npos) << "page " << p + 1 << "\n" << pages[p].text;
@@ -424,7 +428,7 @@ TEST(HeaderLayoutsOffice, AnRtfWhoseOddEvenSettingTheEngineCannotWriteStaysWithA
     f.RunOn({rtf});
     const Strings log = f.list("lstLog").items();
     ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
-    EXPECT_EQ(log[0].rfind(rtf + "\t文字页眉   × 文字处理引擎保存此文档会丢失", 0), 0u) << log[0];
+    EXPECT_EQ(log[0].rfind(rtf + "\t   × 文字处理引擎保存此文档会丢失", 0), 0u) << log[0];
     EXPECT_NE(log[0].find("分节设置"), std::string::npos) << log[0];
     EXPECT_EQ(ReadFile(rtf), before);
 }

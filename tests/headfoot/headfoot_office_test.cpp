@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 
@@ -24,6 +25,23 @@ namespace {
 
 using namespace headfoot_testing;
 
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The engine's .rtf writer keeps a section break only where the page style changes: the third section of
+// these documents, which follows the second, would join it. The closing save's check refuses such a file:
+// one line that names the lost section, the file byte for byte as it was.
+void ExpectRtfKeptWithItsLine(const Strings& log, const std::string& rtf, const std::string& before) {
+    ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
+    EXPECT_EQ(log[0].rfind(rtf + "\t", 0), 0u) << log[0];
+    EXPECT_NE(log[0].find("   × 文字处理引擎保存此文档会丢失"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find("分节"), std::string::npos) << log[0];
+    EXPECT_EQ(Bytes(rtf), before);
+}
+
+
 TEST(HeaderFooterOffice, TextHeaderWithFontColourAlignmentLinkAndRuleOnRealDocuments) {
     HeaderRun f;
     const Strings fixtures{"DiffFirstPageHeadFoot.doc",
@@ -37,7 +55,9 @@ TEST(HeaderFooterOffice, TextHeaderWithFontColourAlignmentLinkAndRuleOnRealDocum
     for (const auto& name : fixtures) all.push_back(f.Copy(name));
     all.push_back(f.MakeSections("三节.docx", word::format::XmlDocument));
     all.push_back(f.MakeSections("三节.doc", word::format::Document97));
-    all.push_back(f.MakeSections("三节.rtf", word::format::Rtf));
+    const std::string rtf = f.MakeSections("三节.rtf", word::format::Rtf);
+    const std::string rtfBefore = Bytes(rtf);
+    all.push_back(rtf);
 
     f.Choose("8、页眉--设置文字页眉");
     f.get<ui::TextBox>("txtPage", 0).userType("奥凡达页眉");
@@ -56,9 +76,10 @@ TEST(HeaderFooterOffice, TextHeaderWithFontColourAlignmentLinkAndRuleOnRealDocum
     f.Click("cmdTxtTihuan", 12);
     ASSERT_EQ(f.list("lstPatchOpt", 1).items(), Strings{"8、页眉--设置文字页眉"});
     f.RunOn(all);
-    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+    ExpectRtfKeptWithItsLine(f.list("lstLog").items(), rtf, rtfBefore);
 
     for (const std::string& path : all) {
+        if (path == rtf) continue;
         SCOPED_TRACE(path);
         auto d = f.Open(path);
         ASSERT_TRUE(d);
@@ -92,9 +113,10 @@ TEST(HeaderFooterOffice, TextHeaderWithFontColourAlignmentLinkAndRuleOnRealDocum
 
 TEST(HeaderFooterOffice, TextFooterWithOnePageNumberPerSection) {
     HeaderRun f;
+    const std::string rtf = f.MakeSections("页码.rtf", word::format::Rtf);
+    const std::string rtfBefore = Bytes(rtf);
     const Strings all{f.MakeSections("页码.docx", word::format::XmlDocument),
-                      f.MakeSections("页码.doc", word::format::Document97),
-                      f.MakeSections("页码.rtf", word::format::Rtf), f.Copy("SimpleHeadThreeColFoot.doc")};
+                      f.MakeSections("页码.doc", word::format::Document97), rtf, f.Copy("SimpleHeadThreeColFoot.doc")};
     // The headers as the documents hold them before the run.
     std::map<std::string, Strings> headers;
     for (const std::string& path : all) {
@@ -109,26 +131,20 @@ TEST(HeaderFooterOffice, TextFooterWithOnePageNumberPerSection) {
     f.get<ui::ComboBox>("cmbSet", 5).userSelect(2);
     f.Click("cmdTxtTihuan", 14);
     f.RunOn(all);
-    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+    ExpectRtfKeptWithItsLine(f.list("lstLog").items(), rtf, rtfBefore);
     for (const std::string& path : all) {
+        if (path == rtf) continue;
         SCOPED_TRACE(path);
         auto d = f.Open(path);
         ASSERT_TRUE(d);
-        // Writer's .rtf keeps a section break only where the page style changes: the third section, which
-        // follows the second, joins it when the file is written again, and the later sections' own headers
-        // do not come back apart from the first's.
-        const bool rtf = fs::path(path).extension() == ".rtf";
-        if (rtf)
-            ASSERT_EQ(static_cast<std::size_t>(d->Sections()->Count()), headers[path].size() - 1);
-        else
-            ASSERT_EQ(static_cast<std::size_t>(d->Sections()->Count()), headers[path].size());
+        ASSERT_EQ(static_cast<std::size_t>(d->Sections()->Count()), headers[path].size());
         for (long s = 1; s <= d->Sections()->Count(); ++s) {
             auto footer = d->Sections()->Item(s)->Footers()->Item(1);
             const std::string shown = Trim(footer->Range()->Text());
             EXPECT_EQ(shown.rfind("机密文件", 0), 0u) << "section " << s << ": " << shown;
             EXPECT_EQ(footer->PageNumbers()->Count(), 1) << "section " << s;
             // The headers stay.
-            if (!rtf) EXPECT_EQ(HeaderRun::Shown(d, s, true), headers[path].at(static_cast<std::size_t>(s - 1))) << s;
+            EXPECT_EQ(HeaderRun::Shown(d, s, true), headers[path].at(static_cast<std::size_t>(s - 1))) << s;
         }
         d->Close(word::savechanges::DoNotSave);
         if (fs::path(path).extension() == ".docx") {
