@@ -20,14 +20,20 @@ std::string CopyPath(const std::string& path) {
     return (p.parent_path() / ("~$" + p.stem().string() + ".saving" + p.extension().string())).string();
 }
 
+// Read here, without the engine: a Word package from its parts, an .rtf from its control words.
+word::Inventory LocalInventory(const std::string& path) {
+    const std::string ext = Extension(path);
+    if (ext == ".DOCX" || ext == ".DOCM") return word::ReadPackageInventory(path);
+    if (ext == ".RTF") return word::ReadRtfInventory(path);
+    return {};
+}
+
 }  // namespace
 
 word::Inventory ReadFileInventory(word::Application& app, const std::string& path, const word::OpenArgs& args,
-                                  word::ErrorModes& E) {
-    const std::string ext = Extension(path);
+                                  word::ErrorModes& E, bool throughEngine) {
     word::Inventory inv;
-    if (ext == ".DOCX" || ext == ".DOCM") inv = word::ReadPackageInventory(path);
-    if (ext == ".RTF") inv = word::ReadRtfInventory(path);
+    if (!throughEngine) inv = LocalInventory(path);
     if (inv.read) return inv;
     word::OpenArgs own = args;
     own.FileName = path;
@@ -42,8 +48,15 @@ VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const 
                              word::ContentSet allowed, const word::OpenArgs& args, word::ErrorModes& E) {
     VerifiedSave out;
     const bool text = Extension(path) == ".TXT";
-    // Read before anything is written: the original as the user has it.
-    const word::Inventory before = text ? word::Inventory{} : ReadFileInventory(app, path, args, E);
+    // Read before anything is written: the original as the user has it. An original only the engine can read (an encrypted package, a .doc) is compared with its copy as the
+    // engine reads that too: the package reader and the engine count paragraphs and text apart.
+    word::Inventory before;
+    bool local = false;
+    if (!text) {
+        before = LocalInventory(path);
+        local = before.read;
+        if (!local) before = ReadFileInventory(app, path, args, E, true);
+    }
     const std::string copy = CopyPath(path);
     std::error_code ec;
     fs::remove(copy, ec);
@@ -54,7 +67,7 @@ VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const 
         return out;
     }
     if (!text && before.read) {
-        const word::Inventory after = ReadFileInventory(app, copy, args, E);
+        const word::Inventory after = ReadFileInventory(app, copy, args, E, !local);
         if (!after.read) {
             // A copy no reader can open again is no copy to trust, unless the queue changed its password.
             if (!word::Has(allowed, word::Content::Protection)) {

@@ -15,9 +15,10 @@
 
 namespace engine {
 
-// What the file at `path` holds; `args` open it where only the engine can read it.
+// What the file at `path` holds; `args` open it where only the engine can read it. `throughEngine` asks the
+// engine even where the file could be read here: the two sides of one comparison are read by one reader.
 word::Inventory ReadFileInventory(word::Application& app, const std::string& path, const word::OpenArgs& args,
-                                  word::ErrorModes& E);
+                                  word::ErrorModes& E, bool throughEngine = false);
 
 struct VerifiedSave {
     enum class Result {
