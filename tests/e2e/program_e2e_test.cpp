@@ -234,6 +234,9 @@ TEST_F(ProgramE2e, OneRunWritesTheChangedDocumentLeavesTheUnmatchedOneAndRefuses
         << log;
     EXPECT_EQ(log.find("a.docx"), std::string::npos) << log;
     EXPECT_EQ(log.find("b.docx"), std::string::npos) << log;
+    // A run with problem lines ends on the record page; the exit button is on the first page.
+    click({40, layout.Centre("sTab").y});
+    std::this_thread::sleep_for(1s);
     Close();
 
     std::string xml;
