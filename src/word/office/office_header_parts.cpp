@@ -1,7 +1,5 @@
 #include "word/office/office_header_parts.h"
 
-#include <zip.h>
-
 #include <cstring>
 #include <map>
 #include <optional>
@@ -39,20 +37,6 @@ std::map<std::string, std::string> ShapeTypes(const std::string& xml) {
     return out;
 }
 
-std::vector<std::string> HeaderParts(const std::string& package) {
-    std::vector<std::string> out;
-    int error = 0;
-    zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
-    if (!z) return out;
-    static const std::regex part(R"(word/(header|footer)\d*\.xml)");
-    const zip_int64_t n = zip_get_num_entries(z, 0);
-    for (zip_int64_t i = 0; i < n; ++i)
-        if (const char* name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0); name && std::regex_match(name, part))
-            out.push_back(name);
-    zip_discard(z);
-    return out;
-}
-
 }  // namespace
 
 std::string WithShapeTypes(const std::string& part, const std::string& known) {
@@ -83,7 +67,7 @@ std::string WithShapeTypes(const std::string& part, const std::string& known) {
 }
 
 bool CompleteHeaderShapeTypes(const std::string& package) {
-    const std::vector<std::string> names = HeaderParts(package);
+    const std::vector<std::string> names = PackageMembers(package, R"(word/(header|footer)\d*\.xml)");
     std::map<std::string, std::string> parts;
     std::string known;
     for (const std::string& name : names) {

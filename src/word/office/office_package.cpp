@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 
 namespace word::office {
 
@@ -114,6 +115,20 @@ bool PackageDeclaresDocumentType(const std::string& package) {
 
 bool EngineMayReadPackage(const std::string& path) {
     return SoundWordPackage(path) && !PackageDeclaresDocumentType(path);
+}
+
+std::vector<std::string> PackageMembers(const std::string& package, const std::string& pattern) {
+    std::vector<std::string> out;
+    int error = 0;
+    zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (!z) return out;
+    const std::regex part(pattern);
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i)
+        if (const char* name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0); name && std::regex_match(name, part))
+            out.push_back(name);
+    zip_discard(z);
+    return out;
 }
 
 std::optional<std::string> ReadPackageMember(const std::string& package, const std::string& member) {

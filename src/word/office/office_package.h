@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace word::office {
 
@@ -17,6 +18,10 @@ bool EngineMayReadPackage(const std::string& path);
 
 // The bytes of one member, or nothing when the file is no readable zip package or lacks the member.
 std::optional<std::string> ReadPackageMember(const std::string& package, const std::string& member);
+
+// The names of the members whose whole name matches `pattern` (an ECMAScript regular expression), in the
+// package's order; none when the file is no readable zip package.
+std::vector<std::string> PackageMembers(const std::string& package, const std::string& pattern);
 
 // Replaces one existing member with `bytes`; false when the package cannot be opened or written.
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes);

@@ -1,7 +1,5 @@
 #include "word/office/office_run_parts.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -148,20 +146,6 @@ std::optional<std::string> SoundProperties(std::string_view content) {
     return out;
 }
 
-std::vector<std::string> StoryParts(const std::string& package) {
-    std::vector<std::string> out;
-    int error = 0;
-    zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
-    if (!z) return out;
-    static const std::regex part(R"(word/(document|header\d*|footer\d*|footnotes|endnotes|comments|styles)\.xml)");
-    const zip_int64_t n = zip_get_num_entries(z, 0);
-    for (zip_int64_t i = 0; i < n; ++i)
-        if (const char* name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0); name && std::regex_match(name, part))
-            out.push_back(name);
-    zip_discard(z);
-    return out;
-}
-
 }  // namespace
 
 std::string WithSoundRunProperties(const std::string& part) {
@@ -197,7 +181,9 @@ std::string WithSoundRunProperties(const std::string& part) {
 
 bool CompleteRunProperties(const std::string& package) {
     bool written = true;
-    for (const std::string& name : StoryParts(package)) {
+    static const std::string kStories =
+        R"(word/(document|header\d*|footer\d*|footnotes|endnotes|comments|styles)\.xml)";
+    for (const std::string& name : PackageMembers(package, kStories)) {
         const std::optional<std::string> xml = ReadPackageMember(package, name);
         if (!xml || xml->find("<w:rPr>") == std::string::npos) continue;
         const std::string sound = WithSoundRunProperties(*xml);
