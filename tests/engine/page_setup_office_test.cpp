@@ -400,4 +400,143 @@ TEST(PageSetupOffice, DistinctFirstPageWrittenToRtf) {
     for (const Case& c : cases) EXPECT_EQ(word::office::WithTitlePages(c.rtf), c.expected) << c.name;
 }
 
+
+// The attribute values of every w:pgMar of a package's main part, in order ("" where one has none).
+Strings MarginValues(const std::string& package, const std::string& attribute) {
+    const std::string xml = Member(package, "word/document.xml");
+    Strings out;
+    for (std::size_t at = xml.find("<w:pgMar"); at != std::string::npos; at = xml.find("<w:pgMar", at + 1)) {
+        const std::size_t end = xml.find('>', at), v = xml.find(" " + attribute + "=\"", at);
+        const std::size_t from = v + attribute.size() + 3;
+        out.push_back(v < end ? xml.substr(from, xml.find('"', from) - from) : "");
+    }
+    return out;
+}
+
+// The value of `word` (\headery, \footery) in each section of an RTF file, -1 where a section has none.
+std::vector<long> SectionValues(const std::string& rtf, const std::string& word) {
+    std::vector<long> out;
+    const std::regex section(R"(\\sectd(?![a-z]))"), value("\\\\" + word + R"((-?\d+))");
+    std::vector<std::size_t> starts;
+    for (std::sregex_iterator it(rtf.begin(), rtf.end(), section), end; it != end; ++it)
+        starts.push_back(static_cast<std::size_t>(it->position(0)));
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::string part = rtf.substr(starts[i], (i + 1 < starts.size() ? starts[i + 1] : rtf.size()) - starts[i]);
+        std::smatch m;
+        out.push_back(std::regex_search(part, m, value) ? std::stol(m[1]) : -1);
+    }
+    return out;
+}
+
+// The header and footer distances of the panel reach every document, whether or not its pages have a header or
+// a footer and whether or not its first page is distinct: the engine writes a distance only for a page with a
+// header (footer), and none at all into an RTF section whose first page has a style of its own. Read from the
+// package, from the RTF control words and by another engine process.
+TEST(PageSetupOffice, HeaderAndFooterDistancesWithAndWithoutHeaders) {
+    OfficeRun f;
+    struct Doc {
+        const char* name;
+        bool titlePage;
+        const char* header;  // the type of its one header, "" for none
+    };
+    const Doc docs[] = {{"首页不同有页眉", true, "default"},
+                        {"首页不同无页眉", true, ""},
+                        {"有页眉", false, "default"},
+                        {"无页眉", false, ""},
+                        {"仅首页页眉", true, "first"}};
+    Strings docx;
+    for (const Doc& d : docs) {
+        testing_support::PackageParts p;
+        std::string section = "<w:sectPr>";
+        if (*d.header) {
+            section += std::string("<w:headerReference w:type=\"") + d.header + "\" r:id=\"rH1\"/>";
+            p.rels = testing_support::Rel("rH1", "header", "header1.xml");
+            p.parts.push_back({"word/header1.xml", testing_support::WordPart("w:hdr", testing_support::Para("页眉"))});
+        }
+        section += "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" "
+                   "w:left=\"1800\" w:header=\"851\" w:footer=\"992\" w:gutter=\"0\"/>" +
+                   std::string(d.titlePage ? "<w:titlePg/>" : "") + "</w:sectPr>";
+        p.document = testing_support::Para("第一页") + "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>" +
+                     testing_support::Para("第二页") + section;
+        docx.push_back(testing_support::HandMadePackage(f.docs / (std::string(d.name) + ".docx"), p));
+    }
+    const Strings rtf = {f.Convert(docx[0], "首页不同有页眉.rtf", word::format::Rtf),
+                         f.Convert(docx[3], "无页眉.rtf", word::format::Rtf)};
+    Strings all = docx;
+    all.insert(all.end(), rtf.begin(), rtf.end());
+
+    f.Show("3、页面设置");
+    f.Type("txtPage", 15, "1.2");
+    f.Type("txtPage", 16, "1");
+    f.Click("cmdTxtTihuan", 27);
+    f.RunOn(all);
+    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+
+    for (std::size_t i = 0; i < docx.size(); ++i) {
+        SCOPED_TRACE(docx[i]);
+        EXPECT_EQ(MarginValues(docx[i], "w:header"), Strings{"680"});  // 1.2 cm
+        EXPECT_EQ(MarginValues(docx[i], "w:footer"), Strings{"567"});  // 1 cm
+        // The page setup gives no document a header it did not have.
+        EXPECT_EQ(Member(docx[i], "word/document.xml").find("<w:headerReference") != std::string::npos,
+                  *docs[i].header != '\0');
+    }
+    for (const std::string& path : rtf) {
+        SCOPED_TRACE(path);
+        const std::string text = FileText(path);
+        EXPECT_EQ(SectionValues(text, "headery"), std::vector<long>{680});
+        EXPECT_EQ(SectionValues(text, "footery"), std::vector<long>{567});
+    }
+    // Where a page has a header, another engine reads the distance; a distinct first page without one of its
+    // own does not make it differ.
+    for (const std::string& path : {docx[0], docx[2], docx[4], rtf[0]}) {
+        SCOPED_TRACE(path);
+        auto d = f.Open(path);
+        ASSERT_TRUE(d);
+        EXPECT_NEAR(d->PageSetup()->HeaderDistance(), Pt(1.2), 1);
+        d->Close(word::savechanges::DoNotSave);
+    }
+
+    // The repairs case by case.
+    using word::office::EdgeDistances;
+    const EdgeDistances both{680, 567}, header{680, std::nullopt};
+    struct Case {
+        const char* name;
+        std::string saved, expected;
+        EdgeDistances distances;
+    };
+    const std::string margins = "<w:pgMar w:top=\"1134\" w:header=\"%H\" w:footer=\"%F\"/>";
+    auto pgMar = [&](const std::string& h, const std::string& ft) {
+        return std::regex_replace(std::regex_replace(margins, std::regex("%H"), h), std::regex("%F"), ft);
+    };
+    const std::vector<Case> cases = {
+        {"a page with neither", "<w:sectPr>" + pgMar("0", "0") + "</w:sectPr>",
+         "<w:sectPr>" + pgMar("680", "567") + "</w:sectPr>", both},
+        {"a distance written is kept", "<w:sectPr>" + pgMar("600", "0") + "</w:sectPr>",
+         "<w:sectPr>" + pgMar("600", "567") + "</w:sectPr>", both},
+        {"a side not set is left", "<w:sectPr>" + pgMar("0", "0") + "</w:sectPr>",
+         "<w:sectPr>" + pgMar("680", "0") + "</w:sectPr>", header},
+        {"every section", "<w:p><w:pPr><w:sectPr>" + pgMar("0", "0") + "</w:sectPr></w:pPr></w:p><w:sectPr>" +
+                              pgMar("0", "0") + "</w:sectPr>",
+         "<w:p><w:pPr><w:sectPr>" + pgMar("680", "567") + "</w:sectPr></w:pPr></w:p><w:sectPr>" +
+             pgMar("680", "567") + "</w:sectPr>",
+         both},
+        {"tracked earlier properties are left",
+         "<w:sectPr>" + pgMar("0", "0") + "<w:sectPrChange w:id=\"1\"><w:sectPr>" + pgMar("0", "0") +
+             "</w:sectPr></w:sectPrChange></w:sectPr>",
+         "<w:sectPr>" + pgMar("680", "567") + "<w:sectPrChange w:id=\"1\"><w:sectPr>" + pgMar("0", "0") +
+             "</w:sectPr></w:sectPrChange></w:sectPr>",
+         both},
+    };
+    for (const Case& c : cases) EXPECT_EQ(word::office::WithEdgeDistances(c.saved, c.distances), c.expected) << c.name;
+    const std::vector<Case> rtfCases = {
+        {"every section", "{\\rtf1\\sectd a\\sect\\sectd\\headery500 b}",
+         "{\\rtf1\\sectd\\headery680\\footery567 a\\sect\\sectd\\footery567\\headery500 b}", both},
+        {"a side not set is left", "{\\rtf1\\sectd a}", "{\\rtf1\\sectd\\headery680 a}", header},
+        {"escaped text and longer words", "{\\rtf1\\\\sectd \\sectdefaultcl\\headeryb a}",
+         "{\\rtf1\\\\sectd \\sectdefaultcl\\headeryb a}", both},
+    };
+    for (const Case& c : rtfCases)
+        EXPECT_EQ(word::office::WithRtfEdgeDistances(c.saved, c.distances), c.expected) << c.name;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -521,11 +522,14 @@ private:
     // A saved file made whole after the engine's writers: in a Word package each header and footer part given
     // the shape types its drawings refer to (office_header_parts.h), every run's properties made valid
     // (office_run_parts.h) and every section given its page's gutter; in an RTF file every section marked with
-    // the distinct first page the document shows (office_section_parts.h).
+    // the distinct first page the document shows; in both, the header and footer distances set on the document
+    // (office_section_parts.h).
     void CompleteSavedFile(const std::string& path, const std::string& filter) {
         if (filter == "Rich Text Format") {
             if (EveryPageStyleHasOwnFirstPage(d_) && !CompleteTitlePages(path))
                 Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入首页不同的设置，请检查此文档");
+            if (!CompleteRtfEdgeDistances(path, SetDistances()))
+                Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入页眉页脚的边距，请检查此文档");
             return;
         }
         if (!IsOoxmlFilter(filter) || SavedEncrypted()) return;
@@ -535,6 +539,16 @@ private:
             Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入修订中的字符格式，请检查此文档");
         if (!CompleteSectionGutters(path))
             Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入各节的装订线，请检查此文档");
+        if (!CompleteEdgeDistances(path, SetDistances()))
+            Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入页眉页脚的边距，请检查此文档");
+    }
+    // The header and footer distances the page setup gave the document, in twips.
+    EdgeDistances SetDistances() const {
+        auto twips = [](const std::optional<float>& pt) -> std::optional<long> {
+            if (!pt) return std::nullopt;
+            return std::lround(*pt * 20.0f);
+        };
+        return {twips(d_->headerDistance), twips(d_->footerDistance)};
     }
     bool SavedEncrypted() const { return d_->newPassword ? !d_->newPassword->empty() : d_->hadOpenPassword; }
     Sequence<css::beans::PropertyValue> GrabBag();

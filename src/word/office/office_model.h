@@ -85,7 +85,8 @@ struct DocState {
     // Loaded read-only by the engine because of read-only protection: saved as a new file, never in place.
     bool loadedReadOnly = false;
     SearchCache search;
-    // Header and footer distances set while the page has no header (footer): Writer keeps them nowhere.
+    // Header and footer distances set on the document: Writer keeps them only in pages that have a header
+    // (footer), so they are also written into the saved file after the engine's writer.
     std::optional<float> headerDistance, footerDistance;
     // The window's view: its type, where the pane was sought and whether backgrounds show (no window is drawn).
     long viewType = 3;

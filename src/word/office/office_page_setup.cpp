@@ -284,11 +284,38 @@ private:
         if (!(v > 0 && v <= 1584)) Fail(errnum::InvalidArgument, std::string(member) + "：数值超出范围");
         Set(member, property, v);
     }
-    // Without a header Writer has no place for the distance: it is kept for this session only.
+    // Without a header Writer has no place for the distance: it is kept for this session only. A first page's
+    // own style and the style of the pages after it are one section with one distance: of the two, a style
+    // without the header does not count while the other has it.
     float Distance(const char* member, const Side& s, const std::optional<float>& kept) {
         return InvokeR<float>(d_, member, [&] {
-            const sal_Int32 v =
-                Common<sal_Int32>([&](auto& p) { return Get<bool>(p, s.on) ? Get<sal_Int32>(p, s.margin) : -1; });
+            const auto styles = styles_();
+            auto partnerShows = [&](const Reference<XPropertySet>& p) {
+                Reference<css::container::XNamed> named(p, UNO_QUERY);
+                const OUString name = named.is() ? named->getName() : OUString();
+                const OUString follow = FirstPageStyle(p) ? Get<OUString>(p, "FollowStyle") : OUString();
+                for (const auto& q : styles) {
+                    Reference<css::container::XNamed> other(q, UNO_QUERY);
+                    if (!other.is() || !Get<bool>(q, s.on)) continue;
+                    if (other->getName() == follow || (FirstPageStyle(q) && Get<OUString>(q, "FollowStyle") == name))
+                        return true;
+                }
+                return false;
+            };
+            std::optional<sal_Int32> shown;
+            bool differs = false, hidden = false;
+            for (const auto& p : styles) {
+                if (!Get<bool>(p, s.on)) {
+                    hidden = hidden || !partnerShows(p);
+                    continue;
+                }
+                const sal_Int32 m = Get<sal_Int32>(p, s.margin);
+                differs = differs || (shown && *shown != m);
+                shown = m;
+            }
+            // A section without the header has the distance set this session, if any (written after the save).
+            if (shown && hidden && !(kept && Hmm(*kept) == *shown)) differs = true;
+            const sal_Int32 v = differs ? word::Undefined : shown.value_or(-1);
             if (v == -1)
                 return kept ? *kept : Points(Common<sal_Int32>([&](auto& p) { return Get<sal_Int32>(p, s.margin); }));
             return v == word::Undefined ? static_cast<float>(word::Undefined) : Points(v);

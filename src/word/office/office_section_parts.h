@@ -3,6 +3,9 @@
 // goes on on the page of the one before it (a continuous break: the engine keeps it inside that page's style)
 // is written with no gutter, whatever gutter its page has. In an RTF file, a distinct first page is written
 // only with a first-page header or footer that has text: a first page made distinct with an empty one is lost.
+// In both, a header (footer) distance is written only for a page that has a header (footer), and in an RTF file
+// not at all for a section whose first page has a style of its own: a distance set on such a page is lost.
+#include <optional>
 #include <string>
 
 namespace word::office {
@@ -19,5 +22,24 @@ std::string WithTitlePages(const std::string& rtf);
 
 // The saved RTF file made so; false when it needed it and could not be written back.
 bool CompleteTitlePages(const std::string& path);
+
+// Header and footer distances set on the document, in twips; a side not set is left as the engine wrote it.
+struct EdgeDistances {
+    std::optional<long> header, footer;
+    bool any() const { return header || footer; }
+};
+
+// The main part's XML with each section's w:header (w:footer) given the distance where the engine wrote 0, as
+// it does for a page with no header (footer). Tracked earlier section properties are left as they stand.
+std::string WithEdgeDistances(const std::string& document, const EdgeDistances& distances);
+
+// The package's main part made so; false when it needed it and could not be written back.
+bool CompleteEdgeDistances(const std::string& package, const EdgeDistances& distances);
+
+// The RTF file's text with every section (\sectd) that has no \headery (\footery) given one.
+std::string WithRtfEdgeDistances(const std::string& rtf, const EdgeDistances& distances);
+
+// The saved RTF file made so; false when it needed it and could not be written back.
+bool CompleteRtfEdgeDistances(const std::string& path, const EdgeDistances& distances);
 
 }  // namespace word::office
