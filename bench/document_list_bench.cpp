@@ -7,6 +7,7 @@
 #include <random>
 
 #include "app/document_list.h"
+#include "bench_window.h"
 #include "engine/folder_scan.h"
 #include "form/main_form.h"
 #include "form/main_window.h"
@@ -16,19 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Seams that do nothing: the benchmarks never reach the platform.
-struct NoSeams : form::PlatformSeams, form::WindowHost {
-    bool AnotherInstanceRunning() override { return false; }
-    std::vector<std::string> ScreenFontNames() override { return {}; }
-    form::PrinterCatalogue Printers() override { return {}; }
-    void ShellOpen(const std::string&) override {}
-    bool MoveToTrash(const fs::path&, std::string*) override { return false; }
-    void ShowSplash() override {}
-    void CloseSplash() override {}
-    void ShowMainWindow() override {}
-    void ShowAboutModal() override {}
-};
 
 // Removed when the program ends.
 struct TempTree {
@@ -57,7 +45,7 @@ struct Window {
     form::MainForm form = form::MakeMainForm();
     ui::ScriptedDialogs dialogs;
     ui::ScriptedPump pump;
-    NoSeams seams;
+    bench_window::Seams seams;
     form::MainWindow mw{*form.window, form.state, dialogs, pump, seams, seams, form::ProgramPaths{}};
 };
 

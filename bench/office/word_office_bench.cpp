@@ -33,19 +33,7 @@ int main(int argc, char** argv) {
     auto app = office::OfficeApplication::Create();
 
     // One small document of Chinese and Latin text, made through the engine.
-    const std::string model = (root / "model.docx").string();
-    {
-        auto doc = app->Documents()->Add();
-        doc->Range()->InsertAfter(
-            "甲方与乙方于2024年签订本合同。Alpha project, phase 2024.\r"
-            "甲方负责提供资料；乙方负责实施。Alpha team reports to 甲方.\r"
-            "本合同一式两份，甲方、乙方各执一份。Signed in 2024 by Alpha.");
-        SaveAsArgs a;
-        a.FileName = model;
-        a.FileFormat = format::XmlDocument;
-        doc->SaveAs(a);
-        doc->Close(savechanges::DoNotSave);
-    }
+    const std::string model = bench_documents::WriteModel(*app, root / "model.docx");
 
     // Warm-up of both paths on a few documents (fonts, filters, first-use caches of the engine).
     {

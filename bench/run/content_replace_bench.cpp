@@ -23,20 +23,14 @@
 #include <thread>
 #include <vector>
 
+#include "../bench_window.h"
 #include "../office/bench_documents.h"
-#include "app/install.h"
-#include "app/startup.h"
 #include "controls/command_button.h"
 #include "engine/dispatch.h"
-#include "form/main_form.h"
-#include "form/main_window.h"
 #include "gui/main_window_layout.h"
 #include "gui/qt_pump.h"
 #include "gui/window_view.h"
 #include "office/office_raw_loop.h"
-#include "run/run_control.h"
-#include "tasks/catalogue.h"
-#include "ui/scripted_dialogs.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
 #include "word/office/office_application.h"
@@ -53,18 +47,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kReadingMs = 1500;  // how long a user takes over each question before the run
 constexpr int kBatch = 20;        // documents of one loop before the other takes its turn
-
-struct Seams : form::PlatformSeams, form::WindowHost {
-    bool AnotherInstanceRunning() override { return false; }
-    std::vector<std::string> ScreenFontNames() override { return {}; }
-    form::PrinterCatalogue Printers() override { return {}; }
-    void ShellOpen(const std::string&) override {}
-    bool MoveToTrash(const fs::path&, std::string*) override { return false; }
-    void ShowSplash() override {}
-    void CloseSplash() override {}
-    void ShowMainWindow() override {}
-    void ShowAboutModal() override {}
-};
 
 // A pump that, besides its own work, lets the bench act at every DoEvents.
 template <class Base>
@@ -87,11 +69,13 @@ struct Outcome {
 Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, const std::vector<std::string>& rawFiles,
                  OfficeApplication& raw, bool roadOnly, bool gui) {
     Outcome out;
-    auto window = form::BuildMainWindow();
-    ui::ScriptedDialogs dialogs;  // every question answered with its first button (OK, Yes)
     HookedPump<ui::ScriptedPump> scripted;
     HookedPump<gui::QtPump> qt;
     ui::Pump& pump = gui ? static_cast<ui::Pump&>(qt) : scripted;
+    bench_window::Window w(pump, root);
+    auto& window = w.window;
+    auto& state = w.state;
+    auto& services = w.services;
     std::unique_ptr<gui::WindowView> view;
     if (gui) {
         view = std::make_unique<gui::WindowView>(*window);
@@ -99,13 +83,7 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
         view->show();
         QApplication::processEvents();
     }
-    Seams seams;
-    form::MainState state;
-    form::MainWindow mw{*window, state, dialogs, pump, seams, seams, form::ProgramPaths{root / "data", root / "res"}};
-    fs::create_directories(mw.paths.programFolder);
-    app::InstallAll(mw);
-    app::Form_Load(mw);
-    run::RunServices services;
+    w.Load();
     // The raw loop's engine runs beside this one: it is not one for the run to end, nor one that keeps the
     // run's engine from starting while the questions are on screen.
     services.unloadWord = [] {};
@@ -127,8 +105,8 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
         return runApp;
     };
     if (roadOnly) services.engine.operations[engine::TaskKind::ContentReplace] = [](engine::TaskContext&) {};
-    run::InstallRunControl(mw, services);
-    dialogs.onMessage = [&](const ui::ScriptedDialogs::Message&) {
+    w.InstallRun();
+    w.dialogs.onMessage = [&](const ui::ScriptedDialogs::Message&) {
         if (state.ProcessedCount > 0) return;
         if (gui) {
             const auto until = Clock::now() + std::chrono::milliseconds(kReadingMs);
@@ -165,18 +143,8 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
     scripted.hook = rawBatch;
     qt.hook = rawBatch;
 
-    const tasks::CatalogueItem* item = tasks::ItemForText("1、内容批量替换");
-    window->get<ui::ListBox>("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
-    for (const auto& [find, with] : kPairs) {
-        window->get<ui::TextBox>("txtFind").setText(find);
-        window->get<ui::TextBox>("txtReplace").setText(with);
-        window->get<controls::CommandButton>("cmdAdd").userClick();
-    }
-    window->get<controls::CommandButton>("cmdTxtTihuan", 1).userClick();
-    auto& list = window->get<ui::ListBox>("lstFilePath");
-    for (const std::string& f : files) list.AddItem(f);
-    window->get<ui::Label>("lblListStatus").setTag((root / "列表.wordLst").string());
-    mw.ListChanged = false;
+    w.QueueReplace(kPairs);
+    w.List(files, root / "列表.wordLst");
 
     window->get<controls::CommandButton>("cmdPatch", 0).userClick();
     const auto end = Clock::now();
@@ -208,19 +176,7 @@ int main(int argc, char** argv) {
     fs::create_directories(root);
     auto raw = OfficeApplication::Create();
 
-    const std::string model = (root / "model.docx").string();
-    {
-        auto doc = raw->Documents()->Add();
-        doc->Range()->InsertAfter(
-            "甲方与乙方于2024年签订本合同。Alpha project, phase 2024.\r"
-            "甲方负责提供资料；乙方负责实施。Alpha team reports to 甲方.\r"
-            "本合同一式两份，甲方、乙方各执一份。Signed in 2024 by Alpha.");
-        word::SaveAsArgs a;
-        a.FileName = model;
-        a.FileFormat = word::format::XmlDocument;
-        doc->SaveAs(a);
-        doc->Close(word::savechanges::DoNotSave);
-    }
+    const std::string model = bench_documents::WriteModel(*raw, root / "model.docx");
     word::office::RawReplaceLoop(*raw, Copies(model, root / "warm", 5), kPairs);
     word::office::DeferRecycling(*raw, n + 10);
 

@@ -10,17 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "../bench_window.h"
 #include "../office/bench_documents.h"
-#include "app/install.h"
-#include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
-#include "controls/option_button.h"
-#include "form/main_form.h"
-#include "form/main_window.h"
-#include "run/run_control.h"
-#include "tasks/catalogue.h"
-#include "ui/scripted_dialogs.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
 #include "word/office/office_application.h"
@@ -34,59 +27,30 @@ using bench_documents::Seconds;
 namespace fs = std::filesystem;
 using word::office::OfficeApplication;
 
-struct Seams : form::PlatformSeams, form::WindowHost {
-    bool AnotherInstanceRunning() override { return false; }
-    std::vector<std::string> ScreenFontNames() override { return {}; }
-    form::PrinterCatalogue Printers() override { return {}; }
-    void ShellOpen(const std::string&) override {}
-    bool MoveToTrash(const fs::path&, std::string*) override { return false; }
-    void ShowSplash() override {}
-    void CloseSplash() override {}
-    void ShowMainWindow() override {}
-    void ShowAboutModal() override {}
-};
-
 // One whole run; seconds from the start click to its return. An empty list means a folder run over `tree`.
 double WholeRun(const fs::path& root, const std::vector<std::string>& files, const fs::path& tree, int& processed,
                 int& problems) {
-    auto window = form::BuildMainWindow();
-    ui::ScriptedDialogs dialogs;  // every question answered with its first button (OK, Yes)
     ui::ScriptedPump pump;
-    Seams seams;
-    form::MainState state;
-    form::MainWindow mw{*window, state, dialogs, pump, seams, seams, form::ProgramPaths{root / "data", root / "res"}};
-    fs::create_directories(mw.paths.programFolder);
-    app::InstallAll(mw);
-    app::Form_Load(mw);
-    run::RunServices services;
-    services.unloadWord = [] {};
-    services.engine.createWord = [] { return std::shared_ptr<word::Application>(OfficeApplication::Create()); };
-    run::InstallRunControl(mw, services);
+    bench_window::Window w(pump, root);
+    w.Load();
+    w.services.unloadWord = [] {};
+    w.services.engine.createWord = [] { return std::shared_ptr<word::Application>(OfficeApplication::Create()); };
+    w.InstallRun();
 
-    const tasks::CatalogueItem* item = tasks::ItemForText("1、内容批量替换");
-    window->get<ui::ListBox>("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
-    for (const auto& [find, with] : kPairs) {
-        window->get<ui::TextBox>("txtFind").setText(find);
-        window->get<ui::TextBox>("txtReplace").setText(with);
-        window->get<controls::CommandButton>("cmdAdd").userClick();
-    }
-    window->get<controls::CommandButton>("cmdTxtTihuan", 1).userClick();
+    w.QueueReplace(kPairs);
     if (files.empty()) {
-        auto& pre = window->get<controls::CheckBox>("chkPreSearch");
+        auto& pre = w.get<controls::CheckBox>("chkPreSearch");
         if (pre.Value() == 1) pre.userClick();
-        dialogs.answerFolder(tree.string());
-        window->get<controls::CommandButton>("cmdTxtTihuan", 0).userClick();
+        w.dialogs.answerFolder(tree.string());
+        w.get<controls::CommandButton>("cmdTxtTihuan", 0).userClick();
     } else {
-        auto& list = window->get<ui::ListBox>("lstFilePath");
-        for (const std::string& f : files) list.AddItem(f);
-        window->get<ui::Label>("lblListStatus").setTag((root / "列表.wordLst").string());
-        mw.ListChanged = false;
+        w.List(files, root / "列表.wordLst");
     }
     const auto t0 = std::chrono::steady_clock::now();
-    window->get<controls::CommandButton>("cmdPatch", 0).userClick();
+    w.get<controls::CommandButton>("cmdPatch", 0).userClick();
     const double s = Seconds(std::chrono::steady_clock::now() - t0);
-    problems = window->get<ui::ListBox>("lstLog").ListCount();
-    processed = state.ProcessedCount;
+    problems = w.get<ui::ListBox>("lstLog").ListCount();
+    processed = w.state.ProcessedCount;
     return s;
 }
 
@@ -96,19 +60,10 @@ int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 200;
     const fs::path root = fs::temp_directory_path() / ("orvanta_folder_bench_" + std::to_string(::getpid()));
     fs::create_directories(root);
-    const std::string model = (root / "model.docx").string();
+    std::string model;
     {
         auto maker = OfficeApplication::Create();
-        auto doc = maker->Documents()->Add();
-        doc->Range()->InsertAfter(
-            "甲方与乙方于2024年签订本合同。Alpha project, phase 2024.\r"
-            "甲方负责提供资料；乙方负责实施。Alpha team reports to 甲方.\r"
-            "本合同一式两份，甲方、乙方各执一份。Signed in 2024 by Alpha.");
-        word::SaveAsArgs a;
-        a.FileName = model;
-        a.FileFormat = word::format::XmlDocument;
-        doc->SaveAs(a);
-        doc->Close(word::savechanges::DoNotSave);
+        model = bench_documents::WriteModel(*maker, root / "model.docx");
         maker->Quit();
     }
     const fs::path tree = root / "tree";

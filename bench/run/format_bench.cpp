@@ -15,16 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "../bench_window.h"
 #include "../office/bench_documents.h"
-#include "app/install.h"
-#include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
-#include "form/main_form.h"
-#include "form/main_window.h"
-#include "run/run_control.h"
-#include "tasks/catalogue.h"
-#include "ui/scripted_dialogs.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
 #include "word/office/office_application.h"
@@ -36,18 +30,6 @@ using bench_documents::Copies;
 using bench_documents::Seconds;
 using word::office::OfficeApplication;
 using Clock = std::chrono::steady_clock;
-
-struct Seams : form::PlatformSeams, form::WindowHost {
-    bool AnotherInstanceRunning() override { return false; }
-    std::vector<std::string> ScreenFontNames() override { return {"宋体", "黑体", "楷体"}; }
-    form::PrinterCatalogue Printers() override { return {}; }
-    void ShellOpen(const std::string&) override {}
-    bool MoveToTrash(const fs::path&, std::string*) override { return false; }
-    void ShowSplash() override {}
-    void CloseSplash() override {}
-    void ShowMainWindow() override {}
-    void ShowAboutModal() override {}
-};
 
 std::string MakeModel(OfficeApplication& app, const fs::path& at) {
     auto d = app.Documents()->Add();
@@ -79,20 +61,11 @@ int main(int argc, char** argv) {
     const std::string model = MakeModel(*engine, root / "model.docx");
     const auto files = Copies(model, root / "run", n);
 
-    auto window = form::BuildMainWindow();
-    ui::ScriptedDialogs dialogs;  // every question answered with its first button (OK, Yes)
     ui::ScriptedPump pump;
-    Seams seams;
-    form::MainState state;
-    form::MainWindow mw{*window, state, dialogs, pump, seams, seams, form::ProgramPaths{root / "data", root / "res"}};
-    fs::create_directories(mw.paths.programFolder);
-    app::InstallAll(mw);
-    app::Form_Load(mw);
-    run::RunServices services;
-    services.unloadWord = [] {};
-    services.ownEnginesRunning = [] { return false; };
-    services.engine.createWord = [&] { return std::shared_ptr<word::Application>(engine); };
-    run::InstallRunControl(mw, services);
+    bench_window::Window w(pump, root, {"宋体", "黑体", "楷体"});
+    auto& window = w.window;
+    w.Load();
+    w.InstallRunOn(engine);
 
     auto tick = [&](int i) {
         auto& b = window->get<controls::CheckBox>("chkTitle", i);
@@ -109,11 +82,10 @@ int main(int argc, char** argv) {
         t.userType(text);
     };
     auto colour = [&](int button, ui::Colour c) {
-        dialogs.answerColor(c);
+        w.dialogs.answerColor(c);
         window->get<controls::CommandButton>("cmdColorSet", button).userClick();
     };
-    const tasks::CatalogueItem* item = tasks::ItemForText("2、格式设置");
-    window->get<ui::ListBox>("lstPatchOpt", 0).userSelect(static_cast<int>(item - tasks::Catalogue().data()));
+    w.Show("2、格式设置");
     tick(2);
     choose(9, "仅删除段前和段后的空格");
     tick(5);
@@ -150,10 +122,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the format task was not queued\n");
         return 1;
     }
-    auto& list = window->get<ui::ListBox>("lstFilePath");
-    for (const std::string& f : files) list.AddItem(f);
-    window->get<ui::Label>("lblListStatus").setTag((root / "列表.wordLst").string());
-    mw.ListChanged = false;
+    w.List(files, root / "列表.wordLst");
 
     const std::uint64_t trips = engine->EngineRoundTrips();
     const auto t0 = Clock::now();
@@ -172,9 +141,9 @@ int main(int argc, char** argv) {
     std::vector<OfficeApplication::MemberCost> costs = engine->MemberCosts();
     engine->Quit();
     fs::remove_all(root);
-    if (state.ProcessedCount != n || problems != 0 || !formatted) {
+    if (w.state.ProcessedCount != n || problems != 0 || !formatted) {
         std::fprintf(stderr, "processed %d of %d, %d problem lines, last document formatted: %s\n",
-                     state.ProcessedCount, n, problems, formatted ? "yes" : "no");
+                     w.state.ProcessedCount, n, problems, formatted ? "yes" : "no");
         return 1;
     }
     std::printf("documents: %d (.docx, 13 paragraphs, a hyperlink, a header)\n", n);

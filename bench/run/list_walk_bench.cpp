@@ -7,28 +7,13 @@
 #include <random>
 #include <string>
 
+#include "../bench_window.h"
 #include "engine/list_walk.h"
 #include "form/main_form.h"
 #include "form/main_window.h"
 #include "ui/scripted_dialogs.h"
 #include "ui/standard_controls.h"
 #include "word/sim/engine.h"
-
-namespace {
-
-struct Seams : form::PlatformSeams, form::WindowHost {
-    bool AnotherInstanceRunning() override { return false; }
-    std::vector<std::string> ScreenFontNames() override { return {}; }
-    form::PrinterCatalogue Printers() override { return {}; }
-    void ShellOpen(const std::string&) override {}
-    bool MoveToTrash(const std::filesystem::path&, std::string*) override { return false; }
-    void ShowSplash() override {}
-    void CloseSplash() override {}
-    void ShowMainWindow() override {}
-    void ShowAboutModal() override {}
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
@@ -39,7 +24,7 @@ int main(int argc, char** argv) {
     auto window = form::BuildMainWindow();
     ui::ScriptedDialogs dialogs;
     ui::ScriptedPump pump;
-    Seams seams;
+    bench_window::Seams seams;
     form::MainState state;
     form::MainWindow mw{*window, state, dialogs, pump, seams, seams, form::ProgramPaths{dir / "data", dir}};
 

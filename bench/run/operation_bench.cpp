@@ -22,21 +22,16 @@
 #include <string>
 #include <vector>
 
+#include "../bench_window.h"
 #include "../office/bench_documents.h"
-#include "app/install.h"
-#include "app/startup.h"
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/option_button.h"
 #include "form/catalogue.h"
-#include "form/main_form.h"
-#include "form/main_window.h"
 #include "headfoot/test_png.h"
 #include "office/office_raw_loop.h"
-#include "run/run_control.h"
 #include "support/hand_made_docx.h"
 #include "tasks/catalogue.h"
-#include "ui/scripted_dialogs.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
 #include "word/office/office_application.h"
@@ -50,18 +45,6 @@ using word::office::OfficeApplication;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kBatch = 4;  // documents of the run before the raw loop takes its turn
-
-struct Seams : form::PlatformSeams, form::WindowHost {
-    bool AnotherInstanceRunning() override { return false; }
-    std::vector<std::string> ScreenFontNames() override { return {"宋体", "黑体", "楷体"}; }
-    form::PrinterCatalogue Printers() override { return {}; }
-    void ShellOpen(const std::string&) override {}
-    bool MoveToTrash(const fs::path&, std::string*) override { return false; }
-    void ShowSplash() override {}
-    void CloseSplash() override {}
-    void ShowMainWindow() override {}
-    void ShowAboutModal() override {}
-};
 
 struct HookedPump : ui::ScriptedPump {
     std::function<void()> hook;
@@ -327,35 +310,24 @@ Figures RunFamily(const Family& fam, const fs::path& root, const fs::path& model
     word::office::RawOpenSaveLoop(*engine, CopiesOf(model, dir / "warm", 2));
     word::office::DeferRecycling(*engine, 3 * n + 20);
 
-    auto window = form::BuildMainWindow();
-    ui::ScriptedDialogs dialogs;  // every question answered with its first button (OK, Yes)
     HookedPump pump;
-    Seams seams;
-    form::MainState state;
-    form::MainWindow mw{*window, state, dialogs, pump, seams, seams, form::ProgramPaths{dir / "data", dir / "res"}};
-    fs::create_directories(mw.paths.programFolder);
-    app::InstallAll(mw);
-    app::Form_Load(mw);
-    run::RunServices services;
-    services.unloadWord = [] {};
-    services.ownEnginesRunning = [] { return false; };
-    services.engine.createWord = [&] { return std::shared_ptr<word::Application>(engine); };
-    run::InstallRunControl(mw, services);
+    bench_window::Window w(pump, dir, {"宋体", "黑体", "楷体"});
+    auto& window = w.window;
+    auto& state = w.state;
+    w.Load();
+    w.InstallRunOn(engine);
 
     const form::CatalogueItem& item = form::ItemFor(fam.kind);
     window->get<ui::TabStrip>("sTab").userSelectTab(1);
-    window->get<ui::ListBox>("lstPatchOpt", 0).userSelect(static_cast<int>(&item - tasks::Catalogue().data()));
-    Panel panel{*window, dialogs, dir / "files"};
+    w.Show(item);
+    Panel panel{*window, w.dialogs, dir / "files"};
     fam.fill(panel);
     if (item.addButton >= 0) panel.Click("cmdTxtTihuan", item.addButton);
     if (window->get<ui::ListBox>("lstPatchOpt", 1).ListCount() != 1) {
         std::fprintf(stderr, "%s: the task was not queued\n", fam.name);
         std::exit(1);
     }
-    auto& list = window->get<ui::ListBox>("lstFilePath");
-    for (const std::string& f : files) list.AddItem(f);
-    window->get<ui::Label>("lblListStatus").setTag((dir / "列表.wordLst").string());
-    mw.ListChanged = false;
+    w.List(files, dir / "列表.wordLst");
 
     int rawDone = 0;
     std::uint64_t rawTrips = 0;

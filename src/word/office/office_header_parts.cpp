@@ -67,22 +67,13 @@ std::string WithShapeTypes(const std::string& part, const std::string& known) {
 }
 
 bool CompleteHeaderShapeTypes(const std::string& package) {
-    const std::vector<std::string> names = PackageMembers(package, R"(word/(header|footer)\d*\.xml)");
-    std::map<std::string, std::string> parts;
+    static const std::string kParts = R"(word/(header|footer)\d*\.xml)";
     std::string known;
-    for (const std::string& name : names) {
-        std::optional<std::string> xml = ReadPackageMember(package, name);
-        if (!xml) continue;
-        for (const auto& [id, definition] : ShapeTypes(*xml)) known += definition;
-        parts[name] = std::move(*xml);
-    }
+    for (const std::string& name : PackageMembers(package, kParts))
+        if (const std::optional<std::string> xml = ReadPackageMember(package, name))
+            for (const auto& [id, definition] : ShapeTypes(*xml)) known += definition;
     if (known.empty()) return true;
-    bool written = true;
-    for (const auto& [name, xml] : parts) {
-        const std::string complete = WithShapeTypes(xml, known);
-        if (complete != xml && !ReplacePackageMember(package, name, complete)) written = false;
-    }
-    return written;
+    return RewritePackageMembers(package, kParts, [&](const std::string& xml) { return WithShapeTypes(xml, known); });
 }
 
 }  // namespace word::office

@@ -253,6 +253,18 @@ bool ReplacePackageMember(const std::string& package, const std::string& member,
     return true;
 }
 
+bool RewritePackageMembers(const std::string& package, const std::string& pattern,
+                           const std::function<std::string(const std::string& bytes)>& rewrite) {
+    bool written = true;
+    for (const std::string& name : PackageMembers(package, pattern)) {
+        const std::optional<std::string> bytes = ReadPackageMember(package, name);
+        if (!bytes) continue;
+        const std::string rewritten = rewrite(*bytes);
+        if (rewritten != *bytes && !ReplacePackageMember(package, name, rewritten)) written = false;
+    }
+    return written;
+}
+
 std::string XmlAttr(const std::string& v) {
     std::string out;
     for (char c : v) {

@@ -1,6 +1,7 @@
 #pragma once
 // Members of a saved Word package (.docx, .docm) read and replaced in place: for settings the engine's own
 // writer leaves out.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,6 +26,12 @@ std::vector<std::string> PackageMembers(const std::string& package, const std::s
 
 // Replaces one existing member with `bytes`; false when the package cannot be opened or written.
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes);
+
+// Each member whose whole name matches `pattern`, in the package's order, replaced with what `rewrite` makes of
+// its bytes; a member it leaves as it was (or that cannot be read) is not written. False when one could not be
+// written back.
+bool RewritePackageMembers(const std::string& package, const std::string& pattern,
+                           const std::function<std::string(const std::string& bytes)>& rewrite);
 
 // What a Word package's parts say about its document, for deciding what need not be asked of the engine. Each
 // is true as well when the package cannot be read or is too large to look through quickly.

@@ -180,16 +180,11 @@ std::string WithSoundRunProperties(const std::string& part) {
 }
 
 bool CompleteRunProperties(const std::string& package) {
-    bool written = true;
     static const std::string kStories =
         R"(word/(document|header\d*|footer\d*|footnotes|endnotes|comments|styles)\.xml)";
-    for (const std::string& name : PackageMembers(package, kStories)) {
-        const std::optional<std::string> xml = ReadPackageMember(package, name);
-        if (!xml || xml->find("<w:rPr>") == std::string::npos) continue;
-        const std::string sound = WithSoundRunProperties(*xml);
-        if (sound != *xml && !ReplacePackageMember(package, name, sound)) written = false;
-    }
-    return written;
+    return RewritePackageMembers(package, kStories, [](const std::string& xml) {
+        return xml.find("<w:rPr>") == std::string::npos ? xml : WithSoundRunProperties(xml);
+    });
 }
 
 }  // namespace word::office

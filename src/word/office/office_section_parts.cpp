@@ -13,6 +13,8 @@ namespace word::office {
 
 namespace {
 
+const std::string kMainPart = R"(word/document\.xml)";
+
 // The value of `attribute` in the element at [from, to) of `xml`: its position and length, if it has one.
 std::optional<std::pair<std::size_t, std::size_t>> AttributeValue(const std::string& xml, std::size_t from,
                                                                    std::size_t to, const std::string& attribute) {
@@ -97,10 +99,7 @@ std::string WithSectionGutters(const std::string& document) {
 }
 
 bool CompleteSectionGutters(const std::string& package) {
-    const std::optional<std::string> xml = ReadPackageMember(package, "word/document.xml");
-    if (!xml) return true;
-    const std::string whole = WithSectionGutters(*xml);
-    return whole == *xml || ReplacePackageMember(package, "word/document.xml", whole);
+    return RewritePackageMembers(package, kMainPart, WithSectionGutters);
 }
 
 std::string WithTitlePages(const std::string& rtf) {
@@ -149,11 +148,9 @@ std::string WithEdgeDistances(const std::string& document, const EdgeDistances& 
 }
 
 bool CompleteEdgeDistances(const std::string& package, const EdgeDistances& distances) {
-    if (!distances.any()) return true;
-    const std::optional<std::string> xml = ReadPackageMember(package, "word/document.xml");
-    if (!xml) return true;
-    const std::string whole = WithEdgeDistances(*xml, distances);
-    return whole == *xml || ReplacePackageMember(package, "word/document.xml", whole);
+    return !distances.any() || RewritePackageMembers(package, kMainPart, [&](const std::string& xml) {
+        return WithEdgeDistances(xml, distances);
+    });
 }
 
 std::string WithRtfEdgeDistances(const std::string& rtf, const EdgeDistances& distances) {
