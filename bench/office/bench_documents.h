@@ -14,6 +14,16 @@ namespace bench_documents {
 inline const std::vector<std::pair<std::string, std::string>> kPairs = {
     {"甲方", "委托方"}, {"Alpha", "Beta"}, {"2024", "2025"}};
 
+// `doc` saved as a .docx at `at` and closed.
+inline std::string SaveDocx(word::Document& doc, const std::filesystem::path& at) {
+    word::SaveAsArgs a;
+    a.FileName = at.string();
+    a.FileFormat = word::format::XmlDocument;
+    doc.SaveAs(a);
+    doc.Close(word::savechanges::DoNotSave);
+    return at.string();
+}
+
 // One small document of Chinese and Latin text in which every pair finds something, made through `app` and
 // saved as a .docx at `at`.
 inline std::string WriteModel(word::Application& app, const std::filesystem::path& at) {
@@ -22,12 +32,7 @@ inline std::string WriteModel(word::Application& app, const std::filesystem::pat
         "甲方与乙方于2024年签订本合同。Alpha project, phase 2024.\r"
         "甲方负责提供资料；乙方负责实施。Alpha team reports to 甲方.\r"
         "本合同一式两份，甲方、乙方各执一份。Signed in 2024 by Alpha.");
-    word::SaveAsArgs a;
-    a.FileName = at.string();
-    a.FileFormat = word::format::XmlDocument;
-    doc->SaveAs(a);
-    doc->Close(word::savechanges::DoNotSave);
-    return at.string();
+    return SaveDocx(*doc, at);
 }
 
 inline std::vector<std::string> Copies(const std::filesystem::path& from, const std::filesystem::path& dir, int n) {

@@ -39,12 +39,7 @@ std::string MakeModel(OfficeApplication& app, const fs::path& at) {
     auto link = d->Paragraphs()->Item(9)->Range();
     d->Hyperlinks()->Add(d->Range(link->Start() + 5, link->Start() + 7), std::string("http://example.com/"));
     d->Sections()->Item(1)->Headers()->Item(word::headerfooter::Primary)->Range()->Text("奥凡达公司文件");
-    word::SaveAsArgs a;
-    a.FileName = at.string();
-    a.FileFormat = word::format::XmlDocument;
-    d->SaveAs(a);
-    d->Close(word::savechanges::DoNotSave);
-    return at.string();
+    return bench_documents::SaveDocx(*d, at);
 }
 
 }  // namespace

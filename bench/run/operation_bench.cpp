@@ -219,11 +219,7 @@ void MakePlain(OfficeApplication& app, const fs::path& at) {
     auto link = d->Paragraphs()->Item(9)->Range();
     d->Hyperlinks()->Add(d->Range(link->Start() + 5, link->Start() + 7), std::string("http://example.com/"));
     d->Sections()->Item(1)->Headers()->Item(word::headerfooter::Primary)->Range()->Text("奥凡达公司文件");
-    word::SaveAsArgs a;
-    a.FileName = at.string();
-    a.FileFormat = word::format::XmlDocument;
-    d->SaveAs(a);
-    d->Close(word::savechanges::DoNotSave);
+    bench_documents::SaveDocx(*d, at);
 }
 
 std::string Run(const std::string& text) {
@@ -268,11 +264,7 @@ void MakeFull(OfficeApplication& app, const fs::path& at) {
     word::OpenArgs o;
     o.FileName = hand.string();
     auto d = app.Documents()->Open(o);
-    word::SaveAsArgs a;
-    a.FileName = at.string();
-    a.FileFormat = word::format::XmlDocument;
-    d->SaveAs(a);
-    d->Close(word::savechanges::DoNotSave);
+    bench_documents::SaveDocx(*d, at);
 }
 
 struct Figures {
