@@ -114,6 +114,14 @@ Strings MakeDocuments(const fs::path& dir, OfficeMaker& maker) {
         std::ofstream(path, std::ios::binary) << described.value_or("");
         paths.push_back(path.string());
     }
+    {
+        // The first file again, its picture in line described by another writer.
+        const auto described = WithInlinePictureAltText(Bytes(paths[0]), "公司标志");
+        EXPECT_TRUE(described);
+        const fs::path path = dir / "行内替代文字.doc";
+        std::ofstream(path, std::ios::binary) << described.value_or("");
+        paths.push_back(path.string());
+    }
     fs::remove(png);
     {
         PackageParts p;
@@ -227,12 +235,14 @@ TEST(NothingLostOffice, EachDocumentIsKeptWholeOrLeftUntouchedWithItsLine) {
             before[p] = Read(maker, p);
             ASSERT_TRUE(before[p].read) << p;
         }
-        // The Word 97 files hold their pictures; the second one's alternative text is in its drawing records,
-        // where the engine does not read it.
+        // The Word 97 files hold their pictures; the second and third ones carry an alternative text in their
+        // drawing records, where the engine does not read it.
         EXPECT_EQ(before[paths[0]].pictures, 1);
         EXPECT_TRUE(word::ReadDocDrawings(paths[0]).altTexts.empty());
-        EXPECT_EQ(before[paths[1]].pictures, 1);
-        EXPECT_EQ(word::ReadDocDrawings(paths[1]).altTexts, Strings{"公司标志"});
+        for (int i : {1, 2}) {
+            EXPECT_EQ(before[paths[i]].pictures, 1);
+            EXPECT_EQ(word::ReadDocDrawings(paths[i]).altTexts, Strings{"公司标志"});
+        }
         Window w;
         w.Replace(pass.find, "协议");
         w.Start(paths);
@@ -252,7 +262,7 @@ TEST(NothingLostOffice, EachDocumentIsKeptWholeOrLeftUntouchedWithItsLine) {
                 continue;
             }
             // The engine's .doc writer drops an alternative text: that file is refused, with it named.
-            if (p == paths[1]) {
+            if (p == paths[1] || p == paths[2]) {
                 EXPECT_EQ(lines[p], "   × 文字处理引擎保存此文档会丢失替代文字1处，未保存！");
             }
             if (lines.count(p)) {

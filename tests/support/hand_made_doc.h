@@ -9,6 +9,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "word/compound_file.h"
 
@@ -216,6 +218,60 @@ inline std::optional<std::string> WithFloatingPictureAltText(const std::string& 
     Put32(fib, at, static_cast<std::uint32_t>(tableBytes.size()));
     Put32(fib, at + 4, static_cast<std::uint32_t>(group.size()));
     return WriteCompoundFile(*cf, {{main, fib}, {table, tableBytes + group}});
+}
+
+// `doc` with `altText` as the description of its first inline picture: the picture's header and shape record are
+// copied, grown by the property, to the end of the data stream, and the character's picture location (four bytes in
+// its formatting page) points there. Nullopt when the file has no inline picture with a shape record.
+inline std::optional<std::string> WithInlinePictureAltText(const std::string& doc, const std::string& altText) {
+    using namespace hand_made_doc;
+    const auto cf = word::CompoundFile::OpenBytes(doc);
+    if (!cf) return std::nullopt;
+    const int main = cf->FindRootStream("WordDocument"), data = cf->FindRootStream("Data");
+    std::string fib, dataBytes, tableBytes;
+    if (main < 0 || data < 0 || !cf->Read(main, 0, static_cast<std::size_t>(cf->Size(main)), fib) ||
+        !cf->Read(data, 0, static_cast<std::size_t>(cf->Size(data)), dataBytes))
+        return std::nullopt;
+    const int table = cf->FindRootStream(Get16(fib, 0x0A) & 0x0200 ? "1Table" : "0Table");
+    if (table < 0 || !cf->Read(table, 0, static_cast<std::size_t>(cf->Size(table)), tableBytes)) return std::nullopt;
+    // Every picture location in the characters' formatting pages, where its operand lies in the main stream.
+    std::vector<std::pair<std::size_t, std::uint32_t>> locations;
+    const std::uint32_t fc = Get32(fib, 154 + 12 * 8), lcb = Get32(fib, 154 + 12 * 8 + 4);
+    const std::size_t n = (lcb - 4) / 8;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t page = (Get32(tableBytes, fc + 4 * (n + 1) + 4 * i) & 0x3FFFFF) * 512;
+        const std::size_t runs = static_cast<unsigned char>(fib[page + 511]);
+        for (std::size_t r = 0; r < runs; ++r) {
+            const std::size_t at = page + 2 * static_cast<unsigned char>(fib[page + 4 * (runs + 1) + r]);
+            if (at == page) continue;
+            const std::size_t end = at + 1 + static_cast<unsigned char>(fib[at]);
+            for (std::size_t p = at + 1; p + 2 <= end;) {
+                const std::uint16_t sprm = Get16(fib, p);
+                p += 2;
+                const int spra = sprm >> 13;
+                const std::size_t size = spra <= 1   ? 1
+                                         : spra == 3 ? 4
+                                         : spra == 7 ? 3
+                                         : spra == 6 ? 1 + static_cast<unsigned char>(fib[p])
+                                                     : 2;
+                if (sprm == 0x6A03) locations.push_back({p, Get32(fib, p)});
+                p += size;
+            }
+        }
+    }
+    if (locations.empty()) return std::nullopt;
+    const std::uint32_t location = locations.front().second;
+    std::string picture = dataBytes.substr(location, Get32(dataBytes, location));
+    const std::size_t shape = 0x44 + (Get16(picture, 6) == 0x66 ? 1 + static_cast<unsigned char>(picture[0x44]) : 0);
+    if (Get16(picture, shape + 2) != 0xF004) return std::nullopt;
+    if (AddDescription(picture, shape, shape + 8 + Get32(picture, shape + 4), Utf16Z(altText), false) < 0)
+        return std::nullopt;
+    Put32(picture, 0, static_cast<std::uint32_t>(picture.size()));
+    // Every character formatted with that picture now points at the copy.
+    for (const auto& [operand, value] : locations)
+        if (value == location) Put32(fib, operand, static_cast<std::uint32_t>(dataBytes.size()));
+    return WriteCompoundFile(*cf, {{main, fib}, {data, dataBytes + picture}});
+    return std::nullopt;
 }
 
 }  // namespace testing_support

@@ -124,28 +124,41 @@ TEST(DocDrawings, EveryRealDocIsReadOrRefusedWithoutHarm) {
     EXPECT_EQ(escher.shapes, 4);  // two pictures, their group and the page's background
 }
 
-TEST(DocDrawings, AFloatingPictureGivenADescriptionByAnotherWriter) {
-    const std::string original = Bytes(testing_support::FixtureDocuments() / "pictures_escher.doc");
-    const auto cf = word::CompoundFile::OpenBytes(original);
-    ASSERT_TRUE(cf);
-    // Written again unchanged, the file reads as before.
-    const auto same = word::ReadDocDrawingsFromBytes(testing_support::WriteCompoundFile(*cf, {}));
-    EXPECT_TRUE(same.read);
-    EXPECT_EQ(same.shapes, 4);
-    const auto patched = testing_support::WithFloatingPictureAltText(original, "公司标志");
-    ASSERT_TRUE(patched);
-    const auto d = word::ReadDocDrawingsFromBytes(*patched);
-    EXPECT_TRUE(d.read);
-    EXPECT_EQ(d.shapes, 4);
-    EXPECT_EQ(d.altTexts, std::vector<std::string>{"公司标志"});
-    // The other streams came through whole.
-    const auto again = word::CompoundFile::OpenBytes(*patched);
-    ASSERT_TRUE(again);
-    for (const char* name : {"Data", "\x05SummaryInformation"}) {
-        const int a = cf->FindRootStream(name), b = again->FindRootStream(name);
-        if (a < 0) continue;
-        ASSERT_GE(b, 0) << name;
-        EXPECT_EQ(cf->ReadAll(a, 1 << 24), again->ReadAll(b, 1 << 24)) << name;
+// Real files given a description as another writer leaves it: on a floating picture (the drawings of the table
+// stream) and on an inline one (its own shape record in the data stream).
+TEST(DocDrawings, APictureGivenADescriptionByAnotherWriter) {
+    const struct Case {
+        const char* file;
+        bool floating;
+        int shapes;
+    } cases[] = {{"pictures_escher.doc", true, 4}, {"antiword-testdoc.doc", false, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path dir = c.floating ? testing_support::FixtureDocuments() : testing_support::CorpusDocuments();
+        const std::string original = Bytes(dir / c.file);
+        const auto cf = word::CompoundFile::OpenBytes(original);
+        ASSERT_TRUE(cf);
+        EXPECT_EQ(word::ReadDocDrawingsFromBytes(original).shapes, c.shapes);
+        // Written again unchanged, the file reads as before.
+        const auto same = word::ReadDocDrawingsFromBytes(testing_support::WriteCompoundFile(*cf, {}));
+        EXPECT_TRUE(same.read);
+        EXPECT_EQ(same.shapes, c.shapes);
+        const auto patched = c.floating ? testing_support::WithFloatingPictureAltText(original, "公司标志")
+                                        : testing_support::WithInlinePictureAltText(original, "公司标志");
+        ASSERT_TRUE(patched);
+        const auto d = word::ReadDocDrawingsFromBytes(*patched);
+        EXPECT_TRUE(d.read);
+        EXPECT_EQ(d.shapes, c.shapes);
+        EXPECT_EQ(d.altTexts, std::vector<std::string>{"公司标志"});
+        // The streams the change does not touch came through whole.
+        const auto again = word::CompoundFile::OpenBytes(*patched);
+        ASSERT_TRUE(again);
+        for (const char* name : {c.floating ? "Data" : "1Table", "\x05SummaryInformation"}) {
+            const int a = cf->FindRootStream(name), b = again->FindRootStream(name);
+            if (a < 0) continue;
+            ASSERT_GE(b, 0) << name;
+            EXPECT_EQ(cf->ReadAll(a, 1 << 24), again->ReadAll(b, 1 << 24)) << name;
+        }
     }
 }
 
