@@ -141,8 +141,8 @@ VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const 
                 std::vector<std::string> wanted = HeldAltTexts(doc, E);
                 wanted.insert(wanted.end(), unseen.begin(), unseen.end());
                 const word::DocDrawings copied = word::ReadDocDrawings(copy);
-                const size_t lacking = Lacking(wanted, copied.read ? copied.altTexts : std::vector<std::string>{}).size();
-                if (lacking > 0) out.losses.push_back({word::Content::AltTexts, static_cast<int>(lacking)});
+                const auto lacking = Lacking(wanted, copied.read ? copied.altTexts : std::vector<std::string>{});
+                if (!lacking.empty()) out.losses.push_back({word::Content::AltTexts, static_cast<int>(lacking.size())});
             }
             if (!out.losses.empty()) {
                 out.result = VerifiedSave::Result::Lost;

@@ -15,9 +15,13 @@ constexpr std::size_t kMaxEntries = 1u << 16;
 std::uint16_t U16(const char* p) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
 }
-std::uint32_t U32(const char* p) { return U16(p) | (static_cast<std::uint32_t>(U16(p + 2)) << 16); }
+std::uint32_t U32(const char* p) {
+    return U16(p) | (static_cast<std::uint32_t>(U16(p + 2)) << 16);
+}
 
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+char16_t Lower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
 
 }  // namespace
 
@@ -165,9 +169,8 @@ bool CompoundFile::Load() {
 
     // The mini stream (in the root's chain) and its own allocation table.
     miniSize_ = entries_[0].size;
-    if (miniSize_ > 0 &&
-        (!Chain(entries_[0].start, fat_, sectorCount_, miniChain_) ||
-         miniChain_.size() * static_cast<std::uint64_t>(sectorSize_) < miniSize_))
+    if (miniSize_ > 0 && (!Chain(entries_[0].start, fat_, sectorCount_, miniChain_) ||
+                          miniChain_.size() * static_cast<std::uint64_t>(sectorSize_) < miniSize_))
         miniChain_.clear(), miniSize_ = 0;
     const std::uint32_t miniFatSectors = U32(h + 0x40);
     std::vector<std::uint32_t> miniFatChain;

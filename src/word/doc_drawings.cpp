@@ -17,8 +17,7 @@ constexpr std::uint16_t kFData = 0x0806;
 constexpr std::uint16_t kFOle2 = 0x080A;
 
 std::uint16_t U16(std::string_view s, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) |
-                                      (static_cast<unsigned char>(s[at + 1]) << 8));
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8));
 }
 std::uint32_t U32(std::string_view s, std::size_t at) {
     return U16(s, at) | (static_cast<std::uint32_t>(U16(s, at + 2)) << 16);
@@ -134,10 +133,21 @@ std::set<std::uint32_t> PictureLocations(const CompoundFile& cf, int main, int t
                 p += 2;
                 std::size_t size = 0;
                 switch (sprm >> 13) {
-                    case 0: case 1: size = 1; break;
-                    case 2: case 4: case 5: size = 2; break;
-                    case 3: size = 4; break;
-                    case 7: size = 3; break;
+                    case 0:
+                    case 1:
+                        size = 1;
+                        break;
+                    case 2:
+                    case 4:
+                    case 5:
+                        size = 2;
+                        break;
+                    case 3:
+                        size = 4;
+                        break;
+                    case 7:
+                        size = 3;
+                        break;
                     default:
                         if (p >= end) break;
                         size = 1 + static_cast<unsigned char>(fkp[p]);

@@ -130,7 +130,8 @@ inline std::string WriteCompoundFile(const word::CompoundFile& cf, const std::ma
         start[index] = first;
     }
     std::string miniFatBytes;
-    for (std::uint32_t v : miniFat) miniFatBytes += std::string(4, '\0'), Put32(miniFatBytes, miniFatBytes.size() - 4, v);
+    for (std::uint32_t v : miniFat)
+        miniFatBytes += std::string(4, '\0'), Put32(miniFatBytes, miniFatBytes.size() - 4, v);
     // Regular sectors in order: directory, mini table, mini stream, large streams; then the allocation table.
     std::vector<std::uint32_t> fat;
     std::string body;
@@ -184,8 +185,7 @@ inline std::string WriteCompoundFile(const word::CompoundFile& cf, const std::ma
     Put32(header, 0x40, static_cast<std::uint32_t>((miniFatBytes.size() + 511) / 512));
     Put32(header, 0x44, kEnd);
     Put32(header, 0x48, 0);
-    for (int k = 0; k < 109; ++k)
-        Put32(header, 0x4C + 4 * k, k < static_cast<int>(fatSectors) ? fatStart + k : kFree);
+    for (int k = 0; k < 109; ++k) Put32(header, 0x4C + 4 * k, k < static_cast<int>(fatSectors) ? fatStart + k : kFree);
     return header + body + fatBytes;
 }
 

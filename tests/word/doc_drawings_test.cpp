@@ -26,7 +26,9 @@ std::string Record(int version, int instance, int type, const std::string& body,
     Put32(h, 4, static_cast<std::uint32_t>(len < 0 ? body.size() : static_cast<std::size_t>(len)));
     return h + body;
 }
-std::string Container(int type, const std::string& body) { return Record(0xF, 0, type, body); }
+std::string Container(int type, const std::string& body) {
+    return Record(0xF, 0, type, body);
+}
 
 // A property table: each (id, value) fixed entry; complex ones take their data in order.
 struct Prop {
@@ -46,13 +48,17 @@ std::string Table(int type, const std::vector<Prop>& props) {
     }
     return Record(3, static_cast<int>(props.size()), type, fixed + data);
 }
-std::string Shape(const std::string& tables) { return Container(0xF004, Record(2, 75, 0xF00A, std::string(8, '\0')) + tables); }
-std::string Described(const std::string& text) { return Shape(Table(0xF00B, {{0x0104, ""}, {0x0381, Utf16Z(text)}})); }
+std::string Shape(const std::string& tables) {
+    return Container(0xF004, Record(2, 75, 0xF00A, std::string(8, '\0')) + tables);
+}
+std::string Described(const std::string& text) {
+    return Shape(Table(0xF00B, {{0x0104, ""}, {0x0381, Utf16Z(text)}}));
+}
 
 TEST(DocDrawings, DescriptionsFromRecordStreams) {
     const std::string twoDrawings = Container(0xF000, Table(0xF00B, {{0x0381, Utf16Z("默认")}})) + '\0' +
-                                    Container(0xF002, Container(0xF003, Described("一只猫") + Described(""))) +
-                                    '\1' + Container(0xF002, Described("页眉图"));
+                                    Container(0xF002, Container(0xF003, Described("一只猫") + Described(""))) + '\1' +
+                                    Container(0xF002, Described("页眉图"));
     std::string deep = Described("很深");
     for (int i = 0; i < 40; ++i) deep = Container(0xF003, deep);
     const struct Case {
@@ -65,21 +71,37 @@ TEST(DocDrawings, DescriptionsFromRecordStreams) {
         // A drawing group's default properties are no shape's; an empty description is none.
         {"group and two drawings", twoDrawings, true, {"一只猫", "页眉图"}, 3},
         {"secondary and tertiary tables",
-         Shape(Table(0xF121, {{0x0381, Utf16Z("二")}})) + Shape(Table(0xF122, {{0x0380, Utf16Z("名")}, {0x0381, Utf16Z("三")}})),
-         false, {"二", "三"}, 2},
+         Shape(Table(0xF121, {{0x0381, Utf16Z("二")}})) +
+             Shape(Table(0xF122, {{0x0380, Utf16Z("名")}, {0x0381, Utf16Z("三")}})),
+         false,
+         {"二", "三"},
+         2},
         {"complex data before the description",
-         Shape(Table(0xF00B, {{0x0145, std::string(10, 'x')}, {0x0104, ""}, {0x0381, Utf16Z("后")}})), false, {"后"}, 1},
+         Shape(Table(0xF00B, {{0x0145, std::string(10, 'x')}, {0x0104, ""}, {0x0381, Utf16Z("后")}})),
+         false,
+         {"后"},
+         1},
         {"a character outside the basic plane", Described("图\U0001F600"), false, {"图\U0001F600"}, 1},
-        {"a lone surrogate", Shape(Table(0xF00B, {{0x0381, std::string("\x00\xD8\x41\x00\x00\x00", 6)}})), false,
-         {"\xEF\xBF\xBD" "A"}, 1},
+        {"a lone surrogate",
+         Shape(Table(0xF00B, {{0x0381, std::string("\x00\xD8\x41\x00\x00\x00", 6)}})),
+         false,
+         {"\xEF\xBF\xBD"
+          "A"},
+         1},
         {"no terminating zero", Shape(Table(0xF00B, {{0x0381, std::string("A\0B\0", 4)}})), false, {"AB"}, 1},
         // Hostile: nothing read past a record, a table, or the nesting limit; what came before stays.
         {"a record longer than its parent", Described("前") + Record(0xF, 0, 0xF004, "", 1000), false, {"前"}, 1},
-        {"a table claiming more entries than it holds", Shape(Record(3, 200, 0xF00B, std::string(12, '\0'))), false,
-         {}, 1},
+        {"a table claiming more entries than it holds",
+         Shape(Record(3, 200, 0xF00B, std::string(12, '\0'))),
+         false,
+         {},
+         1},
         {"complex data past the table", Shape(Table(0xF00B, {{0x0381, "", 4000}})), false, {}, 1},
         {"a complex property before it runs past the table",
-         Shape(Table(0xF00B, {{0x0145, "", 0xFFFFFFF0L}, {0x0381, Utf16Z("丢")}})), false, {}, 1},
+         Shape(Table(0xF00B, {{0x0145, "", 0xFFFFFFF0L}, {0x0381, Utf16Z("丢")}})),
+         false,
+         {},
+         1},
         {"nesting beyond the limit", deep, false, {}, 0},
         {"a header cut short", Described("甲") + std::string("\x0F\x00\x04", 3), false, {"甲"}, 1},
         {"a drawing cut short after its label", Container(0xF000, "") + '\0' + std::string("\x0F\x00", 2), true, {}, 0},
@@ -163,8 +185,8 @@ TEST(DocDrawings, APictureGivenADescriptionByAnotherWriter) {
 }
 
 TEST(DocDrawings, ADamagedCompoundFileNeverReadsOutsideItOrLoops) {
-    const std::string original =
-        *testing_support::WithFloatingPictureAltText(Bytes(testing_support::FixtureDocuments() / "pictures_escher.doc"), "标志");
+    const std::string original = *testing_support::WithFloatingPictureAltText(
+        Bytes(testing_support::FixtureDocuments() / "pictures_escher.doc"), "标志");
     // Cut short anywhere: read or refused, never more than it holds.
     for (std::size_t cut : {0ul, 8ul, 511ul, 512ul, 1024ul, original.size() / 2, original.size() - 1}) {
         const auto d = word::ReadDocDrawingsFromBytes(original.substr(0, cut));
