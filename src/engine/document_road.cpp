@@ -406,8 +406,10 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
                     return;
                 }
                 allowed_ |= static_cast<word::ContentSet>(word::Content::Protection);
-                // Lifted only for the queue and put back after it: no change of the document by itself.
-                if (unchanged == word::True && Ticked("chkOpenPWD", 2)) E.step([&] { doc_->Saved(word::True); });
+                // Lifting it is no change by itself: a document the queue leaves as it was keeps its bytes and its
+                // protection; one the queue changes (as its own change mark says) is saved without it unless it is
+                // to be put back.
+                if (unchanged == word::True) E.step([&] { doc_->Saved(word::True); });
                 if (!mode_.ignoreErrorsAfterUnprotect) E.set(word::ErrorMode::DocumentHandler);
             }
             if (E.test([&] { return doc_->EnforceStyle() == word::True; }))

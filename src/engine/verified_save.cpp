@@ -1,9 +1,11 @@
 #include "engine/verified_save.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 #include "base/text.h"
+#include "word/doc_drawings.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +30,56 @@ word::Inventory LocalInventory(const std::string& path) {
     return {};
 }
 
+// A Word 97 file's alternative texts from its own drawing records: the engine reads none from a .doc. A file
+// that reader cannot read (an encrypted one) keeps what the engine found. Returns whether the reader read it.
+bool DocAltTexts(const std::string& path, word::Inventory& inv) {
+    const word::DocDrawings d = word::ReadDocDrawings(path);
+    if (d.read) inv.altTexts = d.altTexts;
+    return d.read;
+}
+
+word::Inventory EngineInventory(word::Application& app, const std::string& path, const word::OpenArgs& args,
+                                word::ErrorModes& E) {
+    word::OpenArgs own = args;
+    own.FileName = path;
+    own.Visible = word::False;
+    own.ReadOnly = word::True;
+    word::Inventory inv;
+    E.step([&] { inv = app.Documents()->FileInventory(own); });
+    return inv;
+}
+
+// The alternative texts of the open document's pictures, as the engine holds them: those the queue set.
+std::vector<std::string> HeldAltTexts(word::Document& doc, word::ErrorModes& E) {
+    std::vector<std::string> out;
+    E.step([&] {
+        const auto shapes = doc.Shapes();
+        for (long i = 1, n = shapes->Count(); i <= n; ++i) {
+            const std::string t = shapes->Item(i)->AlternativeText();
+            if (!t.empty()) out.push_back(t);
+        }
+        const auto inlines = doc.InlineShapes();
+        for (long i = 1, n = inlines->Count(); i <= n; ++i) {
+            const std::string t = inlines->Item(i)->AlternativeText();
+            if (!t.empty()) out.push_back(t);
+        }
+    });
+    return out;
+}
+
+// `wanted` less what `found` holds, counted with repeats.
+std::vector<std::string> Lacking(const std::vector<std::string>& wanted, std::vector<std::string> found) {
+    std::vector<std::string> lacking;
+    for (const auto& w : wanted) {
+        auto it = std::find(found.begin(), found.end(), w);
+        if (it == found.end())
+            lacking.push_back(w);
+        else
+            found.erase(it);
+    }
+    return lacking;
+}
+
 }  // namespace
 
 word::Inventory ReadFileInventory(word::Application& app, const std::string& path, const word::OpenArgs& args,
@@ -35,12 +87,8 @@ word::Inventory ReadFileInventory(word::Application& app, const std::string& pat
     word::Inventory inv;
     if (!throughEngine) inv = LocalInventory(path);
     if (inv.read) return inv;
-    word::OpenArgs own = args;
-    own.FileName = path;
-    own.Visible = word::False;
-    own.ReadOnly = word::True;
-    inv.read = false;
-    E.step([&] { inv = app.Documents()->FileInventory(own); });
+    inv = EngineInventory(app, path, args, E);
+    if (inv.read) DocAltTexts(path, inv);
     return inv;
 }
 
@@ -52,10 +100,20 @@ VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const 
     // engine reads that too: the package reader and the engine count paragraphs and text apart.
     word::Inventory before;
     bool local = false;
+    // A .doc's alternative texts that the engine did not read: no task can have changed them.
+    std::vector<std::string> unseen;
+    bool docDrawings = false;
     if (!text) {
         before = LocalInventory(path);
         local = before.read;
-        if (!local) before = ReadFileInventory(app, path, args, E, true);
+        if (!local) {
+            before = EngineInventory(app, path, args, E);
+            const std::vector<std::string> engineSaw = before.altTexts;
+            if (before.read && DocAltTexts(path, before)) {
+                docDrawings = true;
+                unseen = Lacking(before.altTexts, engineSaw);
+            }
+        }
     }
     const std::string copy = CopyPath(path);
     std::error_code ec;
@@ -76,6 +134,16 @@ VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const 
             }
         } else {
             out.losses = word::CompareInventories(before, after, allowed);
+            // Where the queue may change alternative texts, the copy must still hold those the document holds
+            // now (the ones asked for among them) and those the engine never read; a writer that drops them (the
+            // engine's .doc writer) would lose them. Only a file whose drawings are read here can tell.
+            if (word::Has(allowed, word::Content::AltTexts) && docDrawings) {
+                std::vector<std::string> wanted = HeldAltTexts(doc, E);
+                wanted.insert(wanted.end(), unseen.begin(), unseen.end());
+                const word::DocDrawings copied = word::ReadDocDrawings(copy);
+                const auto lacking = Lacking(wanted, copied.read ? copied.altTexts : std::vector<std::string>{});
+                if (!lacking.empty()) out.losses.push_back({word::Content::AltTexts, static_cast<int>(lacking.size())});
+            }
             if (!out.losses.empty()) {
                 out.result = VerifiedSave::Result::Lost;
                 fs::remove(copy, ec);

@@ -4,7 +4,8 @@
 // replaces the original (one rename). Otherwise the copy is deleted and the original stays byte for byte.
 //
 // Inventories: a Word package from its XML, an .rtf from its control words, any other format (a .doc) by a
-// load of its own in the engine. A plain-text file holds only its text, which the engine writes in the file's
+// load of its own in the engine; a .doc's alternative texts, which the engine neither reads nor writes, from the
+// file's own drawing records. A plain-text file holds only its text, which the engine writes in the file's
 // own encoding or not at all: it is not compared.
 #include <string>
 #include <vector>

@@ -79,10 +79,9 @@ const std::vector<KnownFault>& KnownFaults() {
         {every, "unrtf-quotes.rtf", "丢失：文本框", lost},
         {every, "unrtf-quotes.rtf", "丢失：域", lost},
         {every, "unrtf-symbol.rtf", "正文：第", lost},  // a symbol-font character
-        // A document the operation had nothing to do in, written all the same: the read-only protection
-        // without a password that the run lifts is not put back, and the document is written without it
-        // (documentProtection_readonly_no_password.docx); header_image.doc and, under pictures,
-        // mammoth-text-box.docx count as changed on this engine after a pass that changed nothing (not traced).
+        // A document the operation had nothing to do in, written all the same: header_image.doc and, under
+        // pictures, mammoth-text-box.docx count as changed on this engine after a pass that changed nothing
+        // (not traced).
         {{K::ContentReplace, K::Pictures, K::Hyperlinks, K::ClearOpenPassword, K::ClearModifyPassword,
           K::ClearProtectionPassword},
          "*", "无需改动却被改写了", lost},
@@ -103,11 +102,7 @@ const std::vector<KnownFault>& KnownFaults() {
         // Links replaced: the text around some links goes with them.
         {{K::Hyperlinks}, "watermark.doc", "丢失：正文文字", office},
         {{K::Hyperlinks}, "watermark.doc", "正文：第", office},
-        // Pictures of .doc and .rtf documents (floating, escher) not described.
-        {{K::Pictures}, "abiword-929.doc", "图片说明没有写入", office},
-        {{K::Pictures}, "antiword-testdoc.doc", "图片说明没有写入", office},
-        {{K::Pictures}, "calligra-testole.doc", "图片说明没有写入", office},
-        {{K::Pictures}, "pictures_escher.doc", "图片说明没有写入", office},
+        // Pictures of .rtf documents (floating, escher) not described.
         {{K::Pictures}, "unrtf-pict.rtf", "图片说明没有写入", office},
         {{K::Pictures}, "unrtf-pictNotIgnored.rtf", "图片说明没有写入", office},
         {{K::MergeDocuments}, "*", "合并结果中找不到", office},

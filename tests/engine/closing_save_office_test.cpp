@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <map>
 
@@ -345,6 +347,73 @@ TEST(ClosingSaveOffice, ReprotectionSurvivesTheSaveOrGivesALine) {
     EXPECT_EQ(doc->ProtectionType(), word::protection::AllowOnlyFormFields);
     EXPECT_EQ(doc->Range()->Text(), "本协议受保护。\r");
     doc->Close(word::savechanges::DoNotSave);
+}
+
+// A document the engine loads read-only (read-only protection, no password): a page setup leaves the engine
+// neither a modified flag nor an undo entry, yet it changes the document, which is written with its new margin,
+// with the protection put back when that is asked and without it when not. A pair that matches nothing changes
+// nothing: lifting the protection for the queue is no change by itself, and the file stays byte for byte.
+TEST(ClosingSaveOffice, AReadOnlyLoadedDocumentIsWrittenExactlyWhenTheQueueChangedIt) {
+    testing_support::TempFolder folder;
+    const fs::path fixture = FixtureDocuments() / "documentProtection_readonly_no_password.docx";
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    auto member = [](const fs::path& p, const char* name) {
+        return word::office::ReadPackageMember(p.string(), name).value_or("");
+    };
+    const struct Case {
+        const char* name;
+        bool pageSetup;
+        bool reprotect;
+    } cases[] = {
+        {"页面设置且保护.docx", true, true},
+        {"页面设置.docx", true, false},
+        {"无匹配且保护.docx", false, true},
+        {"无匹配.docx", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = folder.path() / c.name;
+        fs::copy_file(fixture, path);
+        const std::string before = bytes(path);
+        Window w;
+        if (c.pageSetup) {
+            w.Queue("3、页面设置");
+            auto& top = w.get<ui::TextBox>("txtPage", 8);
+            top.setText("");
+            top.userType("3.5");
+            w.Click("cmdTxtTihuan", 27);
+        } else {
+            w.Queue("1、内容批量替换");
+            w.AddPair("不存在的词", "协议");
+            w.Click("cmdTxtTihuan", 1);
+        }
+        if (c.reprotect) w.get<controls::CheckBox>("chkOpenPWD", 2).userClick();
+        w.Start({path.string()});
+        EXPECT_TRUE(w.list("lstLog").items().empty()) << w.list("lstLog").items()[0];
+        if (!c.pageSetup) {
+            EXPECT_TRUE(bytes(path) == before);
+            continue;
+        }
+        const std::string body = member(path, "word/document.xml");
+        const size_t margins = body.find("<w:pgMar");
+        ASSERT_NE(margins, std::string::npos);
+        EXPECT_NE(body.substr(margins, body.find('>', margins) - margins).find("w:top=\"1984\""), std::string::npos)
+            << body.substr(margins, 160);
+        const std::string settings = member(path, "word/settings.xml");
+        const size_t protection = settings.find("<w:documentProtection");
+        if (c.reprotect) {
+            ASSERT_NE(protection, std::string::npos);
+            const std::string element = settings.substr(protection, settings.find('>', protection) - protection);
+            EXPECT_NE(element.find("w:edit=\"readOnly\""), std::string::npos) << element;
+            EXPECT_NE(element.find("w:enforcement=\"1\""), std::string::npos) << element;
+        } else if (protection != std::string::npos) {
+            const std::string element = settings.substr(protection, settings.find('>', protection) - protection);
+            EXPECT_EQ(element.find("w:enforcement=\"1\""), std::string::npos) << element;
+        }
+    }
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 
 #include "app/startup.h"
 #include "controls/command_button.h"
+#include "support/hand_made_doc.h"
 #include "support/hand_made_docx.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
+#include "word/doc_drawings.h"
 #include "word/inventory.h"
 #include "word/office/office_application.h"
 
@@ -78,22 +80,49 @@ std::string Table(const std::string& inner) {
 // The documents, written afresh for each pass.
 Strings MakeDocuments(const fs::path& dir, OfficeMaker& maker) {
     Strings paths;
+    const fs::path png = dir / "标志.png";
+    std::ofstream(png, std::ios::binary) << SmallPng();
     {
-        // A Word 97 file with a picture given an alternative text.
-        const fs::path png = dir / "标志.png";
-        std::ofstream(png, std::ios::binary) << SmallPng();
+        // A Word 97 file with a picture in line (its alternative text does not reach the file: the engine
+        // writes none into a .doc).
         auto d = maker->Documents()->Add();
         d->Range()->InsertAfter("合同正文");
         auto pic = d->InlineShapes()->AddPicture(png.string(), word::False, word::True, d->Range(0, 0));
         pic->AlternativeText(std::string("公司标志"));
         word::SaveAsArgs a;
-        a.FileName = (dir / "替代文字.doc").string();
+        a.FileName = (dir / "图片.doc").string();
         a.FileFormat = word::format::Document97;
         d->SaveAs(a);
         d->Close(word::savechanges::DoNotSave);
-        fs::remove(png);
         paths.push_back(*a.FileName);
     }
+    {
+        // A Word 97 file whose floating picture carries an alternative text, as another writer leaves it.
+        auto d = maker->Documents()->Add();
+        d->Range()->InsertAfter("合同正文");
+        d->Shapes()->AddPicture(png.string(), word::False, word::True, d->Paragraphs()->Item(1)->Range());
+        const fs::path made = dir / "made.doc";
+        word::SaveAsArgs a;
+        a.FileName = made.string();
+        a.FileFormat = word::format::Document97;
+        d->SaveAs(a);
+        d->Close(word::savechanges::DoNotSave);
+        const auto described = WithFloatingPictureAltText(Bytes(made.string()), "公司标志");
+        fs::remove(made);
+        EXPECT_TRUE(described);
+        const fs::path path = dir / "替代文字.doc";
+        std::ofstream(path, std::ios::binary) << described.value_or("");
+        paths.push_back(path.string());
+    }
+    {
+        // The first file again, its picture in line described by another writer.
+        const auto described = WithInlinePictureAltText(Bytes(paths[0]), "公司标志");
+        EXPECT_TRUE(described);
+        const fs::path path = dir / "行内替代文字.doc";
+        std::ofstream(path, std::ios::binary) << described.value_or("");
+        paths.push_back(path.string());
+    }
+    fs::remove(png);
     {
         PackageParts p;
         p.document =
@@ -206,10 +235,14 @@ TEST(NothingLostOffice, EachDocumentIsKeptWholeOrLeftUntouchedWithItsLine) {
             before[p] = Read(maker, p);
             ASSERT_TRUE(before[p].read) << p;
         }
-        // The Word 97 file holds its picture. Its alternative text does not come back: this engine neither
-        // writes one into a Word 97 file nor reads one from it, so a .doc that carries one needs another writer.
-        EXPECT_EQ(before[paths.front()].pictures, 1);
-        EXPECT_TRUE(before[paths.front()].altTexts.empty());
+        // The Word 97 files hold their pictures; the second and third ones carry an alternative text in their
+        // drawing records, where the engine does not read it.
+        EXPECT_EQ(before[paths[0]].pictures, 1);
+        EXPECT_TRUE(word::ReadDocDrawings(paths[0]).altTexts.empty());
+        for (int i : {1, 2}) {
+            EXPECT_EQ(before[paths[i]].pictures, 1);
+            EXPECT_EQ(word::ReadDocDrawings(paths[i]).altTexts, Strings{"公司标志"});
+        }
         Window w;
         w.Replace(pass.find, "协议");
         w.Start(paths);
@@ -227,6 +260,10 @@ TEST(NothingLostOffice, EachDocumentIsKeptWholeOrLeftUntouchedWithItsLine) {
             if (!pass.matches) {
                 EXPECT_EQ(lines.count(p), 0u) << lines[p];
                 continue;
+            }
+            // The engine's .doc writer drops an alternative text: that file is refused, with it named.
+            if (p == paths[1] || p == paths[2]) {
+                EXPECT_EQ(lines[p], "   × 文字处理引擎保存此文档会丢失替代文字1处，未保存！");
             }
             if (lines.count(p)) {
                 // Refused: the line names what would have been lost.

@@ -3,12 +3,16 @@
 // reopened to read what the run saved, and the .docx packages are read for the links and descriptions.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "../headfoot/office_run.h"
 #include "../headfoot/test_png.h"
 #include "controls/option_button.h"
 #include "engine/link_address.h"
 #include "pictures/picture_set.h"
 #include "ui/standard_controls.h"
+#include "word/doc_drawings.h"
 
 namespace {
 
@@ -149,6 +153,31 @@ TEST(PicturesOffice, AnUnusableFileLeavesTheDocumentAndDeletingTakesEveryPicture
         EXPECT_EQ(d->InlineShapes()->Count(), 0);
         d->Close(word::savechanges::DoNotSave);
     }
+}
+
+// The engine writes no alternative text into a Word 97 file: setting one there would report a success the file
+// does not hold. The checked save sees the text missing in its copy; the .doc stays byte for byte with its line,
+// the .docx of the same run gets its texts.
+TEST(PicturesOffice, AnAlternativeTextAWord97FileCannotHoldIsRefusedWithItsLine) {
+    PictureRun r;
+    const std::string docx = r.MakePictures("图片.docx");
+    const std::string escher = r.Copy("pictures_escher.doc");
+    std::ifstream in(escher, std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(word::ReadDocDrawings(escher).altTexts.empty());
+    r.Choose(kPictures);
+    r.Option(2);
+    r.Tick(3);
+    r.Text(7, "新");
+    r.Add(25);
+    r.RunOn({docx, escher});
+    ASSERT_EQ(r.Problems().size(), 1u);
+    EXPECT_NE(r.Problems()[0].find(escher), std::string::npos) << r.Problems()[0];
+    EXPECT_NE(r.Problems()[0].find("   × 文字处理引擎保存此文档会丢失替代文字"), std::string::npos) << r.Problems()[0];
+    EXPECT_NE(r.Problems()[0].find("，未保存！"), std::string::npos) << r.Problems()[0];
+    std::ifstream again(escher, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
+    EXPECT_GE(Count(PackageText(docx, "word/document.xml"), "descr=\"新\""), 3u);
 }
 
 TEST(HyperlinksOffice, ReplacedAndClearedLinksReadBack) {

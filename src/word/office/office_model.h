@@ -136,6 +136,12 @@ struct DocState {
 };
 using DocPtr = std::shared_ptr<DocState>;
 
+// A change the engine does not count: on a document it loaded read-only, a page style's or a setting's change
+// leaves neither the modified flag nor an undo entry, so the change mark is kept here.
+inline void MarkUncountedChange(const DocPtr& d) {
+    if (d->loadedReadOnly) d->markedChanged = true;
+}
+
 // Runs one member call on a document: checks that the document still lives, runs it under the watchdog, and
 // turns every failure into word::Error. An engine that ended, hung or lost its connection is word::EngineLost:
 // the document in hand is lost (not saved), and the next document opened starts a new engine.

@@ -242,6 +242,7 @@ public:
     void GutterPos(long v) override {
         if (v < gutter::Left || v > gutter::Right) Fail(errnum::InvalidArgument, "PageSetup.GutterPos：数值超出范围");
         Invoke(d_, "PageSetup.GutterPos", [&] {
+            MarkUncountedChange(d_);
             DocumentSettings(d_)->setPropertyValue("GutterAtTop", Any(v == gutter::Top));
             for (auto& p : styles_()) p->setPropertyValue("RtlGutter", Any(v == gutter::Right));
         });
@@ -270,6 +271,7 @@ private:
     }
     void Write(const char* member, const std::function<void(const Reference<XPropertySet>&)>& write) {
         Invoke(d_, member, [&] {
+            MarkUncountedChange(d_);
             for (auto& p : styles_()) write(p);
         });
     }
@@ -475,6 +477,7 @@ public:
     void RGB(long v) override {
         if (v < 0 || v > 0xFFFFFF) Fail(errnum::InvalidArgument, "ColorFormat.RGB：数值超出范围");
         Invoke(d_, "ColorFormat.RGB", [&] {
+            MarkUncountedChange(d_);
             for (auto& p : UsedPageStyles(d_, true))
                 p->setPropertyValue("FillColor", Any(static_cast<sal_Int32>(ToOfficeColour(v))));
         });
@@ -491,6 +494,7 @@ public:
         auto row = std::find_if(kTextures.begin(), kTextures.end(), [&](const TextureRow& r) { return r.preset == t; });
         if (row == kTextures.end()) Fail(errnum::InvalidArgument, "FillFormat.PresetTextured：数值超出范围");
         Invoke(d_, "FillFormat.PresetTextured", [&] {
+            MarkUncountedChange(d_);
             Reference<css::awt::XBitmap> bitmap(LoadGraphic(d_, TexturePicture(*row)), UNO_QUERY_THROW);
             for (auto& p : UsedPageStyles(d_, true)) {
                 p->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_BITMAP));
@@ -524,6 +528,7 @@ public:
     }
     void Visible(long v) override {
         Invoke(d_, "FillFormat.Visible", [&] {
+            MarkUncountedChange(d_);
             for (auto& p : UsedPageStyles(d_, true)) {
                 const auto style = Get<css::drawing::FillStyle>(p, "FillStyle");
                 if (v == word::False)
@@ -535,6 +540,7 @@ public:
     }
     void Solid() override {
         Invoke(d_, "FillFormat.Solid", [&] {
+            MarkUncountedChange(d_);
             for (auto& p : UsedPageStyles(d_, true))
                 p->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_SOLID));
         });

@@ -140,7 +140,10 @@ Reference<XText> HfText(const DocPtr& d, const SectionInfo& sec, bool header, lo
     if (ownFirst) item = headerfooter::Primary;
     Reference<XPropertySet> ps = PageStyle(d, ownFirst ? sec.firstStyle : sec.style);
     const char* on = header ? "HeaderIsOn" : "FooterIsOn";
-    if (!Flag(ps, on)) ps->setPropertyValue(OUString::createFromAscii(on), Any(true));
+    if (!Flag(ps, on)) {
+        MarkUncountedChange(d);
+        ps->setPropertyValue(OUString::createFromAscii(on), Any(true));
+    }
     Reference<XText> t(ps->getPropertyValue(OUString::createFromAscii(TextProperty(header, item).c_str())), UNO_QUERY);
     if (!t.is()) Fail(errnum::NotAvailable, "HeaderFooter.Range：此页眉或页脚不可用");
     return t;
@@ -687,6 +690,7 @@ public:
             auto secs = SectionList(d_);
             if (k_ == 0 || k_ >= static_cast<long>(secs.size())) return;
             const bool linked = secs[k_].style == secs[k_ - 1].style;
+            if ((v != word::False) != linked) MarkUncountedChange(d_);
             if (v != word::False && !linked) {
                 secs[k_].first->setPropertyValue("PageDescName", Any(secs[k_ - 1].style));
             } else if (v == word::False && linked) {
