@@ -156,7 +156,11 @@ TEST_P(WordContract, ARangeAcrossATablesEdgeIsActedOnWholeOrNotAtAll) {
         bool mayFail;  // a backend may refuse it, with the document as it was
     };
     const Case cases[] = {
-        {"Bold", [](auto&, auto& r) { EXPECT_EQ(r->Bold(), False); r->Bold(True); },
+        {"Bold",
+         [](auto&, auto& r) {
+             EXPECT_EQ(r->Bold(), False);
+             r->Bold(True);
+         },
          [](auto& doc, auto& r) {
              EXPECT_EQ(r->Bold(), True);
              for (auto [s, e] : {std::pair{1, 2}, {3, 5}, {6, 7}, {8, 10}, {11, 12}}) {
@@ -221,7 +225,8 @@ TEST_P(WordContract, ARangeAcrossATablesEdgeIsActedOnWholeOrNotAtAll) {
              EXPECT_NE(t.find("路資訊"), std::string::npos) << t;
          },
          true},
-        {"Find", [](auto&, auto& r) {
+        {"Find",
+         [](auto&, auto& r) {
              FindExecuteArgs a;
              a.FindText = std::string("五");
              a.ReplaceWith = std::string("伍");
@@ -231,26 +236,63 @@ TEST_P(WordContract, ARangeAcrossATablesEdgeIsActedOnWholeOrNotAtAll) {
          },
          [&](auto& doc, auto&) { EXPECT_EQ(MainText(doc), "前言\r計算\r三\r四伍\r網路資訊"); }, true},
         {"Sections", [](auto&, auto&) {}, [](auto&, auto& r) { EXPECT_EQ(r->Sections()->Count(), 1); }, true},
-        {"InlineShapes", [](auto&, auto&) {}, [](auto&, auto& r) { EXPECT_EQ(r->InlineShapes()->Count(), 0); },
-         true},
+        {"InlineShapes", [](auto&, auto&) {}, [](auto&, auto& r) { EXPECT_EQ(r->InlineShapes()->Count(), 0); }, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto doc = OpenBlocks(app, blocks, dir);
-        ASSERT_TRUE(doc);
-        auto across = doc->Range(1, 12);
-        ASSERT_EQ(across->Text(), "言\r計算\r三\r四五\r網");
-        bool refused = false;
-        try {
-            c.act(doc, across);
-            c.whole(doc, across);
-        } catch (const Error& e) {
-            refused = true;
-            EXPECT_TRUE(c.mayFail) << e.Description();
-            EXPECT_NE(e.Description().find("表格"), std::string::npos) << e.Description();
+    // The same range selected: the selection's members alike, and a selection moved or made the whole story
+    // is no longer the old stretches.
+    const Case selected[] = {
+        {"Selection.Text", [](auto&, auto&) {},
+         [&](auto&, auto&) { EXPECT_EQ(app->Selection()->Text(), "言\r計算\r三\r四五\r網"); }, false},
+        {"Selection.TypeText", [&](auto&, auto&) { app->Selection()->TypeText("丁"); },
+         [&](auto& doc, auto&) {
+             const std::string t = MainText(doc);
+             EXPECT_EQ(t.find("計算"), std::string::npos) << t;
+             EXPECT_NE(t.find("丁"), std::string::npos) << t;
+         },
+         true},
+        {"Selection.Delete", [&](auto&, auto&) { app->Selection()->Delete(); },
+         [&](auto& doc, auto&) {
+             const std::string t = MainText(doc);
+             EXPECT_EQ(t.find("四五"), std::string::npos) << t;
+             EXPECT_EQ(t.rfind("前", 0), 0u) << t;
+         },
+         true},
+        {"Selection.WholeStory",
+         [&](auto&, auto&) {
+             app->Selection()->WholeStory();
+             app->Selection()->Font()->Bold(True);
+         },
+         [&](auto& doc, auto&) {
+             EXPECT_EQ(doc->Range(0, 1)->Bold(), True);
+             EXPECT_EQ(doc->Range(14, 15)->Bold(), True);
+         },
+         false},
+    };
+    for (const bool select : {false, true}) {
+        const std::vector<Case> list = select ? std::vector<Case>(std::begin(selected), std::end(selected))
+                                              : std::vector<Case>(std::begin(cases), std::end(cases));
+        for (const Case& c : list) {
+            SCOPED_TRACE(c.name);
+            auto doc = OpenBlocks(app, blocks, dir);
+            ASSERT_TRUE(doc);
+            auto across = doc->Range(1, 12);
+            ASSERT_EQ(across->Text(), "言\r計算\r三\r四五\r網");
+            if (select) {
+                doc->Activate();
+                across->Select();
+            }
+            bool refused = false;
+            try {
+                c.act(doc, across);
+                c.whole(doc, across);
+            } catch (const Error& e) {
+                refused = true;
+                EXPECT_TRUE(c.mayFail) << e.Description();
+                EXPECT_NE(e.Description().find("表格"), std::string::npos) << e.Description();
+            }
+            if (refused) EXPECT_EQ(MainText(doc), original);
+            doc->Close(savechanges::DoNotSave);
         }
-        if (refused) EXPECT_EQ(MainText(doc), original);
-        doc->Close(savechanges::DoNotSave);
     }
 }
 
