@@ -165,7 +165,7 @@ struct Pass {
     }
 
     // The new picture goes in at the old one's anchor first, takes its place, references and wrapping,
-    // then the old one goes and the new one is sent back to the old one's stacking position.
+    // then the old one goes and the new one is moved to the old one's stacking position.
     Ptr<word::Shape> ReplaceFloating(const Ptr<word::Shape>& old) {
         long relH = word::relh::Column, relV = word::relv::Paragraph, wrap = word::wraptype::Square;
         float top = 0, left = 0;
@@ -187,11 +187,21 @@ struct Pass {
         E.step([&] { added->Left(left); });
         E.step([&] { old->Delete(); });
         if (stack > 0) {
+            // From the top, where it went in, or from the bottom when the old place is nearer to it: every
+            // step is one place.
             const long count = E.value(0L, [&] { return doc->Shapes()->Count(); });
-            for (long i = 0; i < count; ++i) {
-                const long at = E.value(0L, [&] { return added->ZOrderPosition(); });
-                if (at <= stack) break;
-                if (!E.step([&] { added->ZOrder(word::zorder::SendBackward); })) break;
+            if (stack - 1 < count - stack && E.step([&] { added->ZOrder(word::zorder::SendToBack); })) {
+                for (long i = 0; i < count; ++i) {
+                    const long at = E.value(stack, [&] { return added->ZOrderPosition(); });
+                    if (at >= stack) break;
+                    if (!E.step([&] { added->ZOrder(word::zorder::BringForward); })) break;
+                }
+            } else {
+                for (long i = 0; i < count; ++i) {
+                    const long at = E.value(0L, [&] { return added->ZOrderPosition(); });
+                    if (at <= stack) break;
+                    if (!E.step([&] { added->ZOrder(word::zorder::SendBackward); })) break;
+                }
             }
         }
         return added;

@@ -246,6 +246,37 @@ TEST(PictureActions, ReplacingKeepsPlaceWrapAndStackingAndTakesTheNewPicturesSiz
     }
 }
 
+// Whichever of four stacked pictures is replaced, from the bottom to the top, the new one takes its place in the
+// stack and every other keeps its own.
+TEST(PictureActions, AReplacedPictureTakesTheOldOnesPlaceInTheStack) {
+    const char* names[] = {"一", "二", "三", "四"};
+    for (int marked = 0; marked < 4; ++marked) {
+        SCOPED_TRACE(marked);
+        Fixture f;
+        const std::string path = f.Doc("叠放.docx", [&](Document& d) {
+            for (int i = 0; i < 4; ++i) {
+                auto s = AddFloating(d, f.picture, i % 2 ? wraptype::Behind : wraptype::None, names[i]);
+                if (i == marked) s->AlternativeText("换");
+            }
+        });
+        PickAltText(f, "换");
+        f.Choose(0);
+        f.SetText("txtMatch", 4, f.newPicture);
+        f.Run(path, kPictures);
+        auto d = f.Reopen(path);
+        ASSERT_EQ(d->Shapes()->Count(), 4);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            auto s = d->Shapes()->Item(i + 1);
+            if (i == marked)
+                EXPECT_NE(s->Name(), names[i]);
+            else
+                EXPECT_EQ(s->Name(), names[i]);
+            EXPECT_EQ(s->WrapFormat()->Type(), i % 2 ? wraptype::Behind : wraptype::None);
+        }
+    }
+}
+
 TEST(PictureActions, ANewSizeGoesOnTheReplacementAndOnPicturesReSet) {
     Fixture f;
     const std::string path = StackDoc(f);

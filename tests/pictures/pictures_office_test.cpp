@@ -3,6 +3,8 @@
 // reopened to read what the run saved, and the .docx packages are read for the links and descriptions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -11,6 +13,7 @@
 #include "controls/option_button.h"
 #include "engine/link_address.h"
 #include "pictures/picture_set.h"
+#include "support/hand_made_docx.h"
 #include "ui/standard_controls.h"
 #include "word/doc_drawings.h"
 
@@ -122,6 +125,118 @@ TEST(PicturesOffice, ReplacingKeepsWrapAndPlaceAndReSettingSetsSizeTextAndLink) 
     EXPECT_GE(Count(body, "descr=\"新\""), 2u) << body.substr(0, 2000);
     EXPECT_EQ(Count(body, "descr=\"换\""), 0u);
     EXPECT_NE(PackageText(path, "word/_rels/document.xml.rels").find("http://www.orvanta.test"), std::string::npos);
+}
+
+// Four overlapping floating pictures stacked from the bottom: in front of the text (x 1), behind it (x 2), in
+// front (x 3), behind (x 4), x being the picture's place on the page in 0.3 cm steps. The one at `marked`
+// (0-based, bottom first) is 2 cm square, the others a little larger.
+constexpr long kSquare = 720000, kOther = 762000;  // EMU
+std::string StackedPictures(const fs::path& path, int marked) {
+    testing_support::PackageParts p;
+    std::string runs = "<w:r><w:t>正文</w:t></w:r>";
+    const int heights[] = {3, 5, 7, 9};
+    for (int k : {2, 0, 3, 1}) {  // written out of order: the stacking comes from the heights
+        std::string picture =
+            testing_support::FloatingPicture("rImg", k + 1, k % 2 == 1, heights[k], 900000 + 108000 * (k + 1));
+        if (k == marked)
+            for (auto at = picture.find("762000"); at != std::string::npos; at = picture.find("762000", at))
+                picture.replace(at, 6, "720000");
+        runs += picture;
+    }
+    p.document = "<w:p>" + runs + "</w:p><w:p><w:r><w:t>第二段</w:t></w:r></w:p><w:sectPr/>";
+    p.rels = testing_support::Rel("rImg", "image", "media/p.png");
+    p.parts = {{"word/media/p.png", testing_support::SmallPng()}};
+    return testing_support::HandMadePackage(path, p);
+}
+
+// The floating pictures of a package from the bottom of the stack up: each one's place on the page in the
+// steps above (0 when it is not one of them), whether it lies behind the text and whether it is a new picture
+// (in neither of the sizes above).
+struct Stacked {
+    int x;
+    bool behind;
+    bool added;
+    bool operator==(const Stacked& o) const { return x == o.x && behind == o.behind && added == o.added; }
+};
+std::vector<Stacked> StackOf(const std::string& xml) {
+    std::vector<std::pair<long, Stacked>> found;
+    for (auto at = xml.find("<wp:anchor"); at != std::string::npos; at = xml.find("<wp:anchor", at + 1)) {
+        const std::string tag = xml.substr(at, xml.find('>', at) - at);
+        const auto h = tag.find("relativeHeight=\"");
+        const long x = std::atol(xml.c_str() + xml.find("<wp:posOffset>", at) + 14);
+        const long step = (x - 900000 + 54000) / 108000;
+        const long cx = std::atol(xml.c_str() + xml.find("<wp:extent cx=\"", at) + 15);
+        found.push_back({h == std::string::npos ? -1 : std::atol(tag.c_str() + h + 16),
+                         {std::abs(x - 900000 - 108000 * step) < 20000 ? static_cast<int>(step) : 0,
+                          tag.find("behindDoc=\"1\"") != std::string::npos,
+                          std::abs(cx - kSquare) > 20000 && std::abs(cx - kOther) > 20000}});
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Stacked> out;
+    for (const auto& f : found) out.push_back(f.second);
+    return out;
+}
+
+// A file in another format as a separate engine writes it ("doc", "docx"), in its own folder under `work`.
+std::string Converted(const std::string& file, const std::string& format, const fs::path& work) {
+    const fs::path out = work / ("as-" + format + "-" + fs::path(file).filename().string());
+    fs::create_directories(out);
+    const std::string filter = format == "docx" ? "docx:\"MS Word 2007 XML\"" : "doc:\"MS Word 97\"";
+    testing_support::ShellOutput("soffice -env:UserInstallation=file://" + (work / "convert-profile").string() +
+                                 " --headless --norestore --convert-to " + filter + " --outdir '" + out.string() +
+                                 "' '" + file + "' >/dev/null 2>&1");
+    return (out / (fs::path(file).stem().string() + "." + format)).string();
+}
+
+// Replaced pictures keep their places in the stack and their side of the text, read from each saved package
+// (a .doc as a separate engine reads it). The engine's .rtf writer keeps neither side nor stacking of a
+// picture, so an .rtf is not tried.
+TEST(PicturesOffice, AReplacedPictureKeepsItsPlaceInTheStackAndItsSideOfTheText) {
+    PictureRun r;
+    const fs::path work = r.folder / "work";
+    fs::create_directories(work);
+    struct Case {
+        std::string path;
+        int marked;
+        std::vector<Stacked> before;
+    };
+    std::vector<Case> cases;
+    for (int marked = 0; marked < 4; ++marked) {
+        const std::string path = StackedPictures(r.docs / ("叠放" + std::to_string(marked) + ".docx"), marked);
+        cases.push_back({path, marked, StackOf(PackageText(path, "word/document.xml"))});
+    }
+    for (int marked : {1, 3}) {
+        const std::string doc =
+            Converted(StackedPictures(work / ("叠放" + std::to_string(marked) + ".docx"), marked), "doc", work);
+        ASSERT_TRUE(fs::exists(doc)) << doc;
+        const fs::path to = r.docs / fs::path(doc).filename();
+        fs::copy_file(doc, to);
+        cases.push_back({to.string(), marked, StackOf(PackageText(Converted(doc, "docx", work), "word/document.xml"))});
+    }
+    // The 2 cm square picture is replaced with the new picture.
+    r.Choose(kPictures);
+    r.Option(5);
+    r.Tick(0);
+    r.Text(1, "2");
+    r.Text(0, "2");
+    r.Option(0);
+    r.Text(4, r.newPicture);
+    r.Add(25);
+    std::vector<std::string> paths;
+    for (const Case& c : cases) paths.push_back(c.path);
+    r.RunOn(paths);
+    EXPECT_TRUE(r.Problems().empty()) << r.Problems()[0];
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_EQ(c.before.size(), 4u);
+        std::vector<Stacked> expected = c.before;
+        for (Stacked& s : expected) s.added = s.x == c.marked + 1;
+        const std::string saved = fs::path(c.path).extension() == ".doc" ? Converted(c.path, "docx", r.folder / "after")
+                                                                         : c.path;
+        const std::string xml = PackageText(saved, "word/document.xml");
+        EXPECT_TRUE(StackOf(xml) == expected) << xml;
+    }
 }
 
 TEST(PicturesOffice, AnUnusableFileLeavesTheDocumentAndDeletingTakesEveryPicture) {

@@ -187,6 +187,25 @@ inline std::string InlinePicture(const std::string& rid, const std::string& desc
            "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
 }
 
+// A picture of the image behind relationship `rid` floating on the page, `x` EMU from its left edge, in front of
+// or behind the text, at stacking height `z`, with its alternative text.
+inline std::string FloatingPicture(const std::string& rid, int id, bool behind, int z, long x,
+                                   const std::string& descr = "") {
+    return "<w:r><w:drawing><wp:anchor distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\" simplePos=\"0\" "
+           "relativeHeight=\"" + std::to_string(z) + "\" behindDoc=\"" + (behind ? "1" : "0") +
+           "\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH "
+           "relativeFrom=\"page\"><wp:posOffset>" + std::to_string(x) + "</wp:posOffset></wp:positionH>"
+           "<wp:positionV relativeFrom=\"page\"><wp:posOffset>900000</wp:posOffset></wp:positionV><wp:extent "
+           "cx=\"762000\" cy=\"762000\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapNone/>"
+           "<wp:docPr id=\"" + std::to_string(id) + "\" name=\"Picture " + std::to_string(id) + "\" descr=\"" + descr +
+           "\"/><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic>"
+           "<pic:nvPicPr><pic:cNvPr id=\"" + std::to_string(id) + "\" name=\"p" + std::to_string(id) +
+           "\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"" + rid +
+           "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext "
+           "cx=\"762000\" cy=\"762000\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>"
+           "</pic:pic></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>";
+}
+
 // The bytes of a small PNG picture (one red pixel).
 inline std::string SmallPng() {
     static const unsigned char kPng[] = {

@@ -425,9 +425,13 @@ public:
         Invoke(s_.doc, "Shape.ZOrder", [&] {
             auto p = s_.props();
             Reference<css::drawing::XDrawPageSupplier> dps(s_.doc->component, UNO_QUERY_THROW);
-            const sal_Int32 top = Reference<css::container::XIndexAccess>(dps->getDrawPage(), UNO_QUERY_THROW)->getCount() - 1;
+            Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
+            const sal_Int32 top = page->getCount() - 1;
             sal_Int32 z = 0;
             p->getPropertyValue("ZOrder") >>= z;
+            if (cmd <= zorder::SendBackward && Reference<css::lang::XServiceInfo>(s_.shape, UNO_QUERY_THROW)
+                                                   ->supportsService("com.sun.star.text.BaseFrame"))
+                return MoveFrame(page, z, cmd);
             switch (cmd) {
                 case zorder::BringToFront:
                     z = top;
@@ -594,6 +598,50 @@ public:
     void Top(float v) override { Place("Shape.Top", "VertOrient", "VertOrientPosition", v); }
 
 private:
+    // Writer moves a frame (a picture, a text frame) on its drawing page through the frame's master drawing,
+    // which stands on no page once the layout has drawn the frame: setting a frame's ZOrder takes the page's
+    // bottom drawing, whichever it is, to the place given. So the frame goes to its new place in moves of that
+    // kind: the drawings below it (and the frame itself when it goes up) leave the bottom one by one, each for
+    // the place it has after the move, and every other drawing keeps its order. Places count every drawing on
+    // the page, a text box's frame above its shape too.
+    void MoveFrame(const Reference<css::container::XIndexAccess>& page, sal_Int32 from, long cmd) {
+        auto p = s_.props();
+        sal_Int32 count = from + 1;
+        if (page->getCount() > 0) {
+            Reference<XPropertySet> last(page->getByIndex(page->getCount() - 1), UNO_QUERY_THROW);
+            sal_Int32 z = 0;
+            last->getPropertyValue("ZOrder") >>= z;
+            bool box = false;
+            if (last->getPropertySetInfo()->hasPropertyByName("TextBox")) last->getPropertyValue("TextBox") >>= box;
+            count = std::max(count, z + (box ? 2 : 1));
+        }
+        const sal_Int32 to = cmd == zorder::BringToFront  ? count - 1
+                             : cmd == zorder::SendToBack  ? 0
+                             : cmd == zorder::BringForward ? std::min(from + 1, count - 1)
+                                                           : std::max(from - 1, sal_Int32(0));
+        if (to == from) return;
+        // Each drawing's place after the move.
+        auto target = [&](sal_Int32 q) {
+            if (q == from) return to;
+            const sal_Int32 rest = q < from ? q : q - 1;
+            return rest < to ? rest : rest + 1;
+        };
+        const sal_Int32 moving = to < from ? from : from + 1;
+        std::vector<sal_Int32> placed;  // the places of the drawings above the bottom ones still to move
+        for (sal_Int32 q = moving; q < count; ++q) placed.push_back(target(q));
+        for (sal_Int32 q = 0; q < moving; ++q) {
+            const sal_Int32 t = target(q);
+            sal_Int32 at = moving - q - 1;
+            for (sal_Int32 other : placed)
+                if (other < t) ++at;
+            p->setPropertyValue("ZOrder", Any(at));
+            placed.push_back(t);
+        }
+        sal_Int32 now = -1;
+        p->getPropertyValue("ZOrder") >>= now;
+        if (now != to) Fail(errnum::NotAvailable, "Shape.ZOrder：未能移动此图形的层次");
+    }
+
     // The anchor in a header or footer a page shows; a shape of one kept aside has no place to go to.
     Reference<XTextRange> ShownAnchor(const char* member) {
         Reference<css::text::XTextContent> c(s_.shape, UNO_QUERY_THROW);

@@ -217,8 +217,10 @@ Ptr<word::Characters> MakeCharacters(const DocPtr& doc, const Reference<css::tex
                                      const Reference<css::text::XTextCursor>& cur, bool withFinalMark);
 Ptr<word::Font> MakeFont(const DocPtr& doc, const Reference<css::text::XTextRange>& range);
 Ptr<word::Selection> MakeSelection(const DocPtr& doc);
+// ownTexts: `range` covers stretches of several texts (the main text and cells), so each paragraph's text is
+// asked of the paragraph itself.
 Ptr<word::Paragraphs> MakeParagraphs(const DocPtr& doc, const Reference<css::text::XText>& text,
-                                     const Reference<css::text::XTextRange>& range);
+                                     const Reference<css::text::XTextRange>& range, bool ownTexts = false);
 Ptr<word::Shapes> MakeShapes(const DocPtr& doc);
 // The floating shapes of every header and footer of the document; new ones go into the text `story` gives
 // (office_header_shapes.cpp).

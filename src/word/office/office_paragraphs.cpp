@@ -142,8 +142,8 @@ public:
 
 class OfficeParagraphs : public word::Paragraphs {
 public:
-    OfficeParagraphs(DocPtr doc, Reference<XText> story, Reference<XTextRange> range)
-        : doc_(std::move(doc)), story_(std::move(story)), range_(std::move(range)) {}
+    OfficeParagraphs(DocPtr doc, Reference<XText> story, Reference<XTextRange> range, bool ownTexts)
+        : doc_(std::move(doc)), story_(std::move(story)), range_(std::move(range)), ownTexts_(ownTexts) {}
     long Count() override {
         Load();
         return static_cast<long>(paras_.size());
@@ -199,8 +199,10 @@ private:
                     continue;
                 }
                 Reference<css::lang::XServiceInfo> si(element, UNO_QUERY);
-                if (si.is() && si->supportsService("com.sun.star.text.Paragraph"))
-                    paras_.push_back({Reference<XTextRange>(si, UNO_QUERY), story_});
+                if (si.is() && si->supportsService("com.sun.star.text.Paragraph")) {
+                    Reference<XTextRange> para(si, UNO_QUERY);
+                    paras_.push_back({para, ownTexts_ ? para->getText() : story_});
+                }
             }
             if (upTo < 1) loaded_ = true;
         });
@@ -212,6 +214,7 @@ private:
     DocPtr doc_;
     Reference<XText> story_;
     Reference<XTextRange> range_;
+    bool ownTexts_;
     std::vector<Para> paras_;
     Reference<css::container::XEnumeration> en_;
     bool loaded_ = false;
@@ -220,8 +223,8 @@ private:
 }  // namespace
 
 Ptr<word::Paragraphs> MakeParagraphs(const DocPtr& doc, const Reference<XText>& text,
-                                     const Reference<XTextRange>& range) {
-    return std::make_shared<OfficeParagraphs>(doc, text, range);
+                                     const Reference<XTextRange>& range, bool ownTexts) {
+    return std::make_shared<OfficeParagraphs>(doc, text, range, ownTexts);
 }
 
 }  // namespace word::office

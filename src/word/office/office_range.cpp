@@ -2,6 +2,7 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
 
+#include "word/chinese_text.h"
 #include "word/office/office_model.h"
 #include "word/office/office_paragraph_format.h"
 #include "word/office/office_sections.h"
@@ -39,6 +40,7 @@ public:
         });
     }
     void Text(const word::Text& t) override {
+        WholeOnly("Range.Text");
         Invoke(doc_, "Range.Text", [&] {
             doc_->changedSinceLoad = true;  // the range may stand beside the main text
             std::string v = t;
@@ -111,15 +113,33 @@ public:
         });
         return pf;
     }
-    Ptr<word::Fields> Fields() override { return MakeFields(doc_, story_); }
-    Ptr<word::Paragraphs> Paragraphs() override { return MakeParagraphs(doc_, story_, Rg(cur_)); }
-    Ptr<word::Sections> Sections() override { return MakeSections(doc_, story_, Rg(cur_)); }
-    Ptr<word::InlineShapes> InlineShapes() override { return MakeInlineShapes(doc_, story_, cur_); }
-    Ptr<word::Hyperlinks> Hyperlinks() override { return MakeStoryHyperlinks(doc_, story_); }
+    // Across a table's edge the range stands in the main text: its fields and links are the main text's, as
+    // those of a range within the main text are.
+    Ptr<word::Fields> Fields() override { return spans_.empty() ? MakeFields(doc_, story_) : MakeFields(doc_); }
+    Ptr<word::Paragraphs> Paragraphs() override {
+        if (spans_.empty()) return MakeParagraphs(doc_, story_, Rg(cur_));
+        Ptr<word::Paragraphs> p;
+        Invoke(doc_, "Range.Paragraphs", [&] { p = MakeParagraphs(doc_, Body(doc_), SpansAsOne(spans_), true); });
+        return p;
+    }
+    Ptr<word::Sections> Sections() override {
+        WholeOnly("Range.Sections");
+        return MakeSections(doc_, story_, Rg(cur_));
+    }
+    Ptr<word::InlineShapes> InlineShapes() override {
+        WholeOnly("Range.InlineShapes");
+        return MakeInlineShapes(doc_, story_, cur_);
+    }
+    Ptr<word::Hyperlinks> Hyperlinks() override {
+        if (spans_.empty()) return MakeStoryHyperlinks(doc_, story_);
+        Ptr<word::Hyperlinks> h;
+        Invoke(doc_, "Range.Hyperlinks", [&] { h = MakeStoryHyperlinks(doc_, Body(doc_)); });
+        return h;
+    }
     Ptr<word::Characters> Characters() override;
     long Bold() override {
         return InvokeR<long>(doc_, "Range.Bold", [&] {
-            Reference<css::beans::XPropertySet> p(cur_, UNO_QUERY_THROW);
+            Reference<css::beans::XPropertySet> p(spans_.empty() ? Rg(cur_) : SpansAsOne(spans_), UNO_QUERY_THROW);
             float w = 100;
             Any v = p->getPropertyValue("CharWeight");
             if (!(v >>= w)) return word::Undefined;
@@ -129,7 +149,7 @@ public:
     void Bold(long v) override {
         Invoke(doc_, "Range.Bold", [&] {
             // Chinese text takes its weight from the East Asian one.
-            Reference<css::beans::XPropertySet> p(cur_, UNO_QUERY_THROW);
+            Reference<css::beans::XPropertySet> p(spans_.empty() ? Rg(cur_) : SpansAsOne(spans_), UNO_QUERY_THROW);
             const Any w(v != word::False ? 150.0f : 100.0f);
             p->setPropertyValue("CharWeight", w);
             p->setPropertyValue("CharWeightAsian", w);
@@ -147,6 +167,18 @@ public:
     }
     void InsertAfter(const word::Text& t) override {
         Invoke(doc_, "Range.InsertAfter", [&] {
+            if (!spans_.empty()) {
+                // After the last stretch, which grows by the new text.
+                TextSpan& last = spans_.back();
+                const bool wasEmpty = last.cursor->isCollapsed();
+                Reference<XTextRange> start = last.cursor->getStart();
+                Reference<XTextCursor> at = last.text->createTextCursorByRange(last.cursor->getEnd());
+                SetStoryText(last.text, at, t);
+                last.cursor = wasEmpty ? CursorAt(last.text, OffsetOf(last.text, at->getEnd()) - StepsOf(t))
+                                       : last.text->createTextCursorByRange(start);
+                last.cursor->gotoRange(at->getEnd(), true);
+                return;
+            }
             Reference<XTextRange> start = cur_->getStart();
             const bool wasEmpty = cur_->isCollapsed();
             Reference<XTextCursor> at = story_->createTextCursorByRange(cur_->getEnd());
@@ -162,9 +194,11 @@ public:
             SetStoryText(story_, at, t);
             cur_ = CursorAt(story_, startOffset);
             cur_->gotoRange(end, true);
+            if (!spans_.empty()) spans_.front().cursor = cur_;
         });
     }
     long Delete(OptLong, OptLong) override {
+        WholeOnly("Range.Delete");
         return InvokeR<long>(doc_, "Range.Delete", [&] {
             const bool clearStory = whole_ && !IsMainText(doc_, story_);
             if (cur_->isCollapsed() && !clearStory) return 0L;
@@ -179,8 +213,16 @@ public:
         });
     }
     void TCSCConverter(long direction, OptLong CommonTerms, OptLong UseVariants) override {
-        ConvertChineseRange(doc_, story_, cur_, direction, CommonTerms.value_or(word::False) != 0,
-                            UseVariants.value_or(word::False) != 0);
+        const bool common = CommonTerms.value_or(word::False) != 0, variants = UseVariants.value_or(word::False) != 0;
+        if (spans_.empty()) return ConvertChineseRange(doc_, story_, cur_, direction, common, variants);
+        // Every stretch one way, decided on the whole range's text; an empty stretch has nothing to convert (a
+        // caret would convert its whole text).
+        if (direction == tcsc::Auto) direction = ChineseDirectionOf(Text());
+        for (const TextSpan& sp : spans_) {
+            bool empty = true;
+            Invoke(doc_, "Range.TCSCConverter", [&] { empty = sp.cursor->isCollapsed(); });
+            if (!empty) ConvertChineseRange(doc_, sp.text, sp.cursor, direction, common, variants);
+        }
     }
 
     DocPtr doc_;
@@ -194,6 +236,12 @@ public:
     std::vector<TextSpan> spans_;
 
 private:
+    // A member this engine carries out in one text only fails on a range across a table's edge rather than
+    // act on its first stretch alone.
+    void WholeOnly(const char* member) {
+        if (!spans_.empty())
+            Fail(errnum::NotAvailable, std::string(member) + "：此范围跨越表格的边界，此引擎不能对整个范围执行此操作");
+    }
     // Offsets of the main text and its cells are counted on the layout where the main text holds tables.
     long Offset(const Reference<XText>& text, const Reference<XTextRange>& pos) {
         if (CountedOnLayout(doc_, text)) {
@@ -255,11 +303,35 @@ private:
     std::shared_ptr<OfficeRange> r_;
 };
 
+// The characters of a range across a table's edge, by their offsets in the main text: each paragraph mark
+// between its stretches is one.
+class SpanCharacters : public word::Characters {
+public:
+    SpanCharacters(DocPtr doc, long start, long end) : doc_(std::move(doc)), start_(start), end_(end) {}
+    long Count() override { return end_ - start_; }
+    Ptr<word::Range> Item(long index) override {
+        if (index < 1 || index > end_ - start_) Fail(errnum::NoSuchItem, "Characters.Item：集合中没有此成员");
+        Ptr<word::Range> r;
+        Invoke(doc_, "Characters.Item", [&] {
+            std::vector<TextSpan> spans = MainSpans(MapMainText(doc_), start_ + index - 1, start_ + index);
+            if (spans.empty()) Fail(errnum::NoSuchItem, "Characters.Item：集合中没有此成员");
+            r = MakeRange(doc_, spans);
+        });
+        return r;
+    }
+
+private:
+    DocPtr doc_;
+    long start_, end_;
+};
+
 Ptr<word::Find> OfficeRange::Find() {
+    WholeOnly("Range.Find");
     return MakeFind(std::make_shared<RangeOwner>(shared_from_this()));
 }
 
 Ptr<word::Characters> OfficeRange::Characters() {
+    if (!spans_.empty()) return std::make_shared<SpanCharacters>(doc_, Start(), End());
     return MakeCharacters(doc_, story_, story_->createTextCursorByRange(Rg(cur_)), mark_);
 }
 

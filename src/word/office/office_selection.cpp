@@ -60,9 +60,11 @@ public:
     explicit OfficeSelection(DocPtr doc) : doc_(std::move(doc)) {}
 
     word::Text Text() override {
+        if (doc_->SelectionSpans()) return Range()->Text();
         return InvokeR<std::string>(doc_, "Selection.Text", [&] { return StoryText(Cur()); });
     }
     void Text(const word::Text& t) override {
+        WholeOnly("Selection.Text");
         Invoke(doc_, "Selection.Text", [&] {
             Reference<XTextCursor> c = Cur();
             if (!IsMainText(doc_, doc_->selText) && SpansWholeStory(doc_->selText, c))
@@ -112,10 +114,12 @@ public:
         return MakeSelectionHeaderFooter(doc_);
     }
     Ptr<word::InlineShapes> InlineShapes() override {
+        WholeOnly("Selection.InlineShapes");
         Reference<XTextCursor> c = Cur();
         return MakeInlineShapes(doc_, doc_->selText, c);
     }
     void InsertFile(const InsertFileArgs& a) override {
+        WholeOnly("Selection.InsertFile");
         if (a.Range && !a.Range->empty()) Fail(errnum::NotAvailable, "Selection.InsertFile：此引擎不支持按书签插入");
         std::error_code ec;
         if (!std::filesystem::is_regular_file(a.FileName, ec) || ::access(a.FileName.c_str(), R_OK) != 0)
@@ -196,6 +200,7 @@ public:
     }
     void InsertBreak(OptLong Type) override {
         const long type = Type.value_or(brk::Page);
+        WholeOnly("Selection.InsertBreak");
         Invoke(doc_, "Selection.InsertBreak", [&] {
             Reference<XTextCursor> c = Cur();
             c->setString(OUString());
@@ -218,6 +223,7 @@ public:
         });
     }
     void InsertAfter(const word::Text& t) override {
+        WholeOnly("Selection.InsertAfter");
         Invoke(doc_, "Selection.InsertAfter", [&] {
             Reference<XTextCursor> c = Cur();
             const long start = OffsetOf(doc_->selText, c->getStart());
@@ -229,6 +235,7 @@ public:
         });
     }
     void TypeText(const word::Text& t) override {
+        WholeOnly("Selection.TypeText");
         Invoke(doc_, "Selection.TypeText", [&] {
             Reference<XTextCursor> c = Cur();
             SetStoryText(doc_->selText, c, t);
@@ -237,6 +244,7 @@ public:
     }
     void TypeParagraph() override { TypeText("\r"); }
     void TypeBackspace() override {
+        WholeOnly("Selection.TypeBackspace");
         Invoke(doc_, "Selection.TypeBackspace", [&] {
             Reference<XTextCursor> c = Cur();
             if (c->isCollapsed()) c->goLeft(1, true);
@@ -270,6 +278,7 @@ public:
         return Key("Selection.EndKey", true, Unit.value_or(unit::Line), Extend.value_or(movement::Move) != 0);
     }
     void WholeStory() override {
+        doc_->selSpans.clear();
         Invoke(doc_, "Selection.WholeStory", [&] {
             Reference<XTextCursor> c = Cur();
             c->gotoStart(false);
@@ -277,6 +286,7 @@ public:
         });
     }
     long Delete(OptLong Unit, OptLong Count) override {
+        WholeOnly("Selection.Delete");
         return InvokeR<long>(doc_, "Selection.Delete", [&] {
             Reference<XTextCursor> c = Cur();
             if (c->isCollapsed()) {
@@ -291,6 +301,12 @@ public:
     }
 
     DocPtr doc_;
+    // A member carried out in one text only fails on a selection across a table's edge rather than act on its
+    // first stretch alone.
+    void WholeOnly(const char* member) {
+        if (doc_->SelectionSpans())
+            Fail(errnum::NotAvailable, std::string(member) + "：所选内容跨越表格的边界，此引擎不能对其整体执行此操作");
+    }
     Reference<XTextCursor> Cur() {
         if (!doc_->selCursor.is()) {
             doc_->selText = Body(doc_);
@@ -387,7 +403,9 @@ private:
             doc_->selCursor = n;
         });
     }
+    // A moved selection stands in the text of its cursor, across no table's edge.
     long Move(const char* member, bool right, long unitValue, long count, bool extend) {
+        doc_->selSpans.clear();
         return InvokeR<long>(doc_, member, [&]() -> long {
             Reference<XTextCursor> c = Cur();
             long moved = 0;
@@ -432,6 +450,7 @@ private:
     }
     // The distance moved is worked out only when the caller reads it, from the positions kept here.
     Moved Key(const char* member, bool end, long unitValue, bool extend) {
+        doc_->selSpans.clear();
         Reference<XText> story;
         Reference<XTextRange> before, after;
         Invoke(doc_, member, [&] {

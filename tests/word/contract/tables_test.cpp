@@ -1,5 +1,7 @@
 // Contract: a table's cells hold paragraphs of the document, in document order (row by row, nested tables
 // entered), as the collection of paragraphs, its walk and the main text show them.
+#include <functional>
+
 #include "contract_fixture.h"
 
 namespace word_contract {
@@ -127,6 +129,171 @@ TEST_P(WordContract, SelectionFromAFirstCellToTheEndFormatsEveryParagraphAfterIt
         EXPECT_EQ(paras->Item(i)->Range()->Font()->Bold(), True);
     }
     doc->Close(savechanges::DoNotSave);
+}
+
+}  // namespace
+}  // namespace word_contract
+
+namespace word_contract {
+namespace {
+
+using namespace word;
+
+// A range across a table's edge, from the paragraph before the table into the paragraph after it: each member
+// acts on the whole range, as its text shows it, or fails and leaves the document as it was; none acts on a
+// part of it.
+TEST_P(WordContract, ARangeAcrossATablesEdgeIsActedOnWholeOrNotAtAll) {
+    // 前言 | 計算 | 三 , 四五 | 網路資訊; the range is 1..12: "言\r計算\r三\r四五\r網".
+    const std::vector<Block> blocks = {Block{"前言", {}},
+                                       Block{"", {{{Block{"計算", {}}}, {Block{"三", {}}, Block{"四五", {}}}}}},
+                                       Block{"網路資訊", {}}};
+    const std::string original = "前言\r計算\r三\r四五\r網路資訊";
+    struct Case {
+        const char* name;
+        std::function<void(const Ptr<Document>&, const Ptr<Range>&)> act;
+        // What the whole range acted on gives (checked after the member worked).
+        std::function<void(const Ptr<Document>&, const Ptr<Range>&)> whole;
+        bool mayFail;  // a backend may refuse it, with the document as it was
+    };
+    const Case cases[] = {
+        {"Bold",
+         [](auto&, auto& r) {
+             EXPECT_EQ(r->Bold(), False);
+             r->Bold(True);
+         },
+         [](auto& doc, auto& r) {
+             EXPECT_EQ(r->Bold(), True);
+             for (auto [s, e] : {std::pair{1, 2}, {3, 5}, {6, 7}, {8, 10}, {11, 12}}) {
+                 SCOPED_TRACE(s);
+                 EXPECT_EQ(doc->Range(s, e)->Bold(), True);
+             }
+             EXPECT_EQ(doc->Range(0, 1)->Bold(), False);
+             EXPECT_EQ(doc->Range(12, 13)->Bold(), False);
+         },
+         false},
+        {"InsertBefore", [](auto&, auto& r) { r->InsertBefore("甲"); },
+         [&](auto& doc, auto& r) {
+             EXPECT_EQ(MainText(doc), "前甲言\r計算\r三\r四五\r網路資訊");
+             EXPECT_EQ(r->Start(), 1);
+             EXPECT_EQ(r->End(), 13);
+             EXPECT_EQ(r->Text(), "甲言\r計算\r三\r四五\r網");
+         },
+         false},
+        {"InsertAfter", [](auto&, auto& r) { r->InsertAfter("乙"); },
+         [&](auto& doc, auto& r) {
+             EXPECT_EQ(MainText(doc), "前言\r計算\r三\r四五\r網乙路資訊");
+             EXPECT_EQ(r->Start(), 1);
+             EXPECT_EQ(r->End(), 13);
+             EXPECT_EQ(r->Text(), "言\r計算\r三\r四五\r網乙");
+         },
+         false},
+        {"TCSCConverter", [](auto&, auto& r) { r->TCSCConverter(tcsc::TraditionalToSimplified, False, False); },
+         [&](auto& doc, auto&) { EXPECT_EQ(MainText(doc), "前言\r计算\r三\r四五\r网路資訊"); }, false},
+        {"Characters", [](auto&, auto&) {},
+         [](auto&, auto& r) {
+             auto chars = r->Characters();
+             EXPECT_EQ(chars->Count(), 11);
+             EXPECT_EQ(chars->Item(1)->Text(), "言");
+             EXPECT_EQ(chars->Item(3)->Text(), "計");
+             EXPECT_EQ(chars->Item(9)->Text(), "五");
+             EXPECT_EQ(chars->Item(11)->Text(), "網");
+         },
+         false},
+        {"Paragraphs", [](auto&, auto&) {},
+         [](auto&, auto& r) {
+             auto paras = r->Paragraphs();
+             ASSERT_EQ(paras->Count(), 5);
+             const char* texts[] = {"前言\r", "計算\r", "三\r", "四五\r", "網路資訊\r"};
+             for (long i = 1; i <= 5; ++i) EXPECT_EQ(paras->Item(i)->Range()->Text(), texts[i - 1]);
+             EXPECT_EQ(paras->First()->Range()->Text(), "前言\r");
+         },
+         false},
+        {"Text", [](auto&, auto& r) { r->Text("丙"); },
+         [&](auto& doc, auto&) {
+             const std::string t = MainText(doc);
+             EXPECT_EQ(t.find("計算"), std::string::npos) << t;
+             EXPECT_EQ(t.find("四五"), std::string::npos) << t;
+             EXPECT_NE(t.find("丙"), std::string::npos) << t;
+         },
+         true},
+        {"Delete", [](auto&, auto& r) { r->Delete(); },
+         [&](auto& doc, auto&) {
+             const std::string t = MainText(doc);
+             EXPECT_EQ(t.find("計算"), std::string::npos) << t;
+             EXPECT_EQ(t.find("四五"), std::string::npos) << t;
+             EXPECT_EQ(t.rfind("前", 0), 0u) << t;
+             EXPECT_NE(t.find("路資訊"), std::string::npos) << t;
+         },
+         true},
+        {"Find",
+         [](auto&, auto& r) {
+             FindExecuteArgs a;
+             a.FindText = std::string("五");
+             a.ReplaceWith = std::string("伍");
+             a.Replace = replace::All;
+             a.Wrap = wrap::Stop;
+             r->Find()->Execute(a);
+         },
+         [&](auto& doc, auto&) { EXPECT_EQ(MainText(doc), "前言\r計算\r三\r四伍\r網路資訊"); }, true},
+        {"Sections", [](auto&, auto&) {}, [](auto&, auto& r) { EXPECT_EQ(r->Sections()->Count(), 1); }, true},
+        {"InlineShapes", [](auto&, auto&) {}, [](auto&, auto& r) { EXPECT_EQ(r->InlineShapes()->Count(), 0); }, true},
+    };
+    // The same range selected: the selection's members alike, and a selection moved or made the whole story
+    // is no longer the old stretches.
+    const Case selected[] = {
+        {"Selection.Text", [](auto&, auto&) {},
+         [&](auto&, auto&) { EXPECT_EQ(app->Selection()->Text(), "言\r計算\r三\r四五\r網"); }, false},
+        {"Selection.TypeText", [&](auto&, auto&) { app->Selection()->TypeText("丁"); },
+         [&](auto& doc, auto&) {
+             const std::string t = MainText(doc);
+             EXPECT_EQ(t.find("計算"), std::string::npos) << t;
+             EXPECT_NE(t.find("丁"), std::string::npos) << t;
+         },
+         true},
+        {"Selection.Delete", [&](auto&, auto&) { app->Selection()->Delete(); },
+         [&](auto& doc, auto&) {
+             const std::string t = MainText(doc);
+             EXPECT_EQ(t.find("四五"), std::string::npos) << t;
+             EXPECT_EQ(t.rfind("前", 0), 0u) << t;
+         },
+         true},
+        {"Selection.WholeStory",
+         [&](auto&, auto&) {
+             app->Selection()->WholeStory();
+             app->Selection()->Font()->Bold(True);
+         },
+         [&](auto& doc, auto&) {
+             EXPECT_EQ(doc->Range(0, 1)->Bold(), True);
+             EXPECT_EQ(doc->Range(14, 15)->Bold(), True);
+         },
+         false},
+    };
+    for (const bool select : {false, true}) {
+        const std::vector<Case> list = select ? std::vector<Case>(std::begin(selected), std::end(selected))
+                                              : std::vector<Case>(std::begin(cases), std::end(cases));
+        for (const Case& c : list) {
+            SCOPED_TRACE(c.name);
+            auto doc = OpenBlocks(app, blocks, dir);
+            ASSERT_TRUE(doc);
+            auto across = doc->Range(1, 12);
+            ASSERT_EQ(across->Text(), "言\r計算\r三\r四五\r網");
+            if (select) {
+                doc->Activate();
+                across->Select();
+            }
+            bool refused = false;
+            try {
+                c.act(doc, across);
+                c.whole(doc, across);
+            } catch (const Error& e) {
+                refused = true;
+                EXPECT_TRUE(c.mayFail) << e.Description();
+                EXPECT_NE(e.Description().find("表格"), std::string::npos) << e.Description();
+            }
+            if (refused) EXPECT_EQ(MainText(doc), original);
+            doc->Close(savechanges::DoNotSave);
+        }
+    }
 }
 
 }  // namespace

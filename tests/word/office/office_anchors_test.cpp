@@ -400,9 +400,8 @@ TEST_F(OfficeAnchors, LinkOnATurnedPictureIsReadAndReplaced) {
     }
 }
 
-// A picture behind the text, replaced as the picture operation replaces it, stays behind the text. (Its place
-// among the other pictures behind the text is not kept yet: the engine does not move a picture added since
-// the load down the stack.)
+// A picture behind the text, replaced as the picture operation replaces it, stays behind the text (its place
+// in the stack: PicturesOffice.AReplacedPictureKeepsItsPlaceInTheStackAndItsSideOfTheText).
 TEST_F(OfficeAnchors, PictureBehindTheTextReplacedStaysBehindInItsPlace) {
     Package p;
     p.body = P(R("正文") + FloatingPicture(1, true, 1) + FloatingPicture(2, true, 2) + FloatingPicture(3, false, 3));
