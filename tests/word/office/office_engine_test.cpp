@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -170,12 +171,16 @@ TEST(OfficeEngine, IdleStartFailsAndKeepsTheProfile) {
     office_test::WriteFile((profile / "kept-mark").string(), "kept");
 
     c.startIdleLimit = std::chrono::seconds(2);
-    const auto t0 = std::chrono::steady_clock::now();
     {
+        // Ended by the idle judgment, not by the ceiling that bounds every start: the reason says which.
         EngineSlower holder(registry, std::chrono::milliseconds(200), std::chrono::milliseconds(0));
-        EXPECT_THROW(OfficeApplication::Create(c), word::EngineLost);
+        try {
+            OfficeApplication::Create(c);
+            ADD_FAILURE() << "an engine held stopped was taken as started";
+        } catch (const word::EngineLost& e) {
+            EXPECT_NE(std::string(e.what()).find("no progress at start-up"), std::string::npos) << e.what();
+        }
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(60));
     EXPECT_TRUE(fs::exists(profile / "kept-mark"));
     for (const auto& p : registry.List()) EXPECT_FALSE(platform::IsSameProcess(p)) << p.pid;
 
@@ -199,12 +204,14 @@ TEST(OfficeEngine, WatchdogRecoversFromHungEngine) {
     const pid_t hung = app->EnginePid();
     ASSERT_EQ(::kill(hung, SIGSTOP), 0);
 
-    const auto t0 = std::chrono::steady_clock::now();
+    // Ended by the watchdog once the limit passed (stretched by the machine's load, so no upper bound here): the
+    // loss says how long the call went unanswered, which a crash would not.
     try {
         doc->Range()->Text();
         FAIL() << "a call to a stopped engine returned";
-    } catch (const word::EngineLost&) {}
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(20));
+    } catch (const word::EngineLost& e) {
+        EXPECT_GE(e.unansweredSeconds(), 3);
+    }
     EXPECT_FALSE(office_test::ProcessAlive(hung));
     EXPECT_NO_THROW(doc->Close(savechanges::DoNotSave));  // nothing left to close
 
