@@ -113,9 +113,11 @@ public:
         });
         return pf;
     }
-    // Across a table's edge the range stands in the main text: its fields and links are the main text's, as
-    // those of a range within the main text are.
-    Ptr<word::Fields> Fields() override { return spans_.empty() ? MakeFields(doc_, story_) : MakeFields(doc_); }
+    // The fields of the range's story: across a table's edge they would be more than the range's.
+    Ptr<word::Fields> Fields() override {
+        WholeOnly("Range.Fields");
+        return MakeFields(doc_, story_);
+    }
     Ptr<word::Paragraphs> Paragraphs() override {
         if (spans_.empty()) return MakeParagraphs(doc_, story_, Rg(cur_));
         Ptr<word::Paragraphs> p;
@@ -130,6 +132,7 @@ public:
         WholeOnly("Range.InlineShapes");
         return MakeInlineShapes(doc_, story_, cur_);
     }
+    // The links of the range's story: across a table's edge, the main text's (its cells' too).
     Ptr<word::Hyperlinks> Hyperlinks() override {
         if (spans_.empty()) return MakeStoryHyperlinks(doc_, story_);
         Ptr<word::Hyperlinks> h;

@@ -236,6 +236,8 @@ TEST_P(WordContract, ARangeAcrossATablesEdgeIsActedOnWholeOrNotAtAll) {
          },
          [&](auto& doc, auto&) { EXPECT_EQ(MainText(doc), "前言\r計算\r三\r四伍\r網路資訊"); }, true},
         {"Sections", [](auto&, auto&) {}, [](auto&, auto& r) { EXPECT_EQ(r->Sections()->Count(), 1); }, true},
+        {"Fields", [](auto&, auto&) {}, [](auto&, auto& r) { EXPECT_EQ(r->Fields()->Count(), 0); }, true},
+        {"Hyperlinks", [](auto&, auto&) {}, [](auto&, auto& r) { EXPECT_EQ(r->Hyperlinks()->Count(), 0); }, false},
         {"InlineShapes", [](auto&, auto&) {}, [](auto&, auto& r) { EXPECT_EQ(r->InlineShapes()->Count(), 0); }, true},
     };
     // The same range selected: the selection's members alike, and a selection moved or made the whole story
