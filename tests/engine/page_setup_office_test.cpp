@@ -5,6 +5,7 @@
 // processed document is rendered to a PNG for looking at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -537,6 +538,100 @@ TEST(PageSetupOffice, HeaderAndFooterDistancesWithAndWithoutHeaders) {
     };
     for (const Case& c : rtfCases)
         EXPECT_EQ(word::office::WithRtfEdgeDistances(c.saved, c.distances), c.expected) << c.name;
+}
+
+// The number of times `what` occurs in `text`.
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// "首页不同" turned off undoes a distinct first page a .docx came with: the first page takes the section's page
+// style, and the saved package has no w:titlePg while every section and its own header stay. With and without
+// a first-page header, in one and in two sections; .rtf files made from them are read by their control words, and
+// the results by another engine process.
+TEST(PageSetupOffice, DistinctFirstPageTurnedOff) {
+    OfficeRun f;
+    struct Doc {
+        const char* name;
+        bool firstHeader, defaultHeader;
+        int sections;
+    };
+    const Doc docs[] = {{"无页眉", false, false, 1},
+                        {"首页页眉", true, true, 1},
+                        {"仅首页页眉", true, false, 1},
+                        {"两节首页页眉", true, true, 2},
+                        {"两节无页眉", false, false, 2}};
+    Strings docx;
+    for (const Doc& d : docs) {
+        testing_support::PackageParts p;
+        std::string refs;
+        if (d.firstHeader) {
+            refs += "<w:headerReference w:type=\"first\" r:id=\"rH1\"/>";
+            p.rels += testing_support::Rel("rH1", "header", "header1.xml");
+            p.parts.push_back({"word/header1.xml", testing_support::WordPart("w:hdr", testing_support::Para("首页的页眉"))});
+        }
+        if (d.defaultHeader) {
+            refs += "<w:headerReference w:type=\"default\" r:id=\"rH2\"/>";
+            p.rels += testing_support::Rel("rH2", "header", "header2.xml");
+            p.parts.push_back({"word/header2.xml", testing_support::WordPart("w:hdr", testing_support::Para("其他页眉"))});
+        }
+        const std::string section = "<w:sectPr>" + refs +
+                                    "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1800\" "
+                                    "w:bottom=\"1440\" w:left=\"1800\" w:header=\"851\" w:footer=\"992\" w:gutter=\"0\"/>"
+                                    "<w:titlePg/></w:sectPr>";
+        const std::string pages = testing_support::Para("第一页") + "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>" +
+                                  testing_support::Para("第二页");
+        if (d.sections == 2) p.document = pages + "<w:p><w:pPr>" + section + "</w:pPr></w:p>";
+        p.document += pages + section;
+        docx.push_back(testing_support::HandMadePackage(f.docs / (std::string(d.name) + ".docx"), p));
+    }
+    for (const std::string& path : docx)
+        ASSERT_NE(Member(path, "word/document.xml").find("<w:titlePg/>"), std::string::npos) << path;
+    // In .rtf files (by the engine's writer): one section is done; two sections would lose a paragraph on saving,
+    // so that document stays as it was, with its line.
+    const Strings rtf = {f.Convert(docx[0], "无页眉.rtf", word::format::Rtf),
+                         f.Convert(docx[1], "首页页眉.rtf", word::format::Rtf),
+                         f.Convert(docx[4], "两节无页眉.rtf", word::format::Rtf)};
+    for (const std::string& path : rtf) {
+        const std::vector<bool> marks = TitlePages(FileText(path));
+        ASSERT_NE(std::find(marks.begin(), marks.end(), true), marks.end()) << path;
+    }
+    const std::string rtfBefore = FileText(rtf[2]);
+
+    f.Show("3、页面设置");
+    f.Tick("chkPage", 10, false);
+    f.Tick("chkPage", 9, false);  // 首页不同
+    f.Click("cmdTxtTihuan", 27);
+    Strings all = docx;
+    all.insert(all.end(), rtf.begin(), rtf.end());
+    f.RunOn(all);
+    EXPECT_EQ(f.list("lstLog").items(), Strings{rtf[2] + "\t   × 文字处理引擎保存此文档会丢失段落1个，未保存！"});
+
+    for (std::size_t i = 0; i < docx.size(); ++i) {
+        SCOPED_TRACE(docx[i]);
+        const std::string xml = Member(docx[i], "word/document.xml");
+        EXPECT_EQ(xml.find("w:titlePg"), std::string::npos);
+        EXPECT_EQ(Count(xml, "<w:sectPr"), static_cast<std::size_t>(docs[i].sections));
+        EXPECT_EQ(Count(xml, "<w:headerReference w:type=\"default\""),
+                  docs[i].defaultHeader ? static_cast<std::size_t>(docs[i].sections) : 0u);
+        EXPECT_NE(xml.find("第一页"), std::string::npos);
+    }
+    for (const std::string& path : {rtf[0], rtf[1]}) {
+        const std::vector<bool> marks = TitlePages(FileText(path));
+        EXPECT_FALSE(marks.empty()) << path;
+        EXPECT_EQ(std::find(marks.begin(), marks.end(), true), marks.end()) << path;
+    }
+    EXPECT_EQ(FileText(rtf[2]), rtfBefore);
+    for (const std::string& path : {docx[1], docx[3], rtf[1]}) {
+        SCOPED_TRACE(path);
+        auto d = f.Open(path);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->PageSetup()->DifferentFirstPageHeaderFooter(), word::False);
+        EXPECT_EQ(d->Sections()->Count(), path == docx[3] ? 2 : 1);
+        d->Close(word::savechanges::DoNotSave);
+    }
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 
 #include <com/sun/star/awt/XBitmap.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/BitmapMode.hpp>
@@ -26,6 +28,7 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/style/XStyle.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
 
 #include "word/constants.h"
 #include "word/office/office_model.h"
@@ -135,6 +138,31 @@ void ShowSides(const Reference<XPropertySet>& p, const std::optional<float>& hea
     }
 }
 
+// A first page's own style given up: the paragraphs (and tables) that start a section with it start it with the
+// style of the following pages, so the section has one page style and is saved without a distinct first page.
+// False when no part of the main text starts with it, and the first page could not be given up.
+bool LeaveFirstPageStyle(const DocPtr& d, const Reference<XPropertySet>& style) {
+    Reference<css::container::XNamed> named(style, UNO_QUERY);
+    if (!named.is()) return false;
+    const OUString name = named->getName(), follow = Get<OUString>(style, "FollowStyle");
+    Reference<css::container::XEnumerationAccess> ea(d->textDoc->getText(), UNO_QUERY_THROW);
+    Reference<css::container::XEnumeration> en = ea->createEnumeration();
+    bool left = false, first = true;
+    while (en->hasMoreElements()) {
+        Reference<XPropertySet> p(en->nextElement(), UNO_QUERY);
+        if (!p.is() || !p->getPropertySetInfo()->hasPropertyByName("PageDescName")) continue;
+        OUString desc = Get<OUString>(p, "PageDescName");
+        // The document's start uses its page style without naming it.
+        if (first && desc.isEmpty() && p->getPropertySetInfo()->hasPropertyByName("PageStyleName"))
+            desc = Get<OUString>(p, "PageStyleName");
+        first = false;
+        if (desc != name) continue;
+        p->setPropertyValue("PageDescName", Any(follow));
+        left = true;
+    }
+    return left;
+}
+
 class OfficePageSetup : public word::PageSetup {
 public:
     OfficePageSetup(DocPtr d, StyleList styles) : d_(std::move(d)), styles_(std::move(styles)) {}
@@ -228,6 +256,9 @@ public:
         Write("PageSetup.DifferentFirstPageHeaderFooter", [&](auto& p) {
             if (v != word::False) ShowSides(p, d_->headerDistance, d_->footerDistance);
             p->setPropertyValue("FirstIsShared", Any(v == word::False));
+            // A first page with a style of its own keeps differing until its section stops using that style.
+            if (v == word::False && FirstPageStyle(p) && !LeaveFirstPageStyle(d_, p))
+                Fail(errnum::NotAvailable, "PageSetup.DifferentFirstPageHeaderFooter：首页的页面样式无法取消");
         });
     }
     // Left and right are the page styles' own; a gutter at the top is a setting of the whole document.
