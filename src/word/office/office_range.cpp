@@ -40,6 +40,7 @@ public:
     }
     void Text(const word::Text& t) override {
         Invoke(doc_, "Range.Text", [&] {
+            ChangeScope changes{*doc_};
             doc_->changedSinceLoad = true;  // the range may stand beside the main text
             std::string v = t;
             if (mark_ && !v.empty() && v.back() == '\r') v.pop_back();
@@ -112,7 +113,7 @@ public:
         return pf;
     }
     Ptr<word::Fields> Fields() override { return MakeFields(doc_, story_); }
-    Ptr<word::Paragraphs> Paragraphs() override { return MakeParagraphs(doc_, story_, Rg(cur_)); }
+    Ptr<word::Paragraphs> Paragraphs() override { return MakeParagraphs(doc_, story_, Rg(cur_), all_ && whole_); }
     Ptr<word::Sections> Sections() override { return MakeSections(doc_, story_, Rg(cur_)); }
     Ptr<word::InlineShapes> InlineShapes() override { return MakeInlineShapes(doc_, story_, cur_); }
     Ptr<word::Hyperlinks> Hyperlinks() override { return MakeStoryHyperlinks(doc_, story_); }

@@ -57,6 +57,15 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 using css::uno::XInterface;
 
+struct SectionInfo {
+    Reference<XTextRange> start;  // the section's first paragraph
+    OUString style;               // its page style
+    Reference<XPropertySet> first;
+    // A page style of its own for the first page, followed by `style` (so a Word file's distinct first page
+    // comes in); empty when the first page uses `style` too.
+    OUString firstStyle;
+};
+
 namespace {
 
 bool Same(const Reference<XInterface>& a, const Reference<XInterface>& b) {
@@ -66,15 +75,6 @@ template <class A, class B>
 bool Same(const Reference<A>& a, const Reference<B>& b) {
     return Same(Reference<XInterface>(a, UNO_QUERY), Reference<XInterface>(b, UNO_QUERY));
 }
-
-struct SectionInfo {
-    Reference<XTextRange> start;  // the section's first paragraph
-    OUString style;               // its page style
-    Reference<XPropertySet> first;
-    // A page style of its own for the first page, followed by `style` (so a Word file's distinct first page
-    // comes in); empty when the first page uses `style` too.
-    OUString firstStyle;
-};
 
 Reference<XPropertySet> PageStyle(const DocPtr& d, const OUString& name);
 
@@ -88,7 +88,7 @@ void ResolveFollow(const DocPtr& d, SectionInfo& s) {
 }
 
 // The sections of the main text in order.
-std::vector<SectionInfo> SectionList(const DocPtr& d) {
+std::vector<SectionInfo> ReadSectionList(const DocPtr& d) {
     std::vector<SectionInfo> out;
     Reference<css::container::XEnumerationAccess> ea(d->textDoc->getText(), UNO_QUERY_THROW);
     Reference<css::container::XEnumeration> en = ea->createEnumeration();
@@ -110,6 +110,11 @@ std::vector<SectionInfo> SectionList(const DocPtr& d) {
     return out;
 }
 
+// Every header, footer and section member asks for them: read once and kept while the document is unchanged.
+std::vector<SectionInfo> SectionList(const DocPtr& d) {
+    return *KeptOrRead(d, d->sections, [&] { return ReadSectionList(d); });
+}
+
 Reference<css::container::XNameAccess> Family(const DocPtr& d, const char* name) {
     Reference<css::style::XStyleFamiliesSupplier> fs(d->component, UNO_QUERY_THROW);
     return Reference<css::container::XNameAccess>(fs->getStyleFamilies()->getByName(OUString::createFromAscii(name)),
@@ -117,7 +122,8 @@ Reference<css::container::XNameAccess> Family(const DocPtr& d, const char* name)
 }
 
 Reference<XPropertySet> PageStyle(const DocPtr& d, const OUString& name) {
-    return Reference<XPropertySet>(Family(d, "PageStyles")->getByName(name), UNO_QUERY_THROW);
+    if (!d->pageStyles.is()) d->pageStyles = Family(d, "PageStyles");
+    return Reference<XPropertySet>(d->pageStyles->getByName(name), UNO_QUERY_THROW);
 }
 
 bool Flag(const Reference<XPropertySet>& p, const char* name) {
@@ -676,7 +682,7 @@ public:
         return r;
     }
     long LinkToPrevious() override {
-        return InvokeR<long>(d_, "HeaderFooter.LinkToPrevious", [&] {
+        return ReadR<long>(d_, "HeaderFooter.LinkToPrevious", [&] {
             auto secs = SectionList(d_);
             if (k_ == 0 || k_ >= static_cast<long>(secs.size())) return word::False;
             return secs[k_].style == secs[k_ - 1].style ? word::True : word::False;
