@@ -95,6 +95,9 @@ bool LeavesOutsideTextAlone(const char* member) {
         "Range.Delete",
         "Characters.Count",
         "Characters.Item",
+        "Fields",
+        // Fields and links become their text where they stand: nothing the file said was not there comes in.
+        "Fields.Unlink",
     };
     for (const char* m : kMembers)
         if (std::strcmp(m, member) == 0) return true;
