@@ -165,7 +165,7 @@ long ReplaceInFieldCodes(const DocPtr& doc, const FindSpec& query, const std::st
                                                     search.re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, st));
     if (U_FAILURE(st)) Fail(errnum::BadPattern, "Find.Execute：查找内容无效");
     long count = 0;
-    Reference<XText> body = doc->textDoc->getText();
+    Reference<XText> body = Body(doc);
     Reference<css::text::XTextFieldsSupplier> fs(doc->component, UNO_QUERY_THROW);
     Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
     std::vector<Reference<css::text::XTextField>> fields;

@@ -158,6 +158,8 @@ struct DocState {
     Kept<std::vector<KeptParagraph>> bodyParagraphs;  // the main text's, its tables' cells' included
     Kept<int> tables;                                 // 1: the document holds a table; 0: none; -1: cannot tell
     Reference<css::container::XNameAccess> pageStyles;  // the page style family, one object for the document's life
+    // The header and footer texts the sections handed out.
+    std::vector<Reference<css::text::XText>> headerFooterTexts;
 };
 using DocPtr = std::shared_ptr<DocState>;
 
@@ -181,11 +183,17 @@ T ReadR(const DocPtr& doc, const char* member, const std::function<T()>& f) {
     return result;
 }
 // Counts a change when it ends: for the setter of a member whose name Invoke takes for one that leaves the
-// main text alone (its getter shares the name).
+// main text alone (its getter shares the name), or that Read runs; counted false: a change that leaves what is
+// kept alone (a header's or footer's text: what is kept is the main text's and the page styles').
 struct ChangeScope {
     DocState& doc;
-    ~ChangeScope() { ++doc.edits; }
+    bool counted = true;
+    ~ChangeScope() {
+        if (counted) ++doc.edits;
+    }
 };
+// Whether `text` is the text of a header or footer handed out by this document's sections (office_sections.cpp).
+bool IsHeaderFooterText(const DocPtr& doc, const Reference<css::text::XText>& text);
 // The kept value while nothing was counted since it was read, else `read()` read and kept.
 template <class T, class F>
 std::shared_ptr<T> KeptOrRead(const DocPtr& doc, DocState::Kept<T>& kept, F read) {

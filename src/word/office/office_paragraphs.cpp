@@ -52,6 +52,10 @@ public:
                 return;
             }
             // A step over the mark of a paragraph before a table takes the table whole.
+            if (!HoldsTables(doc_)) {
+                r = MakeRange(doc_, story_, c, false);
+                return;
+            }
             const OUString over = c->getString();
             const sal_Int32 n = over.getLength() - para_->getString().getLength();
             if (n > 2 || (n >= 1 && over[over.getLength() - 1] != u'\n' && over[over.getLength() - 1] != u'\r')) {

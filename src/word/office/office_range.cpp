@@ -40,7 +40,7 @@ public:
     }
     void Text(const word::Text& t) override {
         Invoke(doc_, "Range.Text", [&] {
-            ChangeScope changes{*doc_};
+            ChangeScope changes{*doc_, !IsHeaderFooterText(doc_, story_)};
             doc_->changedSinceLoad = true;  // the range may stand beside the main text
             std::string v = t;
             if (mark_ && !v.empty() && v.back() == '\r') v.pop_back();
