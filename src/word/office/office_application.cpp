@@ -95,12 +95,79 @@ bool LeavesOutsideTextAlone(const char* member) {
         "Range.Delete",
         "Characters.Count",
         "Characters.Item",
+        "Fields",
+        // Fields and links become their text where they stand: nothing the file said was not there comes in.
+        "Fields.Unlink",
     };
     for (const char* m : kMembers)
         if (std::strcmp(m, member) == 0) return true;
     // Formatting changes the look of text where it stands.
     return std::strncmp(member, "ParagraphFormat.", 16) == 0 || std::strncmp(member, "Font.", 5) == 0;
 }
+
+// Members that leave the main text's paragraphs, tables, fields, links and section breaks, and the set of page
+// styles and their use, as they are, through their getter and their setter alike: they read, move a range or
+// the selection, set fonts, paragraph formats or page style properties, or open a header or footer (switching
+// it on). Every other member counts as a change of what is kept (DocState::edits).
+bool LeavesMainTextAlone(const char* member) {
+    static const char* const kMembers[] = {
+        "Paragraphs",
+        "Paragraphs.First",
+        "Paragraph.Next",
+        "Paragraph.Range",
+        "Document.Range",
+        "Document.Paragraphs",
+        "Document.ProtectionType",
+        "Document.ReadOnlyRecommended",
+        "Range.ParagraphFormat",
+        "Range.Text",  // read; the setter counts its change itself
+        "Range.Start",
+        "Range.End",
+        "Range.Select",
+        "Range.Bold",
+        "Range.Sections",
+        "Selection.ParagraphFormat",
+        "Selection.Start",
+        "Selection.End",
+        "Selection.Range",
+        "Selection.HeaderFooter",
+        "Selection.HomeKey",
+        "Selection.EndKey",
+        "Selection.MoveLeft",
+        "Selection.MoveRight",
+        "Selection.WholeStory",
+        "Characters.Count",
+        "Characters.Item",
+        "Fields",
+        "Styles.Item",
+        "Style.NameLocal",
+        "Section.Range",
+        "HeaderFooter.Range",
+        "HeaderFooter.PageNumbers",
+        "HeaderFooter.InlineShapes",
+        "PageNumbers.Count",
+        "View.SeekView",
+        "Hyperlinks.Count",
+        "Hyperlinks.Item",
+        "Hyperlink.Range",
+        "Shapes.Count",
+        "Shapes.Item",
+        "Shape.Type",
+        "Shape.TextFrame",
+        "TextFrame.HasText",
+        "TextFrame.TextRange",
+        "InlineShapes.Count",
+        "InlineShapes.Item",
+        "Document.InlineShapes",
+    };
+    for (const char* m : kMembers)
+        if (std::strcmp(m, member) == 0) return true;
+    for (const char* prefix : {"Font.", "ParagraphFormat.", "PageSetup.", "Border."})
+        if (std::strncmp(member, prefix, std::strlen(prefix)) == 0) return true;
+    return false;
+}
+
+void Call(const DocPtr& doc, const char* member, const std::function<void()>& f, bool counted);
 
 }  // namespace
 
@@ -110,11 +177,28 @@ Reference<css::text::XText> Body(const DocPtr& doc) {
 }
 
 void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& f) {
+    Call(doc, member, f, !LeavesMainTextAlone(member));
+}
+
+void Read(const DocPtr& doc, const char* member, const std::function<void()>& f) {
+    Call(doc, member, f, false);
+}
+
+namespace {
+
+void Call(const DocPtr& doc, const char* member, const std::function<void()>& f, bool counted) {
     if (!doc || doc->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
     OfficeApp::CostScope cost(doc->app, member);
     if (!doc->changedSinceLoad && !LeavesOutsideTextAlone(member)) doc->changedSinceLoad = true;
     OfficeEngine& engine = doc->app->engine();
     if (doc->generation != engine.generation() || !engine.Connected()) throw word::EngineLost(kEngineGoneText);
+    // Counted when it ends (however it ends): what was read while it ran may be changed by its end.
+    struct Count {
+        DocState* d;
+        ~Count() {
+            if (d) ++d->edits;
+        }
+    } count{counted ? doc.get() : nullptr};
     try {
         engine.Call(f);
     } catch (const EngineDied& died) {
@@ -129,6 +213,8 @@ void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& 
         Fail(errnum::NotAvailable, std::string(member) + "：" + ToUtf8(e.Message).substr(0, 200));
     }
 }
+
+}  // namespace
 
 css::uno::Sequence<css::beans::PropertyValue> Props(std::initializer_list<std::pair<const char*, Any>> values) {
     css::uno::Sequence<css::beans::PropertyValue> s(static_cast<sal_Int32>(values.size()));

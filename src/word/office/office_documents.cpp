@@ -329,7 +329,7 @@ public:
     Ptr<word::Range> Range(OptLong Start, OptLong End) override {
         Ptr<word::Range> whole;
         Invoke(d_, "Document.Range", [&] {
-            Reference<css::text::XText> body = d_->textDoc->getText();
+            Reference<css::text::XText> body = Body(d_);
             whole = MakeRange(d_, body, Reference<css::text::XTextRange>(body, UNO_QUERY));
         });
         if (Start || End) {
@@ -341,7 +341,7 @@ public:
     Ptr<word::Paragraphs> Paragraphs() override {
         Ptr<word::Paragraphs> p;
         Invoke(d_, "Document.Paragraphs", [&] {
-            Reference<css::text::XText> body = d_->textDoc->getText();
+            Reference<css::text::XText> body = Body(d_);
             p = MakeParagraphs(d_, body, Reference<css::text::XTextRange>(body, UNO_QUERY));
         });
         return p;
@@ -355,7 +355,7 @@ public:
         Alive("Document.InlineShapes");
         Ptr<word::InlineShapes> r;
         Invoke(d_, "Document.InlineShapes", [&] {
-            Reference<css::text::XText> body = d_->textDoc->getText();
+            Reference<css::text::XText> body = Body(d_);
             Reference<css::text::XTextCursor> all = body->createTextCursor();
             all->gotoStart(false);
             all->gotoEnd(true);
@@ -367,7 +367,7 @@ public:
         Alive("Document.Fields");
         return MakeFields(d_);
     }
-    Ptr<word::Sections> Sections() override { return MakeSections(d_, d_->textDoc->getText(), nullptr); }
+    Ptr<word::Sections> Sections() override { return MakeSections(d_, Body(d_), nullptr); }
     Ptr<word::Styles> Styles() override { return MakeStyles(d_); }
     Ptr<word::Hyperlinks> Hyperlinks() override {
         Alive("Document.Hyperlinks");

@@ -165,7 +165,7 @@ long ReplaceInFieldCodes(const DocPtr& doc, const FindSpec& query, const std::st
                                                     search.re.caseInsensitive ? UREGEX_CASE_INSENSITIVE : 0, st));
     if (U_FAILURE(st)) Fail(errnum::BadPattern, "Find.Execute：查找内容无效");
     long count = 0;
-    Reference<XText> body = doc->textDoc->getText();
+    Reference<XText> body = Body(doc);
     Reference<css::text::XTextFieldsSupplier> fs(doc->component, UNO_QUERY_THROW);
     Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
     std::vector<Reference<css::text::XTextField>> fields;
@@ -202,6 +202,10 @@ long ReplaceInFieldCodes(const DocPtr& doc, const FindSpec& query, const std::st
         count += n;
     }
     return count;
+}
+
+std::vector<LinkSpan> BodyLinkSpans(const DocPtr& doc) {
+    return *KeptOrRead(doc, doc->bodyLinks, [&] { return LinkSpans(Body(doc)); });
 }
 
 namespace {
@@ -319,27 +323,36 @@ private:
     void Load() {
         if (loaded_) return;
         Invoke(doc_, "Fields", [&] {
-            Reference<XText> body = Story();
-            Reference<css::text::XTextFieldsSupplier> fs(doc_->component, UNO_QUERY_THROW);
-            Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
-            while (en->hasMoreElements()) {
-                Reference<css::text::XTextField> f(en->nextElement(), UNO_QUERY);
-                if (!f.is()) continue;
-                // A field of a drawing shape's text has no anchor in any story of the text document.
-                try {
-                    if (InStoryOrItsTables(body, f->getAnchor())) fields_.push_back(f);
-                } catch (const css::uno::RuntimeException&) {
-                }
+            if (!story_.is() || story_.get() == Body(doc_).get()) {
+                // The main text's: read once and kept while the document is unchanged.
+                fields_ = *KeptOrRead(doc_, doc_->bodyFields, [&] { return StoryFields(Body(doc_)); });
+                links_ = BodyLinkSpans(doc_);
+                return;
             }
+            fields_ = StoryFields(story_);
             try {
-                links_ = LinkSpans(body);
+                links_ = LinkSpans(story_);
             } catch (const css::beans::UnknownPropertyException&) {
                 // The text of a drawing shape keeps no link targets.
             }
         });
         loaded_ = true;
     }
-    Reference<XText> Story() { return story_.is() ? story_ : doc_->textDoc->getText(); }
+    std::vector<Reference<css::text::XTextField>> StoryFields(const Reference<XText>& story) {
+        std::vector<Reference<css::text::XTextField>> out;
+        Reference<css::text::XTextFieldsSupplier> fs(doc_->component, UNO_QUERY_THROW);
+        Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
+        while (en->hasMoreElements()) {
+            Reference<css::text::XTextField> f(en->nextElement(), UNO_QUERY);
+            if (!f.is()) continue;
+            // A field of a drawing shape's text has no anchor in any story of the text document.
+            try {
+                if (InStoryOrItsTables(story, f->getAnchor())) out.push_back(f);
+            } catch (const css::uno::RuntimeException&) {
+            }
+        }
+        return out;
+    }
     DocPtr doc_;
     Reference<XText> story_;
     std::vector<Reference<css::text::XTextField>> fields_;

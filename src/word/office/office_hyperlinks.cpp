@@ -145,8 +145,8 @@ struct Links {
 // pictures' in their stacking order.
 Links ListLinks(const DocPtr& doc) {
     Links l;
-    Reference<XText> body = doc->textDoc->getText();
-    l.text = LinkSpans(body);
+    Reference<XText> body = Body(doc);
+    l.text = BodyLinkSpans(doc);
     Reference<css::text::XTextGraphicObjectsSupplier> gs(doc->component, UNO_QUERY);
     if (gs.is()) {
         Reference<css::container::XIndexAccess> all(gs->getGraphicObjects(), UNO_QUERY_THROW);

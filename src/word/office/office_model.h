@@ -12,10 +12,12 @@
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextField.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
@@ -35,6 +37,8 @@ using css::uno::Reference;
 using rtl::OUString;
 
 class OfficeApp;
+struct SectionInfo;
+struct LinkSpan;
 
 // The search objects of one document, kept between searches.
 struct SearchCache {
@@ -133,6 +137,30 @@ struct DocState {
         long side = 0;
     };
     std::map<const void*, HeaderShapeState> headerShapes;
+
+    // Counts the members of ours that ran since the load and may have changed the main text (its paragraphs,
+    // tables, fields, links, section breaks) or which page styles there are and which are used: every member
+    // but those known to leave all that alone (see Invoke). The engine's own modified mark is never touched
+    // for it. What is read once and kept is kept with the count it was read at.
+    std::uint64_t edits = 0;
+    template <class T>
+    struct Kept {
+        std::optional<std::uint64_t> at;
+        std::shared_ptr<T> value;
+    };
+    Kept<std::vector<SectionInfo>> sections;                                // the main text's sections
+    Kept<std::vector<Reference<css::beans::XPropertySet>>> usedPageStyles;  // without the default one
+    Kept<std::vector<LinkSpan>> bodyLinks;                                  // the main text's link spans
+    Kept<std::vector<Reference<css::text::XTextField>>> bodyFields;         // the main text's text fields
+    struct KeptParagraph {
+        Reference<css::text::XTextRange> para;
+        Reference<css::text::XText> text;  // the main text, or the cell the paragraph stands in
+    };
+    Kept<std::vector<KeptParagraph>> bodyParagraphs;  // the main text's, its tables' cells' included
+    Kept<int> tables;                                 // 1: the document holds a table; 0: none; -1: cannot tell
+    Reference<css::container::XNameAccess> pageStyles;  // the page style family, one object for the document's life
+    // The header and footer texts the sections handed out.
+    std::vector<Reference<css::text::XText>> headerFooterTexts;
 };
 using DocPtr = std::shared_ptr<DocState>;
 
@@ -151,6 +179,42 @@ T InvokeR(const DocPtr& doc, const char* member, const std::function<T()>& f) {
     T result{};
     Invoke(doc, member, [&] { result = f(); });
     return result;
+}
+
+// The same for a member that only reads, whatever its name (a getter whose setter changes the document).
+void Read(const DocPtr& doc, const char* member, const std::function<void()>& f);
+template <class T>
+T ReadR(const DocPtr& doc, const char* member, const std::function<T()>& f) {
+    T result{};
+    Read(doc, member, [&] { result = f(); });
+    return result;
+}
+// Counts a change when it ends: for the setter of a member whose name Invoke takes for one that leaves the
+// main text alone (its getter shares the name), or that Read runs; counted false: a change that leaves what is
+// kept alone (a header's or footer's text: what is kept is the main text's and the page styles').
+struct ChangeScope {
+    DocState& doc;
+    bool counted = true;
+    ~ChangeScope() {
+        if (counted) ++doc.edits;
+    }
+};
+// Whether `text` is the text of a header or footer handed out by this document's sections (office_sections.cpp).
+bool IsHeaderFooterText(const DocPtr& doc, const Reference<css::text::XText>& text);
+// The kept value while nothing was counted since it was read, else `read()` read and kept.
+template <class T, class F>
+std::shared_ptr<T> KeptOrRead(const DocPtr& doc, DocState::Kept<T>& kept, F read) {
+    const std::uint64_t now = doc->edits;
+    if (kept.value && kept.at == now) return kept.value;
+    kept.value.reset();
+    kept.at.reset();
+    auto value = std::make_shared<T>(read());
+    // A member that ran while reading may have changed the document: then nothing is kept.
+    if (doc->edits == now) {
+        kept.value = value;
+        kept.at = now;
+    }
+    return value;
 }
 
 [[noreturn]] void Fail(long number, const std::string& text);
@@ -218,9 +282,12 @@ Ptr<word::Characters> MakeCharacters(const DocPtr& doc, const Reference<css::tex
 Ptr<word::Font> MakeFont(const DocPtr& doc, const Reference<css::text::XTextRange>& range);
 Ptr<word::Selection> MakeSelection(const DocPtr& doc);
 // ownTexts: `range` covers stretches of several texts (the main text and cells), so each paragraph's text is
-// asked of the paragraph itself.
+// asked of the paragraph itself. wholeRange: `range` covers its whole story (a range made over the story itself).
 Ptr<word::Paragraphs> MakeParagraphs(const DocPtr& doc, const Reference<css::text::XText>& text,
-                                     const Reference<css::text::XTextRange>& range, bool ownTexts = false);
+                                     const Reference<css::text::XTextRange>& range, bool ownTexts = false,
+                                     bool wholeRange = false);
+// Whether the document holds a table (1), none (0), or cannot say (-1): asked once while it is unchanged.
+int TablesIn(const DocPtr& doc);
 Ptr<word::Shapes> MakeShapes(const DocPtr& doc);
 // The floating shapes of every header and footer of the document; new ones go into the text `story` gives
 // (office_header_shapes.cpp).
@@ -391,6 +458,8 @@ struct LinkSpan {
     Reference<css::text::XText> story;
 };
 std::vector<LinkSpan> LinkSpans(const Reference<css::text::XText>& story);
+// The main text's, read once and kept while the document is unchanged (office_fields.cpp).
+std::vector<LinkSpan> BodyLinkSpans(const DocPtr& doc);
 // The span's runs under one cursor of the text they stand in.
 Reference<css::text::XTextCursor> SpanCursor(const LinkSpan& l);
 // The main-text range a link span covers; a link span's target set (empty: the link removed). For the members

@@ -352,8 +352,7 @@ void RemoveLink(const Reference<XTextCursor>& c) {
 // ---- The main text with its tables ----
 
 bool MainHoldsTables(const DocPtr& doc) {
-    Reference<css::text::XTextTablesSupplier> ts(doc->component, UNO_QUERY);
-    return ts.is() && ts->getTextTables()->hasElements();
+    return TablesIn(doc) == 1;
 }
 
 bool CountedOnLayout(const DocPtr& doc, const Reference<XText>& text) {

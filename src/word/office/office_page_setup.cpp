@@ -56,9 +56,12 @@ constexpr sal_Int32 kLeastHeaderHeight = 50;  // 0.5 mm: Writer refuses a header
 // The page styles the document's pages use; the default page style when Writer reports none in use. The
 // default page style is the first of the document's pages for Writer's Word filters, which write the page
 // background from it only: withDefault adds it for the background.
-std::vector<Reference<XPropertySet>> UsedPageStyles(const DocPtr& d, bool withDefault = false) {
-    Reference<css::style::XStyleFamiliesSupplier> s(d->component, UNO_QUERY_THROW);
-    Reference<css::container::XNameAccess> pages(s->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+std::vector<Reference<XPropertySet>> ReadUsedPageStyles(const DocPtr& d, bool withDefault) {
+    if (!d->pageStyles.is()) {
+        Reference<css::style::XStyleFamiliesSupplier> s(d->component, UNO_QUERY_THROW);
+        d->pageStyles.set(s->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+    }
+    const Reference<css::container::XNameAccess>& pages = d->pageStyles;
     std::vector<Reference<XPropertySet>> used;
     for (const OUString& name : pages->getElementNames()) {
         Reference<css::style::XStyle> style(pages->getByName(name), UNO_QUERY);
@@ -67,6 +70,12 @@ std::vector<Reference<XPropertySet>> UsedPageStyles(const DocPtr& d, bool withDe
     }
     if (used.empty()) used.emplace_back(pages->getByName("Standard"), UNO_QUERY_THROW);
     return used;
+}
+
+// Every page setup member asks for them: read once and kept while the document is unchanged.
+std::vector<Reference<XPropertySet>> UsedPageStyles(const DocPtr& d, bool withDefault = false) {
+    if (withDefault) return ReadUsedPageStyles(d, true);
+    return *KeptOrRead(d, d->usedPageStyles, [&] { return ReadUsedPageStyles(d, false); });
 }
 
 template <class T>

@@ -22,8 +22,7 @@ namespace {
 
 // Whether the document holds a table: only then can a paragraph stand in a text other than its story.
 bool HoldsTables(const DocPtr& doc) {
-    Reference<css::text::XTextTablesSupplier> ts(doc->component, UNO_QUERY);
-    return !ts.is() || ts->getTextTables()->hasElements();
+    return TablesIn(doc) != 0;
 }
 
 bool SameStart(const Reference<css::text::XTextRangeCompare>& cmp, const Reference<XTextRange>& a,
@@ -53,6 +52,10 @@ public:
                 return;
             }
             // A step over the mark of a paragraph before a table takes the table whole.
+            if (!HoldsTables(doc_)) {
+                r = MakeRange(doc_, story_, c, false);
+                return;
+            }
             const OUString over = c->getString();
             const sal_Int32 n = over.getLength() - para_->getString().getLength();
             if (n > 2 || (n >= 1 && over[over.getLength() - 1] != u'\n' && over[over.getLength() - 1] != u'\r')) {
@@ -142,8 +145,9 @@ public:
 
 class OfficeParagraphs : public word::Paragraphs {
 public:
-    OfficeParagraphs(DocPtr doc, Reference<XText> story, Reference<XTextRange> range, bool ownTexts)
-        : doc_(std::move(doc)), story_(std::move(story)), range_(std::move(range)), ownTexts_(ownTexts) {}
+    OfficeParagraphs(DocPtr doc, Reference<XText> story, Reference<XTextRange> range, bool ownTexts, bool wholeRange)
+        : doc_(std::move(doc)), story_(std::move(story)), range_(std::move(range)), ownTexts_(ownTexts),
+          wholeRange_(wholeRange) {}
     long Count() override {
         Load();
         return static_cast<long>(paras_.size());
@@ -180,9 +184,28 @@ private:
     // The paragraphs up to the one asked for (all by default): the enumeration goes no further than needed.
     // A table's cells hold paragraphs of the document, in their order (row by row, nested tables entered):
     // each is taken with the cell it stands in.
+    // The main text's whole list is read once and kept while the document is unchanged.
     void Load(long upTo = -1) {
         if (loaded_ || (upTo >= 1 && static_cast<long>(paras_.size()) >= upTo)) return;
         Invoke(doc_, "Paragraphs", [&] {
+            if (paras_.empty() && !en_.is() && story_.get() == Body(doc_).get() && WholeStory()) {
+                paras_ = *KeptOrRead(doc_, doc_->bodyParagraphs, [&] {
+                    Enumerate(-1);
+                    return paras_;
+                });
+                loaded_ = true;
+                return;
+            }
+            Enumerate(upTo);
+        });
+    }
+    // The range covers the whole story: none given, the story itself, or a range over all of it (whose
+    // enumeration is the story's as long as no table stands where a cursor of the story begins).
+    bool WholeStory() {
+        return !range_.is() || range_ == Reference<XTextRange>(story_, UNO_QUERY) || (wholeRange_ && !HoldsTables(doc_));
+    }
+    void Enumerate(long upTo) {
+        {
             if (!en_.is()) {
                 Reference<css::container::XEnumerationAccess> ea(range_, UNO_QUERY);
                 if (!ea.is()) ea.set(story_, UNO_QUERY_THROW);
@@ -205,26 +228,31 @@ private:
                 }
             }
             if (upTo < 1) loaded_ = true;
-        });
+        }
     }
-    struct Para {
-        Reference<XTextRange> para;
-        Reference<XText> text;  // the story, or the cell the paragraph stands in
-    };
+    using Para = DocState::KeptParagraph;
     DocPtr doc_;
     Reference<XText> story_;
     Reference<XTextRange> range_;
     bool ownTexts_;
     std::vector<Para> paras_;
     Reference<css::container::XEnumeration> en_;
+    bool wholeRange_;
     bool loaded_ = false;
 };
 
 }  // namespace
 
 Ptr<word::Paragraphs> MakeParagraphs(const DocPtr& doc, const Reference<XText>& text,
-                                     const Reference<XTextRange>& range, bool ownTexts) {
-    return std::make_shared<OfficeParagraphs>(doc, text, range, ownTexts);
+                                     const Reference<XTextRange>& range, bool ownTexts, bool wholeRange) {
+    return std::make_shared<OfficeParagraphs>(doc, text, range, ownTexts, wholeRange);
+}
+
+int TablesIn(const DocPtr& doc) {
+    return *KeptOrRead(doc, doc->tables, [&] {
+        Reference<css::text::XTextTablesSupplier> ts(doc->component, UNO_QUERY);
+        return ts.is() ? (ts->getTextTables()->hasElements() ? 1 : 0) : -1;
+    });
 }
 
 }  // namespace word::office

@@ -42,6 +42,7 @@ public:
     void Text(const word::Text& t) override {
         WholeOnly("Range.Text");
         Invoke(doc_, "Range.Text", [&] {
+            ChangeScope changes{*doc_, !IsHeaderFooterText(doc_, story_)};
             doc_->changedSinceLoad = true;  // the range may stand beside the main text
             std::string v = t;
             if (mark_ && !v.empty() && v.back() == '\r') v.pop_back();
@@ -119,7 +120,7 @@ public:
         return MakeFields(doc_, story_);
     }
     Ptr<word::Paragraphs> Paragraphs() override {
-        if (spans_.empty()) return MakeParagraphs(doc_, story_, Rg(cur_));
+        if (spans_.empty()) return MakeParagraphs(doc_, story_, Rg(cur_), false, all_ && whole_);
         Ptr<word::Paragraphs> p;
         Invoke(doc_, "Range.Paragraphs", [&] { p = MakeParagraphs(doc_, Body(doc_), SpansAsOne(spans_), true); });
         return p;

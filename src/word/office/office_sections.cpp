@@ -57,6 +57,15 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 using css::uno::XInterface;
 
+struct SectionInfo {
+    Reference<XTextRange> start;  // the section's first paragraph
+    OUString style;               // its page style
+    Reference<XPropertySet> first;
+    // A page style of its own for the first page, followed by `style` (so a Word file's distinct first page
+    // comes in); empty when the first page uses `style` too.
+    OUString firstStyle;
+};
+
 namespace {
 
 bool Same(const Reference<XInterface>& a, const Reference<XInterface>& b) {
@@ -66,15 +75,6 @@ template <class A, class B>
 bool Same(const Reference<A>& a, const Reference<B>& b) {
     return Same(Reference<XInterface>(a, UNO_QUERY), Reference<XInterface>(b, UNO_QUERY));
 }
-
-struct SectionInfo {
-    Reference<XTextRange> start;  // the section's first paragraph
-    OUString style;               // its page style
-    Reference<XPropertySet> first;
-    // A page style of its own for the first page, followed by `style` (so a Word file's distinct first page
-    // comes in); empty when the first page uses `style` too.
-    OUString firstStyle;
-};
 
 Reference<XPropertySet> PageStyle(const DocPtr& d, const OUString& name);
 
@@ -88,9 +88,9 @@ void ResolveFollow(const DocPtr& d, SectionInfo& s) {
 }
 
 // The sections of the main text in order.
-std::vector<SectionInfo> SectionList(const DocPtr& d) {
+std::vector<SectionInfo> ReadSectionList(const DocPtr& d) {
     std::vector<SectionInfo> out;
-    Reference<css::container::XEnumerationAccess> ea(d->textDoc->getText(), UNO_QUERY_THROW);
+    Reference<css::container::XEnumerationAccess> ea(Body(d), UNO_QUERY_THROW);
     Reference<css::container::XEnumeration> en = ea->createEnumeration();
     while (en->hasMoreElements()) {
         Reference<XPropertySet> p(en->nextElement(), UNO_QUERY);
@@ -110,6 +110,11 @@ std::vector<SectionInfo> SectionList(const DocPtr& d) {
     return out;
 }
 
+// Every header, footer and section member asks for them: read once and kept while the document is unchanged.
+std::vector<SectionInfo> SectionList(const DocPtr& d) {
+    return *KeptOrRead(d, d->sections, [&] { return ReadSectionList(d); });
+}
+
 Reference<css::container::XNameAccess> Family(const DocPtr& d, const char* name) {
     Reference<css::style::XStyleFamiliesSupplier> fs(d->component, UNO_QUERY_THROW);
     return Reference<css::container::XNameAccess>(fs->getStyleFamilies()->getByName(OUString::createFromAscii(name)),
@@ -117,7 +122,8 @@ Reference<css::container::XNameAccess> Family(const DocPtr& d, const char* name)
 }
 
 Reference<XPropertySet> PageStyle(const DocPtr& d, const OUString& name) {
-    return Reference<XPropertySet>(Family(d, "PageStyles")->getByName(name), UNO_QUERY_THROW);
+    if (!d->pageStyles.is()) d->pageStyles = Family(d, "PageStyles");
+    return Reference<XPropertySet>(d->pageStyles->getByName(name), UNO_QUERY_THROW);
 }
 
 bool Flag(const Reference<XPropertySet>& p, const char* name) {
@@ -146,11 +152,12 @@ Reference<XText> HfText(const DocPtr& d, const SectionInfo& sec, bool header, lo
     }
     Reference<XText> t(ps->getPropertyValue(OUString::createFromAscii(TextProperty(header, item).c_str())), UNO_QUERY);
     if (!t.is()) Fail(errnum::NotAvailable, "HeaderFooter.Range：此页眉或页脚不可用");
+    if (!IsHeaderFooterText(d, t)) d->headerFooterTexts.push_back(t);
     return t;
 }
 
 long SectionOfBodyPosition(const DocPtr& d, const std::vector<SectionInfo>& secs, const Reference<XTextRange>& pos) {
-    Reference<css::text::XTextRangeCompare> cmp(d->textDoc->getText(), UNO_QUERY_THROW);
+    Reference<css::text::XTextRangeCompare> cmp(Body(d), UNO_QUERY_THROW);
     long k = 0;
     for (long i = 1; i < static_cast<long>(secs.size()); ++i)
         if (cmp->compareRegionStarts(secs[i].start, pos) >= 0) k = i;
@@ -158,6 +165,11 @@ long SectionOfBodyPosition(const DocPtr& d, const std::vector<SectionInfo>& secs
 }
 
 }  // namespace
+
+bool IsHeaderFooterText(const DocPtr& doc, const Reference<XText>& text) {
+    return text.is() && std::any_of(doc->headerFooterTexts.begin(), doc->headerFooterTexts.end(),
+                                    [&](const Reference<XText>& t) { return t.get() == text.get(); });
+}
 
 bool SpansWholeStory(const Reference<XText>& story, const Reference<XTextCursor>& cur) {
     try {
@@ -679,7 +691,7 @@ public:
         return r;
     }
     long LinkToPrevious() override {
-        return InvokeR<long>(d_, "HeaderFooter.LinkToPrevious", [&] {
+        return ReadR<long>(d_, "HeaderFooter.LinkToPrevious", [&] {
             auto secs = SectionList(d_);
             if (k_ == 0 || k_ >= static_cast<long>(secs.size())) return word::False;
             return secs[k_].style == secs[k_ - 1].style ? word::True : word::False;
@@ -796,7 +808,7 @@ public:
         Invoke(d_, "Section.Range", [&] {
             auto secs = SectionList(d_);
             if (k_ >= static_cast<long>(secs.size())) Fail(5825, "Section：该节已被删除");
-            Reference<XText> body = d_->textDoc->getText();
+            Reference<XText> body = Body(d_);
             Reference<XTextCursor> c = body->createTextCursorByRange(secs[k_].start->getStart());
             if (k_ + 1 < static_cast<long>(secs.size())) {
                 c->gotoRange(secs[k_ + 1].start->getStart(), true);
@@ -842,16 +854,36 @@ private:
 
 // ---- the window ----
 
-// Where a text is a header or footer of a section: the first section whose page style shows it.
+// Where a text is a header or footer of a section: the first section whose page style shows it. Each page
+// style's switches and texts are read in one call.
 bool HeaderFooterOf(const DocPtr& d, const Reference<XText>& text, long& k, bool& header, long& item) {
+    static const char* const kNames[] = {"HeaderIsOn",     "FooterIsOn",     "HeaderText",     "HeaderTextFirst",
+                                         "HeaderTextLeft", "FooterText",     "FooterTextFirst", "FooterTextLeft"};
+    css::uno::Sequence<OUString> names(8);
+    for (int i = 0; i < 8; ++i) names.getArray()[i] = OUString::createFromAscii(kNames[i]);
+    // The values of one page style: on(h), and the text of item n of its header (h) or footer.
+    struct Sides {
+        css::uno::Sequence<Any> v;
+        bool On(bool h) const {
+            bool b = false;
+            v[h ? 0 : 1] >>= b;
+            return b;
+        }
+        Reference<XText> Text(bool h, long n) const {
+            const int at = (h ? 2 : 5) + (n == headerfooter::FirstPage ? 1 : n == headerfooter::EvenPages ? 2 : 0);
+            return Reference<XText>(v[at], UNO_QUERY);
+        }
+    };
+    auto sides = [&](const OUString& style) {
+        Reference<css::beans::XMultiPropertySet> mp(PageStyle(d, style), UNO_QUERY_THROW);
+        return Sides{mp->getPropertyValues(names)};
+    };
     auto secs = SectionList(d);
     for (long i = 0; i < static_cast<long>(secs.size()); ++i) {
         if (!secs[i].firstStyle.isEmpty()) {
-            Reference<XPropertySet> fs = PageStyle(d, secs[i].firstStyle);
+            const Sides fs = sides(secs[i].firstStyle);
             for (bool h : {true, false}) {
-                Reference<XText> t(fs->getPropertyValue(h ? OUString("HeaderText") : OUString("FooterText")),
-                                   UNO_QUERY);
-                if (Flag(fs, h ? "HeaderIsOn" : "FooterIsOn") && Same(t, text)) {
+                if (fs.On(h) && Same(fs.Text(h, headerfooter::Primary), text)) {
                     k = i;
                     header = h;
                     item = headerfooter::FirstPage;
@@ -859,13 +891,11 @@ bool HeaderFooterOf(const DocPtr& d, const Reference<XText>& text, long& k, bool
                 }
             }
         }
-        Reference<XPropertySet> ps = PageStyle(d, secs[i].style);
+        const Sides ps = sides(secs[i].style);
         for (bool h : {true, false}) {
-            if (!Flag(ps, h ? "HeaderIsOn" : "FooterIsOn")) continue;
+            if (!ps.On(h)) continue;
             for (long n : {headerfooter::Primary, headerfooter::FirstPage, headerfooter::EvenPages}) {
-                Reference<XText> t(ps->getPropertyValue(OUString::createFromAscii(TextProperty(h, n).c_str())),
-                                   UNO_QUERY);
-                if (Same(t, text)) {
+                if (Same(ps.Text(h, n), text)) {
                     k = i;
                     header = h;
                     item = n;
@@ -890,7 +920,7 @@ public:
     // the current page's), or back to the start of the main text.
     void SeekView(long v) override {
         Invoke(d_, "View.SeekView", [&] {
-            Reference<XText> body = d_->textDoc->getText();
+            Reference<XText> body = Body(d_);
             if (v == seek::MainDocument) {
                 d_->selText = body;
                 d_->selCursor = body->createTextCursor();
@@ -973,7 +1003,7 @@ Ptr<word::Sections> MakeSections(const DocPtr& doc, const Reference<XText>& stor
     long first = 0, last = 0;
     Invoke(doc, "Range.Sections", [&] {
         auto secs = SectionList(doc);
-        Reference<XText> body = doc->textDoc->getText();
+        Reference<XText> body = Body(doc);
         last = static_cast<long>(secs.size()) - 1;
         if (!range.is() || !Same(story, body)) return;  // a header's range: every section
         first = SectionOfBodyPosition(doc, secs, range->getStart());

@@ -61,11 +61,12 @@ public:
 
     word::Text Text() override {
         if (doc_->SelectionSpans()) return Range()->Text();
-        return InvokeR<std::string>(doc_, "Selection.Text", [&] { return StoryText(Cur()); });
+        return ReadR<std::string>(doc_, "Selection.Text", [&] { return StoryText(Cur()); });
     }
     void Text(const word::Text& t) override {
         WholeOnly("Selection.Text");
-        Invoke(doc_, "Selection.Text", [&] {
+        Read(doc_, "Selection.Text", [&] {
+            ChangeScope changes{*doc_, !IsHeaderFooterText(doc_, doc_->selText)};
             Reference<XTextCursor> c = Cur();
             if (!IsMainText(doc_, doc_->selText) && SpansWholeStory(doc_->selText, c))
                 c = doc_->selCursor = WithoutTables(doc_->selText);
@@ -210,9 +211,9 @@ public:
                 doc_->selText->insertControlCharacter(Rg(c), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
                 Reference<css::beans::XPropertySet> p(c, UNO_QUERY_THROW);
                 p->setPropertyValue("BreakType", Any(css::style::BreakType_PAGE_BEFORE));
-            } else if (type == brk::SectionNextPage && doc_->selText == doc_->textDoc->getText()) {
+            } else if (type == brk::SectionNextPage && doc_->selText == Body(doc_)) {
                 InsertSectionBreak(doc_, doc_->selText, c);
-            } else if (type == brk::SectionContinuous && doc_->selText == doc_->textDoc->getText()) {
+            } else if (type == brk::SectionContinuous && doc_->selText == Body(doc_)) {
                 // Writer's sections here are page styles, and a section that goes on on the same page with the
                 // same page style is none: what shows of it is the new paragraph it starts.
                 doc_->selText->insertControlCharacter(Rg(c), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
@@ -236,7 +237,8 @@ public:
     }
     void TypeText(const word::Text& t) override {
         WholeOnly("Selection.TypeText");
-        Invoke(doc_, "Selection.TypeText", [&] {
+        Read(doc_, "Selection.TypeText", [&] {
+            ChangeScope changes{*doc_, !IsHeaderFooterText(doc_, doc_->selText)};
             Reference<XTextCursor> c = Cur();
             SetStoryText(doc_->selText, c, t);
             c->collapseToEnd();

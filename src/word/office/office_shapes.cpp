@@ -162,7 +162,7 @@ public:
             p->setPropertyValue("VertOrient", Any(sal_Int16(0)));
             p->setPropertyValue("HoriOrientPosition", Any(hmm(Left)));
             p->setPropertyValue("VertOrientPosition", Any(hmm(Top)));
-            Reference<XText> body = doc_->textDoc->getText();
+            Reference<XText> body = Body(doc_);
             Reference<XTextRange> at = anchorCur ? Rg((*anchorCur)->getStart()) : body->getStart();
             at->getText()->insertTextContent(at, frame, false);
             result = std::make_shared<OfficeShape>(doc_, Reference<css::uno::XInterface>(frame, UNO_QUERY));
@@ -174,7 +174,7 @@ public:
         if (LinkToFile && *LinkToFile != word::False) Fail(errnum::NotAvailable, "Shapes.AddPicture：此引擎不支持链接图片");
         const Reference<XTextCursor>* cur = RangeCursor(Anchor);
         Reference<XTextRange> at;
-        Invoke(doc_, "Shapes.AddPicture", [&] { at = cur ? Rg((*cur)->getStart()) : doc_->textDoc->getText()->getStart(); });
+        Invoke(doc_, "Shapes.AddPicture", [&] { at = cur ? Rg((*cur)->getStart()) : Body(doc_)->getStart(); });
         Ptr<word::Shape> added = AddFloatingPicture(doc_, FileName, at, "Shapes.AddPicture");
         return std::make_shared<OfficeShape>(doc_, dynamic_cast<UnoBacked&>(*added).unoObject());
     }
