@@ -164,8 +164,8 @@ struct DocState {
 };
 using DocPtr = std::shared_ptr<DocState>;
 
-// A change the engine does not count: on a document it loaded read-only, a page style's or a setting's change
-// leaves neither the modified flag nor an undo entry, so the change mark is kept here.
+// A change the engine does not count: on a document it loaded read-only, a page style's, a setting's or a
+// document property's change leaves neither the modified flag nor an undo entry, so the change mark is kept here.
 inline void MarkUncountedChange(const DocPtr& d) {
     if (d->loadedReadOnly) d->markedChanged = true;
 }

@@ -128,6 +128,7 @@ public:
     }
     void Value(const word::Text& v) override {
         Invoke(d_, "DocumentProperty.Value", [&] {
+            MarkUncountedChange(d_);
             auto p = Properties(d_);
             const OUString value = FromUtf8(v);
             if (*b_.user) {
@@ -178,7 +179,10 @@ public:
                                     [&] { return AnyText(User()->getPropertyValue(name_)); });
     }
     void Value(const word::Text& v) override {
-        Invoke(d_, "DocumentProperty.Value", [&] { User()->setPropertyValue(name_, Any(FromUtf8(v))); });
+        Invoke(d_, "DocumentProperty.Value", [&] {
+            MarkUncountedChange(d_);
+            User()->setPropertyValue(name_, Any(FromUtf8(v)));
+        });
     }
     long Type() override {
         return InvokeR<long>(d_, "DocumentProperty.Type", [&] {
@@ -189,8 +193,10 @@ public:
         });
     }
     void Delete() override {
-        Invoke(d_, "DocumentProperty.Delete",
-               [&] { Properties(d_)->getUserDefinedProperties()->removeProperty(name_); });
+        Invoke(d_, "DocumentProperty.Delete", [&] {
+            MarkUncountedChange(d_);
+            Properties(d_)->getUserDefinedProperties()->removeProperty(name_);
+        });
     }
 
 private:
@@ -242,6 +248,7 @@ public:
         if (Name.empty() || Reserved(FromUtf8(Name)))
             Fail(errnum::InvalidArgument, "DocumentProperties.Add：无效的属性名");
         Invoke(d_, "DocumentProperties.Add", [&] {
+            MarkUncountedChange(d_);
             Any value(FromUtf8(Value));
             if (Type == property::Number || Type == property::Float) value <<= std::strtod(Value.c_str(), nullptr);
             if (Type == property::Boolean) value <<= (Value == "True" || Value == "-1");
@@ -274,6 +281,7 @@ std::string AttachedTemplateOf(const DocPtr& doc) {
 void AttachTemplate(const DocPtr& doc, const std::string& path) {
     if (!path.empty()) Fail(errnum::NotAvailable, "Document.AttachedTemplate：此引擎只能改用默认模板");
     Invoke(doc, "Document.AttachedTemplate", [&] {
+        MarkUncountedChange(doc);
         auto p = Properties(doc);
         p->setTemplateName(OUString());
         p->setTemplateURL(OUString());
