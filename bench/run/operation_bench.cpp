@@ -351,7 +351,11 @@ Figures RunFamily(const Family& fam, const fs::path& root, const fs::path& model
     pump.hook = nullptr;
     out.runSeconds = Seconds(Clock::now() - t0) - (out.rawSeconds - rawAhead);
     out.runTrips = engine->EngineRoundTrips() - trips - (rawTrips - rawTripsAhead);
-    rawUpTo(n);
+    if (rawDone < n) {
+        // The run may have ended its engine: a new one's start and first load are no part of the raw loop.
+        word::office::RawOpenSaveLoop(*engine, CopiesOf(model, dir / "rewarm", 2));
+        rawUpTo(n);
+    }
     out.load = (load0 + LoadAverage()) / 2;
     out.processed = state.ProcessedCount;
     out.problems = window->get<ui::ListBox>("lstLog").ListCount();
