@@ -21,6 +21,7 @@
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
+#include "word/inventory.h"
 #include "word/office/office_package.h"
 #include "word/office/office_section_parts.h"
 
@@ -540,6 +541,127 @@ TEST(PageSetupOffice, HeaderAndFooterDistancesWithAndWithoutHeaders) {
         EXPECT_EQ(word::office::WithRtfEdgeDistances(c.saved, c.distances), c.expected) << c.name;
 }
 
+// A page without a header (footer) keeps the distance its file gives it when the page setup sets none: the engine
+// keeps no distance there and its writers put 0 (.docx) or nothing (.rtf) in its place. One run with only the
+// gutter set and one with only the header distance set, on hand-made files; the results read from their XML
+// and control words.
+TEST(PageSetupOffice, OwnHeaderAndFooterDistancesKept) {
+    auto section = [](const std::string& refs, const std::string& header, const std::string& footer) {
+        return "<w:sectPr>" + refs +
+               "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" "
+               "w:left=\"1800\" w:header=\"" + header + "\" w:footer=\"" + footer + "\" w:gutter=\"0\"/></w:sectPr>";
+    };
+    const std::string headerRef = "<w:headerReference w:type=\"default\" r:id=\"rH1\"/>";
+    struct Case {
+        const char* name;
+        bool header;      // its one section (each) has a header
+        int sections;     // 1 or 2: the second section's own distances are 1134 / 1247
+        const char* set;  // the panel's header distance, "" for none
+        Strings headers, footers;
+    };
+    const std::vector<Case> cases = {
+        {"无页眉", false, 1, "", {"851"}, {"992"}},
+        {"有页眉无页脚", true, 1, "", {"851"}, {"992"}},
+        {"两节无页眉", false, 2, "", {"851", "1134"}, {"992", "1247"}},
+        {"设页眉边距无页眉", false, 1, "1.2", {"680"}, {"992"}},
+        {"设页眉边距两节", false, 2, "1.2", {"680", "680"}, {"992", "1247"}},
+    };
+    for (const char* set : {"", "1.2"}) {
+        SCOPED_TRACE(std::string("set: ") + set);
+        OfficeRun f;
+        Strings docx;
+        std::vector<const Case*> run;
+        for (const Case& c : cases) {
+            if (std::string(c.set) != set) continue;
+            testing_support::PackageParts p;
+            const std::string refs = c.header ? headerRef : "";
+            if (c.header) {
+                p.rels = testing_support::Rel("rH1", "header", "header1.xml");
+                p.parts.push_back({"word/header1.xml", testing_support::WordPart("w:hdr", testing_support::Para("页眉"))});
+            }
+            if (c.sections == 2)
+                p.document = testing_support::Para("第一节") + "<w:p><w:pPr>" + section(refs, "851", "992") + "</w:pPr></w:p>";
+            p.document += testing_support::Para("最后一节") +
+                          (c.sections == 2 ? section(refs, "1134", "1247") : section(refs, "851", "992"));
+            docx.push_back(testing_support::HandMadePackage(f.docs / (std::string(c.name) + ".docx"), p));
+            run.push_back(&c);
+        }
+        // An .rtf whose one section has distances of its own and no header.
+        const fs::path rtf = f.docs / "无页眉.rtf";
+        std::ofstream(rtf, std::ios::binary)
+            << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\paperw11906\\paperh16838"
+               "\\sectd\\headery851\\footery992\\pgwsxn11906\\pghsxn16838\\pard\\plain page one\\par}";
+        Strings all = docx;
+        all.push_back(rtf.string());
+
+        f.Show("3、页面设置");
+        if (*set)
+            f.Type("txtPage", 15, set);
+        else
+            f.Type("txtPage", 12, "0.5");
+        f.Click("cmdTxtTihuan", 27);
+        f.RunOn(all);
+        EXPECT_EQ(f.list("lstLog").items(), Strings{});
+        for (std::size_t i = 0; i < docx.size(); ++i) {
+            SCOPED_TRACE(run[i]->name);
+            EXPECT_EQ(MarginValues(docx[i], "w:header"), run[i]->headers);
+            EXPECT_EQ(MarginValues(docx[i], "w:footer"), run[i]->footers);
+            if (!*set) EXPECT_EQ(MarginValues(docx[i], "w:gutter"), Strings(run[i]->sections, "283"));
+        }
+        const std::string text = FileText(rtf.string());
+        EXPECT_EQ(SectionValues(text, "headery"), std::vector<long>{*set ? 680 : 851});
+        EXPECT_EQ(SectionValues(text, "footery"), std::vector<long>{992});
+    }
+
+    // The repair with the file's own distances, case by case.
+    using word::office::EdgeDistances;
+    const std::string two = "<w:p><w:pPr><w:sectPr><w:pgMar w:header=\"0\" w:footer=\"0\"/></w:sectPr></w:pPr></w:p>"
+                            "<w:sectPr><w:pgMar w:header=\"0\" w:footer=\"600\"/></w:sectPr>";
+    const std::vector<EdgeDistances> own = {{851, 992}, {1134, 1247}};
+    EXPECT_EQ(word::office::WithEdgeDistances(two, {}, own),
+              "<w:p><w:pPr><w:sectPr><w:pgMar w:header=\"851\" w:footer=\"992\"/></w:sectPr></w:pPr></w:p>"
+              "<w:sectPr><w:pgMar w:header=\"1134\" w:footer=\"600\"/></w:sectPr>");
+    EXPECT_EQ(word::office::WithEdgeDistances(two, {680, std::nullopt}, own),
+              "<w:p><w:pPr><w:sectPr><w:pgMar w:header=\"680\" w:footer=\"992\"/></w:sectPr></w:pPr></w:p>"
+              "<w:sectPr><w:pgMar w:header=\"680\" w:footer=\"600\"/></w:sectPr>");
+    // Sections that do not match one for one get nothing of their own.
+    EXPECT_EQ(word::office::WithEdgeDistances(two, {}, {{851, 992}}), two);
+    EXPECT_EQ(word::office::WithRtfEdgeDistances("{\\rtf1\\sectd a\\sect\\sectd\\headery500 b}", {}, own),
+              "{\\rtf1\\sectd\\headery851\\footery992 a\\sect\\sectd\\footery1247\\headery500 b}");
+}
+
+// A two-section .rtf loses its section break, and with it a paragraph, whenever the engine writes it again, with
+// nothing changed as much as with its distinct first page turned off: the refusal of such a save is the engine's
+// writer's doing, and turning the first page off adds and removes no paragraph.
+TEST(PageSetupOffice, TwoSectionRtfLosesItsBreakOnAnySave) {
+    OfficeRun f;
+    testing_support::PackageParts p;
+    const std::string section = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" "
+                                "w:right=\"1800\" w:bottom=\"1440\" w:left=\"1800\" w:header=\"851\" w:footer=\"992\" "
+                                "w:gutter=\"0\"/><w:titlePg/></w:sectPr>";
+    const std::string pages = testing_support::Para("第一页") + "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>" +
+                              testing_support::Para("第二页");
+    p.document = pages + "<w:p><w:pPr>" + section + "</w:pPr></w:p>" + pages + section;
+    const std::string docx = testing_support::HandMadePackage(f.docs / "两节.docx", p);
+    const std::string rtf = f.Convert(docx, "两节.rtf", word::format::Rtf);
+    const std::string plain = (f.docs / "原样.rtf").string(), off = (f.docs / "首页相同.rtf").string();
+    {
+        auto d = f.Open(rtf);
+        ASSERT_TRUE(d);
+        d->SaveCopy(plain);
+        d->PageSetup()->DifferentFirstPageHeaderFooter(word::False);
+        d->SaveCopy(off);
+        d->Close(word::savechanges::DoNotSave);
+    }
+    const word::Inventory before = word::ReadRtfInventory(rtf), unchanged = word::ReadRtfInventory(plain),
+                          turnedOff = word::ReadRtfInventory(off);
+    ASSERT_TRUE(before.read && unchanged.read && turnedOff.read);
+    EXPECT_EQ(SectionValues(FileText(rtf), "headery").size(), 2u);
+    EXPECT_EQ(SectionValues(FileText(plain), "headery").size(), 1u);
+    EXPECT_EQ(unchanged.paragraphs.size() + 1, before.paragraphs.size());
+    EXPECT_EQ(turnedOff.paragraphs, unchanged.paragraphs);
+}
+
 // The number of times `what` occurs in `text`.
 std::size_t Count(const std::string& text, const std::string& what) {
     std::size_t n = 0;
@@ -635,3 +757,4 @@ TEST(PageSetupOffice, DistinctFirstPageTurnedOff) {
 }
 
 }  // namespace
+

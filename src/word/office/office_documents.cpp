@@ -201,6 +201,14 @@ struct SaveFormat {
     bool exportOnly;
 };
 
+// The engine reads the Word 2, 6 and 95 formats but writes none of them: such a document is saved in the Word 97
+// format under its own name, as a current word processor saves it.
+std::string WritableFilter(const std::string& filter) {
+    if (filter == "MS Word 95" || filter == "MS WinWord 6.0" || filter == "MS WinWord 5") return "MS Word 97";
+    if (filter == "MS Word 95 Vorlage") return "MS Word 97 Vorlage";
+    return filter;
+}
+
 SaveFormat FormatFor(long fileFormat, const std::string& path, const std::string& currentFilter) {
     switch (fileFormat) {
         case format::Document97:
@@ -522,13 +530,13 @@ private:
     // A saved file made whole after the engine's writers: in a Word package each header and footer part given
     // the shape types its drawings refer to (office_header_parts.h), every run's properties made valid
     // (office_run_parts.h) and every section given its page's gutter; in an RTF file every section marked with
-    // the distinct first page the document shows; in both, the header and footer distances set on the document
-    // (office_section_parts.h).
-    void CompleteSavedFile(const std::string& path, const std::string& filter) {
+    // the distinct first page the document shows; in both, the header and footer distances set on the document,
+    // else each section's own from `own` (office_section_parts.h).
+    void CompleteSavedFile(const std::string& path, const std::string& filter, const std::vector<EdgeDistances>& own) {
         if (filter == "Rich Text Format") {
             if (EveryPageStyleHasOwnFirstPage(d_) && !CompleteTitlePages(path))
                 Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入首页不同的设置，请检查此文档");
-            if (!CompleteRtfEdgeDistances(path, SetDistances()))
+            if (!CompleteRtfEdgeDistances(path, SetDistances(), own))
                 Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入页眉页脚的边距，请检查此文档");
             return;
         }
@@ -539,7 +547,7 @@ private:
             Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入修订中的字符格式，请检查此文档");
         if (!CompleteSectionGutters(path))
             Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入各节的装订线，请检查此文档");
-        if (!CompleteEdgeDistances(path, SetDistances()))
+        if (!CompleteEdgeDistances(path, SetDistances(), own))
             Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入页眉页脚的边距，请检查此文档");
     }
     // The header and footer distances the page setup gave the document, in twips.
@@ -549,6 +557,14 @@ private:
             return std::lround(*pt * 20.0f);
         };
         return {twips(d_->headerDistance), twips(d_->footerDistance)};
+    }
+    // The distances each section of the document's own file has, read before a save writes over it: the
+    // engine keeps none for a page without a header (footer), and its writers would put 0 or nothing there.
+    std::vector<EdgeDistances> OwnDistances(const std::string& filter) const {
+        const EdgeDistances set = SetDistances();
+        if ((set.header && set.footer) || d_->path.empty()) return {};
+        if (filter != "Rich Text Format" && !IsOoxmlFilter(filter)) return {};
+        return FileEdgeDistances(d_->path);
     }
     bool SavedEncrypted() const { return d_->newPassword ? !d_->newPassword->empty() : d_->hadOpenPassword; }
     Sequence<css::beans::PropertyValue> GrabBag();
@@ -610,28 +626,31 @@ void OfficeDocument::Save() {
     if (d_->path.empty()) Fail(errnum::FileError, "Document.Save：新文档没有文件名，请用 SaveAs");
     if (d_->writeReserved && !d_->modifyAllowed)
         Fail(errnum::FileError, "Document.Save：文档设有修改密码，未给出正确的修改密码，只能以只读方式打开");
-    const KeptProtection kept = ProtectionToKeep(d_->filterName, SavedEncrypted());
+    const std::string filter = WritableFilter(d_->filterName);
+    const KeptProtection kept = ProtectionToKeep(filter, SavedEncrypted());
     if (d_->textForm && IsTextFilter(d_->filterName)) {
         SaveText(d_->path, true);
         return;
     }
+    const std::vector<EdgeDistances> own = OwnDistances(filter);
     Invoke(d_, "Document.Save", [&] {
         if (d_->loadedReadOnly) {
-            StoreBeside(SaveFormat{d_->filterName});
-        } else if (!d_->newPassword && !IsTextFilter(d_->filterName) && !d_->writeReserved) {
+            StoreBeside(SaveFormat{filter});
+            d_->filterName = filter;
+        } else if (filter == d_->filterName && !d_->newPassword && !IsTextFilter(filter) && !d_->writeReserved) {
             Reference<css::frame::XStorable> st(d_->component, UNO_QUERY_THROW);
             st->store();
             d_->markedChanged = false;
             ForgetReadOnlyEdits(d_);
         } else {
-            SaveFormat fmt{d_->filterName, IsTextFilter(d_->filterName) ? "UTF8,CRLF" : ""};
-            if (IsTextFilter(d_->filterName)) fmt.filter = "Text (encoded)";
+            SaveFormat fmt{filter, IsTextFilter(filter) ? "UTF8,CRLF" : ""};
+            if (IsTextFilter(filter)) fmt.filter = "Text (encoded)";
             Store(d_->path, fmt, true);
         }
     });
     WriteProtection(d_->path, kept);
     WriteModifyPassword(d_->path, d_->filterName);
-    CompleteSavedFile(d_->path, d_->filterName);
+    CompleteSavedFile(d_->path, d_->filterName, own);
 }
 
 // What Save writes, written to another file: the same filter, password, protection and text encoding; the
@@ -642,19 +661,21 @@ void OfficeDocument::SaveCopy(const Text& FileName) {
     if (d_->path.empty()) Fail(errnum::FileError, "Document.SaveCopy：新文档没有文件名，请用 SaveAs");
     if (d_->writeReserved && !d_->modifyAllowed)
         Fail(errnum::FileError, "Document.SaveCopy：文档设有修改密码，未给出正确的修改密码，只能以只读方式打开");
-    const KeptProtection kept = ProtectionToKeep(d_->filterName, SavedEncrypted());
-    if (d_->textForm && IsTextFilter(d_->filterName)) {
+    const std::string filter = WritableFilter(d_->filterName);
+    const KeptProtection kept = ProtectionToKeep(filter, SavedEncrypted());
+    if (d_->textForm && IsTextFilter(filter)) {
         SaveText(FileName, false);
         return;
     }
+    const std::vector<EdgeDistances> own = OwnDistances(filter);
     Invoke(d_, "Document.SaveCopy", [&] {
-        SaveFormat fmt{d_->filterName, IsTextFilter(d_->filterName) ? "UTF8,CRLF" : ""};
-        if (IsTextFilter(d_->filterName)) fmt.filter = "Text (encoded)";
+        SaveFormat fmt{filter, IsTextFilter(filter) ? "UTF8,CRLF" : ""};
+        if (IsTextFilter(filter)) fmt.filter = "Text (encoded)";
         Store(FileName, fmt, false);
     });
     WriteProtection(FileName, kept);
-    WriteModifyPassword(FileName, d_->filterName);
-    CompleteSavedFile(FileName, d_->filterName);
+    WriteModifyPassword(FileName, filter);
+    CompleteSavedFile(FileName, filter, own);
 }
 
 // A text file goes back in the form it was read in: the engine writes UTF-8 with LF line ends to its own
@@ -717,6 +738,7 @@ void OfficeDocument::SaveAs(const SaveAsArgs& a) {
         Fail(errnum::ProtectionNotKept, "Document.SaveAs：此文件格式不能保存文档的修改密码，文档未保存");
     if (a.ReadOnlyRecommended) ReadOnlyRecommended(*a.ReadOnlyRecommended);
     const KeptProtection kept = fmt.exportOnly ? KeptProtection{} : ProtectionToKeep(fmt.filter, SavedEncrypted());
+    const std::vector<EdgeDistances> own = fmt.exportOnly ? std::vector<EdgeDistances>{} : OwnDistances(fmt.filter);
     Invoke(d_, "Document.SaveAs", [&] {
         if (d_->loadedReadOnly && !fmt.exportOnly && fs::absolute(path).lexically_normal() == fs::path(d_->path)) {
             StoreBeside(fmt);
@@ -729,7 +751,7 @@ void OfficeDocument::SaveAs(const SaveAsArgs& a) {
     if (!fmt.exportOnly) {
         WriteProtection(d_->path, kept);
         WriteModifyPassword(d_->path, fmt.filter);
-        CompleteSavedFile(d_->path, fmt.filter);
+        CompleteSavedFile(d_->path, fmt.filter, own);
     }
 }
 

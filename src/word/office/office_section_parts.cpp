@@ -122,22 +122,124 @@ bool CompleteTitlePages(const std::string& path) {
     return rtf && RewriteFile(path, *rtf, WithTitlePages(*rtf));
 }
 
-std::string WithEdgeDistances(const std::string& document, const EdgeDistances& distances) {
-    std::string out = document;
-    for (std::size_t at = out.find("<w:sectPr"); at != std::string::npos; at = out.find("<w:sectPr", at + 1)) {
-        const char next = at + 9 < out.size() ? out[at + 9] : '\0';
+namespace {
+
+// The section properties of the main part's XML, in order, each as the position of its w:pgMar element (npos
+// when it has none). Tracked earlier section properties are no section of their own.
+std::vector<std::size_t> SectionMargins(const std::string& xml) {
+    std::vector<std::size_t> out;
+    for (std::size_t at = xml.find("<w:sectPr"); at != std::string::npos; at = xml.find("<w:sectPr", at + 1)) {
+        const char next = at + 9 < xml.size() ? xml[at + 9] : '\0';
         if (next != '>' && next != ' ' && next != '/') {
-            // Tracked earlier section properties: the section inside is left as it stands.
-            if (out.compare(at, 15, "<w:sectPrChange") == 0 && (at = out.find("</w:sectPrChange>", at)) == std::string::npos)
+            if (xml.compare(at, 15, "<w:sectPrChange") == 0 && (at = xml.find("</w:sectPrChange>", at)) == std::string::npos)
                 break;
             continue;
         }
         // Up to its end or to a section inside it, whichever comes first.
-        const std::size_t end = std::min(out.find("</w:sectPr", at), out.find("<w:sectPr", at + 1));
-        const std::size_t margins = out.find("<w:pgMar", at);
-        if (margins == std::string::npos || margins > end) continue;
-        for (const auto& [attribute, value] :
-             {std::pair{"w:header", distances.header}, std::pair{"w:footer", distances.footer}}) {
+        const std::size_t end = std::min(xml.find("</w:sectPr", at), xml.find("<w:sectPr", at + 1));
+        const std::size_t margins = xml.find("<w:pgMar", at);
+        out.push_back(margins != std::string::npos && margins < end ? margins : std::string::npos);
+    }
+    return out;
+}
+
+std::optional<long> Twips(const std::string& text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    std::size_t used = 0;
+    try {
+        const long v = std::stol(text, &used);
+        return used == text.size() ? std::optional<long>(v) : std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The distances for section `i` of `count`: each side set on the document, else the section's own.
+EdgeDistances ForSection(const EdgeDistances& set, const std::vector<EdgeDistances>& own, std::size_t i,
+                         std::size_t count) {
+    EdgeDistances out = set;
+    if (own.size() != count) return out;
+    if (!out.header) out.header = own[i].header;
+    if (!out.footer) out.footer = own[i].footer;
+    return out;
+}
+
+// Where the control word `word`, followed by its number, stands in [from, to) of an RTF text; npos when nowhere.
+std::size_t NumberedWord(const std::string& rtf, const std::string& word, std::size_t from, std::size_t to) {
+    for (std::size_t at = rtf.find(word, from); at != std::string::npos && at < to; at = rtf.find(word, at + 1)) {
+        std::size_t slashes = 0;
+        while (at > slashes && rtf[at - slashes - 1] == '\\') ++slashes;
+        const std::size_t after = at + word.size();
+        if (slashes % 2 == 0 && after < rtf.size() &&
+            (std::isdigit(static_cast<unsigned char>(rtf[after])) || rtf[after] == '-'))
+            return at;
+    }
+    return std::string::npos;
+}
+
+std::optional<long> RtfNumber(const std::string& rtf, std::size_t at, const std::string& word) {
+    std::size_t end = at + word.size();
+    if (end < rtf.size() && rtf[end] == '-') ++end;
+    while (end < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[end]))) ++end;
+    return Twips(rtf.substr(at + word.size(), end - at - word.size()));
+}
+
+std::vector<EdgeDistances> RtfEdgeDistances(const std::string& rtf) {
+    // A section's properties follow the break that ends the section before it.
+    std::vector<std::size_t> starts{0};
+    for (std::size_t at : ControlWords(rtf, "\\sect")) starts.push_back(at + 5);
+    std::vector<EdgeDistances> out;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const std::size_t from = starts[i], to = i + 1 < starts.size() ? starts[i + 1] : rtf.size();
+        EdgeDistances d{720, 720};
+        if (const std::size_t at = NumberedWord(rtf, "\\headery", from, to); at != std::string::npos)
+            d.header = RtfNumber(rtf, at, "\\headery");
+        if (const std::size_t at = NumberedWord(rtf, "\\footery", from, to); at != std::string::npos)
+            d.footer = RtfNumber(rtf, at, "\\footery");
+        out.push_back(d);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<EdgeDistances> FileEdgeDistances(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[5] = {};
+    in.read(head, 5);
+    in.close();
+    if (std::string(head, 5) == "{\\rtf") {
+        const std::optional<std::string> rtf = FileText(path);
+        return rtf ? RtfEdgeDistances(*rtf) : std::vector<EdgeDistances>{};
+    }
+    if (std::string(head, 4) != "PK\x03\x04") return {};
+    const std::optional<std::string> xml = ReadPackageMember(path, "word/document.xml");
+    if (!xml) return {};
+    std::vector<EdgeDistances> out;
+    for (std::size_t margins : SectionMargins(*xml)) {
+        EdgeDistances d;
+        if (margins != std::string::npos) {
+            const std::size_t end = xml->find('>', margins);
+            if (const auto v = AttributeValue(*xml, margins, end, "w:header"))
+                d.header = Twips(xml->substr(v->first, v->second));
+            if (const auto v = AttributeValue(*xml, margins, end, "w:footer"))
+                d.footer = Twips(xml->substr(v->first, v->second));
+        }
+        out.push_back(d);
+    }
+    return out;
+}
+
+std::string WithEdgeDistances(const std::string& document, const EdgeDistances& set,
+                              const std::vector<EdgeDistances>& own) {
+    std::string out = document;
+    const std::vector<std::size_t> sections = SectionMargins(out);
+    // From the last section back, so that a value written leaves the places before it where they are.
+    for (std::size_t i = sections.size(); i-- > 0;) {
+        const std::size_t margins = sections[i];
+        if (margins == std::string::npos) continue;
+        const EdgeDistances d = ForSection(set, own, i, sections.size());
+        for (const auto& [attribute, value] : {std::pair{"w:footer", d.footer}, std::pair{"w:header", d.header}}) {
             if (!value) continue;
             const auto written = AttributeValue(out, margins, out.find('>', margins), attribute);
             if (written && out.compare(written->first, written->second, "0") == 0)
@@ -147,33 +249,26 @@ std::string WithEdgeDistances(const std::string& document, const EdgeDistances& 
     return out;
 }
 
-bool CompleteEdgeDistances(const std::string& package, const EdgeDistances& distances) {
-    return !distances.any() || RewritePackageMembers(package, kMainPart, [&](const std::string& xml) {
-        return WithEdgeDistances(xml, distances);
-    });
+bool CompleteEdgeDistances(const std::string& package, const EdgeDistances& set,
+                           const std::vector<EdgeDistances>& own) {
+    return (!set.any() && own.empty()) || RewritePackageMembers(package, kMainPart, [&](const std::string& xml) {
+               return WithEdgeDistances(xml, set, own);
+           });
 }
 
-std::string WithRtfEdgeDistances(const std::string& rtf, const EdgeDistances& distances) {
+std::string WithRtfEdgeDistances(const std::string& rtf, const EdgeDistances& set,
+                                 const std::vector<EdgeDistances>& own) {
     const std::vector<std::size_t> sections = ControlWords(rtf, "\\sectd");
-    auto has = [&](const std::string& word, std::size_t from, std::size_t to) {
-        // \headeryN: the word followed by its number, so it is sought as a prefix.
-        for (std::size_t at = rtf.find(word, from); at != std::string::npos && at < to; at = rtf.find(word, at + 1)) {
-            std::size_t slashes = 0;
-            while (at > slashes && rtf[at - slashes - 1] == '\\') ++slashes;
-            const std::size_t after = at + word.size();
-            if (slashes % 2 == 0 && after < rtf.size() && (std::isdigit(static_cast<unsigned char>(rtf[after])) ||
-                                                            rtf[after] == '-'))
-                return true;
-        }
-        return false;
-    };
     std::string out;
     std::size_t copied = 0;
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const std::size_t from = sections[i], to = i + 1 < sections.size() ? sections[i + 1] : rtf.size();
+        const EdgeDistances d = ForSection(set, own, i, sections.size());
         std::string added;
-        if (distances.header && !has("\\headery", from, to)) added += "\\headery" + std::to_string(*distances.header);
-        if (distances.footer && !has("\\footery", from, to)) added += "\\footery" + std::to_string(*distances.footer);
+        if (d.header && NumberedWord(rtf, "\\headery", from, to) == std::string::npos)
+            added += "\\headery" + std::to_string(*d.header);
+        if (d.footer && NumberedWord(rtf, "\\footery", from, to) == std::string::npos)
+            added += "\\footery" + std::to_string(*d.footer);
         if (added.empty()) continue;
         const std::size_t after = from + 6;
         out += rtf.substr(copied, after - copied) + added;
@@ -182,10 +277,11 @@ std::string WithRtfEdgeDistances(const std::string& rtf, const EdgeDistances& di
     return out + rtf.substr(copied);
 }
 
-bool CompleteRtfEdgeDistances(const std::string& path, const EdgeDistances& distances) {
-    if (!distances.any()) return true;
+bool CompleteRtfEdgeDistances(const std::string& path, const EdgeDistances& set,
+                              const std::vector<EdgeDistances>& own) {
+    if (!set.any() && own.empty()) return true;
     const std::optional<std::string> rtf = FileText(path);
-    return rtf && RewriteFile(path, *rtf, WithRtfEdgeDistances(*rtf, distances));
+    return rtf && RewriteFile(path, *rtf, WithRtfEdgeDistances(*rtf, set, own));
 }
 
 }  // namespace word::office

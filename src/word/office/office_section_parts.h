@@ -7,6 +7,7 @@
 // not at all for a section whose first page has a style of its own: a distance set on such a page is lost.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace word::office {
 
@@ -29,17 +30,28 @@ struct EdgeDistances {
     bool any() const { return header || footer; }
 };
 
+// Each section's own header and footer distances, in order, as a file holds them: a Word package's from its
+// main part, an RTF file's from its control words (a section without one has the format's 720). Empty when the
+// file is neither or cannot be read (an encrypted package).
+std::vector<EdgeDistances> FileEdgeDistances(const std::string& path);
+
 // The main part's XML with each section's w:header (w:footer) given the distance where the engine wrote 0, as
-// it does for a page with no header (footer). Tracked earlier section properties are left as they stand.
-std::string WithEdgeDistances(const std::string& document, const EdgeDistances& distances);
+// it does for a page with no header (footer): the one set on the document, else the section's own one in `own`
+// (the document's file before it was saved), used only when `own` has as many sections as the XML: sections
+// added or merged leave no way to tell which is which. Tracked earlier section properties are left as they stand.
+std::string WithEdgeDistances(const std::string& document, const EdgeDistances& set,
+                              const std::vector<EdgeDistances>& own = {});
 
 // The package's main part made so; false when it needed it and could not be written back.
-bool CompleteEdgeDistances(const std::string& package, const EdgeDistances& distances);
+bool CompleteEdgeDistances(const std::string& package, const EdgeDistances& set,
+                           const std::vector<EdgeDistances>& own = {});
 
-// The RTF file's text with every section (\sectd) that has no \headery (\footery) given one.
-std::string WithRtfEdgeDistances(const std::string& rtf, const EdgeDistances& distances);
+// The RTF file's text with every section (\sectd) that has no \headery (\footery) given one, chosen as above.
+std::string WithRtfEdgeDistances(const std::string& rtf, const EdgeDistances& set,
+                                 const std::vector<EdgeDistances>& own = {});
 
 // The saved RTF file made so; false when it needed it and could not be written back.
-bool CompleteRtfEdgeDistances(const std::string& path, const EdgeDistances& distances);
+bool CompleteRtfEdgeDistances(const std::string& path, const EdgeDistances& set,
+                              const std::vector<EdgeDistances>& own = {});
 
 }  // namespace word::office
