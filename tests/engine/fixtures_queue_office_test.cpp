@@ -25,6 +25,7 @@
 #include "support/fixtures.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
+#include "word/compound_file.h"
 #include "word/constants.h"
 #include "word/office/office_package.h"
 
@@ -436,6 +437,42 @@ TEST(FixturesQueueOffice, EveryRealDocumentMergedIntoOneTargetOrNamed) {
     });
     EXPECT_GE(found, 12);
     for (const std::string& path : paths) EXPECT_EQ(Bytes(path), Bytes(FixtureDocuments() / fs::path(path).filename()));
+}
+
+// The Word file's version (the FIB's nFib) as its WordDocument stream says; -1 when that cannot be read.
+int WordVersion(const std::string& path) {
+    const auto file = word::CompoundFile::OpenFile(path);
+    if (!file) return -1;
+    const int stream = file->FindRootStream("WordDocument");
+    std::string bytes;
+    if (stream < 0 || !file->Read(stream, 2, 2, bytes)) return -1;
+    return static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8;
+}
+
+// A Word 95 document, which the engine reads but cannot write, is saved as a Word 97 one under its own name once
+// the queue changes it: the checked save finds nothing lost, another engine reads the same text and the
+// watermark, and a second run on it saves it as it saves any Word 97 file.
+TEST(FixturesQueueOffice, Word95DocumentSavedInTheWord97Format) {
+    QueueRun f;
+    const fs::path path = f.docs / "Word95.doc";
+    fs::copy_file(FixtureDocuments() / "Word95.doc", path);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    const int before = WordVersion(path.string());
+    ASSERT_GT(before, 0);
+    ASSERT_LT(before, 0xC1);  // older than Word 97
+    const std::optional<std::string> text = f.Text(path.string());
+    ASSERT_TRUE(text);
+    f.Queue("14、水印--设置文字水印", [&] { f.get<ui::TextBox>("txtShuiY", 0).userType("奥凡达内部"); });
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        f.RunOn({path.string()});
+        EXPECT_EQ(f.list("lstLog").items(), Strings{});
+        EXPECT_GE(WordVersion(path.string()), 0xC1);
+        EXPECT_EQ(f.Text(path.string()), text);
+        int shown = 0;
+        EXPECT_GE(Watermarks(f, path.string(), &shown), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(f.docs), fs::directory_iterator()), 1);
+    }
 }
 
 }  // namespace
