@@ -66,10 +66,19 @@ public:
     void Text(const word::Text& t) override {
         WholeOnly("Selection.Text");
         Read(doc_, "Selection.Text", [&] {
-            ChangeScope changes{*doc_, !IsHeaderFooterText(doc_, doc_->selText)};
+            const bool headerText = IsHeaderFooterText(doc_, doc_->selText);
+            ChangeScope changes{*doc_, !headerText};
             Reference<XTextCursor> c = Cur();
-            if (!IsMainText(doc_, doc_->selText) && SpansWholeStory(doc_->selText, c))
+            if ((headerText || !IsMainText(doc_, doc_->selText)) && SpansWholeStory(doc_->selText, c)) {
+                // The whole story replaced: the new text is all of it, and no position needs counting.
                 c = doc_->selCursor = WithoutTables(doc_->selText);
+                SetStoryText(doc_->selText, c, t);
+                Reference<XTextCursor> s = doc_->selText->createTextCursor();
+                s->gotoStart(false);
+                if (!t.empty()) s->gotoEnd(true);
+                doc_->selCursor = s;
+                return;
+            }
             const long start = OffsetOf(doc_->selText, c->getStart());
             SetStoryText(doc_->selText, c, t);
             Reference<XTextCursor> s = CursorAt(doc_->selText, start);
