@@ -14,8 +14,8 @@
 
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/PropertyAttribute.hpp>
-#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
@@ -254,6 +254,14 @@ bool SpansWholeStory(const Reference<XText>& story, const Reference<XTextCursor>
         // A cursor inside a table of the story, or in another story.
         return false;
     }
+}
+
+Reference<XTextCursor> WithoutTables(const DocPtr& doc, const Reference<XText>& story) {
+    if (TablesIn(doc) != 0) return WithoutTables(story);
+    Reference<XTextCursor> all = story->createTextCursor();
+    all->gotoStart(false);
+    all->gotoEnd(true);
+    return all;
 }
 
 bool IsMainText(const DocPtr& doc, const Reference<XText>& story) {

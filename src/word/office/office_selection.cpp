@@ -70,8 +70,9 @@ public:
             ChangeScope changes{*doc_, !headerText};
             Reference<XTextCursor> c = Cur();
             if ((headerText || !IsMainText(doc_, doc_->selText)) && SpansWholeStory(doc_->selText, c)) {
-                // The whole story replaced: the new text is all of it, and no position needs counting.
-                c = doc_->selCursor = WithoutTables(doc_->selText);
+                // The whole story replaced: the new text is all of it, and no position needs counting. A
+                // document without tables has none here to take away: the cursor spans all of it already.
+                if (TablesIn(doc_) != 0) c = doc_->selCursor = WithoutTables(doc_->selText);
                 SetStoryText(doc_->selText, c, t);
                 Reference<XTextCursor> s = doc_->selText->createTextCursor();
                 s->gotoStart(false);
@@ -304,7 +305,7 @@ public:
                 const long n = Count.value_or(1);
                 if (n <= 0 || !c->goRight(static_cast<sal_Int16>(std::min<long>(n, 32000)), true)) return 0L;
             } else if (!IsMainText(doc_, doc_->selText) && SpansWholeStory(doc_->selText, c)) {
-                c = doc_->selCursor = WithoutTables(doc_->selText);
+                c = doc_->selCursor = WithoutTables(doc_, doc_->selText);
             }
             c->setString(OUString());
             return 1L;
