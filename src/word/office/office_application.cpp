@@ -164,6 +164,24 @@ bool LeavesMainTextAlone(const char* member) {
         if (std::strcmp(m, member) == 0) return true;
     for (const char* prefix : {"Font.", "ParagraphFormat.", "PageSetup.", "Border."})
         if (std::strncmp(member, prefix, std::strlen(prefix)) == 0) return true;
+    // A floating shape's name, place, size and looks: the shape stays where it is anchored.
+    static const char* const kShapeMembers[] = {
+        "Shape.Type",
+        "Shape.Name",
+        "Shape.Select",
+        "Shape.Rotation",
+        "Shape.Height",
+        "Shape.Width",
+        "Shape.Left",
+        "Shape.Top",
+        "Shape.RelativeHorizontalPosition",
+        "Shape.RelativeVerticalPosition",
+        "TextEffectFormat.NormalizedHeight",
+    };
+    for (const char* m : kShapeMembers)
+        if (std::strcmp(m, member) == 0) return true;
+    for (const char* prefix : {"WrapFormat.", "FillFormat.", "LineFormat.", "ColorFormat.", "PictureFormat."})
+        if (std::strncmp(member, prefix, std::strlen(prefix)) == 0) return true;
     return false;
 }
 

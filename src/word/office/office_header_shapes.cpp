@@ -748,7 +748,9 @@ public:
         if (Preset != 0) Fail(errnum::NotAvailable, "Shapes.AddTextEffect：此引擎只有第一种艺术字样式");
         if (FontSize <= 0) Fail(errnum::InvalidArgument, "Shapes.AddTextEffect：数值超出范围");
         Ptr<word::Shape> result;
-        Invoke(doc_, "Shapes.AddTextEffect", [&] {
+        // Anchored in a header or footer (Insert refuses any other text): the main text and the page styles stay
+        // as they are, so nothing kept of them is dropped.
+        Read(doc_, "Shapes.AddTextEffect", [&] {
             Reference<css::lang::XMultiServiceFactory> f(doc_->component, UNO_QUERY_THROW);
             Reference<css::drawing::XShape> shape(f->createInstance("com.sun.star.drawing.CustomShape"),
                                                   UNO_QUERY_THROW);
@@ -786,7 +788,8 @@ public:
         if (!std::filesystem::is_regular_file(FileName, ec))
             Fail(errnum::FileError, "Shapes.AddPicture：找不到文件：" + FileName);
         Ptr<word::Shape> result;
-        Invoke(doc_, "Shapes.AddPicture", [&] {
+        // Anchored in a header or footer, as above.
+        Read(doc_, "Shapes.AddPicture", [&] {
             Reference<css::graphic::XGraphicProvider> gp =
                 css::graphic::GraphicProvider::create(doc_->app->engine().context());
             Reference<css::graphic::XGraphic> graphic =

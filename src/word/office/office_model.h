@@ -161,6 +161,17 @@ struct DocState {
     Reference<css::container::XNameAccess> pageStyles;  // the page style family, one object for the document's life
     // The header and footer texts the sections handed out.
     std::vector<Reference<css::text::XText>> headerFooterTexts;
+    // Page style properties set by a member that leaves `edits` as it is (the page setup's setters): what is
+    // kept of the page styles' headers and footers holds while both counts stand.
+    std::uint64_t pageStyleWrites = 0;
+    // Each page style's header and footer switches and texts, by its name, read together once (office_sections.cpp).
+    struct StyleSides {
+        std::uint64_t edits = 0, pageStyleWrites = 0;
+        std::map<OUString, css::uno::Sequence<css::uno::Any>> byStyle;
+    };
+    StyleSides styleSides;
+    // The main text's comparison of positions, asked for once.
+    Reference<css::text::XTextRangeCompare> bodyCompare;
 };
 using DocPtr = std::shared_ptr<DocState>;
 

@@ -169,6 +169,9 @@ bool LeaveFirstPageStyle(const DocPtr& d, const Reference<XPropertySet>& style) 
         p->setPropertyValue("PageDescName", Any(follow));
         left = true;
     }
+    // The sections and the page styles in use changed under a member that counts no change: what is kept of
+    // them no longer holds.
+    if (left) ++d->edits;
     return left;
 }
 
@@ -312,6 +315,8 @@ private:
     void Write(const char* member, const std::function<void(const Reference<XPropertySet>&)>& write) {
         Invoke(d_, member, [&] {
             MarkUncountedChange(d_);
+            // What is kept of the styles' headers and footers (their switches and texts) no longer holds.
+            ++d_->pageStyleWrites;
             for (auto& p : styles_()) write(p);
         });
     }

@@ -49,9 +49,10 @@ public:
             if (whole_) {
                 // The story's old start goes with its old text: the range is the whole story again. Its tables go
                 // with the rest.
-                SetStoryText(story_,
-                             IsMainText(doc_, story_) ? story_->createTextCursorByRange(Rg(cur_)) : WithoutTables(story_),
-                             v);
+                SetStoryText(
+                    story_,
+                    IsMainText(doc_, story_) ? story_->createTextCursorByRange(Rg(cur_)) : WithoutTables(doc_, story_),
+                    v);
                 cur_ = story_->createTextCursor();
                 cur_->gotoStart(false);
                 if (!v.empty()) cur_->gotoEnd(true);
@@ -206,7 +207,7 @@ public:
         return InvokeR<long>(doc_, "Range.Delete", [&] {
             const bool clearStory = whole_ && !IsMainText(doc_, story_);
             if (cur_->isCollapsed() && !clearStory) return 0L;
-            if (clearStory) cur_ = WithoutTables(story_);
+            if (clearStory) cur_ = WithoutTables(doc_, story_);
             // The link goes with its text: a link target left on the place where the text stood would take in
             // the text that comes after it.
             Reference<css::beans::XPropertyState> st(cur_, UNO_QUERY);

@@ -8,13 +8,16 @@
 // header; unlinking gives the section a page style of its own, copied from the previous one.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/PropertyAttribute.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -64,6 +67,8 @@ struct SectionInfo {
     // A page style of its own for the first page, followed by `style` (so a Word file's distinct first page
     // comes in); empty when the first page uses `style` too.
     OUString firstStyle;
+    // The two page styles' objects, asked for with the list.
+    Reference<XPropertySet> styleProps, firstProps;
 };
 
 namespace {
@@ -78,34 +83,53 @@ bool Same(const Reference<A>& a, const Reference<B>& b) {
 
 Reference<XPropertySet> PageStyle(const DocPtr& d, const OUString& name);
 
-void ResolveFollow(const DocPtr& d, SectionInfo& s) {
+// Each page style is asked for once while the list is read: sections often share one.
+void ResolveFollow(const DocPtr& d, SectionInfo& s, std::map<OUString, Reference<XPropertySet>>& styles) {
+    auto style = [&](const OUString& name) {
+        Reference<XPropertySet>& p = styles[name];
+        if (!p.is()) p = PageStyle(d, name);
+        return p;
+    };
+    s.styleProps = style(s.style);
     OUString follow;
-    PageStyle(d, s.style)->getPropertyValue("FollowStyle") >>= follow;
+    s.styleProps->getPropertyValue("FollowStyle") >>= follow;
     if (!follow.isEmpty() && follow != s.style) {
         s.firstStyle = s.style;
+        s.firstProps = s.styleProps;
         s.style = follow;
+        s.styleProps = style(follow);
     }
 }
 
-// The sections of the main text in order.
+// The sections of the main text in order. The walk ends at the enumeration's end without asking before each
+// element, and only a paragraph that starts a section is asked for its range: each question is a round trip.
 std::vector<SectionInfo> ReadSectionList(const DocPtr& d) {
     std::vector<SectionInfo> out;
     Reference<css::container::XEnumerationAccess> ea(Body(d), UNO_QUERY_THROW);
     Reference<css::container::XEnumeration> en = ea->createEnumeration();
-    while (en->hasMoreElements()) {
-        Reference<XPropertySet> p(en->nextElement(), UNO_QUERY);
-        Reference<XTextRange> r(p, UNO_QUERY);
-        if (!p.is() || !r.is()) continue;  // a table: its page style stays with the paragraphs around it
-        OUString desc;
-        p->getPropertyValue("PageDescName") >>= desc;
-        if (out.empty()) {
-            if (desc.isEmpty()) p->getPropertyValue("PageStyleName") >>= desc;
-            out.push_back({r, desc, p, {}});
-        } else if (!desc.isEmpty()) {
-            out.push_back({r, desc, p, {}});
+    for (;;) {
+        Any element;
+        try {
+            element = en->nextElement();
+        } catch (const css::container::NoSuchElementException&) {
+            break;
         }
+        Reference<XPropertySet> p(element, UNO_QUERY);
+        if (!p.is()) continue;
+        OUString desc;
+        try {
+            p->getPropertyValue("PageDescName") >>= desc;
+        } catch (const css::beans::UnknownPropertyException&) {
+            continue;
+        }
+        if (!out.empty() && desc.isEmpty()) continue;
+        Reference<XTextRange> r(p, UNO_QUERY);
+        if (!r.is()) continue;  // a table: its page style stays with the paragraphs around it
+        if (out.empty() && desc.isEmpty()) p->getPropertyValue("PageStyleName") >>= desc;
+        out.push_back({r, desc, p, {}, {}, {}});
     }
-    for (auto& s : out) ResolveFollow(d, s);
+    std::map<OUString, Reference<XPropertySet>> styles;
+    for (auto& s : out) ResolveFollow(d, s, styles);
     if (out.empty()) Fail(errnum::NotAvailable, "Sections：文档没有正文段落");
     return out;
 }
@@ -140,24 +164,71 @@ std::string TextProperty(bool header, long item) {
     return n;
 }
 
+// The switches of a page style's header and footer and their texts: on(h), and the text of item n of its
+// header (h) or footer.
+struct Sides {
+    css::uno::Sequence<Any> v;
+    bool On(bool h) const {
+        bool b = false;
+        v[h ? 0 : 1] >>= b;
+        return b;
+    }
+    Reference<XText> Text(bool h, long n) const {
+        const int at = (h ? 2 : 5) + (n == headerfooter::FirstPage ? 1 : n == headerfooter::EvenPages ? 2 : 0);
+        return Reference<XText>(v[at], UNO_QUERY);
+    }
+};
+
+// Read in one call, and kept while nothing was counted and no page setup was written since: every seek, header
+// and section member asks for them. A header text is one object for as long as its header is on.
+Sides SidesOf(const DocPtr& d, const OUString& name, const Reference<XPropertySet>& style) {
+    static const char* const kNames[] = {"HeaderIsOn",     "FooterIsOn", "HeaderText",      "HeaderTextFirst",
+                                         "HeaderTextLeft", "FooterText", "FooterTextFirst", "FooterTextLeft"};
+    DocState::StyleSides& kept = d->styleSides;
+    if (kept.edits != d->edits || kept.pageStyleWrites != d->pageStyleWrites) {
+        kept.byStyle.clear();
+        kept.edits = d->edits;
+        kept.pageStyleWrites = d->pageStyleWrites;
+    }
+    auto found = kept.byStyle.find(name);
+    if (found != kept.byStyle.end()) return Sides{found->second};
+    css::uno::Sequence<OUString> names(8);
+    for (int i = 0; i < 8; ++i) names.getArray()[i] = OUString::createFromAscii(kNames[i]);
+    Reference<css::beans::XMultiPropertySet> mp(style, UNO_QUERY_THROW);
+    Sides sides{mp->getPropertyValues(names)};
+    kept.byStyle[name] = sides.v;
+    return sides;
+}
+
+// The same text: the engine hands out one object for one text, so two texts asked for as texts are one only
+// when they are one reference.
+bool SameText(const Reference<XText>& a, const Reference<XText>& b) {
+    return a.is() && a.get() == b.get();
+}
+
 // The text of a header or footer of a section, switched on when it is off: Word's sections always have them.
 Reference<XText> HfText(const DocPtr& d, const SectionInfo& sec, bool header, long item) {
     const bool ownFirst = item == headerfooter::FirstPage && !sec.firstStyle.isEmpty();
     if (ownFirst) item = headerfooter::Primary;
-    Reference<XPropertySet> ps = PageStyle(d, ownFirst ? sec.firstStyle : sec.style);
-    const char* on = header ? "HeaderIsOn" : "FooterIsOn";
-    if (!Flag(ps, on)) {
+    const OUString& name = ownFirst ? sec.firstStyle : sec.style;
+    const Reference<XPropertySet>& ps = ownFirst ? sec.firstProps : sec.styleProps;
+    Sides sides = SidesOf(d, name, ps);
+    if (!sides.On(header)) {
         MarkUncountedChange(d);
-        ps->setPropertyValue(OUString::createFromAscii(on), Any(true));
+        d->styleSides.byStyle.erase(name);
+        ps->setPropertyValue(OUString::createFromAscii(header ? "HeaderIsOn" : "FooterIsOn"), Any(true));
+        sides = SidesOf(d, name, ps);
     }
-    Reference<XText> t(ps->getPropertyValue(OUString::createFromAscii(TextProperty(header, item).c_str())), UNO_QUERY);
+    Reference<XText> t = sides.Text(header, item);
     if (!t.is()) Fail(errnum::NotAvailable, "HeaderFooter.Range：此页眉或页脚不可用");
     if (!IsHeaderFooterText(d, t)) d->headerFooterTexts.push_back(t);
     return t;
 }
 
 long SectionOfBodyPosition(const DocPtr& d, const std::vector<SectionInfo>& secs, const Reference<XTextRange>& pos) {
-    Reference<css::text::XTextRangeCompare> cmp(Body(d), UNO_QUERY_THROW);
+    if (secs.size() < 2) return 0;
+    if (!d->bodyCompare.is()) d->bodyCompare.set(Body(d), UNO_QUERY_THROW);
+    const Reference<css::text::XTextRangeCompare>& cmp = d->bodyCompare;
     long k = 0;
     for (long i = 1; i < static_cast<long>(secs.size()); ++i)
         if (cmp->compareRegionStarts(secs[i].start, pos) >= 0) k = i;
@@ -183,6 +254,14 @@ bool SpansWholeStory(const Reference<XText>& story, const Reference<XTextCursor>
         // A cursor inside a table of the story, or in another story.
         return false;
     }
+}
+
+Reference<XTextCursor> WithoutTables(const DocPtr& doc, const Reference<XText>& story) {
+    if (TablesIn(doc) != 0) return WithoutTables(story);
+    Reference<XTextCursor> all = story->createTextCursor();
+    all->gotoStart(false);
+    all->gotoEnd(true);
+    return all;
 }
 
 bool IsMainText(const DocPtr& doc, const Reference<XText>& story) {
@@ -469,7 +548,9 @@ public:
     Ptr<word::PageNumber> Add(OptLong Align, OptLong) override {
         const long a = Align.value_or(pagenumber::Right);
         if (a < 0 || a > 4) Fail(errnum::InvalidArgument, "PageNumbers.Add：数值超出范围");
-        Invoke(d_, "PageNumbers.Add", [&] {
+        // A number in a header or footer leaves the main text and the page styles as they are.
+        Read(d_, "PageNumbers.Add", [&] {
+            ChangeScope changes{*d_, !IsHeaderFooterText(d_, t_)};
             Reference<XTextCursor> c = t_->createTextCursorByRange(t_->getEnd());
             if (!t_->getString().isEmpty())
                 t_->insertControlCharacter(Rg(c), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
@@ -614,7 +695,9 @@ public:
         if (!std::filesystem::is_regular_file(FileName, ec))
             Fail(errnum::FileError, "InlineShapes.AddPicture：找不到文件：" + FileName);
         Reference<XPropertySet> g;
-        Invoke(d_, "InlineShapes.AddPicture", [&] {
+        // A picture in a header or footer leaves the main text and the page styles as they are.
+        Read(d_, "InlineShapes.AddPicture", [&] {
+            ChangeScope changes{*d_, !IsHeaderFooterText(d_, t_)};
             Reference<css::graphic::XGraphicProvider> gp =
                 css::graphic::GraphicProvider::create(d_->app->engine().context());
             Reference<css::graphic::XGraphic> graphic =
@@ -825,8 +908,8 @@ public:
             auto secs = SectionList(d);
             if (k >= static_cast<long>(secs.size())) Fail(5825, "PageSetup：该节已被删除");
             std::vector<Reference<XPropertySet>> styles;
-            if (!secs[k].firstStyle.isEmpty()) styles.push_back(PageStyle(d, secs[k].firstStyle));
-            styles.push_back(PageStyle(d, secs[k].style));
+            if (!secs[k].firstStyle.isEmpty()) styles.push_back(secs[k].firstProps);
+            styles.push_back(secs[k].styleProps);
             return styles;
         });
     }
@@ -857,33 +940,12 @@ private:
 // Where a text is a header or footer of a section: the first section whose page style shows it. Each page
 // style's switches and texts are read in one call.
 bool HeaderFooterOf(const DocPtr& d, const Reference<XText>& text, long& k, bool& header, long& item) {
-    static const char* const kNames[] = {"HeaderIsOn",     "FooterIsOn",     "HeaderText",     "HeaderTextFirst",
-                                         "HeaderTextLeft", "FooterText",     "FooterTextFirst", "FooterTextLeft"};
-    css::uno::Sequence<OUString> names(8);
-    for (int i = 0; i < 8; ++i) names.getArray()[i] = OUString::createFromAscii(kNames[i]);
-    // The values of one page style: on(h), and the text of item n of its header (h) or footer.
-    struct Sides {
-        css::uno::Sequence<Any> v;
-        bool On(bool h) const {
-            bool b = false;
-            v[h ? 0 : 1] >>= b;
-            return b;
-        }
-        Reference<XText> Text(bool h, long n) const {
-            const int at = (h ? 2 : 5) + (n == headerfooter::FirstPage ? 1 : n == headerfooter::EvenPages ? 2 : 0);
-            return Reference<XText>(v[at], UNO_QUERY);
-        }
-    };
-    auto sides = [&](const OUString& style) {
-        Reference<css::beans::XMultiPropertySet> mp(PageStyle(d, style), UNO_QUERY_THROW);
-        return Sides{mp->getPropertyValues(names)};
-    };
     auto secs = SectionList(d);
     for (long i = 0; i < static_cast<long>(secs.size()); ++i) {
         if (!secs[i].firstStyle.isEmpty()) {
-            const Sides fs = sides(secs[i].firstStyle);
+            const Sides fs = SidesOf(d, secs[i].firstStyle, secs[i].firstProps);
             for (bool h : {true, false}) {
-                if (fs.On(h) && Same(fs.Text(h, headerfooter::Primary), text)) {
+                if (fs.On(h) && SameText(fs.Text(h, headerfooter::Primary), text)) {
                     k = i;
                     header = h;
                     item = headerfooter::FirstPage;
@@ -891,11 +953,11 @@ bool HeaderFooterOf(const DocPtr& d, const Reference<XText>& text, long& k, bool
                 }
             }
         }
-        const Sides ps = sides(secs[i].style);
+        const Sides ps = SidesOf(d, secs[i].style, secs[i].styleProps);
         for (bool h : {true, false}) {
             if (!ps.On(h)) continue;
             for (long n : {headerfooter::Primary, headerfooter::FirstPage, headerfooter::EvenPages}) {
-                if (Same(ps.Text(h, n), text)) {
+                if (SameText(ps.Text(h, n), text)) {
                     k = i;
                     header = h;
                     item = n;

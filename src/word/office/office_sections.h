@@ -19,6 +19,8 @@ Ptr<word::Styles> MakeStyles(const DocPtr& doc);
 // Only a header, footer or text box story is cleared so: the main text keeps its tables whatever is selected.
 bool SpansWholeStory(const Reference<css::text::XText>& story, const Reference<css::text::XTextCursor>& cur);
 Reference<css::text::XTextCursor> WithoutTables(const Reference<css::text::XText>& story);
+// The same, with no walk of the story when the document holds no table at all.
+Reference<css::text::XTextCursor> WithoutTables(const DocPtr& doc, const Reference<css::text::XText>& story);
 bool IsMainText(const DocPtr& doc, const Reference<css::text::XText>& story);
 // A new section at the cursor: a paragraph break whose new paragraph starts the same page style again.
 void InsertSectionBreak(const DocPtr& doc, const Reference<css::text::XText>& text,

@@ -66,10 +66,20 @@ public:
     void Text(const word::Text& t) override {
         WholeOnly("Selection.Text");
         Read(doc_, "Selection.Text", [&] {
-            ChangeScope changes{*doc_, !IsHeaderFooterText(doc_, doc_->selText)};
+            const bool headerText = IsHeaderFooterText(doc_, doc_->selText);
+            ChangeScope changes{*doc_, !headerText};
             Reference<XTextCursor> c = Cur();
-            if (!IsMainText(doc_, doc_->selText) && SpansWholeStory(doc_->selText, c))
-                c = doc_->selCursor = WithoutTables(doc_->selText);
+            if ((headerText || !IsMainText(doc_, doc_->selText)) && SpansWholeStory(doc_->selText, c)) {
+                // The whole story replaced: the new text is all of it, and no position needs counting. A
+                // document without tables has none here to take away: the cursor spans all of it already.
+                if (TablesIn(doc_) != 0) c = doc_->selCursor = WithoutTables(doc_->selText);
+                SetStoryText(doc_->selText, c, t);
+                Reference<XTextCursor> s = doc_->selText->createTextCursor();
+                s->gotoStart(false);
+                if (!t.empty()) s->gotoEnd(true);
+                doc_->selCursor = s;
+                return;
+            }
             const long start = OffsetOf(doc_->selText, c->getStart());
             SetStoryText(doc_->selText, c, t);
             Reference<XTextCursor> s = CursorAt(doc_->selText, start);
@@ -295,7 +305,7 @@ public:
                 const long n = Count.value_or(1);
                 if (n <= 0 || !c->goRight(static_cast<sal_Int16>(std::min<long>(n, 32000)), true)) return 0L;
             } else if (!IsMainText(doc_, doc_->selText) && SpansWholeStory(doc_->selText, c)) {
-                c = doc_->selCursor = WithoutTables(doc_->selText);
+                c = doc_->selCursor = WithoutTables(doc_, doc_->selText);
             }
             c->setString(OUString());
             return 1L;

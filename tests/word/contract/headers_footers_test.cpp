@@ -111,6 +111,89 @@ TEST_P(WordContract, FirstPageAndEvenPageHeadersFollowPageSetup) {
     EXPECT_EQ(d->PageSetup()->DifferentFirstPageHeaderFooter(), True);
 }
 
+// What the seek and the selection find of sections and headers follows every kind of change made between two
+// reads: each step reads first (so that a backend may keep what it read), changes through one way, then reads
+// through another.
+TEST_P(WordContract, SeekAndSelectionFollowEachChangeOfSectionsAndHeaders) {
+    auto doc = NewDocument({"第一节"});
+    doc->Activate();
+    auto sel = app->Selection();
+    auto view = [&] { return doc->ActiveWindow()->ActivePane()->View(); };
+    auto seekFrom = [&](long section, long where) {
+        doc->Sections()->Item(section)->Range()->Select();
+        view()->SeekView(where);
+    };
+    auto shown = [&] {
+        std::string t = sel->HeaderFooter()->Range()->Text();
+        while (!t.empty() && t.back() == '\r') t.pop_back();
+        return t;
+    };
+    seekFrom(1, seek::CurrentPageHeader);
+    ASSERT_EQ(sel->HeaderFooter()->Index(), headerfooter::Primary);
+
+    // A section break typed into the main text.
+    view()->SeekView(seek::MainDocument);
+    sel->EndKey(unit::Story);
+    sel->InsertBreak(brk::SectionNextPage);
+    sel->TypeText("第二节");
+    ASSERT_EQ(doc->Range()->Sections()->Count(), 2);
+    EXPECT_EQ(doc->Sections()->Item(2)->Headers()->Item(headerfooter::Primary)->LinkToPrevious(), True);
+
+    // A header's text set through a range shows through the linked section's seek.
+    doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->Range()->Text("页眉一");
+    seekFrom(2, seek::CurrentPageHeader);
+    EXPECT_EQ(shown(), "页眉一");
+
+    // The link switched off: the second section's header is its own from then on.
+    doc->Sections()->Item(2)->Headers()->Item(headerfooter::Primary)->LinkToPrevious(False);
+    seekFrom(2, seek::CurrentPageHeader);
+    EXPECT_EQ(sel->HeaderFooter()->LinkToPrevious(), False);
+    sel->WholeStory();
+    sel->Text("页眉二");
+    EXPECT_EQ(HfText(doc, 1, true, headerfooter::Primary), "页眉一");
+    EXPECT_EQ(HfText(doc, 2, true, headerfooter::Primary), "页眉二");
+    seekFrom(1, seek::CurrentPageHeader);
+    EXPECT_EQ(shown(), "页眉一");
+
+    // A page setup change: even pages get a header of their own, apart from the one read before.
+    seekFrom(2, seek::CurrentPageHeader);
+    EXPECT_EQ(shown(), "页眉二");
+    doc->Sections()->Item(2)->PageSetup()->OddAndEvenPagesHeaderFooter(True);
+    doc->Sections()->Item(2)->Headers()->Item(headerfooter::EvenPages)->Range()->Text("偶数页");
+    EXPECT_EQ(HfText(doc, 2, true, headerfooter::Primary), "页眉二");
+    EXPECT_EQ(HfText(doc, 2, true, headerfooter::EvenPages), "偶数页");
+    seekFrom(2, seek::EvenPagesHeader);
+    EXPECT_EQ(sel->HeaderFooter()->Index(), headerfooter::EvenPages);
+    EXPECT_EQ(shown(), "偶数页");
+
+    // A distinct first page switched on after its section's headers were read.
+    seekFrom(1, seek::CurrentPageHeader);
+    EXPECT_EQ(shown(), "页眉一");
+    doc->Sections()->Item(1)->PageSetup()->DifferentFirstPageHeaderFooter(True);
+    doc->Sections()->Item(1)->Headers()->Item(headerfooter::FirstPage)->Range()->Text("首页");
+    EXPECT_EQ(HfText(doc, 1, true, headerfooter::FirstPage), "首页");
+    EXPECT_EQ(HfText(doc, 1, true, headerfooter::Primary), "页眉一");
+    seekFrom(1, seek::FirstPageHeader);
+    EXPECT_EQ(shown(), "首页");
+
+    // Page numbers and text typed into a footer leave the sections as they were.
+    seekFrom(2, seek::CurrentPageFooter);
+    sel->HeaderFooter()->PageNumbers()->Add(pagenumber::Center, True);
+    sel->TypeText("页脚");
+    EXPECT_EQ(doc->Range()->Sections()->Count(), 2);
+    EXPECT_EQ(HfText(doc, 2, true, headerfooter::Primary), "页眉二");
+
+    // And all of it comes back from the saved file.
+    const std::string path = SaveAndClose(doc, "kept");
+    auto d = Open(path);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Sections()->Count(), 2);
+    EXPECT_EQ(HfText(d, 1, true, headerfooter::Primary), "页眉一");
+    EXPECT_EQ(HfText(d, 1, true, headerfooter::FirstPage), "首页");
+    EXPECT_EQ(HfText(d, 2, true, headerfooter::Primary), "页眉二");
+    EXPECT_EQ(HfText(d, 2, true, headerfooter::EvenPages), "偶数页");
+}
+
 TEST_P(WordContract, HeaderStyleHasBordersThatCanBeRemoved) {
     auto doc = NewDocument({"x"});
     // By its built-in identity: its name depends on the language of the document and the engine.
