@@ -367,15 +367,52 @@ bool CountedOnLayout(const DocPtr& doc, const Reference<XText>& text) {
 }
 
 MainLayout MapMainText(const DocPtr& doc) {
-    MainLayout l;
-    Reference<XText> body = Body(doc);
-    l.paras = MapParagraphs(Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW), body, false);
-    long at = 0;
-    for (const MappedParagraph& m : l.paras) {
-        l.starts.push_back(at);
-        at += m.steps.back() + 1;
+    return *KeptOrRead(doc, doc->layout, [&] {
+        MainLayout l;
+        Reference<XText> body = Body(doc);
+        l.paras = MapParagraphs(Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW), body, true);
+        long at = 0;
+        for (const MappedParagraph& m : l.paras) {
+            l.starts.push_back(at);
+            at += m.steps.back() + 1;
+        }
+        return l;
+    });
+}
+
+const MainLayout* KeptLayout(const DocPtr& doc, bool want) {
+    const std::uint64_t now = doc->edits;
+    if (doc->layout.value && doc->layout.at == now) return doc->layout.value.get();
+    if (!want) return nullptr;
+    if (doc->layoutWanted != now) {
+        doc->layoutWanted = now;
+        return nullptr;
     }
-    return l;
+    MapMainText(doc);
+    return doc->layout.value && doc->layout.at == now ? doc->layout.value.get() : nullptr;
+}
+
+long LayoutEnd(const MainLayout& l) {
+    if (l.paras.empty()) return 0;
+    return l.starts.back() + l.paras.back().steps.back() + 1;
+}
+
+std::string LayoutText(const MainLayout& l, long from, long to) {
+    std::u16string out;
+    for (std::size_t i = 0; i < l.paras.size() && l.starts[i] < to; ++i) {
+        const MappedParagraph& m = l.paras[i];
+        const long begin = l.starts[i], len = m.steps.back();
+        if (begin + len + 1 <= from) continue;
+        for (std::size_t u = 0; u < m.shown.size(); ++u) {
+            const long at = begin + m.steps[u];
+            if (at >= from && at < to) out += m.shown[u];
+        }
+        if (begin + len >= from && begin + len < to)
+            out += i + 1 < l.paras.size() && l.paras[i + 1].startsSection ? u'\f' : u'\r';
+    }
+    std::string utf8;
+    icu::UnicodeString(out.data(), static_cast<int32_t>(out.size())).toUTF8String(utf8);
+    return utf8;
 }
 
 long MainOffsetOf(const MainLayout& l, const Reference<XText>& text, const Reference<XTextRange>& pos) {

@@ -44,16 +44,17 @@ public:
         Ptr<word::Range> r;
         Invoke(doc_, "Paragraph.Range", [&] {
             // A paragraph's range ends with its paragraph mark; the last one's mark is the story's end.
-            Reference<XTextCursor> c = story_->createTextCursorByRange(para_->getStart());
-            c->gotoRange(para_->getEnd(), true);
+            Reference<XTextCursor> c = story_->createTextCursorByRange(para_);
             if (!c->goRight(1, true)) {
                 // The story's or a cell's last mark.
                 r = MakeRange(doc_, story_, c, story_.get() == top_.get(), true);
+                Hint(r);
                 return;
             }
             // A step over the mark of a paragraph before a table takes the table whole.
             if (!HoldsTables(doc_)) {
                 r = MakeRange(doc_, story_, c, false);
+                Hint(r);
                 return;
             }
             const OUString over = c->getString();
@@ -141,6 +142,14 @@ private:
 
 public:
     long index_ = 0;  // its number in the walk of `top_` (1 the first), 0 when not known
+    // Its number in the main text's kept list read at this count (0: not taken from it).
+    long bodyIndex_ = 0;
+    std::optional<std::uint64_t> bodyIndexAt_;
+
+private:
+    void Hint(const Ptr<word::Range>& r) {
+        if (bodyIndex_ > 0 && bodyIndexAt_ == doc_->edits && story_.get() == top_.get()) HintParagraph(r, bodyIndex_);
+    }
 };
 
 class OfficeParagraphs : public word::Paragraphs {
@@ -177,6 +186,10 @@ public:
         const Para& p = paras_[static_cast<size_t>(index - 1)];
         auto para = std::make_shared<OfficeParagraph>(doc_, p.text, p.para, story_);
         if (!range_.is() || range_ == Reference<XTextRange>(story_, UNO_QUERY)) para->index_ = index;
+        if (bodyAt_) {
+            para->bodyIndex_ = index;
+            para->bodyIndexAt_ = bodyAt_;
+        }
         return para;
     }
 
@@ -194,6 +207,7 @@ private:
                     return paras_;
                 });
                 loaded_ = true;
+                if (doc_->bodyParagraphs.value) bodyAt_ = doc_->bodyParagraphs.at;
                 return;
             }
             Enumerate(upTo);
@@ -239,6 +253,8 @@ private:
     Reference<css::container::XEnumeration> en_;
     bool wholeRange_;
     bool loaded_ = false;
+    // The list is the main text's kept one, read at this count.
+    std::optional<std::uint64_t> bodyAt_;
 };
 
 }  // namespace
