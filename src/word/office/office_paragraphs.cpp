@@ -44,7 +44,8 @@ public:
         Ptr<word::Range> r;
         Invoke(doc_, "Paragraph.Range", [&] {
             // A paragraph's range ends with its paragraph mark; the last one's mark is the story's end.
-            Reference<XTextCursor> c = story_->createTextCursorByRange(para_);
+            Reference<XTextCursor> c = story_->createTextCursorByRange(para_->getStart());
+            c->gotoRange(para_->getEnd(), true);
             if (!c->goRight(1, true)) {
                 // The story's or a cell's last mark.
                 r = MakeRange(doc_, story_, c, story_.get() == top_.get(), true);
