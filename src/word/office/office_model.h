@@ -396,6 +396,9 @@ long ReplaceInFieldCodes(const DocPtr& doc, const word::FindSpec& query, const s
 long ReplaceInFloatingTables(const DocPtr& doc, const word::FindSpec& query, const std::string& replacement);
 
 // Helpers of the text objects (office_objects.cpp).
+// The next element of an enumeration into `out`; false at its end. One call per element: asking first whether
+// there is one more would be a second.
+bool NextElement(const Reference<css::container::XEnumeration>& e, css::uno::Any& out);
 // Offsets in a story count cursor steps: one per character, paragraph mark or field.
 long StepsOf(const std::string& text);
 Reference<css::text::XTextCursor> CursorAt(const Reference<css::text::XText>& story, long offset);

@@ -13,6 +13,7 @@
 #include <com/sun/star/text/XTextTable.hpp>
 
 #include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 
@@ -183,14 +184,23 @@ std::string ReplacementFor(const std::vector<ReplacementPiece>& pieces, const Fi
     return out;
 }
 
+bool NextElement(const Reference<css::container::XEnumeration>& e, Any& out) {
+    try {
+        out = e->nextElement();
+        return true;
+    } catch (const css::container::NoSuchElementException&) {
+        return false;
+    }
+}
+
 // ---- Story walks ----
 
 void WalkParagraphs(const Reference<css::container::XEnumerationAccess>& over, const Reference<XText>& text,
                     const std::function<void(const Reference<css::container::XEnumerationAccess>&,
                                              const Reference<XText>&)>& visit) {
     Reference<css::container::XEnumeration> elements = over->createEnumeration();
-    while (elements->hasMoreElements()) {
-        const Any element = elements->nextElement();
+    Any element;
+    while (NextElement(elements, element)) {
         Reference<css::text::XTextTable> table(element, UNO_QUERY);
         if (table.is()) {
             WalkTableParagraphs(table, visit);
@@ -247,8 +257,9 @@ std::vector<MappedParagraph> MapParagraphs(const Reference<css::container::XEnum
             if (oneStep) ++steps;
         };
         Reference<css::container::XEnumeration> portions = para->createEnumeration();
-        while (portions->hasMoreElements()) {
-            Reference<XTextRange> portion(portions->nextElement(), UNO_QUERY);
+        Any item;
+        while (NextElement(portions, item)) {
+            Reference<XTextRange> portion(item, UNO_QUERY);
             Reference<css::beans::XPropertySet> pp(portion, UNO_QUERY);
             if (!portion.is() || !pp.is()) continue;
             OUString type;
@@ -296,8 +307,9 @@ std::vector<LinkSpan> LinkSpans(const Reference<XText>& story) {
     WalkParagraphs(story, [&](const Reference<css::container::XEnumerationAccess>& para, const Reference<XText>& text) {
         Reference<css::container::XEnumeration> portions = para->createEnumeration();
         bool open = false;
-        while (portions->hasMoreElements()) {
-            Reference<XTextRange> portion(portions->nextElement(), UNO_QUERY);
+        Any item;
+        while (NextElement(portions, item)) {
+            Reference<XTextRange> portion(item, UNO_QUERY);
             Reference<css::beans::XPropertySet> pp(portion, UNO_QUERY);
             OUString url;
             if (pp.is()) pp->getPropertyValue("HyperLinkURL") >>= url;

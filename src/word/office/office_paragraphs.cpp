@@ -226,8 +226,19 @@ private:
                 if (!ea.is()) ea.set(story_, UNO_QUERY_THROW);
                 en_ = ea->createEnumeration();
             }
-            while ((upTo < 1 || static_cast<long>(paras_.size()) < upTo) && en_->hasMoreElements()) {
-                const Any element = en_->nextElement();
+            while ((upTo < 1 || static_cast<long>(paras_.size()) < upTo) && !ended_) {
+                Any element;
+                if (!NextElement(en_, element)) {
+                    ended_ = true;
+                    break;
+                }
+                // Mostly paragraphs: asked first, a table only when it is none.
+                Reference<css::lang::XServiceInfo> si(element, UNO_QUERY);
+                if (si.is() && si->supportsService("com.sun.star.text.Paragraph")) {
+                    Reference<XTextRange> para(si, UNO_QUERY);
+                    paras_.push_back({para, ownTexts_ ? para->getText() : story_});
+                    continue;
+                }
                 Reference<css::text::XTextTable> table(element, UNO_QUERY);
                 if (table.is()) {
                     WalkTableParagraphs(table, [&](const Reference<css::container::XEnumerationAccess>& para,
@@ -235,11 +246,6 @@ private:
                         paras_.push_back({Reference<XTextRange>(para, UNO_QUERY), cell});
                     });
                     continue;
-                }
-                Reference<css::lang::XServiceInfo> si(element, UNO_QUERY);
-                if (si.is() && si->supportsService("com.sun.star.text.Paragraph")) {
-                    Reference<XTextRange> para(si, UNO_QUERY);
-                    paras_.push_back({para, ownTexts_ ? para->getText() : story_});
                 }
             }
             if (upTo < 1) loaded_ = true;
@@ -254,6 +260,7 @@ private:
     Reference<css::container::XEnumeration> en_;
     bool wholeRange_;
     bool loaded_ = false;
+    bool ended_ = false;  // the enumeration gave its last element
     // The list is the main text's kept one, read at this count.
     std::optional<std::uint64_t> bodyAt_;
 };
