@@ -106,6 +106,16 @@ struct DocState {
     std::vector<TextSpan> selSpans;
     Reference<css::text::XTextCursor> selSpansCursor;
     bool SelectionSpans() const { return selSpans.size() > 1 && selSpansCursor == selCursor; }
+    // The paragraphs the selection touched when Selection.ParagraphFormat last took them: they hold while
+    // nothing was counted and the selection stands where it stood (its start and end compared).
+    struct SelectionParagraphs {
+        std::uint64_t at = 0;
+        Reference<css::text::XText> text;
+        Reference<css::text::XTextRangeCompare> cmp;
+        Reference<css::text::XTextRange> start, end;
+        Reference<css::text::XTextCursor> span;
+    };
+    std::optional<SelectionParagraphs> selParagraphs;
     // The main text, asked for once.
     Reference<css::text::XText> body;
     // What the protection members read, read together when one of them is first asked and kept until a member

@@ -106,5 +106,36 @@ TEST_P(WordContract, PositionsReadAgainAfterAChangeThroughAnotherObject) {
     }
 }
 
+// The selection's paragraph format acts on the paragraphs the selection touches now: after it moved in place
+// (a move, a key) or was set anew, and after the text before it changed.
+TEST_P(WordContract, SelectionParagraphFormatFollowsTheSelection) {
+    auto doc = NewDocument({"甲", "乙", "丙", "丁"});
+    doc->Activate();
+    auto sel = [&] { return app->Selection(); };
+    auto alignment = [&](long n) { return doc->Paragraphs()->Item(n)->Range()->ParagraphFormat()->Alignment(); };
+    const long plain = alignment(3);
+    ASSERT_NE(plain, align::Center);
+    ASSERT_NE(plain, align::Right);
+    doc->Paragraphs()->Item(2)->Range()->Select();
+    sel()->ParagraphFormat()->Alignment(align::Center);
+    sel()->HomeKey(unit::Story);  // moves the selection in place to the first paragraph
+    sel()->ParagraphFormat()->Alignment(align::Right);
+    EXPECT_EQ(alignment(1), align::Right);
+    EXPECT_EQ(alignment(2), align::Center);
+    EXPECT_EQ(alignment(3), plain);
+    // Set anew over the third paragraph, then a paragraph inserted before it: the selection moves with its text.
+    doc->Paragraphs()->Item(3)->Range()->Select();
+    sel()->ParagraphFormat()->LeftIndent(12);
+    doc->Range(0, 0)->InsertBefore("新\r");
+    ASSERT_EQ(MainText(doc), "新\r甲\r乙\r丙\r丁");
+    sel()->ParagraphFormat()->Alignment(align::Center);
+    EXPECT_EQ(alignment(2), align::Right);
+    EXPECT_EQ(alignment(3), align::Center);
+    EXPECT_EQ(alignment(4), align::Center);
+    EXPECT_NEAR(doc->Paragraphs()->Item(4)->Range()->ParagraphFormat()->LeftIndent(), 12.0f, 0.06f);
+    EXPECT_EQ(alignment(5), plain);
+    doc->Close(savechanges::DoNotSave);
+}
+
 }  // namespace
 }  // namespace word_contract
