@@ -249,7 +249,7 @@ public:
     // Made as the paragraph of this number in the main text's list, at this change count, over this cursor.
     long paraIndex_ = 0;
     std::uint64_t paraAt_ = 0;
-    const void* paraCur_ = nullptr;
+    Reference<XTextCursor> paraCur_;  // held, so that no later cursor can take its place in memory
     bool whole_;
     // The range ends with a paragraph mark that its cursor cannot hold: the story's last, a cell's last, or
     // one before a table (a step over it takes the table whole). Counted and shown, never deleted.
@@ -263,14 +263,14 @@ private:
     struct Known {
         long start, end;
         std::uint64_t at;
-        const void* cur;
+        Reference<XTextCursor> cur;  // held, so that no later cursor can take its place in memory
     };
     std::optional<Known> known_;
     const Known* Knows() const {
-        if (known_ && known_->at == doc_->edits && known_->cur == cur_.get() && spans_.empty()) return &*known_;
+        if (known_ && known_->at == doc_->edits && known_->cur.get() == cur_.get() && spans_.empty()) return &*known_;
         return nullptr;
     }
-    void SetKnown(long start, long end) { known_ = Known{start, end, doc_->edits, cur_.get()}; }
+    void SetKnown(long start, long end) { known_ = Known{start, end, doc_->edits, cur_}; }
     // The offsets from the layout, for the whole main text or one of its paragraphs in a document without
     // tables (where a cursor's steps and the layout's are one count). want: read the layout when a walk is
     // under way (see KeptLayout); else only a layout already kept answers.
@@ -278,7 +278,7 @@ private:
         if (const Known* k = Knows()) return k;
         if (!spans_.empty() || cur_.get() == nullptr) return nullptr;
         const bool wholeMain = all_ && whole_;
-        const bool paragraph = paraIndex_ > 0 && paraAt_ == doc_->edits && paraCur_ == cur_.get();
+        const bool paragraph = paraIndex_ > 0 && paraAt_ == doc_->edits && paraCur_.get() == cur_.get();
         if (!wholeMain && !paragraph) return nullptr;
         if (story_.get() != Body(doc_).get() || TablesIn(doc_) != 0) return nullptr;
         const MainLayout* l = KeptLayout(doc_, want);
@@ -424,7 +424,7 @@ void HintParagraph(const Ptr<word::Range>& r, long index) {
     if (!range) return;
     range->paraIndex_ = index;
     range->paraAt_ = range->doc_->edits;
-    range->paraCur_ = range->cur_.get();
+    range->paraCur_ = range->cur_;
 }
 
 const Reference<XTextCursor>* RangeCursor(const Ptr<word::Range>& r) {
