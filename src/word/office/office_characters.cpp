@@ -18,10 +18,14 @@ namespace {
 
 class OfficeCharacters : public word::Characters {
 public:
-    OfficeCharacters(DocPtr doc, Reference<XText> story, Reference<XTextCursor> cur, bool withFinalMark)
-        : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)), final_(withFinalMark) {}
+    OfficeCharacters(DocPtr doc, Reference<XText> story, Reference<XTextCursor> cur, bool withFinalMark, long known)
+        : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)), final_(withFinalMark), known_(known),
+          knownAt_(doc_->edits) {}
     long Count() override {
-        return InvokeR<long>(doc_, "Characters.Count", [&] { return Steps() + (final_ ? 1L : 0L); });
+        return InvokeR<long>(doc_, "Characters.Count", [&] {
+            if (known_ >= 0 && knownAt_ == doc_->edits) return known_;
+            return Steps() + (final_ ? 1L : 0L);
+        });
     }
     Ptr<word::Range> Item(long index) override {
         Ptr<word::Range> r;
@@ -56,13 +60,16 @@ private:
     Reference<XText> story_;
     Reference<XTextCursor> cur_;
     bool final_;
+    // The count the range knew when it made these, valid while nothing is counted.
+    long known_;
+    std::uint64_t knownAt_;
 };
 
 }  // namespace
 
 Ptr<word::Characters> MakeCharacters(const DocPtr& doc, const Reference<XText>& story,
-                                     const Reference<XTextCursor>& cur, bool withFinalMark) {
-    return std::make_shared<OfficeCharacters>(doc, story, cur, withFinalMark);
+                                     const Reference<XTextCursor>& cur, bool withFinalMark, long knownCount) {
+    return std::make_shared<OfficeCharacters>(doc, story, cur, withFinalMark, knownCount);
 }
 
 }  // namespace word::office

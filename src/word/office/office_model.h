@@ -39,6 +39,7 @@ using rtl::OUString;
 class OfficeApp;
 struct SectionInfo;
 struct LinkSpan;
+struct MainLayout;
 
 // The search objects of one document, kept between searches.
 struct SearchCache {
@@ -105,6 +106,16 @@ struct DocState {
     std::vector<TextSpan> selSpans;
     Reference<css::text::XTextCursor> selSpansCursor;
     bool SelectionSpans() const { return selSpans.size() > 1 && selSpansCursor == selCursor; }
+    // The paragraphs the selection touched when Selection.ParagraphFormat last took them: they hold while
+    // nothing was counted and the selection stands where it stood (its start and end compared).
+    struct SelectionParagraphs {
+        std::uint64_t at = 0;
+        Reference<css::text::XText> text;
+        Reference<css::text::XTextRangeCompare> cmp;
+        Reference<css::text::XTextRange> start, end;
+        Reference<css::text::XTextCursor> span;
+    };
+    std::optional<SelectionParagraphs> selParagraphs;
     // The main text, asked for once.
     Reference<css::text::XText> body;
     // What the protection members read, read together when one of them is first asked and kept until a member
@@ -158,6 +169,10 @@ struct DocState {
     };
     Kept<std::vector<KeptParagraph>> bodyParagraphs;  // the main text's, its tables' cells' included
     Kept<int> tables;                                 // 1: the document holds a table; 0: none; -1: cannot tell
+    Kept<MainLayout> layout;                          // the main text's paragraphs with their offsets and text
+    // The count at which a position was last asked that the layout could have answered had it been read: a
+    // second one at the same count reads it (a walk over the paragraphs asks many).
+    std::optional<std::uint64_t> layoutWanted;
     Reference<css::container::XNameAccess> pageStyles;  // the page style family, one object for the document's life
     // The header and footer texts the sections handed out.
     std::vector<Reference<css::text::XText>> headerFooterTexts;
@@ -286,10 +301,15 @@ Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<css::text::XText>&
                            const Reference<css::text::XTextCursor>& cur, bool wholeStory, bool markOutside = false);
 // A range over stretches of the main text and its cells, in order (a range across a table's edge).
 Ptr<word::Range> MakeRange(const DocPtr& doc, const std::vector<TextSpan>& spans);
+// A range made over the main text's paragraph of this number (1 the first) in the list read at the current
+// count: its offsets may come from the layout while nothing is counted.
+void HintParagraph(const Ptr<word::Range>& r, long index);
 // The cursor of a range made by this engine, as the range moves it; null for a range of another engine.
 const Reference<css::text::XTextCursor>* RangeCursor(const Ptr<word::Range>& r);
+// knownCount: the count when the range knows it (its offsets), else -1.
 Ptr<word::Characters> MakeCharacters(const DocPtr& doc, const Reference<css::text::XText>& story,
-                                     const Reference<css::text::XTextCursor>& cur, bool withFinalMark);
+                                     const Reference<css::text::XTextCursor>& cur, bool withFinalMark,
+                                     long knownCount = -1);
 Ptr<word::Font> MakeFont(const DocPtr& doc, const Reference<css::text::XTextRange>& range);
 Ptr<word::Selection> MakeSelection(const DocPtr& doc);
 // ownTexts: `range` covers stretches of several texts (the main text and cells), so each paragraph's text is
@@ -397,6 +417,9 @@ long ReplaceInFieldCodes(const DocPtr& doc, const word::FindSpec& query, const s
 long ReplaceInFloatingTables(const DocPtr& doc, const word::FindSpec& query, const std::string& replacement);
 
 // Helpers of the text objects (office_objects.cpp).
+// The next element of an enumeration into `out`; false at its end. One call per element: asking first whether
+// there is one more would be a second.
+bool NextElement(const Reference<css::container::XEnumeration>& e, css::uno::Any& out);
 // Offsets in a story count cursor steps: one per character, paragraph mark or field.
 long StepsOf(const std::string& text);
 Reference<css::text::XTextCursor> CursorAt(const Reference<css::text::XText>& story, long offset);
@@ -446,7 +469,16 @@ struct MainLayout {
 bool MainHoldsTables(const DocPtr& doc);
 // Whether offsets in `text` (the main text, or a table's cell) are counted on the layout.
 bool CountedOnLayout(const DocPtr& doc, const Reference<css::text::XText>& text);
+// Read once per change count (see DocState::edits) and kept; paragraphs that begin a section are marked.
 MainLayout MapMainText(const DocPtr& doc);
+// The kept layout when it was read at the current count; null when it was not. want: read it now when a
+// position was already wanted at this count (a walk over the paragraphs is under way).
+const MainLayout* KeptLayout(const DocPtr& doc, bool want);
+// The text of [from, to) in the object model's form, from the layout: a field shows its result, a paragraph
+// mark "\r" (or "\f" before a paragraph that begins a section), the last paragraph's mark "\r".
+std::string LayoutText(const MainLayout& l, long from, long to);
+// The main text's length in steps, its last paragraph mark included.
+long LayoutEnd(const MainLayout& l);
 // The offset of a position in `text` (the main text or one of its cells); -1 when the layout has no such text.
 long MainOffsetOf(const MainLayout& l, const Reference<css::text::XText>& text,
                   const Reference<css::text::XTextRange>& pos);

@@ -13,6 +13,7 @@
 #include <com/sun/star/text/XTextTable.hpp>
 
 #include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 
@@ -183,14 +184,23 @@ std::string ReplacementFor(const std::vector<ReplacementPiece>& pieces, const Fi
     return out;
 }
 
+bool NextElement(const Reference<css::container::XEnumeration>& e, Any& out) {
+    try {
+        out = e->nextElement();
+        return true;
+    } catch (const css::container::NoSuchElementException&) {
+        return false;
+    }
+}
+
 // ---- Story walks ----
 
 void WalkParagraphs(const Reference<css::container::XEnumerationAccess>& over, const Reference<XText>& text,
                     const std::function<void(const Reference<css::container::XEnumerationAccess>&,
                                              const Reference<XText>&)>& visit) {
     Reference<css::container::XEnumeration> elements = over->createEnumeration();
-    while (elements->hasMoreElements()) {
-        const Any element = elements->nextElement();
+    Any element;
+    while (NextElement(elements, element)) {
         Reference<css::text::XTextTable> table(element, UNO_QUERY);
         if (table.is()) {
             WalkTableParagraphs(table, visit);
@@ -247,8 +257,9 @@ std::vector<MappedParagraph> MapParagraphs(const Reference<css::container::XEnum
             if (oneStep) ++steps;
         };
         Reference<css::container::XEnumeration> portions = para->createEnumeration();
-        while (portions->hasMoreElements()) {
-            Reference<XTextRange> portion(portions->nextElement(), UNO_QUERY);
+        Any item;
+        while (NextElement(portions, item)) {
+            Reference<XTextRange> portion(item, UNO_QUERY);
             Reference<css::beans::XPropertySet> pp(portion, UNO_QUERY);
             if (!portion.is() || !pp.is()) continue;
             OUString type;
@@ -296,8 +307,9 @@ std::vector<LinkSpan> LinkSpans(const Reference<XText>& story) {
     WalkParagraphs(story, [&](const Reference<css::container::XEnumerationAccess>& para, const Reference<XText>& text) {
         Reference<css::container::XEnumeration> portions = para->createEnumeration();
         bool open = false;
-        while (portions->hasMoreElements()) {
-            Reference<XTextRange> portion(portions->nextElement(), UNO_QUERY);
+        Any item;
+        while (NextElement(portions, item)) {
+            Reference<XTextRange> portion(item, UNO_QUERY);
             Reference<css::beans::XPropertySet> pp(portion, UNO_QUERY);
             OUString url;
             if (pp.is()) pp->getPropertyValue("HyperLinkURL") >>= url;
@@ -367,15 +379,52 @@ bool CountedOnLayout(const DocPtr& doc, const Reference<XText>& text) {
 }
 
 MainLayout MapMainText(const DocPtr& doc) {
-    MainLayout l;
-    Reference<XText> body = Body(doc);
-    l.paras = MapParagraphs(Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW), body, false);
-    long at = 0;
-    for (const MappedParagraph& m : l.paras) {
-        l.starts.push_back(at);
-        at += m.steps.back() + 1;
+    return *KeptOrRead(doc, doc->layout, [&] {
+        MainLayout l;
+        Reference<XText> body = Body(doc);
+        l.paras = MapParagraphs(Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW), body, true);
+        long at = 0;
+        for (const MappedParagraph& m : l.paras) {
+            l.starts.push_back(at);
+            at += m.steps.back() + 1;
+        }
+        return l;
+    });
+}
+
+const MainLayout* KeptLayout(const DocPtr& doc, bool want) {
+    const std::uint64_t now = doc->edits;
+    if (doc->layout.value && doc->layout.at == now) return doc->layout.value.get();
+    if (!want) return nullptr;
+    if (doc->layoutWanted != now) {
+        doc->layoutWanted = now;
+        return nullptr;
     }
-    return l;
+    MapMainText(doc);
+    return doc->layout.value && doc->layout.at == now ? doc->layout.value.get() : nullptr;
+}
+
+long LayoutEnd(const MainLayout& l) {
+    if (l.paras.empty()) return 0;
+    return l.starts.back() + l.paras.back().steps.back() + 1;
+}
+
+std::string LayoutText(const MainLayout& l, long from, long to) {
+    std::u16string out;
+    for (std::size_t i = 0; i < l.paras.size() && l.starts[i] < to; ++i) {
+        const MappedParagraph& m = l.paras[i];
+        const long begin = l.starts[i], len = m.steps.back();
+        if (begin + len + 1 <= from) continue;
+        for (std::size_t u = 0; u < m.shown.size(); ++u) {
+            const long at = begin + m.steps[u];
+            if (at >= from && at < to) out += m.shown[u];
+        }
+        if (begin + len >= from && begin + len < to)
+            out += i + 1 < l.paras.size() && l.paras[i + 1].startsSection ? u'\f' : u'\r';
+    }
+    std::string utf8;
+    icu::UnicodeString(out.data(), static_cast<int32_t>(out.size())).toUTF8String(utf8);
+    return utf8;
 }
 
 long MainOffsetOf(const MainLayout& l, const Reference<XText>& text, const Reference<XTextRange>& pos) {

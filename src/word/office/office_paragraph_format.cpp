@@ -6,6 +6,7 @@
 
 #include <com/sun/star/beans/PropertyState.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -85,8 +86,9 @@ std::vector<Reference<XPropertySet>> Paragraphs(const Reference<XPropertySet>& p
         return out;
     }
     Reference<css::container::XEnumeration> e = ea->createEnumeration();
-    while (e->hasMoreElements()) {
-        Reference<css::lang::XServiceInfo> si(e->nextElement(), UNO_QUERY);
+    Any element;
+    while (NextElement(e, element)) {
+        Reference<css::lang::XServiceInfo> si(element, UNO_QUERY);
         if (si.is() && si->supportsService("com.sun.star.text.Paragraph")) out.emplace_back(si, UNO_QUERY);
     }
     return out;
@@ -288,6 +290,17 @@ const char* AutoKey(bool before) {
     return before ? "ParaTopMarginBeforeAutoSpacing" : "ParaBottomMarginAfterAutoSpacing";
 }
 
+// A paragraph's interop grab bag; false when it has none. Asked for directly: asking first whether there is
+// one would cost two more calls per paragraph.
+bool GrabBag(const Reference<XPropertySet>& para, css::uno::Sequence<css::beans::PropertyValue>& bag) {
+    try {
+        para->getPropertyValue("ParaInteropGrabBag") >>= bag;
+        return true;
+    } catch (const css::beans::UnknownPropertyException&) {
+        return false;
+    }
+}
+
 bool HasKey(const css::uno::Sequence<css::beans::PropertyValue>& bag, const char* key) {
     for (const auto& v : bag)
         if (v.Name.equalsAscii(key)) return true;
@@ -303,8 +316,7 @@ long GetAutoSpacing(const Reference<XPropertySet>& p, bool style, bool before) {
     std::optional<bool> all;
     for (const auto& para : Paragraphs(p, style)) {
         css::uno::Sequence<css::beans::PropertyValue> bag;
-        if (para->getPropertySetInfo()->hasPropertyByName("ParaInteropGrabBag"))
-            para->getPropertyValue("ParaInteropGrabBag") >>= bag;
+        GrabBag(para, bag);
         const bool on = HasKey(bag, AutoKey(before));
         if (all && *all != on) return word::Undefined;
         all = on;
@@ -319,12 +331,11 @@ void SetAutoSpacing(const Reference<XPropertySet>& p, bool style, bool before, l
         return;
     }
     for (const auto& para : Paragraphs(p, style)) {
-        if (!para->getPropertySetInfo()->hasPropertyByName("ParaInteropGrabBag")) {
+        css::uno::Sequence<css::beans::PropertyValue> bag;
+        if (!GrabBag(para, bag)) {
             if (on) Fail(errnum::NotAvailable, "ParagraphFormat.SpaceBeforeAuto：此段落不能有自动间距");
             continue;
         }
-        css::uno::Sequence<css::beans::PropertyValue> bag;
-        para->getPropertyValue("ParaInteropGrabBag") >>= bag;
         if (HasKey(bag, AutoKey(before)) == on) continue;
         std::vector<css::beans::PropertyValue> kept;
         for (const auto& e : bag)

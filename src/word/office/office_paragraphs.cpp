@@ -49,11 +49,13 @@ public:
             if (!c->goRight(1, true)) {
                 // The story's or a cell's last mark.
                 r = MakeRange(doc_, story_, c, story_.get() == top_.get(), true);
+                Hint(r);
                 return;
             }
             // A step over the mark of a paragraph before a table takes the table whole.
             if (!HoldsTables(doc_)) {
                 r = MakeRange(doc_, story_, c, false);
+                Hint(r);
                 return;
             }
             const OUString over = c->getString();
@@ -141,6 +143,14 @@ private:
 
 public:
     long index_ = 0;  // its number in the walk of `top_` (1 the first), 0 when not known
+    // Its number in the main text's kept list read at this count (0: not taken from it).
+    long bodyIndex_ = 0;
+    std::optional<std::uint64_t> bodyIndexAt_;
+
+private:
+    void Hint(const Ptr<word::Range>& r) {
+        if (bodyIndex_ > 0 && bodyIndexAt_ == doc_->edits && story_.get() == top_.get()) HintParagraph(r, bodyIndex_);
+    }
 };
 
 class OfficeParagraphs : public word::Paragraphs {
@@ -177,6 +187,10 @@ public:
         const Para& p = paras_[static_cast<size_t>(index - 1)];
         auto para = std::make_shared<OfficeParagraph>(doc_, p.text, p.para, story_);
         if (!range_.is() || range_ == Reference<XTextRange>(story_, UNO_QUERY)) para->index_ = index;
+        if (bodyAt_) {
+            para->bodyIndex_ = index;
+            para->bodyIndexAt_ = bodyAt_;
+        }
         return para;
     }
 
@@ -194,6 +208,7 @@ private:
                     return paras_;
                 });
                 loaded_ = true;
+                if (doc_->bodyParagraphs.value) bodyAt_ = doc_->bodyParagraphs.at;
                 return;
             }
             Enumerate(upTo);
@@ -211,8 +226,19 @@ private:
                 if (!ea.is()) ea.set(story_, UNO_QUERY_THROW);
                 en_ = ea->createEnumeration();
             }
-            while ((upTo < 1 || static_cast<long>(paras_.size()) < upTo) && en_->hasMoreElements()) {
-                const Any element = en_->nextElement();
+            while ((upTo < 1 || static_cast<long>(paras_.size()) < upTo) && !ended_) {
+                Any element;
+                if (!NextElement(en_, element)) {
+                    ended_ = true;
+                    break;
+                }
+                // Mostly paragraphs: asked first, a table only when it is none.
+                Reference<css::lang::XServiceInfo> si(element, UNO_QUERY);
+                if (si.is() && si->supportsService("com.sun.star.text.Paragraph")) {
+                    Reference<XTextRange> para(si, UNO_QUERY);
+                    paras_.push_back({para, ownTexts_ ? para->getText() : story_});
+                    continue;
+                }
                 Reference<css::text::XTextTable> table(element, UNO_QUERY);
                 if (table.is()) {
                     WalkTableParagraphs(table, [&](const Reference<css::container::XEnumerationAccess>& para,
@@ -220,11 +246,6 @@ private:
                         paras_.push_back({Reference<XTextRange>(para, UNO_QUERY), cell});
                     });
                     continue;
-                }
-                Reference<css::lang::XServiceInfo> si(element, UNO_QUERY);
-                if (si.is() && si->supportsService("com.sun.star.text.Paragraph")) {
-                    Reference<XTextRange> para(si, UNO_QUERY);
-                    paras_.push_back({para, ownTexts_ ? para->getText() : story_});
                 }
             }
             if (upTo < 1) loaded_ = true;
@@ -239,6 +260,9 @@ private:
     Reference<css::container::XEnumeration> en_;
     bool wholeRange_;
     bool loaded_ = false;
+    bool ended_ = false;  // the enumeration gave its last element
+    // The list is the main text's kept one, read at this count.
+    std::optional<std::uint64_t> bodyAt_;
 };
 
 }  // namespace

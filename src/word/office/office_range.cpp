@@ -29,6 +29,9 @@ public:
     Ptr<word::Document> Document() override { return MakeDocument(doc_); }
     word::Text Text() override {
         return InvokeR<std::string>(doc_, "Range.Text", [&] {
+            // Only where the text read otherwise also comes from the paragraphs' portions (line breaks alike).
+            if (AnchorsInBody(doc_))
+                if (const Known* k = Resolve(false)) return LayoutText(*KeptLayout(doc_, false), k->start, k->end);
             if (!spans_.empty()) {
                 std::string t;
                 for (const TextSpan& sp : spans_) t += (t.empty() ? "" : "\r") + ModelText(doc_, sp.text, sp.cursor);
@@ -69,21 +72,27 @@ public:
     long Start() override {
         return InvokeR<long>(doc_, "Range.Start", [&] {
             if (all_) return 0L;
+            if (const Known* k = Resolve(true)) return k->start;
             return Offset(spans_.empty() ? story_ : spans_.front().text, cur_->getStart());
         });
     }
     void Start(long v) override {
         Invoke(doc_, "Range.Start", [&] {
             if (OnLayout()) return SetOnLayout(v, -1);
-            Reference<XTextRange> end = cur_->getEnd();
+            // The end stays; a mark the cursor could not hold is no longer the range's.
+            const Known* k = Resolve(false);
+            const long end = k ? k->end - (mark_ ? 1 : 0) : -1;
+            Reference<XTextRange> endPos = cur_->getEnd();
             Reference<XTextCursor> c = CursorAt(story_, v);
             cur_ = story_->createTextCursorByRange(Rg(c));
-            cur_->gotoRange(end, true);
+            cur_->gotoRange(endPos, true);
             whole_ = mark_ = all_ = false;
+            if (k && v >= 0 && v <= end) SetKnown(v, end);
         });
     }
     long End() override {
         return InvokeR<long>(doc_, "Range.End", [&] {
+            if (const Known* k = Resolve(true)) return k->end;
             if (!spans_.empty()) return Offset(spans_.back().text, spans_.back().cursor->getEnd());
             return Offset(story_, cur_->getEnd()) + (mark_ ? 1 : 0);
         });
@@ -91,11 +100,16 @@ public:
     void End(long v) override {
         Invoke(doc_, "Range.End", [&] {
             if (OnLayout()) return SetOnLayout(-1, v);
-            Reference<XTextRange> start = cur_->getStart();
+            const Known* k = Resolve(false);
+            const long start = k ? k->start : -1;
+            const MainLayout* l = k ? KeptLayout(doc_, false) : nullptr;
+            Reference<XTextRange> startPos = cur_->getStart();
             Reference<XTextCursor> c = CursorAt(story_, v);
-            cur_ = story_->createTextCursorByRange(start);
+            cur_ = story_->createTextCursorByRange(startPos);
             cur_->gotoRange(Rg(c), true);
             whole_ = mark_ = all_ = false;
+            // The story's last mark is no cursor step: an end past it stops before it.
+            if (l && v >= start && v < LayoutEnd(*l)) SetKnown(start, v);
         });
     }
     Ptr<word::Find> Find() override;
@@ -233,6 +247,10 @@ public:
     DocPtr doc_;
     Reference<XText> story_;
     Reference<XTextCursor> cur_;
+    // Made as the paragraph of this number in the main text's list, at this change count, over this cursor.
+    long paraIndex_ = 0;
+    std::uint64_t paraAt_ = 0;
+    Reference<XTextCursor> paraCur_;  // held, so that no later cursor can take its place in memory
     bool whole_;
     // The range ends with a paragraph mark that its cursor cannot hold: the story's last, a cell's last, or
     // one before a table (a step over it takes the table whole). Counted and shown, never deleted.
@@ -241,6 +259,44 @@ public:
     std::vector<TextSpan> spans_;
 
 private:
+    // The range's offsets in the main text, as the layout gave them: they hold while nothing was counted since
+    // and the range keeps its cursor (every move of a range makes it a new one).
+    struct Known {
+        long start, end;
+        std::uint64_t at;
+        Reference<XTextCursor> cur;  // held, so that no later cursor can take its place in memory
+    };
+    std::optional<Known> known_;
+    const Known* Knows() const {
+        if (known_ && known_->at == doc_->edits && known_->cur.get() == cur_.get() && spans_.empty()) return &*known_;
+        return nullptr;
+    }
+    void SetKnown(long start, long end) { known_ = Known{start, end, doc_->edits, cur_}; }
+    // The offsets from the layout, for the whole main text or one of its paragraphs in a document without
+    // tables (where a cursor's steps and the layout's are one count). want: read the layout when a walk is
+    // under way (see KeptLayout); else only a layout already kept answers.
+    const Known* Resolve(bool want) {
+        if (const Known* k = Knows()) return k;
+        if (!spans_.empty() || cur_.get() == nullptr) return nullptr;
+        const bool wholeMain = all_ && whole_;
+        const bool paragraph = paraIndex_ > 0 && paraAt_ == doc_->edits && paraCur_.get() == cur_.get();
+        if (!wholeMain && !paragraph) return nullptr;
+        if (story_.get() != Body(doc_).get() || TablesIn(doc_) != 0) return nullptr;
+        const MainLayout* l = KeptLayout(doc_, want);
+        if (!l) return nullptr;
+        if (wholeMain) {
+            SetKnown(0, LayoutEnd(*l));
+        } else {
+            // The layout and the list the paragraph came from must be one walk of one text.
+            const auto& list = doc_->bodyParagraphs;
+            if (!list.value || list.at != doc_->edits || list.value->size() != l->paras.size() ||
+                paraIndex_ > static_cast<long>(l->paras.size()))
+                return nullptr;
+            const std::size_t i = static_cast<std::size_t>(paraIndex_ - 1);
+            SetKnown(l->starts[i], l->starts[i] + l->paras[i].steps.back() + 1);
+        }
+        return Knows();
+    }
     // A member this engine carries out in one text only fails on a range across a table's edge rather than
     // act on its first stretch alone.
     void WholeOnly(const char* member) {
@@ -337,7 +393,11 @@ Ptr<word::Find> OfficeRange::Find() {
 
 Ptr<word::Characters> OfficeRange::Characters() {
     if (!spans_.empty()) return std::make_shared<SpanCharacters>(doc_, Start(), End());
-    return MakeCharacters(doc_, story_, story_->createTextCursorByRange(Rg(cur_)), mark_);
+    long known = -1;
+    Read(doc_, "Range.Characters", [&] {
+        if (const Known* k = Resolve(true)) known = k->end - k->start;
+    });
+    return MakeCharacters(doc_, story_, story_->createTextCursorByRange(Rg(cur_)), mark_, known);
 }
 
 }  // namespace
@@ -358,6 +418,14 @@ Ptr<word::Range> MakeRange(const DocPtr& doc, const std::vector<TextSpan>& spans
     auto r = std::make_shared<OfficeRange>(doc, spans.front().text, spans.front().cursor, false, false);
     if (spans.size() > 1) r->spans_ = spans;
     return r;
+}
+
+void HintParagraph(const Ptr<word::Range>& r, long index) {
+    auto* range = dynamic_cast<OfficeRange*>(r.get());
+    if (!range) return;
+    range->paraIndex_ = index;
+    range->paraAt_ = range->doc_->edits;
+    range->paraCur_ = range->cur_;
 }
 
 const Reference<XTextCursor>* RangeCursor(const Ptr<word::Range>& r) {

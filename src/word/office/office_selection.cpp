@@ -12,6 +12,7 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/document/XDocumentInsertable.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
@@ -115,8 +116,7 @@ public:
         Reference<XTextCursor> c = Cur();
         Ptr<word::ParagraphFormat> pf;
         Invoke(doc_, "Selection.ParagraphFormat", [&] {
-            pf = MakeParagraphFormat(doc_, doc_->SelectionSpans() ? SpansAsOne(doc_->selSpans)
-                                                                  : Rg(ParagraphSpan(doc_->selText, Rg(c))));
+            pf = MakeParagraphFormat(doc_, doc_->SelectionSpans() ? SpansAsOne(doc_->selSpans) : Rg(Paragraphs(c)));
         });
         return pf;
     }
@@ -372,6 +372,32 @@ private:
         if (doc_->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
         if (doc_->generation != doc_->app->engine().generation() || !doc_->app->engine().Connected())
             throw word::EngineLost("文档处理引擎已停止响应，本文档未处理完，未保存");
+    }
+    // The paragraphs the selection touches; taken again only when the text or the selection moved since.
+    Reference<XTextCursor> Paragraphs(const Reference<XTextCursor>& c) {
+        auto& kept = doc_->selParagraphs;
+        if (kept && kept->at == doc_->edits && kept->text.get() == doc_->selText.get() && kept->cmp.is()) {
+            try {
+                if (kept->cmp->compareRegionStarts(kept->start, Rg(c)) == 0 &&
+                    kept->cmp->compareRegionEnds(kept->end, Rg(c)) == 0)
+                    return kept->span;
+            } catch (const css::lang::IllegalArgumentException&) {
+                // Not of one text any more: taken again.
+            }
+        }
+        kept.reset();
+        Reference<XTextCursor> span = ParagraphSpan(doc_->selText, Rg(c));
+        const std::uint64_t now = doc_->edits;
+        DocState::SelectionParagraphs p;
+        p.at = now;
+        p.text = doc_->selText;
+        p.cmp.set(doc_->selText, UNO_QUERY);
+        p.start = c->getStart();
+        p.end = c->getEnd();
+        p.span = span;
+        // Only in the main text: a change of a header's or footer's text is not counted.
+        if (p.cmp.is() && doc_->selText.get() == Body(doc_).get()) kept = std::move(p);
+        return span;
     }
     // Offsets of the main text and its cells are counted on the layout where the main text holds tables.
     long Offset(const Reference<XText>& text, const Reference<XTextRange>& pos) {
