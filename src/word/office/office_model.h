@@ -39,6 +39,7 @@ using rtl::OUString;
 class OfficeApp;
 struct SectionInfo;
 struct LinkSpan;
+struct BodyLinks;
 
 // The search objects of one document, kept between searches.
 struct SearchCache {
@@ -151,6 +152,8 @@ struct DocState {
     Kept<std::vector<SectionInfo>> sections;                                // the main text's sections
     Kept<std::vector<Reference<css::beans::XPropertySet>>> usedPageStyles;  // without the default one
     Kept<std::vector<LinkSpan>> bodyLinks;                                  // the main text's link spans
+    Kept<std::vector<Reference<css::beans::XPropertySet>>> bodyInlinePictures;  // in text order
+    Kept<BodyLinks> bodyLinkList;  // the links of the main text and of its pictures (office_hyperlinks.cpp)
     Kept<std::vector<Reference<css::text::XTextField>>> bodyFields;         // the main text's text fields
     struct KeptParagraph {
         Reference<css::text::XTextRange> para;
@@ -222,8 +225,8 @@ std::shared_ptr<T> KeptOrRead(const DocPtr& doc, DocState::Kept<T>& kept, F read
 // The main text of a document, asked for once.
 Reference<css::text::XText> Body(const DocPtr& doc);
 // Whether a document-wide search may find text other than the current main text, and whether the main text
-// may anchor a drawing: decided from the package while nothing since the load can have added such things;
-// else assumed.
+// may anchor a drawing that floats (not one in the line): decided from the package while nothing since the load
+// can have added such things; else assumed.
 bool TextOutsideBody(const DocPtr& doc);
 bool DrawingsInBody(const DocPtr& doc);
 // Whether the main text may hold what its text as the engine shows it leaves out or shows otherwise (pictures
@@ -458,6 +461,9 @@ struct LinkSpan {
     Reference<css::text::XText> story;
 };
 std::vector<LinkSpan> LinkSpans(const Reference<css::text::XText>& story);
+// The next element of an enumeration into `element`; false at its end. One call where asking whether there is
+// one first costs two.
+bool NextElement(const Reference<css::container::XEnumeration>& e, css::uno::Any& element);
 // The main text's, read once and kept while the document is unchanged (office_fields.cpp).
 std::vector<LinkSpan> BodyLinkSpans(const DocPtr& doc);
 // The span's runs under one cursor of the text they stand in.

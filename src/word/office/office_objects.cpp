@@ -14,6 +14,7 @@
 
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 
 #include <cppuhelper/implbase1.hxx>
@@ -289,6 +290,15 @@ std::u16string MappedText(const std::vector<MappedParagraph>& paras) {
     return out;
 }
 
+bool NextElement(const Reference<css::container::XEnumeration>& e, Any& element) {
+    try {
+        element = e->nextElement();
+        return true;
+    } catch (const css::container::NoSuchElementException&) {
+        return false;
+    }
+}
+
 // ---- Hyperlinks of a story: runs that carry a link target ----
 
 std::vector<LinkSpan> LinkSpans(const Reference<XText>& story) {
@@ -296,8 +306,8 @@ std::vector<LinkSpan> LinkSpans(const Reference<XText>& story) {
     WalkParagraphs(story, [&](const Reference<css::container::XEnumerationAccess>& para, const Reference<XText>& text) {
         Reference<css::container::XEnumeration> portions = para->createEnumeration();
         bool open = false;
-        while (portions->hasMoreElements()) {
-            Reference<XTextRange> portion(portions->nextElement(), UNO_QUERY);
+        for (Any element; NextElement(portions, element);) {
+            Reference<XTextRange> portion(element, UNO_QUERY);
             Reference<css::beans::XPropertySet> pp(portion, UNO_QUERY);
             OUString url;
             if (pp.is()) pp->getPropertyValue("HyperLinkURL") >>= url;
