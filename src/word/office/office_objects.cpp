@@ -190,8 +190,7 @@ void WalkParagraphs(const Reference<css::container::XEnumerationAccess>& over, c
                     const std::function<void(const Reference<css::container::XEnumerationAccess>&,
                                              const Reference<XText>&)>& visit) {
     Reference<css::container::XEnumeration> elements = over->createEnumeration();
-    while (elements->hasMoreElements()) {
-        const Any element = elements->nextElement();
+    for (Any element; NextElement(elements, element);) {
         Reference<css::text::XTextTable> table(element, UNO_QUERY);
         if (table.is()) {
             WalkTableParagraphs(table, visit);
