@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
 
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
@@ -21,6 +23,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
+#include "word/compound_file.h"
 #include "word/office/office_inventory.h"
 #include "word/office/office_model.h"
 #include "word/office/office_header_parts.h"
@@ -53,6 +56,54 @@ bool IsTextFilter(const std::string& f) {
 }
 bool IsOoxmlFilter(const std::string& f) {
     return f.rfind("MS Word 2007 XML", 0) == 0 || f == "Office Open XML Text";
+}
+
+// Copies this process encrypted with a new open password, by path, with the password and what the file was
+// then: encrypting and decrypting cost the engine a long key derivation each, and a copy opened again with
+// another password is bound to fail.
+struct EncryptedCopy {
+    std::string password;
+    std::uintmax_t size = 0;
+    fs::file_time_type written;
+};
+std::mutex encryptedCopiesMutex;
+std::map<std::string, EncryptedCopy> encryptedCopies;
+
+std::string CopyKey(const std::string& path) {
+    return fs::absolute(path).lexically_normal().string();
+}
+// The file says it is encrypted: an encrypted package, or a Word 97 document whose header says so.
+bool FileEncrypted(const std::string& path) {
+    const std::optional<word::CompoundFile> cf = word::CompoundFile::OpenFile(path);
+    if (!cf) return false;
+    if (cf->FindRootStream("EncryptedPackage") >= 0 && cf->FindRootStream("EncryptionInfo") >= 0) return true;
+    const int main = cf->FindRootStream("WordDocument");
+    std::string flags;
+    return main >= 0 && cf->Read(main, 0x0A, 2, flags) && (static_cast<unsigned char>(flags[1]) & 0x01) != 0;
+}
+void NoteEncryptedCopy(const std::string& path, const std::optional<std::string>& password) {
+    std::error_code ec, ec2;
+    EncryptedCopy copy{password.value_or(""), fs::file_size(path, ec), fs::last_write_time(path, ec2)};
+    const bool encrypted = password && !password->empty() && FileEncrypted(path);
+    std::lock_guard<std::mutex> lock(encryptedCopiesMutex);
+    if (!encrypted || ec || ec2)
+        encryptedCopies.erase(CopyKey(path));
+    else
+        encryptedCopies[CopyKey(path)] = copy;
+}
+// The file is still the copy encrypted here with a password other than `password`.
+bool EncryptedWithOtherPassword(const std::string& path, const std::string& password) {
+    std::lock_guard<std::mutex> lock(encryptedCopiesMutex);
+    auto it = encryptedCopies.find(CopyKey(path));
+    if (it == encryptedCopies.end()) return false;
+    std::error_code ec, ec2;
+    const auto size = fs::file_size(path, ec);
+    const auto written = fs::last_write_time(path, ec2);
+    if (ec || ec2 || size != it->second.size || written != it->second.written) {
+        encryptedCopies.erase(it);
+        return false;
+    }
+    return it->second.password != password;
 }
 
 // ---- loads checked before the engine sees the file ----
@@ -362,13 +413,7 @@ public:
     Ptr<word::InlineShapes> InlineShapes() override {
         Alive("Document.InlineShapes");
         Ptr<word::InlineShapes> r;
-        Invoke(d_, "Document.InlineShapes", [&] {
-            Reference<css::text::XText> body = Body(d_);
-            Reference<css::text::XTextCursor> all = body->createTextCursor();
-            all->gotoStart(false);
-            all->gotoEnd(true);
-            r = MakeInlineShapes(d_, body, all);
-        });
+        Invoke(d_, "Document.InlineShapes", [&] { r = MakeBodyInlineShapes(d_); });
         return r;
     }
     Ptr<word::Fields> Fields() override {
@@ -676,6 +721,7 @@ void OfficeDocument::SaveCopy(const Text& FileName) {
     WriteProtection(FileName, kept);
     WriteModifyPassword(FileName, filter);
     CompleteSavedFile(FileName, filter, own);
+    NoteEncryptedCopy(FileName, CanEncrypt(filter) ? d_->newPassword : std::nullopt);
 }
 
 // A text file goes back in the form it was read in: the engine writes UTF-8 with LF line ends to its own
@@ -993,6 +1039,8 @@ public:
     Ptr<word::Document> Add() override;
     // A load of its own, closed again at once; the active document stays the active one.
     word::Inventory FileInventory(const OpenArgs& a) override {
+        // What the engine would read: nothing.
+        if (EncryptedWithOtherPassword(a.FileName, a.PasswordDocument.value_or(""))) return {};
         const DocPtr active = app_->active();
         OpenArgs own = a;
         own.Visible = word::False;

@@ -143,7 +143,7 @@ struct Links {
 
 // The main text's links in text order, then its inline pictures' in text order, then its floating
 // pictures' in their stacking order.
-Links ListLinks(const DocPtr& doc) {
+Links ReadLinks(const DocPtr& doc, bool drawings) {
     Links l;
     Reference<XText> body = Body(doc);
     l.text = BodyLinkSpans(doc);
@@ -151,16 +151,25 @@ Links ListLinks(const DocPtr& doc) {
     if (gs.is()) {
         Reference<css::container::XIndexAccess> all(gs->getGraphicObjects(), UNO_QUERY_THROW);
         std::vector<std::pair<long, Reference<XPropertySet>>> found;
-        for (sal_Int32 i = 0; i < all->getCount(); ++i) {
+        const sal_Int32 count = all->getCount();
+        for (sal_Int32 i = 0; i < count; ++i) {
             Reference<XPropertySet> g(all->getByIndex(i), UNO_QUERY);
-            if (!g.is() || !AsCharacter(g) || !InBody(g, body) || PictureLinkOf(g).isEmpty()) continue;
-            Reference<XTextRange> at = Reference<css::text::XTextContent>(g, UNO_QUERY_THROW)->getAnchor();
+            if (!g.is()) continue;
+            // A Writer picture always has its link target and its anchor type: no need to ask whether.
+            OUString url;
+            css::text::TextContentAnchorType type = css::text::TextContentAnchorType_AT_PARAGRAPH;
+            if (!(g->getPropertyValue("HyperLinkURL") >>= url) || url.isEmpty()) continue;
+            if (!(g->getPropertyValue("AnchorType") >>= type) || type != css::text::TextContentAnchorType_AS_CHARACTER)
+                continue;
+            Reference<css::text::XTextContent> c(g, UNO_QUERY);
+            Reference<XTextRange> at = c.is() ? c->getAnchor() : Reference<XTextRange>();
+            if (!at.is() || !(at->getText() == body || InStoryOrItsTables(body, at))) continue;
             found.push_back({BodyOffsetOf(body, at), g});
         }
         std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (auto& f : found) l.inlinePictures.push_back(f.second);
     }
-    if (DrawingsInBody(doc)) {
+    if (drawings) {
         Reference<css::drawing::XDrawPageSupplier> dps(doc->component, UNO_QUERY_THROW);
         Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
         for (sal_Int32 i = 0; i < page->getCount(); ++i) {
@@ -169,6 +178,23 @@ Links ListLinks(const DocPtr& doc) {
         }
     }
     return l;
+}
+
+}  // namespace
+
+struct BodyLinks {
+    Links links;
+    bool drawings = false;
+};
+
+namespace {
+
+// Read once while the document is unchanged: a run asks for the count, then for every link by its index.
+Links ListLinks(const DocPtr& doc) {
+    const bool drawings = DrawingsInBody(doc);
+    auto kept = KeptOrRead(doc, doc->bodyLinkList, [&] { return BodyLinks{ReadLinks(doc, drawings), drawings}; });
+    if (kept->drawings == drawings) return kept->links;
+    return ReadLinks(doc, drawings);
 }
 
 class OfficeHyperlinks : public word::Hyperlinks {

@@ -40,6 +40,7 @@ class OfficeApp;
 struct SectionInfo;
 struct LinkSpan;
 struct MainLayout;
+struct BodyLinks;
 
 // The search objects of one document, kept between searches.
 struct SearchCache {
@@ -162,6 +163,8 @@ struct DocState {
     Kept<std::vector<SectionInfo>> sections;                                // the main text's sections
     Kept<std::vector<Reference<css::beans::XPropertySet>>> usedPageStyles;  // without the default one
     Kept<std::vector<LinkSpan>> bodyLinks;                                  // the main text's link spans
+    Kept<std::vector<Reference<css::beans::XPropertySet>>> bodyInlinePictures;  // in text order
+    Kept<BodyLinks> bodyLinkList;  // the links of the main text and of its pictures (office_hyperlinks.cpp)
     Kept<std::vector<Reference<css::text::XTextField>>> bodyFields;         // the main text's text fields
     struct KeptParagraph {
         Reference<css::text::XTextRange> para;
@@ -248,8 +251,8 @@ std::shared_ptr<T> KeptOrRead(const DocPtr& doc, DocState::Kept<T>& kept, F read
 // The main text of a document, asked for once.
 Reference<css::text::XText> Body(const DocPtr& doc);
 // Whether a document-wide search may find text other than the current main text, and whether the main text
-// may anchor a drawing: decided from the package while nothing since the load can have added such things;
-// else assumed.
+// may anchor a drawing that floats (not one in the line): decided from the package while nothing since the load
+// can have added such things; else assumed.
 bool TextOutsideBody(const DocPtr& doc);
 bool DrawingsInBody(const DocPtr& doc);
 // Whether the main text may hold what its text as the engine shows it leaves out or shows otherwise (pictures

@@ -199,8 +199,7 @@ void WalkParagraphs(const Reference<css::container::XEnumerationAccess>& over, c
                     const std::function<void(const Reference<css::container::XEnumerationAccess>&,
                                              const Reference<XText>&)>& visit) {
     Reference<css::container::XEnumeration> elements = over->createEnumeration();
-    Any element;
-    while (NextElement(elements, element)) {
+    for (Any element; NextElement(elements, element);) {
         Reference<css::text::XTextTable> table(element, UNO_QUERY);
         if (table.is()) {
             WalkTableParagraphs(table, visit);
@@ -307,9 +306,8 @@ std::vector<LinkSpan> LinkSpans(const Reference<XText>& story) {
     WalkParagraphs(story, [&](const Reference<css::container::XEnumerationAccess>& para, const Reference<XText>& text) {
         Reference<css::container::XEnumeration> portions = para->createEnumeration();
         bool open = false;
-        Any item;
-        while (NextElement(portions, item)) {
-            Reference<XTextRange> portion(item, UNO_QUERY);
+        for (Any element; NextElement(portions, element);) {
+            Reference<XTextRange> portion(element, UNO_QUERY);
             Reference<css::beans::XPropertySet> pp(portion, UNO_QUERY);
             OUString url;
             if (pp.is()) pp->getPropertyValue("HyperLinkURL") >>= url;

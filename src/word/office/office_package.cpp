@@ -205,10 +205,21 @@ PackageText ScanPackageText(const std::string& package) {
             // Text boxes, frames, floating tables; deleted or moved-away text that the search still reads.
             for (const char* mark : {"txbx", "textbox", "framePr", "tblpPr", "<w:del ", "<w:del>", "<w:moveFrom"})
                 if (bytes.find(mark) != std::string::npos) may = true;
-            drawings = false;
+            bool anyDrawing = false;
             for (const char* mark : {"<w:drawing", "<w:pict", "<w:object", "AlternateContent", "<v:", "<w:control"})
+                if (bytes.find(mark) != std::string::npos) anyDrawing = true;
+            anchors = anyDrawing;
+            // Pictures in the line (a drawing that is inline, every one of them) anchor nothing that floats.
+            auto count = [&](const char* mark) {
+                std::size_t n = 0;
+                for (size_t at = bytes.find(mark); at != std::string::npos; at = bytes.find(mark, at + 1)) ++n;
+                return n;
+            };
+            drawings = false;
+            for (const char* mark : {"<w:pict", "<w:object", "AlternateContent", "<v:", "<w:control", "<wp:anchor",
+                                     "txbx", "textbox"})
                 if (bytes.find(mark) != std::string::npos) drawings = true;
-            anchors = drawings;
+            if (count("<w:drawing") != count("<wp:inline")) drawings = true;
             for (const char* mark : {"fldChar", "fldSimple", "footnoteReference", "endnoteReference",
                                      "commentReference", "<w:tbl>", "<w:tbl ", "<w:sym"})
                 if (bytes.find(mark) != std::string::npos) anchors = true;

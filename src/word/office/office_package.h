@@ -40,7 +40,8 @@ struct PackageText {
     // footnote or endnote with text, a frame, a floating table or a text box, a tracked deletion, or changes
     // being tracked.
     bool textBesideBody = true;
-    // The main text may anchor a drawing: a picture, a shape, a text box, a chart or an embedded object.
+    // The main text may anchor a drawing that is not in the line with its text: a picture, a shape, a text box,
+    // a chart or an embedded object.
     bool drawings = true;
     // The main text may hold something that stands in its text without being a character of it, or that
     // its text does not show as it stands: a picture or object, a field, a note or comment mark, a table,

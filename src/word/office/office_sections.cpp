@@ -675,15 +675,16 @@ private:
 
 class OfficeInlineShapes : public word::InlineShapes {
 public:
-    OfficeInlineShapes(DocPtr d, Reference<XText> t, Reference<XTextCursor> span)
-        : d_(std::move(d)), t_(std::move(t)), span_(std::move(span)) {}
+    // wholeBody: `t` is the main text and `span` all of it.
+    OfficeInlineShapes(DocPtr d, Reference<XText> t, Reference<XTextCursor> span, bool wholeBody = false)
+        : d_(std::move(d)), t_(std::move(t)), span_(std::move(span)), wholeBody_(wholeBody) {}
     long Count() override {
-        return InvokeR<long>(d_, "InlineShapes.Count", [&] { return static_cast<long>(List().size()); });
+        return InvokeR<long>(d_, "InlineShapes.Count", [&] { return static_cast<long>(KeptList().size()); });
     }
     Ptr<word::InlineShape> Item(long index) override {
         Reference<XPropertySet> g;
         Invoke(d_, "InlineShapes.Item", [&] {
-            auto v = List();
+            auto v = KeptList();
             if (index >= 1 && index <= static_cast<long>(v.size())) g = v[index - 1];
         });
         if (!g.is()) Fail(errnum::NoSuchItem, "InlineShapes.Item：集合中不存在所需的成员");
@@ -725,6 +726,20 @@ public:
     }
 
 private:
+    // A run asks for the count, then for every picture by its index: the main text's list is kept while the
+    // document's change count stands (the span is this object's own cursor; a header's text changes uncounted).
+    const std::vector<Reference<XPropertySet>>& KeptList() {
+        if (wholeBody_) {
+            body_ = KeptOrRead(d_, d_->bodyInlinePictures, [&] { return List(); });
+            return *body_;
+        }
+        const std::uint64_t now = d_->edits;
+        if (listAt_ == now) return list_;
+        listAt_.reset();
+        list_ = List();
+        if (d_->edits == now && t_.get() == Body(d_).get()) listAt_ = now;
+        return list_;
+    }
     // The pictures anchored as characters inside the span, in text order.
     std::vector<Reference<XPropertySet>> List() {
         std::vector<std::pair<Reference<XTextRange>, Reference<XPropertySet>>> found;
@@ -740,6 +755,11 @@ private:
             if (type != css::text::TextContentAnchorType_AS_CHARACTER) continue;
             Reference<XTextRange> at = c->getAnchor();
             if (!at.is() || !Same(at->getText(), t_)) continue;
+            // The whole main text holds every picture anchored in it.
+            if (wholeBody_) {
+                found.push_back({at, g});
+                continue;
+            }
             if (cmp->compareRegionStarts(span_->getStart(), at) < 0) continue;
             if (cmp->compareRegionStarts(at, span_->getEnd()) < 0) continue;
             if (!span_->isCollapsed() && cmp->compareRegionStarts(at, span_->getEnd()) == 0) continue;
@@ -754,6 +774,10 @@ private:
     DocPtr d_;
     Reference<XText> t_;
     Reference<XTextCursor> span_;
+    bool wholeBody_;
+    std::optional<std::uint64_t> listAt_;
+    std::vector<Reference<XPropertySet>> list_;
+    std::shared_ptr<std::vector<Reference<XPropertySet>>> body_;
 };
 
 // ---- sections, headers and footers ----
@@ -1091,6 +1115,14 @@ Ptr<word::ParagraphFormat> MakeParagraphFormat(const DocPtr& doc, const Referenc
 Ptr<word::InlineShapes> MakeInlineShapes(const DocPtr& doc, const Reference<XText>& story,
                                          const Reference<XTextCursor>& span) {
     return std::make_shared<OfficeInlineShapes>(doc, story, story->createTextCursorByRange(Rg(span)));
+}
+
+Ptr<word::InlineShapes> MakeBodyInlineShapes(const DocPtr& doc) {
+    Reference<XText> body = Body(doc);
+    Reference<XTextCursor> all = body->createTextCursor();
+    all->gotoStart(false);
+    all->gotoEnd(true);
+    return std::make_shared<OfficeInlineShapes>(doc, body, all, true);
 }
 
 Ptr<word::Styles> MakeStyles(const DocPtr& doc) {

@@ -12,6 +12,8 @@ Ptr<word::Sections> MakeSections(const DocPtr& doc, const Reference<css::text::X
 Ptr<word::HeaderFooter> MakeSelectionHeaderFooter(const DocPtr& doc);
 Ptr<word::InlineShapes> MakeInlineShapes(const DocPtr& doc, const Reference<css::text::XText>& story,
                                          const Reference<css::text::XTextCursor>& span);
+// The pictures in line with the whole main text (the document's own collection).
+Ptr<word::InlineShapes> MakeBodyInlineShapes(const DocPtr& doc);
 Ptr<word::Styles> MakeStyles(const DocPtr& doc);
 // Whether `cur` spans the whole of `story`; then the tables of the story, which Writer keeps when the
 // story's text is replaced, are removed, and a cursor over what is left is handed back, so that a whole

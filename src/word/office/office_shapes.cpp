@@ -204,15 +204,15 @@ private:
         const sal_Int32 n = page->getCount();
         for (sal_Int32 i = 0; i < n; ++i) {
             Reference<css::uno::XInterface> shape(page->getByIndex(i), UNO_QUERY);
-            Reference<css::text::XTextContent> content(shape, UNO_QUERY);
-            Reference<XTextRange> anchor = content.is() ? content->getAnchor() : Reference<XTextRange>();
-            if (InHeaderOrFooter(anchor)) continue;
-            // A picture in line with the text is one of the inline shapes.
+            // A picture in line with the text is one of the inline shapes (asked first: it costs less).
             Reference<css::beans::XPropertySet> p(shape, UNO_QUERY);
             css::text::TextContentAnchorType type = css::text::TextContentAnchorType_AT_PARAGRAPH;
             if (p.is() && p->getPropertySetInfo()->hasPropertyByName("AnchorType") &&
                 (p->getPropertyValue("AnchorType") >>= type) && type == css::text::TextContentAnchorType_AS_CHARACTER)
                 continue;
+            Reference<css::text::XTextContent> content(shape, UNO_QUERY);
+            Reference<XTextRange> anchor = content.is() ? content->getAnchor() : Reference<XTextRange>();
+            if (InHeaderOrFooter(anchor)) continue;
             out.push_back(shape);
         }
         return out;

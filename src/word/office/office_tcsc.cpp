@@ -39,8 +39,7 @@ struct Portion {
 
 // Inserted after the old text, the new text continues the old text's run and takes its format; then the old
 // text goes. (A text set over the range itself would take the format of the run before it.)
-void ReplaceKeepingFormat(const Portion& p, const OUString& newText) {
-    Reference<XText> text = p.range->getText();
+void ReplaceKeepingFormat(const Reference<XText>& text, const Portion& p, const OUString& newText) {
     Reference<XTextCursor> c = text->createTextCursorByRange(p.range->getStart());
     text->insertString(p.range->getEnd(), newText, false);
     sal_Int32 index = 0, count = 0;
@@ -52,12 +51,14 @@ void ReplaceKeepingFormat(const Portion& p, const OUString& newText) {
     c->setString(OUString());
 }
 
-void ConvertParagraph(const Reference<XEnumerationAccess>& paragraph, const Conversion& convert) {
+// `text`: the text the paragraph stands in.
+void ConvertParagraph(const Reference<XText>& text, const Reference<XEnumerationAccess>& paragraph,
+                      const Conversion& convert) {
     std::vector<Portion> portions;
     OUString joined;
     Reference<XEnumeration> e = paragraph->createEnumeration();
-    while (e->hasMoreElements()) {
-        Reference<XTextRange> r(e->nextElement(), UNO_QUERY);
+    for (css::uno::Any element; NextElement(e, element);) {
+        Reference<XTextRange> r(element, UNO_QUERY);
         Reference<css::beans::XPropertySet> props(r, UNO_QUERY);
         if (!r.is() || !props.is()) continue;
         OUString type;
@@ -82,23 +83,25 @@ void ConvertParagraph(const Reference<XEnumerationAccess>& paragraph, const Conv
     }
     // From the end, so that nothing still to do moves.
     for (std::size_t i = portions.size(); i-- > 0;)
-        if (results[i] != portions[i].text) ReplaceKeepingFormat(portions[i], results[i]);
+        if (results[i] != portions[i].text) ReplaceKeepingFormat(text, portions[i], results[i]);
 }
 
-void ConvertText(const Reference<XEnumerationAccess>& text, const Conversion& convert) {
-    Reference<XEnumeration> e = text->createEnumeration();
-    while (e->hasMoreElements()) {
-        css::uno::Any element = e->nextElement();
+// `paragraphs`: of `text` or of a stretch of it.
+void ConvertText(const Reference<XText>& text, const Reference<XEnumerationAccess>& paragraphs,
+                 const Conversion& convert) {
+    Reference<XEnumeration> e = paragraphs->createEnumeration();
+    for (css::uno::Any element; NextElement(e, element);) {
         Reference<css::text::XTextTable> table(element, UNO_QUERY);
         if (table.is()) {
             for (const OUString& name : table->getCellNames()) {
-                Reference<XEnumerationAccess> cell(table->getCellByName(name), UNO_QUERY);
-                if (cell.is()) ConvertText(cell, convert);
+                Reference<XText> cellText(table->getCellByName(name), UNO_QUERY);
+                Reference<XEnumerationAccess> cell(cellText, UNO_QUERY);
+                if (cellText.is() && cell.is()) ConvertText(cellText, cell, convert);
             }
             continue;
         }
         Reference<XEnumerationAccess> paragraph(element, UNO_QUERY);
-        if (paragraph.is()) ConvertParagraph(paragraph, convert);
+        if (paragraph.is()) ConvertParagraph(text, paragraph, convert);
     }
 }
 
@@ -114,7 +117,7 @@ void ConvertChineseRange(const DocPtr& doc, const Reference<XText>& story, const
                                                              : Reference<css::uno::XInterface>(cur),
                                            UNO_QUERY);
         if (!text.is()) Fail(errnum::NotAvailable, "Range.TCSCConverter：此处的文字不能转换");
-        ConvertText(text, convert);
+        ConvertText(story, text, convert);
     });
 }
 

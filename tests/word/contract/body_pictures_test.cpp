@@ -1,6 +1,7 @@
 // Contract: pictures of the main text — floating ones with their place, wrapping, stacking, alternative
 // text and link, inline ones with theirs — and the document's links over text and pictures, through a save.
 #include <fstream>
+#include <functional>
 
 #include "contract_fixture.h"
 
@@ -100,6 +101,69 @@ TEST_P(WordContract, PicturesOfTheMainTextWithTheirTextsLinksAndStacking) {
     EXPECT_EQ(d->InlineShapes()->Count(), 1);  // the picture stays without its link
     EXPECT_THROW(d->InlineShapes()->Item(1)->Hyperlink(), Error);
     d->Close(savechanges::DoNotSave);
+}
+
+// The lists of links and of pictures in the line, once read, follow every change made after: through a range,
+// a picture, a link or another collection. The collections are held from before the change and asked again.
+TEST_P(WordContract, LinksAndPicturesReadAgainAfterEveryChange) {
+    const std::string bmp = BodyBitmap(dir / "变.bmp");
+    struct Case {
+        const char* change;
+        std::function<void(const Ptr<Document>&)> make;
+        long links, pictures;  // counted afterwards
+    };
+    const Case cases[] = {
+        {"the linked text deleted", [](const Ptr<Document>& d) { d->Paragraphs()->Item(1)->Range()->Delete(); }, 1, 1},
+        {"a link added to text",
+         [](const Ptr<Document>& d) {
+             auto r = d->Paragraphs()->Item(3)->Range();
+             r->End(r->End() - 1);
+             d->Hyperlinks()->Add(r, std::string("http://third.orvanta.test/"));
+         },
+         3, 1},
+        {"a text link deleted", [](const Ptr<Document>& d) { d->Hyperlinks()->Item(1)->Delete(); }, 1, 1},
+        {"the picture's link deleted", [](const Ptr<Document>& d) { d->Hyperlinks()->Item(2)->Delete(); }, 1, 1},
+        {"the picture deleted", [](const Ptr<Document>& d) { d->InlineShapes()->Item(1)->Delete(); }, 1, 0},
+        {"a picture added through a range",
+         [&bmp](const Ptr<Document>& d) {
+             auto r = d->Paragraphs()->Item(3)->Range();
+             r->End(r->Start());
+             r->InlineShapes()->AddPicture(bmp, False, True);
+         },
+         2, 2},
+        {"a link added to a new picture",
+         [&bmp](const Ptr<Document>& d) {
+             auto r = d->Paragraphs()->Item(3)->Range();
+             r->End(r->Start());
+             auto in = r->InlineShapes()->AddPicture(bmp, False, True);
+             d->Hyperlinks()->Add(in, std::string("http://new.orvanta.test/"), std::string());
+         },
+         3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        auto doc = NewDocument({"第一段", "第二段", "第三段"});
+        auto first = doc->Paragraphs()->Item(1)->Range();
+        first->End(first->End() - 1);
+        doc->Hyperlinks()->Add(first, std::string("http://first.orvanta.test/"));
+        auto at = doc->Paragraphs()->Item(2)->Range();
+        at->End(at->Start());
+        auto in = at->InlineShapes()->AddPicture(bmp, False, True);
+        doc->Hyperlinks()->Add(in, std::string("http://picture.orvanta.test/"), std::string());
+        auto links = doc->Hyperlinks();
+        auto pictures = doc->InlineShapes();
+        ASSERT_EQ(links->Count(), 2);
+        ASSERT_EQ(pictures->Count(), 1);
+        ASSERT_EQ(links->Item(2)->Type(), hyperlinktype::InlineShape);
+        c.make(doc);
+        EXPECT_EQ(links->Count(), c.links);
+        EXPECT_EQ(doc->Hyperlinks()->Count(), c.links);
+        EXPECT_EQ(pictures->Count(), c.pictures);
+        EXPECT_EQ(doc->InlineShapes()->Count(), c.pictures);
+        if (c.pictures > 0) EXPECT_NO_THROW(pictures->Item(c.pictures)->AlternativeText());
+        EXPECT_THROW(pictures->Item(c.pictures + 1), Error);
+        doc->Close(savechanges::DoNotSave);
+    }
 }
 
 // A picture in the line is one character of its paragraph, "\x01" in its text, counted as one by offsets and

@@ -186,6 +186,37 @@ TEST_F(OfficeDocuments, PasswordSetOnOpenDocumentTakesEffectAtSave) {
     ok->Close();
 }
 
+// A copy written with a new open password reads again with that password only, however often it is asked; a
+// copy without one written in its place reads with any.
+TEST_F(OfficeDocuments, CopyWithANewPasswordReadsAgainWithThatPasswordOnly) {
+    for (auto [name, fmt] : {std::pair{"c.docx", format::XmlDocument}, std::pair{"c.doc", format::Document97}}) {
+        SCOPED_TRACE(name);
+        auto doc = New("副本内容");
+        SaveAs(doc, name, fmt);
+        const std::string copy = tmp / ("副本" + std::string(name));
+        auto read = [&](const std::string& password) {
+            OpenArgs a;
+            a.FileName = copy;
+            a.ReadOnly = True;
+            a.PasswordDocument = password;
+            return app->Documents()->FileInventory(a);
+        };
+        doc->Password("新口令");
+        doc->SaveCopy(copy);
+        EXPECT_FALSE(read("别的").read);
+        EXPECT_FALSE(read("358").read);
+        const Inventory right = read("新口令");
+        ASSERT_TRUE(right.read);
+        ASSERT_FALSE(right.paragraphs.empty());
+        EXPECT_EQ(right.paragraphs.front(), "副本内容");
+        EXPECT_FALSE(read("别的").read);
+        doc->Password("");
+        doc->SaveCopy(copy);
+        EXPECT_TRUE(read("别的").read);
+        doc->Close(savechanges::DoNotSave);
+    }
+}
+
 // Damaged files give no document and the engine goes on with the next one.
 TEST_F(OfficeDocuments, DamagedFilesGiveNoDocumentAndNextStillWorks) {
     auto good = New("好文档");
