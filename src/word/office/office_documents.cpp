@@ -478,7 +478,7 @@ public:
     }
     void Password(const Text& p) override {
         Alive("Document.Password");
-        if (!p.empty() && !CanEncrypt(d_->filterName))
+        if (!p.empty() && !CanEncrypt(WritableFilter(d_->filterName)))
             Fail(errnum::NotAvailable, "Document.Password：此文件格式不能设置打开密码");
         // The modify password is written into the package after the save, which an encrypted package does not allow.
         if (!p.empty() && !d_->writeProtection.empty())
