@@ -83,10 +83,16 @@ void PasswordOperation(TaskContext& c) {
             }
             break;
         }
+        // A password the document does not have is not cleared: that would be a change, and the document would
+        // be written for nothing.
         case TaskKind::ClearOpenPassword:
+            E.set(word::ErrorMode::Ignore);
+            if (E.value(word::True, [&] { return c.doc->HasPassword(); }) == word::False) break;
             SetStep(c, [&] { c.doc->Password(""); });
             break;
         case TaskKind::ClearModifyPassword:
+            E.set(word::ErrorMode::Ignore);
+            if (E.value(word::True, [&] { return c.doc->WriteReserved(); }) == word::False) break;
             SetStep(c, [&] { c.doc->WritePassword(""); });
             break;
         case TaskKind::ClearProtectionPassword:

@@ -82,9 +82,9 @@ const std::vector<KnownFault>& KnownFaults() {
         // A document the operation had nothing to do in, written all the same: header_image.doc and, under
         // pictures, mammoth-text-box.docx count as changed on this engine after a pass that changed nothing
         // (not traced).
-        {{K::ContentReplace, K::Pictures, K::Hyperlinks, K::ClearOpenPassword, K::ClearModifyPassword,
-          K::ClearProtectionPassword},
-         "*", "无需改动却被改写了", lost},
+        // Clearing a protection marks every document changed: the engine does not report every protection a
+        // file holds (abiword-fields.doc), so one it does not see must still go through the checked save.
+        {{K::ContentReplace, K::Pictures, K::Hyperlinks, K::ClearProtectionPassword}, "*", "无需改动却被改写了", lost},
         // A line that says the document was left, while its file was written.
         {passwords, "*", "有问题行却被改写了", lost},
         // The converted copy.

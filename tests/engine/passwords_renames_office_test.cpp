@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/startup.h"
 #include "controls/check_box.h"
@@ -150,6 +152,33 @@ TEST(PasswordsOffice, ProtectionSetAndCleared) {
     ASSERT_TRUE(d);
     EXPECT_EQ(d->ProtectionType(), word::protection::None);
     d->Close(word::savechanges::DoNotSave);
+}
+
+// Clearing a password a document does not have is no change: neither a .docx nor a .doc is written.
+TEST(PasswordsOffice, ClearingAPasswordADocumentLacksLeavesItsFileAlone) {
+    const struct {
+        const char* entry;
+        int box;
+    } clears[] = {{"25、权限--清除打开密码", 6}, {"26、权限--清除修改密码", 7}};
+    Office f;
+    const std::string x = f.Make("通知.docx", "通知正文"), d = f.Make("旧通知.doc", "通知正文");
+    const auto slurp = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string xBytes = slurp(x), dBytes = slurp(d);
+    const auto xTime = fs::last_write_time(x), dTime = fs::last_write_time(d);
+    for (const auto& c : clears) {
+        SCOPED_TRACE(c.entry);
+        f.list("lstPatchOpt", 1).Clear();
+        f.Queue(c.entry, [&] { f.Type("txtPwd", c.box, "旧的"); });
+        f.Run({x, d});
+        EXPECT_EQ(f.Lines(), Strings{});
+        EXPECT_EQ(slurp(x), xBytes);
+        EXPECT_EQ(slurp(d), dBytes);
+        EXPECT_EQ(fs::last_write_time(x), xTime);
+        EXPECT_EQ(fs::last_write_time(d), dTime);
+    }
 }
 
 TEST(RenamesOffice, ChineseNamesWithATakenNameAndTheFirstLine) {
