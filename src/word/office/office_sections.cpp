@@ -17,7 +17,6 @@
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
-#include <com/sun/star/container/NoSuchElementException.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -107,13 +106,7 @@ std::vector<SectionInfo> ReadSectionList(const DocPtr& d) {
     std::vector<SectionInfo> out;
     Reference<css::container::XEnumerationAccess> ea(Body(d), UNO_QUERY_THROW);
     Reference<css::container::XEnumeration> en = ea->createEnumeration();
-    for (;;) {
-        Any element;
-        try {
-            element = en->nextElement();
-        } catch (const css::container::NoSuchElementException&) {
-            break;
-        }
+    for (Any element; NextElement(en, element);) {
         Reference<XPropertySet> p(element, UNO_QUERY);
         if (!p.is()) continue;
         OUString desc;
