@@ -115,13 +115,12 @@ bool AsCharacter(const Reference<XPropertySet>& p) {
     return p->getPropertySetInfo()->hasPropertyByName("AnchorType") && (p->getPropertyValue("AnchorType") >>= type) &&
            type == css::text::TextContentAnchorType_AS_CHARACTER;
 }
-// Anchored in the main text or in a cell of one of its tables.
-bool InBody(const Reference<XPropertySet>& p, const Reference<XText>& body) {
+// Its anchor when it is anchored in the main text or in a cell of one of its tables; else null.
+Reference<XTextRange> BodyAnchor(const Reference<XPropertySet>& p, const Reference<XText>& body) {
     Reference<css::text::XTextContent> c(p, UNO_QUERY);
-    if (!c.is()) return false;
-    Reference<XTextRange> at = c->getAnchor();
-    if (!at.is()) return false;
-    return at->getText() == body || InStoryOrItsTables(body, at);
+    Reference<XTextRange> at = c.is() ? c->getAnchor() : Reference<XTextRange>();
+    if (!at.is() || !(at->getText() == body || InStoryOrItsTables(body, at))) return {};
+    return at;
 }
 // Where a picture stands in the main text, for ordering: a picture in a table cell stands at its table.
 long BodyOffsetOf(const Reference<XText>& body, Reference<XTextRange> at) {
@@ -161,9 +160,8 @@ Links ReadLinks(const DocPtr& doc, bool drawings) {
             if (!(g->getPropertyValue("HyperLinkURL") >>= url) || url.isEmpty()) continue;
             if (!(g->getPropertyValue("AnchorType") >>= type) || type != css::text::TextContentAnchorType_AS_CHARACTER)
                 continue;
-            Reference<css::text::XTextContent> c(g, UNO_QUERY);
-            Reference<XTextRange> at = c.is() ? c->getAnchor() : Reference<XTextRange>();
-            if (!at.is() || !(at->getText() == body || InStoryOrItsTables(body, at))) continue;
+            const Reference<XTextRange> at = BodyAnchor(g, body);
+            if (!at.is()) continue;
             found.push_back({BodyOffsetOf(body, at), g});
         }
         std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -174,7 +172,7 @@ Links ReadLinks(const DocPtr& doc, bool drawings) {
         Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
         for (sal_Int32 i = 0; i < page->getCount(); ++i) {
             Reference<XPropertySet> p(page->getByIndex(i), UNO_QUERY);
-            if (p.is() && !AsCharacter(p) && InBody(p, body) && !PictureLinkOf(p).isEmpty()) l.floating.push_back(p);
+            if (p.is() && !AsCharacter(p) && BodyAnchor(p, body).is() && !PictureLinkOf(p).isEmpty()) l.floating.push_back(p);
         }
     }
     return l;
