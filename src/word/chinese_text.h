@@ -13,6 +13,10 @@ namespace word {
 // loaded and (InvalidArgument) for another direction.
 std::string ConvertChineseText(const std::string& text, long direction, bool commonTerms, bool useVariants);
 
+// False only when no conversion of any part of the text, cut or joined anyhow, can change it: no key of the
+// tables `direction` converts with is made of characters the text holds only. True when unsure.
+bool ChineseTextMayChange(const std::string& text, long direction, bool commonTerms, bool useVariants);
+
 // tcsc::Auto resolved for a text: traditional to simplified when converting so changes it.
 long ChineseDirectionOf(const std::string& text);
 

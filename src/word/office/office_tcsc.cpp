@@ -110,7 +110,11 @@ void ConvertText(const Reference<XText>& text, const Reference<XEnumerationAcces
 void ConvertChineseRange(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextCursor>& cur,
                          long direction, bool commonTerms, bool useVariants) {
     Invoke(doc, "Range.TCSCConverter", [&] {
-        if (direction == tcsc::Auto) direction = ChineseDirectionOf(StoryText(cur->isCollapsed() ? Rg(story) : Rg(cur)));
+        // The whole text in one call: what no table entry can match is left without a walk over its portions.
+        // A table's cells are walked too, so the test needs a document without tables to see all they hold.
+        const std::string all = StoryText(cur->isCollapsed() ? Rg(story) : Rg(cur));
+        if (direction == tcsc::Auto) direction = ChineseDirectionOf(all);
+        if (TablesIn(doc) == 0 && !ChineseTextMayChange(all, direction, commonTerms, useVariants)) return;
         const Conversion convert{direction, commonTerms, useVariants};
         // A caret converts its whole story, as the object model does.
         Reference<XEnumerationAccess> text(cur->isCollapsed() ? Reference<css::uno::XInterface>(story)
