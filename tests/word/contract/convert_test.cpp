@@ -1,5 +1,7 @@
 // Contract: saving as each file type the type conversion offers, and traditional/simplified
 // conversion of the main text keeping the format of each run.
+#include <functional>
+
 #include "contract_fixture.h"
 
 #include "word/constants.h"
@@ -82,6 +84,49 @@ TEST_P(WordContract, ChineseConversionOfALengthChangingTermStaysInItsRun) {
     EXPECT_EQ(doc->Range(0, 2)->Font()->Bold(), False);
     EXPECT_EQ(doc->Range(2, 3)->Font()->Bold(), True);
     EXPECT_EQ(text.find("隨"), std::string::npos) << text;
+}
+
+
+// A text nothing in it converts is left as it stands; what does convert is found wherever it stands: in a table's
+// cell beside a main text that needs nothing, or put in after a conversion that found nothing.
+TEST_P(WordContract, ChineseConversionFindsWhatConvertsAfterAConversionThatFoundNothing) {
+    auto doc = NewDocument({"关于工作安排的通知", "本通知自发布之日起施行。"});
+    doc->Range(0, 0)->Select();
+    app->Selection()->Range()->TCSCConverter(tcsc::TraditionalToSimplified, False, False);
+    EXPECT_EQ(MainText(doc), "关于工作安排的通知\r本通知自发布之日起施行。");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"inserted through a range", [&] { doc->Range(2, 2)->InsertAfter("網路"); },
+         "关于网路工作安排的通知\r本通知自发布之日起施行。"},
+        {"inserted before a range", [&] { doc->Range(0, 2)->InsertBefore("計算"); },
+         "计算关于网路工作安排的通知\r本通知自发布之日起施行。"},
+        {"typed at the caret", [&] {
+             doc->Range(0, 0)->Select();
+             app->Selection()->TypeText("資訊");
+         },
+         "资讯计算关于网路工作安排的通知\r本通知自发布之日起施行。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        doc->Range(0, 0)->Select();
+        app->Selection()->Range()->TCSCConverter(tcsc::TraditionalToSimplified, False, False);
+        EXPECT_EQ(MainText(doc), c.expected);
+    }
+    doc->Close(savechanges::DoNotSave);
+
+    const std::vector<Block> blocks = {Block{"关于工作安排", {}}, Block{"", {{{Block{"計算", {}}}, {Block{"资讯", {}}}}}},
+                                       Block{"通知", {}}};
+    auto tabled = OpenBlocks(app, blocks, dir);
+    ASSERT_TRUE(tabled);
+    tabled->Range(0, 0)->Select();
+    app->Selection()->Range()->TCSCConverter(tcsc::TraditionalToSimplified, False, False);
+    EXPECT_EQ(MainText(tabled), "关于工作安排\r计算\r资讯\r通知");
+    tabled->Close(savechanges::DoNotSave);
 }
 
 }  // namespace
