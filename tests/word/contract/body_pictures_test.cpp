@@ -166,6 +166,99 @@ TEST_P(WordContract, LinksAndPicturesReadAgainAfterEveryChange) {
     }
 }
 
+// Text links wherever they stand in the paragraphs, found in text order with their own text, and found again
+// after a change through a range, a link or the selection.
+TEST_P(WordContract, TextLinksAreFoundWhereverTheyStandAndAfterEveryChange) {
+    const std::vector<std::string> paras = {"开头链接在此", "", "中间有链接的段", "两个甲和乙链接", "末尾是链接", "",
+                                            "最后一段全是链接"};
+    struct Link {
+        long start, end;
+        const char* url;
+    };
+    // Offsets: 0 开头链接在此 6 | 7 (empty) | 8 中间有链接的段 15 | 16 两个甲和乙链接 23 | 24 末尾是链接 29 | 30 | 31 最后… 39
+    const std::vector<Link> links = {{0, 2, "http://a.orvanta.test/"},  {11, 14, "http://b.orvanta.test/"},
+                                     {18, 19, "http://c.orvanta.test/"}, {20, 21, "http://d.orvanta.test/"},
+                                     {27, 29, "http://e.orvanta.test/"}, {31, 39, "http://f.orvanta.test/"}};
+    struct Seen {
+        std::string address, text;
+        bool operator==(const Seen& o) const { return address == o.address && text == o.text; }
+    };
+    auto seen = [](const Ptr<Document>& d) {
+        std::vector<Seen> out;
+        auto l = d->Hyperlinks();
+        for (long i = 1; i <= l->Count(); ++i) out.push_back({l->Item(i)->Address(), l->Item(i)->Range()->Text()});
+        return out;
+    };
+    const std::vector<Seen> placed = {{"http://a.orvanta.test/", "开头"},   {"http://b.orvanta.test/", "链接的"},
+                                      {"http://c.orvanta.test/", "甲"},     {"http://d.orvanta.test/", "乙"},
+                                      {"http://e.orvanta.test/", "链接"},   {"http://f.orvanta.test/", "最后一段全是链接"}};
+    {
+        auto plain = NewDocument(paras);
+        EXPECT_EQ(plain->Hyperlinks()->Count(), 0);
+        plain->Close(savechanges::DoNotSave);
+    }
+    struct Case {
+        const char* change;
+        std::function<void(const Ptr<Document>&)> make;
+        std::vector<Seen> expected;
+    };
+    auto without = [&](size_t i) {
+        std::vector<Seen> v = placed;
+        v.erase(v.begin() + static_cast<long>(i));
+        return v;
+    };
+    auto with = [&](size_t i, Seen x) {
+        std::vector<Seen> v = placed;
+        v[i] = std::move(x);
+        return v;
+    };
+    const Case cases[] = {
+        {"nothing", [](const Ptr<Document>&) {}, placed},
+        {"text put into an empty paragraph through a range", [](const Ptr<Document>& d) { d->Range(7, 7)->InsertAfter("新"); },
+         placed},
+        {"a link removed", [](const Ptr<Document>& d) { d->Hyperlinks()->Item(4)->Delete(); }, without(3)},
+        {"a link's text deleted", [](const Ptr<Document>& d) { d->Range(11, 14)->Delete(); }, without(1)},
+        {"a link added behind another in its paragraph",
+         [](const Ptr<Document>& d) { d->Hyperlinks()->Add(d->Range(3, 4), std::string("http://g.orvanta.test/")); },
+         [&] {
+             std::vector<Seen> v = placed;
+             v.insert(v.begin() + 1, Seen{"http://g.orvanta.test/", "接"});
+             return v;
+         }()},
+        {"a link's address changed",
+         [](const Ptr<Document>& d) { d->Hyperlinks()->Item(6)->Address("http://h.orvanta.test/"); },
+         with(5, {"http://h.orvanta.test/", "最后一段全是链接"})},
+        {"typed into an empty paragraph at the selection",
+         [&](const Ptr<Document>& d) {
+             d->Range(30, 30)->Select();
+             app->Selection()->TypeText("新字");
+         },
+         placed},
+        {"a linked paragraph deleted whole", [](const Ptr<Document>& d) { d->Paragraphs()->Item(5)->Range()->Delete(); },
+         without(4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        auto doc = NewDocument(paras);
+        for (const Link& l : links) doc->Hyperlinks()->Add(doc->Range(l.start, l.end), std::string(l.url));
+        const std::vector<Seen> before = seen(doc);
+        ASSERT_EQ(before.size(), placed.size());
+        for (size_t i = 0; i < placed.size(); ++i) ASSERT_TRUE(before[i] == placed[i]) << i << " " << before[i].text;
+        auto held = doc->Hyperlinks();
+        ASSERT_EQ(held->Count(), static_cast<long>(placed.size()));
+        c.make(doc);
+        const std::vector<Seen> now = seen(doc);
+        EXPECT_EQ(held->Count(), static_cast<long>(c.expected.size()));
+        ASSERT_EQ(now.size(), c.expected.size());
+        for (size_t i = 0; i < now.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(now[i].address, c.expected[i].address);
+            EXPECT_EQ(now[i].text, c.expected[i].text);
+        }
+        doc->Close(savechanges::DoNotSave);
+    }
+}
+
 // A picture in the line is one character of its paragraph, "\x01" in its text, counted as one by offsets and
 // characters alike; the text beside it keeps its place.
 TEST_P(WordContract, PictureInTheLineIsOneCharacterOfItsParagraph) {
