@@ -506,9 +506,6 @@ struct LinkSpan {
 std::vector<LinkSpan> LinkSpans(const Reference<css::text::XText>& story);
 // The main text's, read once and kept while the document is unchanged (office_fields.cpp).
 std::vector<LinkSpan> BodyLinkSpans(const DocPtr& doc);
-// The main text's as LinkSpans gives them, read without a walk over the portions of paragraphs that hold no
-// link where the main text is paragraphs only (office_hyperlinks.cpp).
-std::vector<LinkSpan> ReadBodyLinkSpans(const DocPtr& doc);
 // The span's runs under one cursor of the text they stand in.
 Reference<css::text::XTextCursor> SpanCursor(const LinkSpan& l);
 // The main-text range a link span covers; a link span's target set (empty: the link removed). For the members

@@ -237,10 +237,17 @@ TEST_P(WordContract, TextLinksAreFoundWhereverTheyStandAndAfterEveryChange) {
         {"a linked paragraph deleted whole", [](const Ptr<Document>& d) { d->Paragraphs()->Item(5)->Range()->Delete(); },
          without(4)},
     };
+    // Made once and saved: each case starts from the file as loaded, which is read as a whole first.
+    std::string saved;
+    {
+        auto made = NewDocument(paras);
+        for (const Link& l : links) made->Hyperlinks()->Add(made->Range(l.start, l.end), std::string(l.url));
+        saved = SaveAndClose(made, "链接位置");
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
-        auto doc = NewDocument(paras);
-        for (const Link& l : links) doc->Hyperlinks()->Add(doc->Range(l.start, l.end), std::string(l.url));
+        auto doc = Open(saved);
+        ASSERT_TRUE(doc);
         const std::vector<Seen> before = seen(doc);
         ASSERT_EQ(before.size(), placed.size());
         for (size_t i = 0; i < placed.size(); ++i) ASSERT_TRUE(before[i] == placed[i]) << i << " " << before[i].text;
