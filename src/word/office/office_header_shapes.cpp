@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/Size.hpp>
@@ -569,6 +570,7 @@ public:
                 }
             }
             s_.doc->headerShapes.erase(s_.shape.get());
+            s_.madeAs.reset();  // a deleted shape is asked, and fails as before
         });
     }
     Ptr<word::TextEffectFormat> TextEffect() override {
