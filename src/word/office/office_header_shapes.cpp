@@ -528,21 +528,23 @@ public:
     Ptr<word::Range> Anchor() override {
         Ptr<word::Range> r;
         Invoke(s_.doc, "Shape.Anchor", [&] {
-            Reference<XTextRange> at = ShownAnchor("Shape.Anchor");
-            Reference<css::text::XTextCursor> para = at->getText()->createTextCursorByRange(at->getStart());
+            Reference<XText> text;
+            Reference<XTextRange> at = ShownAnchor("Shape.Anchor", &text);
+            Reference<css::text::XTextCursor> para = text->createTextCursorByRange(at->getStart());
             Reference<css::text::XParagraphCursor> pc(para, UNO_QUERY_THROW);
             pc->gotoStartOfParagraph(false);
             pc->gotoEndOfParagraph(true);
-            r = MakeRange(s_.doc, at->getText(), Rg(para));
+            r = MakeRange(s_.doc, text, Rg(para));
         });
         return r;
     }
     // The selection goes to the shape's anchor in its header.
     void Select(OptLong) override {
         Invoke(s_.doc, "Shape.Select", [&] {
-            Reference<XTextRange> at = ShownAnchor("Shape.Select");
-            s_.doc->selText = at->getText();
-            s_.doc->selCursor = at->getText()->createTextCursorByRange(at->getStart());
+            Reference<XText> text;
+            Reference<XTextRange> at = ShownAnchor("Shape.Select", &text);
+            s_.doc->selText = text;
+            s_.doc->selCursor = text->createTextCursorByRange(at->getStart());
         });
     }
     // A shape of a header kept aside goes through the draw page: it has no text to be removed from, and
@@ -668,11 +670,13 @@ private:
     }
 
     // The anchor in a header or footer a page shows; a shape of one kept aside has no place to go to.
-    Reference<XTextRange> ShownAnchor(const char* member) {
+    // text: the text it stands in, asked once.
+    Reference<XTextRange> ShownAnchor(const char* member, Reference<XText>* text = nullptr) {
         Reference<css::text::XTextContent> c(s_.shape, UNO_QUERY_THROW);
         Reference<XTextRange> at = c->getAnchor();
-        if (!at.is() || !at->getText().is())
-            Fail(errnum::NotAvailable, std::string(member) + "：此形状所在的页眉或页脚不在任何一页上显示");
+        Reference<XText> in = at.is() ? at->getText() : Reference<XText>();
+        if (!in.is()) Fail(errnum::NotAvailable, std::string(member) + "：此形状所在的页眉或页脚不在任何一页上显示");
+        if (text) *text = in;
         return at;
     }
     css::awt::Size Size() {
