@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
@@ -149,9 +151,30 @@ bool TextPathFlag(const Reference<XPropertySet>& p, const char* name) {
     return false;
 }
 
+// Drawing properties of a shape set in one call, names in alphabetical order. Only the drawing's own (text,
+// font, graphic): the placing ones Writer adds (anchor, orientation, wrapping) are not taken in one call.
+void SetDrawingProperties(const Reference<XPropertySet>& p,
+                          std::initializer_list<std::pair<const char*, Any>> values) {
+    Reference<css::beans::XMultiPropertySet> mp(p, UNO_QUERY);
+    if (!mp.is()) {
+        for (const auto& [name, value] : values) p->setPropertyValue(OUString::createFromAscii(name), value);
+        return;
+    }
+    css::uno::Sequence<OUString> names(static_cast<sal_Int32>(values.size()));
+    css::uno::Sequence<Any> anys(static_cast<sal_Int32>(values.size()));
+    sal_Int32 i = 0;
+    for (const auto& [name, value] : values) {
+        names.getArray()[i] = OUString::createFromAscii(name);
+        anys.getArray()[i++] = value;
+    }
+    mp->setPropertyValues(names, anys);
+}
+
 struct ShapeRef {
     DocPtr doc;
     Reference<XInterface> shape;
+    // The kind of a shape made here: it is what was made, and never changes.
+    std::optional<long> madeAs = std::nullopt;
     Reference<XPropertySet> props() const { return Reference<XPropertySet>(shape, UNO_QUERY_THROW); }
     DocState::HeaderShapeState& state() const { return doc->headerShapes[shape.get()]; }
     bool isPicture() const {
@@ -477,6 +500,7 @@ public:
     }
     long Type() override {
         return InvokeR<long>(s_.doc, "Shape.Type", [&]() -> long {
+            if (s_.madeAs) return *s_.madeAs;
             Reference<css::lang::XServiceInfo> si(s_.shape, UNO_QUERY_THROW);
             if (s_.isPicture()) return shape::Picture;
             if (si->supportsService("com.sun.star.text.TextFrame")) return shape::TextBox;
@@ -504,21 +528,23 @@ public:
     Ptr<word::Range> Anchor() override {
         Ptr<word::Range> r;
         Invoke(s_.doc, "Shape.Anchor", [&] {
-            Reference<XTextRange> at = ShownAnchor("Shape.Anchor");
-            Reference<css::text::XTextCursor> para = at->getText()->createTextCursorByRange(at->getStart());
+            Reference<XText> text;
+            Reference<XTextRange> at = ShownAnchor("Shape.Anchor", &text);
+            Reference<css::text::XTextCursor> para = text->createTextCursorByRange(at->getStart());
             Reference<css::text::XParagraphCursor> pc(para, UNO_QUERY_THROW);
             pc->gotoStartOfParagraph(false);
             pc->gotoEndOfParagraph(true);
-            r = MakeRange(s_.doc, at->getText(), Rg(para));
+            r = MakeRange(s_.doc, text, Rg(para));
         });
         return r;
     }
     // The selection goes to the shape's anchor in its header.
     void Select(OptLong) override {
         Invoke(s_.doc, "Shape.Select", [&] {
-            Reference<XTextRange> at = ShownAnchor("Shape.Select");
-            s_.doc->selText = at->getText();
-            s_.doc->selCursor = at->getText()->createTextCursorByRange(at->getStart());
+            Reference<XText> text;
+            Reference<XTextRange> at = ShownAnchor("Shape.Select", &text);
+            s_.doc->selText = text;
+            s_.doc->selCursor = text->createTextCursorByRange(at->getStart());
         });
     }
     // A shape of a header kept aside goes through the draw page: it has no text to be removed from, and
@@ -546,6 +572,7 @@ public:
                 }
             }
             s_.doc->headerShapes.erase(s_.shape.get());
+            s_.madeAs.reset();  // a deleted shape is asked, and fails as before
         });
     }
     Ptr<word::TextEffectFormat> TextEffect() override {
@@ -643,11 +670,13 @@ private:
     }
 
     // The anchor in a header or footer a page shows; a shape of one kept aside has no place to go to.
-    Reference<XTextRange> ShownAnchor(const char* member) {
+    // text: the text it stands in, asked once.
+    Reference<XTextRange> ShownAnchor(const char* member, Reference<XText>* text = nullptr) {
         Reference<css::text::XTextContent> c(s_.shape, UNO_QUERY_THROW);
         Reference<XTextRange> at = c->getAnchor();
-        if (!at.is() || !at->getText().is())
-            Fail(errnum::NotAvailable, std::string(member) + "：此形状所在的页眉或页脚不在任何一页上显示");
+        Reference<XText> in = at.is() ? at->getText() : Reference<XText>();
+        if (!in.is()) Fail(errnum::NotAvailable, std::string(member) + "：此形状所在的页眉或页脚不在任何一页上显示");
+        if (text) *text = in;
         return at;
     }
     css::awt::Size Size() {
@@ -757,27 +786,28 @@ public:
             Reference<XPropertySet> p(shape, UNO_QUERY_THROW);
             p->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
             Insert(shape, Anchor);
-            p->setPropertyValue("TextAutoGrowHeight", Any(false));
-            p->setPropertyValue("TextAutoGrowWidth", Any(false));
+            SetDrawingProperties(p, {{"TextAutoGrowHeight", Any(false)}, {"TextAutoGrowWidth", Any(false)}});
             Reference<XTextRange>(shape, UNO_QUERY_THROW)->setString(FromUtf8(Text));
             Reference<css::drawing::XEnhancedCustomShapeDefaulter> defaulter(shape, UNO_QUERY_THROW);
             defaulter->createCustomShapeDefaults("fontwork-plain-text");
             // The text runs along the shape's path: that makes it a text effect.
             SetTextPathValue(p, "TextPath", Any(true), true);
-            p->setPropertyValue("CharFontName", Any(FromUtf8(FontName)));
-            p->setPropertyValue("CharFontNameAsian", Any(FromUtf8(FontName)));
-            p->setPropertyValue("CharWeight", Any(FontBold != word::False ? 150.0f : 100.0f));
-            p->setPropertyValue("CharWeightAsian", Any(FontBold != word::False ? 150.0f : 100.0f));
             const auto posture = FontItalic != word::False ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE;
-            p->setPropertyValue("CharPosture", Any(posture));
-            p->setPropertyValue("CharPostureAsian", Any(posture));
-            p->setPropertyValue("CharHeight", Any(FontSize));
+            const float weight = FontBold != word::False ? 150.0f : 100.0f;
+            SetDrawingProperties(p, {{"CharFontName", Any(FromUtf8(FontName))},
+                                     {"CharFontNameAsian", Any(FromUtf8(FontName))},
+                                     {"CharHeight", Any(FontSize)},
+                                     {"CharPosture", Any(posture)},
+                                     {"CharPostureAsian", Any(posture)},
+                                     {"CharWeight", Any(weight)},
+                                     {"CharWeightAsian", Any(weight)}});
             shape->setSize(css::awt::Size(Hmm(TextWidth(Text, FontSize)), Hmm(FontSize)));
             p->setPropertyValue("HoriOrient", Any(css::text::HoriOrientation::NONE));
             p->setPropertyValue("VertOrient", Any(css::text::VertOrientation::NONE));
             p->setPropertyValue("HoriOrientPosition", Any(Hmm(Left)));
             p->setPropertyValue("VertOrientPosition", Any(Hmm(Top)));
-            result = std::make_shared<HeaderShape>(ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY)});
+            result = std::make_shared<HeaderShape>(
+                ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY), shape::TextEffect});
         });
         return result;
     }
@@ -814,7 +844,8 @@ public:
             if (size.Width > 0 && size.Height > 0) shape->setSize(size);
             p->setPropertyValue("HoriOrient", Any(css::text::HoriOrientation::NONE));
             p->setPropertyValue("VertOrient", Any(css::text::VertOrientation::NONE));
-            result = std::make_shared<HeaderShape>(ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY)});
+            result = std::make_shared<HeaderShape>(
+                ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY), shape::Picture});
         });
         return result;
     }
@@ -889,7 +920,7 @@ Ptr<word::Shape> AddFloatingPicture(const DocPtr& doc, const std::string& fileNa
         g->setPropertyValue("HoriOrient", Any(css::text::HoriOrientation::NONE));
         g->setPropertyValue("VertOrient", Any(css::text::VertOrientation::NONE));
         at->getText()->insertTextContent(at->getStart(), Reference<css::text::XTextContent>(g, UNO_QUERY_THROW), false);
-        result = std::make_shared<HeaderShape>(ShapeRef{doc, Reference<XInterface>(g, UNO_QUERY)});
+        result = std::make_shared<HeaderShape>(ShapeRef{doc, Reference<XInterface>(g, UNO_QUERY), shape::Picture});
     });
     return result;
 }

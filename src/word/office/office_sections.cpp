@@ -1002,8 +1002,8 @@ public:
             Reference<XText> body = Body(d_);
             if (v == seek::MainDocument) {
                 d_->selText = body;
+                // A new cursor of the main text stands at its start (after a table it begins with).
                 d_->selCursor = body->createTextCursor();
-                d_->selCursor->gotoStart(false);
                 d_->seekView = v;
                 return;
             }

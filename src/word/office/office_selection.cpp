@@ -75,8 +75,8 @@ public:
                 // document without tables has none here to take away: the cursor spans all of it already.
                 if (TablesIn(doc_) != 0) c = doc_->selCursor = WithoutTables(doc_->selText);
                 SetStoryText(doc_->selText, c, t);
+                // A new cursor stands at the story's start: the story holds no table now.
                 Reference<XTextCursor> s = doc_->selText->createTextCursor();
-                s->gotoStart(false);
                 if (!t.empty()) s->gotoEnd(true);
                 doc_->selCursor = s;
                 return;

@@ -445,4 +445,46 @@ TEST_F(OfficeAnchors, PictureBehindTheTextReplacedStaysBehindInItsPlace) {
     EXPECT_EQ(std::count_if(anchors.begin(), anchors.end(), [](const Anchor& a) { return a.behind; }), 2);
 }
 
+// What a header's text effect and pictures were made with reaches the saved package: the text effect's font
+// and size (the engine's writer keeps no weight or slant on a text path), a picture's brightness and contrast,
+// and the washed-out pair as washout.
+TEST_F(OfficeAnchors, HeaderDrawingsCarryWhatTheyWereMadeWith) {
+    Package p;
+    p.body = P(R("正文"));
+    p.headers["rIdH1"] = P(R("页眉"));
+    p.lastSection = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH1\"/></w:sectPr>";
+    auto doc = Open(p.Write(tmp.path() / "drawings.docx"));
+    ASSERT_NE(doc, nullptr);
+    const std::string file = tmp.write("mark.png", kPng).string();
+    auto shapes = doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->Shapes();
+    auto effect = shapes->AddTextEffect(0, "机密", "黑体", 36, True, True, 0, 0);
+    EXPECT_EQ(effect->Type(), shape::TextEffect);
+    EXPECT_THROW(effect->PictureFormat(), Error);
+    auto looks = shapes->AddPicture(file, False, True);
+    EXPECT_EQ(looks->Type(), shape::Picture);
+    EXPECT_THROW(looks->TextEffect(), Error);
+    looks->PictureFormat()->Brightness(0.7f);
+    looks->PictureFormat()->Contrast(0.3f);
+    EXPECT_FLOAT_EQ(looks->PictureFormat()->Brightness(), 0.7f);
+    EXPECT_FLOAT_EQ(looks->PictureFormat()->Contrast(), 0.3f);
+    auto washed = shapes->AddPicture(file, False, True);
+    washed->PictureFormat()->Brightness(0.85f);
+    washed->PictureFormat()->Contrast(0.15f);
+    const std::string saved = SaveAs(doc, "drawings-out.docx");
+    doc->Close(savechanges::DoNotSave);
+    std::string headers;
+    for (const char* part : {"word/header1.xml", "word/header2.xml", "word/header3.xml"}) {
+        const std::string xml = PackagePart(saved, part);
+        if (xml.find("<v:textpath") != std::string::npos || xml.find("<a:lum") != std::string::npos) headers += xml;
+    }
+    const std::size_t path = headers.find("<v:textpath");
+    ASSERT_NE(path, std::string::npos) << headers;
+    const std::string textpath = headers.substr(path, headers.find('>', path) - path);
+    EXPECT_NE(textpath.find("黑体"), std::string::npos) << textpath;
+    EXPECT_NE(textpath.find("font-size:36pt"), std::string::npos) << textpath;
+    EXPECT_NE(textpath.find("string=\"机密\""), std::string::npos) << textpath;
+    EXPECT_EQ(Count(headers, "<a:lum bright=\"40000\" contrast=\"-40000\"/>"), 1u) << headers;
+    EXPECT_EQ(Count(headers, "<a:lum bright=\"70000\" contrast=\"-70000\"/>"), 1u) << headers;
+}
+
 }  // namespace
