@@ -456,6 +456,7 @@ public:
     void ReadOnlyRecommended(long v) override {
         Invoke(d_, "Document.ReadOnlyRecommended", [&] {
             d_->protection.reset();
+            d_->settingsWithoutProtection = false;
             Settings()->setPropertyValue("LoadReadonly", Any(v != word::False));
             d_->markedChanged = true;
         });
@@ -880,6 +881,8 @@ Sequence<css::beans::PropertyValue> FindProtection(const Sequence<css::beans::Pr
 }  // namespace
 
 const DocState::ProtectionSnapshot& OfficeDocument::Protection() {
+    // Known from the package: the engine's reader takes both values from these two elements alone.
+    if (!d_->protection && d_->settingsWithoutProtection) d_->protection = DocState::ProtectionSnapshot{protection::None, false};
     if (!d_->protection) {
         DocState::ProtectionSnapshot p;
         const auto prot = d_->noProtectionInFile ? Sequence<css::beans::PropertyValue>() : FindProtection(GrabBag());
@@ -922,6 +925,7 @@ void OfficeDocument::Protect(const ProtectArgs& a) {
     if (a.Type == protection::None) return;
     Invoke(d_, "Document.Protect", [&] {
         d_->protection.reset();
+        d_->settingsWithoutProtection = false;
         d_->noProtectionInFile = false;
         HashAttributes attrs = ProtectionPasswordHash(a.Password.value_or(""));
         attrs["edit"] = kEdit[a.Type];
@@ -935,6 +939,7 @@ void OfficeDocument::Protect(const ProtectArgs& a) {
 void OfficeDocument::Unprotect(OptText Password) {
     Invoke(d_, "Document.Unprotect", [&] {
         d_->protection.reset();
+        d_->settingsWithoutProtection = false;
         d_->noProtectionInFile = false;
         const HashAttributes prot = FromSequence(FindProtection(GrabBag()));
         auto has = [&](const char* k) {
@@ -1222,6 +1227,7 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
         kind == Kind::Package ? ReadPackageMember(path, "word/settings.xml") : std::nullopt;
     // The engine keeps a package's document protection as the file has it.
     d->noProtectionInFile = settings && settings->find("documentProtection") == std::string::npos;
+    d->settingsWithoutProtection = d->noProtectionInFile && settings->find("writeProtection") == std::string::npos;
     {
         HashAttributes info;
         // A package's modify password comes from its write protection: without one there is none to ask about.
