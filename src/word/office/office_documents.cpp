@@ -155,6 +155,17 @@ bool ReadOnlyAsked(const std::string& settings) {
     return AttrOn(ElementOf(settings, "w:writeProtection"), "w:recommended");
 }
 
+// A package's extended properties with a document security other than none (or one not read here).
+bool AppPropertiesAskReadOnly(const std::string& path) {
+    const std::optional<std::string> app = ReadPackageMember(path, "docProps/app.xml");
+    if (!app) return false;
+    const size_t at = app->find("DocSecurity>");
+    if (at == std::string::npos) return false;
+    const size_t end = app->find('<', at);
+    const std::string value = app->substr(at + 12, end == std::string::npos ? 0 : end - at - 12);
+    return value.find_first_not_of(" \t\r\n0") != std::string::npos;
+}
+
 // ---- lock files ----
 
 fs::path LockFileOf(const std::string& path) {
@@ -1227,7 +1238,13 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
         kind == Kind::Package ? ReadPackageMember(path, "word/settings.xml") : std::nullopt;
     // The engine keeps a package's document protection as the file has it.
     d->noProtectionInFile = settings && settings->find("documentProtection") == std::string::npos;
-    d->settingsWithoutProtection = d->noProtectionInFile && settings->find("writeProtection") == std::string::npos;
+    // The engine's reader also takes "open read-only" from the package's document security and from its
+    // mark as final.
+    d->settingsWithoutProtection = d->noProtectionInFile && settings->find("writeProtection") == std::string::npos &&
+                                   !AppPropertiesAskReadOnly(path) &&
+                                   ReadPackageMember(path, "docProps/custom.xml")
+                                           .value_or(std::string())
+                                           .find("MarkAsFinal") == std::string::npos;
     {
         HashAttributes info;
         // A package's modify password comes from its write protection: without one there is none to ask about.
