@@ -63,6 +63,11 @@ std::vector<Reference<XPropertySet>> ReadUsedPageStyles(const DocPtr& d, bool wi
     }
     const Reference<css::container::XNameAccess>& pages = d->pageStyles;
     std::vector<Reference<XPropertySet>> used;
+    // A new document that nothing has changed yet has its pages in the default page style alone.
+    if (d->path.empty() && d->edits == 0 && !withDefault) {
+        used.emplace_back(pages->getByName("Standard"), UNO_QUERY_THROW);
+        return used;
+    }
     for (const OUString& name : pages->getElementNames()) {
         Reference<css::style::XStyle> style(pages->getByName(name), UNO_QUERY);
         if (style.is() && (style->isInUse() || (withDefault && name == "Standard")))
