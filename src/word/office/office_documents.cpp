@@ -155,6 +155,17 @@ bool ReadOnlyAsked(const std::string& settings) {
     return AttrOn(ElementOf(settings, "w:writeProtection"), "w:recommended");
 }
 
+// A package's extended properties with a document security other than none (or one not read here).
+bool AppPropertiesAskReadOnly(const std::string& path) {
+    const std::optional<std::string> app = ReadPackageMember(path, "docProps/app.xml");
+    if (!app) return false;
+    const size_t at = app->find("DocSecurity>");
+    if (at == std::string::npos) return false;
+    const size_t end = app->find('<', at);
+    const std::string value = app->substr(at + 12, end == std::string::npos ? 0 : end - at - 12);
+    return value.find_first_not_of(" \t\r\n0") != std::string::npos;
+}
+
 // ---- lock files ----
 
 fs::path LockFileOf(const std::string& path) {
@@ -456,6 +467,7 @@ public:
     void ReadOnlyRecommended(long v) override {
         Invoke(d_, "Document.ReadOnlyRecommended", [&] {
             d_->protection.reset();
+            d_->settingsWithoutProtection = false;
             Settings()->setPropertyValue("LoadReadonly", Any(v != word::False));
             d_->markedChanged = true;
         });
@@ -880,6 +892,8 @@ Sequence<css::beans::PropertyValue> FindProtection(const Sequence<css::beans::Pr
 }  // namespace
 
 const DocState::ProtectionSnapshot& OfficeDocument::Protection() {
+    // Known from the package: the engine's reader takes both values from these two elements alone.
+    if (!d_->protection && d_->settingsWithoutProtection) d_->protection = DocState::ProtectionSnapshot{protection::None, false};
     if (!d_->protection) {
         DocState::ProtectionSnapshot p;
         const auto prot = d_->noProtectionInFile ? Sequence<css::beans::PropertyValue>() : FindProtection(GrabBag());
@@ -922,6 +936,7 @@ void OfficeDocument::Protect(const ProtectArgs& a) {
     if (a.Type == protection::None) return;
     Invoke(d_, "Document.Protect", [&] {
         d_->protection.reset();
+        d_->settingsWithoutProtection = false;
         d_->noProtectionInFile = false;
         HashAttributes attrs = ProtectionPasswordHash(a.Password.value_or(""));
         attrs["edit"] = kEdit[a.Type];
@@ -935,6 +950,7 @@ void OfficeDocument::Protect(const ProtectArgs& a) {
 void OfficeDocument::Unprotect(OptText Password) {
     Invoke(d_, "Document.Unprotect", [&] {
         d_->protection.reset();
+        d_->settingsWithoutProtection = false;
         d_->noProtectionInFile = false;
         const HashAttributes prot = FromSequence(FindProtection(GrabBag()));
         auto has = [&](const char* k) {
@@ -1222,6 +1238,13 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
         kind == Kind::Package ? ReadPackageMember(path, "word/settings.xml") : std::nullopt;
     // The engine keeps a package's document protection as the file has it.
     d->noProtectionInFile = settings && settings->find("documentProtection") == std::string::npos;
+    // The engine's reader also takes "open read-only" from the package's document security and from its
+    // mark as final.
+    d->settingsWithoutProtection = d->noProtectionInFile && settings->find("writeProtection") == std::string::npos &&
+                                   !AppPropertiesAskReadOnly(path) &&
+                                   ReadPackageMember(path, "docProps/custom.xml")
+                                           .value_or(std::string())
+                                           .find("MarkAsFinal") == std::string::npos;
     {
         HashAttributes info;
         // A package's modify password comes from its write protection: without one there is none to ask about.

@@ -190,6 +190,17 @@ struct DocState {
     StyleSides styleSides;
     // The main text's comparison of positions, asked for once.
     Reference<css::text::XTextRangeCompare> bodyCompare;
+    // The page styles' faces for reading and writing several properties in one call, asked for once per style
+    // object (office_page_setup.cpp); the style object is held so that its address names it.
+    struct PageStyleFace {
+        Reference<css::beans::XPropertySet> style;
+        Reference<css::beans::XMultiPropertySet> multi;
+        std::optional<OUString> name;  // no member of ours renames a page style
+    };
+    std::vector<PageStyleFace> pageStyleMulti;
+    // A Word package whose settings hold neither document nor write protection: the protection members' values
+    // are known without asking the engine until a member of this engine sets one of them.
+    bool settingsWithoutProtection = false;
 };
 using DocPtr = std::shared_ptr<DocState>;
 

@@ -63,6 +63,11 @@ std::vector<Reference<XPropertySet>> ReadUsedPageStyles(const DocPtr& d, bool wi
     }
     const Reference<css::container::XNameAccess>& pages = d->pageStyles;
     std::vector<Reference<XPropertySet>> used;
+    // A new document that nothing has changed yet has its pages in the default page style alone.
+    if (d->path.empty() && d->edits == 0 && !withDefault) {
+        used.emplace_back(pages->getByName("Standard"), UNO_QUERY_THROW);
+        return used;
+    }
     for (const OUString& name : pages->getElementNames()) {
         Reference<css::style::XStyle> style(pages->getByName(name), UNO_QUERY);
         if (style.is() && (style->isInUse() || (withDefault && name == "Standard")))
@@ -85,11 +90,59 @@ T Get(const Reference<XPropertySet>& p, const char* name) {
     return v;
 }
 
+// Several properties of a page style in one call each way: a page style applies what one call sets at once.
+DocState::PageStyleFace& FaceOf(const DocPtr& d, const Reference<XPropertySet>& p) {
+    for (auto& face : d->pageStyleMulti)
+        if (face.style.get() == p.get()) return face;
+    Reference<css::beans::XMultiPropertySet> multi(p, UNO_QUERY_THROW);
+    return d->pageStyleMulti.emplace_back(DocState::PageStyleFace{p, multi, std::nullopt});
+}
+Reference<css::beans::XMultiPropertySet> MultiOf(const DocPtr& d, const Reference<XPropertySet>& p) {
+    return FaceOf(d, p).multi;
+}
+// The style's name, or nothing for an object without one.
+std::optional<OUString> NameOf(const DocPtr& d, const Reference<XPropertySet>& p) {
+    DocState::PageStyleFace& face = FaceOf(d, p);
+    if (!face.name) {
+        Reference<css::container::XNamed> named(p, UNO_QUERY);
+        if (!named.is()) return std::nullopt;
+        face.name = named->getName();
+    }
+    return face.name;
+}
+Sequence<Any> Values(const DocPtr& d, const Reference<XPropertySet>& p, std::initializer_list<const char*> names) {
+    Sequence<OUString> seq(static_cast<sal_Int32>(names.size()));
+    sal_Int32 i = 0;
+    for (const char* n : names) seq.getArray()[i++] = OUString::createFromAscii(n);
+    Sequence<Any> values = MultiOf(d, p)->getPropertyValues(seq);
+    if (values.getLength() != seq.getLength()) Fail(errnum::NotAvailable, "PageSetup：无法读取页面样式");
+    return values;
+}
+void SetValues(const DocPtr& d, const Reference<XPropertySet>& p,
+               std::initializer_list<std::pair<const char*, Any>> values) {
+    Sequence<OUString> names(static_cast<sal_Int32>(values.size()));
+    Sequence<Any> anys(static_cast<sal_Int32>(values.size()));
+    sal_Int32 i = 0;
+    for (const auto& [n, v] : values) {
+        names.getArray()[i] = OUString::createFromAscii(n);
+        anys.getArray()[i++] = v;
+    }
+    MultiOf(d, p)->setPropertyValues(names, anys);
+}
+template <class T>
+T As(const Any& a) {
+    T v{};
+    a >>= v;
+    return v;
+}
+
 // A page style whose next page takes another style: the first page of a document with a first page of its own.
-bool FirstPageStyle(const Reference<XPropertySet>& p) {
-    Reference<css::container::XNamed> named(p, UNO_QUERY);
-    const OUString follow = Get<OUString>(p, "FollowStyle");
-    return named.is() && !follow.isEmpty() && follow != named->getName();
+bool FirstPageStyle(const DocPtr& d, const Reference<XPropertySet>& p, const OUString& follow) {
+    const std::optional<OUString> name = NameOf(d, p);
+    return name && !follow.isEmpty() && follow != *name;
+}
+bool FirstPageStyle(const DocPtr& d, const Reference<XPropertySet>& p) {
+    return FirstPageStyle(d, p, Get<OUString>(p, "FollowStyle"));
 }
 
 Reference<XPropertySet> DocumentSettings(const DocPtr& d) {
@@ -108,27 +161,29 @@ struct Side {
 constexpr Side kTop{"TopMargin", "HeaderIsOn", "HeaderHeight", "HeaderBodyDistance"};
 constexpr Side kBottom{"BottomMargin", "FooterIsOn", "FooterHeight", "FooterBodyDistance"};
 
-sal_Int32 BodyEdge(const Reference<XPropertySet>& p, const Side& s) {
-    sal_Int32 edge = Get<sal_Int32>(p, s.margin);
-    if (Get<bool>(p, s.on)) edge += Get<sal_Int32>(p, s.height);
+sal_Int32 BodyEdge(const DocPtr& d, const Reference<XPropertySet>& p, const Side& s) {
+    const Sequence<Any> v = Values(d, p, {s.margin, s.on, s.height});
+    sal_Int32 edge = As<sal_Int32>(v[0]);
+    if (As<bool>(v[1])) edge += As<sal_Int32>(v[2]);
     return edge;
 }
 
 // Moves the body edge (Word's margin) and the header edge (Word's distance) of one side; an edge not given
-// stays where it is.
-void SetEdges(const Reference<XPropertySet>& p, const Side& s, std::optional<sal_Int32> body,
+// stays where it is. Read in one call and written in one: the style never passes through a layout between.
+void SetEdges(const DocPtr& d, const Reference<XPropertySet>& p, const Side& s, std::optional<sal_Int32> body,
               std::optional<sal_Int32> header) {
-    if (!Get<bool>(p, s.on)) {
+    const Sequence<Any> v = Values(d, p, {s.on, s.margin, s.height, s.spacing});
+    if (!As<bool>(v[0])) {
         if (body) p->setPropertyValue(OUString::createFromAscii(s.margin), Any(*body));
         return;
     }
-    const sal_Int32 b = body ? *body : BodyEdge(p, s);
-    const sal_Int32 h = header ? *header : Get<sal_Int32>(p, s.margin);
+    const sal_Int32 margin = As<sal_Int32>(v[1]);
+    const sal_Int32 b = body ? *body : margin + As<sal_Int32>(v[2]);
+    const sal_Int32 h = header ? *header : margin;
     const sal_Int32 height = std::max(b - h, kLeastHeaderHeight);
-    const sal_Int32 spacing = std::min(Get<sal_Int32>(p, s.spacing), height - kLeastHeaderHeight);
-    p->setPropertyValue(OUString::createFromAscii(s.spacing), Any(std::max<sal_Int32>(spacing, 0)));
-    p->setPropertyValue(OUString::createFromAscii(s.height), Any(height));
-    p->setPropertyValue(OUString::createFromAscii(s.margin), Any(std::min(h, b)));
+    const sal_Int32 spacing = std::min(As<sal_Int32>(v[3]), height - kLeastHeaderHeight);
+    SetValues(d, p,
+              {{s.spacing, Any(std::max<sal_Int32>(spacing, 0))}, {s.height, Any(height)}, {s.margin, Any(std::min(h, b))}});
 }
 
 using StyleList = std::function<std::vector<Reference<XPropertySet>>()>;
@@ -136,14 +191,16 @@ using StyleList = std::function<std::vector<Reference<XPropertySet>>()>;
 // Writer keeps a page's odd/even and first-page choices only while its header or footer is on: turning them on
 // turns on both, the header taking the top of the margin (the distance set before, else Word's usual 36 pt) so
 // the body stays where it was. A first page's own style is left as it is: it is the distinct first page.
-void ShowSides(const Reference<XPropertySet>& p, const std::optional<float>& header,
+void ShowSides(const DocPtr& d, const Reference<XPropertySet>& p, const std::optional<float>& header,
                const std::optional<float>& footer) {
-    if (FirstPageStyle(p)) return;
+    if (FirstPageStyle(d, p)) return;
     for (const auto& [s, kept] : {std::pair{kTop, header}, std::pair{kBottom, footer}}) {
-        if (Get<bool>(p, s.on)) continue;
-        const sal_Int32 body = Get<sal_Int32>(p, s.margin);
+        const Sequence<Any> v = Values(d, p, {s.on, s.margin});
+        if (As<bool>(v[0])) continue;
+        const sal_Int32 body = As<sal_Int32>(v[1]);
         p->setPropertyValue(OUString::createFromAscii(s.on), Any(true));
-        SetEdges(p, s, body, std::min(Hmm(kept.value_or(36.0f)), std::max<sal_Int32>(body - kLeastHeaderHeight, 0)));
+        SetEdges(d, p, s, body,
+                 std::min(Hmm(kept.value_or(36.0f)), std::max<sal_Int32>(body - kLeastHeaderHeight, 0)));
     }
 }
 
@@ -189,28 +246,28 @@ public:
             Fail(errnum::InvalidArgument, "PageSetup.Orientation：数值超出范围");
         Write("PageSetup.Orientation", [&](const Reference<XPropertySet>& p) {
             const bool landscape = v == orientation::Landscape;
-            const sal_Int32 w = Get<sal_Int32>(p, "Width"), h = Get<sal_Int32>(p, "Height");
+            const Sequence<Any> size = Values(d_, p, {"Width", "Height"});
+            const sal_Int32 w = As<sal_Int32>(size[0]), h = As<sal_Int32>(size[1]);
             // Turning the page swaps its sides, as Word does.
-            if ((landscape && w < h) || (!landscape && w > h)) {
-                p->setPropertyValue("Width", Any(h));
-                p->setPropertyValue("Height", Any(w));
-            }
-            p->setPropertyValue("IsLandscape", Any(landscape));
+            if ((landscape && w < h) || (!landscape && w > h))
+                SetValues(d_, p, {{"Width", Any(h)}, {"Height", Any(w)}, {"IsLandscape", Any(landscape)}});
+            else
+                p->setPropertyValue("IsLandscape", Any(landscape));
         });
     }
     float TopMargin() override {
-        return Length("PageSetup.TopMargin", [](auto& p) { return BodyEdge(p, kTop); });
+        return Length("PageSetup.TopMargin", [&](auto& p) { return BodyEdge(d_, p, kTop); });
     }
     void TopMargin(float v) override {
         Check("PageSetup.TopMargin", v);
-        Write("PageSetup.TopMargin", [&](auto& p) { SetEdges(p, kTop, Hmm(v), std::nullopt); });
+        Write("PageSetup.TopMargin", [&](auto& p) { SetEdges(d_, p, kTop, Hmm(v), std::nullopt); });
     }
     float BottomMargin() override {
-        return Length("PageSetup.BottomMargin", [](auto& p) { return BodyEdge(p, kBottom); });
+        return Length("PageSetup.BottomMargin", [&](auto& p) { return BodyEdge(d_, p, kBottom); });
     }
     void BottomMargin(float v) override {
         Check("PageSetup.BottomMargin", v);
-        Write("PageSetup.BottomMargin", [&](auto& p) { SetEdges(p, kBottom, Hmm(v), std::nullopt); });
+        Write("PageSetup.BottomMargin", [&](auto& p) { SetEdges(d_, p, kBottom, Hmm(v), std::nullopt); });
     }
     float LeftMargin() override {
         return Length("PageSetup.LeftMargin", [](auto& p) { return Get<sal_Int32>(p, "LeftMargin"); });
@@ -241,8 +298,9 @@ public:
         return InvokeR<long>(d_, "PageSetup.OddAndEvenPagesHeaderFooter", [&] {
             std::optional<long> value;
             for (auto& p : styles_()) {
-                if (FirstPageStyle(p)) continue;
-                const long v = Get<bool>(p, "HeaderIsShared") ? word::False : word::True;
+                const Sequence<Any> read = Values(d_, p, {"FollowStyle", "HeaderIsShared"});
+                if (FirstPageStyle(d_, p, As<OUString>(read[0]))) continue;
+                const long v = As<bool>(read[1]) ? word::False : word::True;
                 if (value && *value != v) return static_cast<long>(word::Undefined);
                 value = v;
             }
@@ -251,7 +309,7 @@ public:
     }
     void OddAndEvenPagesHeaderFooter(long v) override {
         Write("PageSetup.OddAndEvenPagesHeaderFooter", [&](auto& p) {
-            if (v != word::False) ShowSides(p, d_->headerDistance, d_->footerDistance);
+            if (v != word::False) ShowSides(d_, p, d_->headerDistance, d_->footerDistance);
             p->setPropertyValue("HeaderIsShared", Any(v == word::False));
             p->setPropertyValue("FooterIsShared", Any(v == word::False));
         });
@@ -259,17 +317,19 @@ public:
     long DifferentFirstPageHeaderFooter() override {
         // A first page differs when its style keeps a first page of its own, or when it has a style of its own.
         return InvokeR<long>(d_, "PageSetup.DifferentFirstPageHeaderFooter", [&] {
-            for (auto& p : styles_())
-                if (!Get<bool>(p, "FirstIsShared") || FirstPageStyle(p)) return word::True;
+            for (auto& p : styles_()) {
+                const Sequence<Any> read = Values(d_, p, {"FirstIsShared", "FollowStyle"});
+                if (!As<bool>(read[0]) || FirstPageStyle(d_, p, As<OUString>(read[1]))) return word::True;
+            }
             return word::False;
         });
     }
     void DifferentFirstPageHeaderFooter(long v) override {
         Write("PageSetup.DifferentFirstPageHeaderFooter", [&](auto& p) {
-            if (v != word::False) ShowSides(p, d_->headerDistance, d_->footerDistance);
+            if (v != word::False) ShowSides(d_, p, d_->headerDistance, d_->footerDistance);
             p->setPropertyValue("FirstIsShared", Any(v == word::False));
             // A first page with a style of its own keeps differing until its section stops using that style.
-            if (v == word::False && FirstPageStyle(p) && !LeaveFirstPageStyle(d_, p))
+            if (v == word::False && FirstPageStyle(d_, p) && !LeaveFirstPageStyle(d_, p))
                 Fail(errnum::NotAvailable, "PageSetup.DifferentFirstPageHeaderFooter：首页的页面样式无法取消");
         });
     }
@@ -338,13 +398,16 @@ private:
         return InvokeR<float>(d_, member, [&] {
             const auto styles = styles_();
             auto partnerShows = [&](const Reference<XPropertySet>& p) {
-                Reference<css::container::XNamed> named(p, UNO_QUERY);
-                const OUString name = named.is() ? named->getName() : OUString();
-                const OUString follow = FirstPageStyle(p) ? Get<OUString>(p, "FollowStyle") : OUString();
+                const OUString name = NameOf(d_, p).value_or(OUString());
+                const OUString ownFollow = Get<OUString>(p, "FollowStyle");
+                const OUString follow = FirstPageStyle(d_, p, ownFollow) ? ownFollow : OUString();
                 for (const auto& q : styles) {
-                    Reference<css::container::XNamed> other(q, UNO_QUERY);
-                    if (!other.is() || !Get<bool>(q, s.on)) continue;
-                    if (other->getName() == follow || (FirstPageStyle(q) && Get<OUString>(q, "FollowStyle") == name))
+                    const std::optional<OUString> other = NameOf(d_, q);
+                    if (!other) continue;
+                    const Sequence<Any> v = Values(d_, q, {s.on, "FollowStyle"});
+                    if (!As<bool>(v[0])) continue;
+                    const OUString qFollow = As<OUString>(v[1]);
+                    if (*other == follow || (FirstPageStyle(d_, q, qFollow) && qFollow == name))
                         return true;
                 }
                 return false;
@@ -352,11 +415,12 @@ private:
             std::optional<sal_Int32> shown;
             bool differs = false, hidden = false;
             for (const auto& p : styles) {
-                if (!Get<bool>(p, s.on)) {
+                const Sequence<Any> v = Values(d_, p, {s.on, s.margin});
+                if (!As<bool>(v[0])) {
                     hidden = hidden || !partnerShows(p);
                     continue;
                 }
-                const sal_Int32 m = Get<sal_Int32>(p, s.margin);
+                const sal_Int32 m = As<sal_Int32>(v[1]);
                 differs = differs || (shown && *shown != m);
                 shown = m;
             }
@@ -370,7 +434,7 @@ private:
     }
     void SetDistance(const char* member, const Side& s, float v, std::optional<float>& kept) {
         Check(member, v);
-        Write(member, [&](auto& p) { SetEdges(p, s, std::nullopt, Hmm(v)); });
+        Write(member, [&](auto& p) { SetEdges(d_, p, s, std::nullopt, Hmm(v)); });
         kept = v;
     }
 
@@ -620,9 +684,9 @@ bool EveryPageStyleHasOwnFirstPage(const DocPtr& doc) {
     const auto styles = UsedPageStyles(doc);
     std::vector<OUString> follows;  // the following pages of a first page's own style
     for (const auto& p : styles)
-        if (FirstPageStyle(p)) follows.push_back(Get<OUString>(p, "FollowStyle"));
+        if (FirstPageStyle(doc, p)) follows.push_back(Get<OUString>(p, "FollowStyle"));
     for (const auto& p : styles) {
-        if (FirstPageStyle(p)) continue;
+        if (FirstPageStyle(doc, p)) continue;
         Reference<css::container::XNamed> named(p, UNO_QUERY);
         if (named.is() && std::find(follows.begin(), follows.end(), named->getName()) != follows.end()) continue;
         if (Get<bool>(p, "FirstIsShared") || !(Get<bool>(p, "HeaderIsOn") || Get<bool>(p, "FooterIsOn"))) return false;

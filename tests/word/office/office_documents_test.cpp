@@ -701,6 +701,65 @@ TEST_F(OfficeFewerCalls, ProtectionReadOnceAndAgainAfterAChange) {
     EXPECT_EQ(doc->ReadOnlyRecommended(), True);
 }
 
+// The protection members of a package whose settings, extended properties and custom properties ask for no
+// protection and no read-only opening are answered without the engine; any of these, and any member that sets
+// one, has them read from the engine.
+TEST_F(OfficeFewerCalls, ProtectionKnownFromThePackageOnlyWhereItAsksForNone) {
+    using testing_support::HandMadePackage;
+    using testing_support::Rel;
+    const std::string settings = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:settings ") +
+                                 testing_support::WordNamespaces() + ">";
+    auto withSettings = [&](const char* name, const std::string& inner) {
+        return HandMadePackage(tmp / name, {testing_support::Para("正文") + "<w:sectPr/>",
+                                            Rel("rId5", "settings", "settings.xml"),
+                                            {{"word/settings.xml", settings + inner + "</w:settings>"}}});
+    };
+    auto recommended = New("建议只读");
+    recommended->ReadOnlyRecommended(True);
+    struct Case {
+        std::string path;
+        long type, readOnly;
+        bool withoutEngine;
+    } cases[] = {
+        {withSettings("无保护.docx", "<w:zoom w:percent=\"100\"/>"), protection::None, False, true},
+        {withSettings("窗体.docx", "<w:documentProtection w:edit=\"forms\" w:enforcement=\"1\"/>"),
+         protection::AllowOnlyFormFields, False, false},
+        {withSettings("建议.docx", "<w:writeProtection w:recommended=\"1\"/>"), protection::None, True, false},
+        // Written by the engine: it keeps "open read-only" in the extended properties.
+        {SaveAs(recommended, "引擎建议只读.docx", format::XmlDocument), protection::None, True, false},
+    };
+    for (const Case& c : cases) {
+        auto doc = Open(c.path);
+        ASSERT_TRUE(doc) << c.path;
+        const std::uint64_t trips = app->EngineRoundTrips();
+        EXPECT_EQ(doc->ProtectionType(), c.type) << c.path;
+        EXPECT_EQ(doc->ReadOnlyRecommended(), c.readOnly) << c.path;
+        EXPECT_EQ(app->EngineRoundTrips() == trips, c.withoutEngine) << c.path;
+        // Changed through the members: read back as set, not as the package said.
+        doc->ReadOnlyRecommended(c.readOnly == True ? False : True);
+        EXPECT_EQ(doc->ReadOnlyRecommended(), c.readOnly == True ? False : True) << c.path;
+        doc->Close(savechanges::DoNotSave);
+    }
+}
+
+// A new document's page setup is its default page style's, read and written; after a section break it covers
+// every section.
+TEST_F(OfficeFewerCalls, NewDocumentsPageSetupFollowsASectionAdded) {
+    auto doc = app->Documents()->Add();
+    doc->PageSetup()->LeftMargin(50);
+    EXPECT_NEAR(doc->PageSetup()->LeftMargin(), 50, 0.1);
+    doc->Range()->InsertAfter("第一节");
+    auto sel = app->Selection();
+    sel->EndKey(unit::Story);
+    sel->InsertBreak(brk::SectionNextPage);
+    sel->InsertAfter("第二节");
+    const long sections = doc->Sections()->Count();
+    ASSERT_GE(sections, 2);
+    doc->PageSetup()->LeftMargin(80);
+    EXPECT_NEAR(doc->PageSetup()->LeftMargin(), 80, 0.1);
+    for (long i = 1; i <= sections; ++i) EXPECT_NEAR(doc->Sections()->Item(i)->PageSetup()->LeftMargin(), 80, 0.1) << i;
+}
+
 // The selection is made only when a member needs it; until then it stands at the start of the main text.
 // HomeKey and EndKey work out how far they moved only when that is read.
 TEST_F(OfficeFewerCalls, SelectionMadeWhenNeededAndMovesCountedWhenRead) {
