@@ -82,6 +82,8 @@ bool LeavesOutsideTextAlone(const char* member) {
         "TextFrame.HasText",
         "TextFrame.TextRange",
         "Range.Select",
+        "Range.Cursor",  // a range's cursor made when first needed
+        "Range.Characters",
         "HeaderFooter.Shapes",
         "Range.ParagraphFormat",
         "Selection.ParagraphFormat",
@@ -187,6 +189,14 @@ bool LeavesMainTextAlone(const char* member) {
 
 void Call(const DocPtr& doc, const char* member, const std::function<void()>& f, bool counted);
 
+// Members of the selection that leave its cursor where it is: they read it or give the selection a new one.
+bool LeavesSelectionCursorAlone(const char* member) {
+    if (std::strncmp(member, "Selection.", 10) != 0) return true;
+    for (const char* m : {"Selection.Start", "Selection.End", "Selection.ParagraphFormat", "Selection.Range"})
+        if (std::strcmp(m, member) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 Reference<css::text::XText> Body(const DocPtr& doc) {
@@ -208,6 +218,7 @@ void Call(const DocPtr& doc, const char* member, const std::function<void()>& f,
     if (!doc || doc->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
     OfficeApp::CostScope cost(doc->app, member);
     if (!doc->changedSinceLoad && !LeavesOutsideTextAlone(member)) doc->changedSinceLoad = true;
+    if (!LeavesSelectionCursorAlone(member)) ++doc->selMoves;
     OfficeEngine& engine = doc->app->engine();
     if (doc->generation != engine.generation() || !engine.Connected()) throw word::EngineLost(kEngineGoneText);
     // Counted when it ends (however it ends): what was read while it ran may be changed by its end.
@@ -218,7 +229,11 @@ void Call(const DocPtr& doc, const char* member, const std::function<void()>& f,
         }
     } count{counted ? doc.get() : nullptr};
     try {
-        engine.Call(f);
+        engine.Call([&] {
+            // A member that may move the main text: cursors not made yet are made where they stand before it.
+            if (counted) MakeDeferredCursors(*doc);
+            f();
+        });
     } catch (const EngineDied& died) {
         // Also a document not yet counted among the open ones (the engine died right after loading it).
         if (!doc->path.empty()) RemoveOwnLockFile(doc->path, engine.process().profileUrl());

@@ -18,18 +18,21 @@ namespace {
 
 class OfficeCharacters : public word::Characters {
 public:
-    OfficeCharacters(DocPtr doc, Reference<XText> story, Reference<XTextCursor> cur, bool withFinalMark, long known)
+    OfficeCharacters(DocPtr doc, Reference<XText> story, Reference<XTextCursor> cur, bool withFinalMark, long known,
+                     std::shared_ptr<DeferredCursor> deferred)
         : doc_(std::move(doc)), story_(std::move(story)), cur_(std::move(cur)), final_(withFinalMark), known_(known),
-          knownAt_(doc_->edits) {}
+          knownAt_(doc_->edits), deferred_(std::move(deferred)) {}
     long Count() override {
         return InvokeR<long>(doc_, "Characters.Count", [&] {
             if (known_ >= 0 && knownAt_ == doc_->edits) return known_;
+            Make();
             return Steps() + (final_ ? 1L : 0L);
         });
     }
     Ptr<word::Range> Item(long index) override {
         Ptr<word::Range> r;
         Invoke(doc_, "Characters.Item", [&] {
+            Make();
             const long first = OffsetOf(story_, cur_->getStart());
             const long n = OffsetOf(story_, cur_->getEnd()) - first;
             if (index < 1 || index > n) Fail(errnum::NoSuchItem, "Characters.Item：集合中没有此成员");
@@ -63,13 +66,21 @@ private:
     // The count the range knew when it made these, valid while nothing is counted.
     long known_;
     std::uint64_t knownAt_;
+    // The range's cursor when it was not made yet: a copy of it is taken when first needed.
+    std::shared_ptr<DeferredCursor> deferred_;
+    void Make() {
+        if (!deferred_) return;
+        cur_ = story_->createTextCursorByRange(Rg(MakeDeferred(*doc_, *deferred_)));
+        deferred_.reset();
+    }
 };
 
 }  // namespace
 
 Ptr<word::Characters> MakeCharacters(const DocPtr& doc, const Reference<XText>& story,
-                                     const Reference<XTextCursor>& cur, bool withFinalMark, long knownCount) {
-    return std::make_shared<OfficeCharacters>(doc, story, cur, withFinalMark, knownCount);
+                                     const Reference<XTextCursor>& cur, bool withFinalMark, long knownCount,
+                                     std::shared_ptr<DeferredCursor> deferred) {
+    return std::make_shared<OfficeCharacters>(doc, story, cur, withFinalMark, knownCount, std::move(deferred));
 }
 
 }  // namespace word::office

@@ -398,10 +398,7 @@ public:
     }
     Ptr<word::Range> Range(OptLong Start, OptLong End) override {
         Ptr<word::Range> whole;
-        Invoke(d_, "Document.Range", [&] {
-            Reference<css::text::XText> body = Body(d_);
-            whole = MakeRange(d_, body, Reference<css::text::XTextRange>(body, UNO_QUERY));
-        });
+        Invoke(d_, "Document.Range", [&] { whole = MakeBodyRange(d_); });
         if (Start || End) {
             if (Start) whole->Start(*Start);
             if (End) whole->End(*End);

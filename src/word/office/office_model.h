@@ -65,6 +65,18 @@ struct TextSpan {
     Reference<css::text::XTextCursor> cursor;
 };
 
+// A cursor of the main text that no member has needed yet: a range taken whole or from the kept layout (its
+// offsets, or one paragraph with its mark) makes it when a member first needs it, and at the latest before any
+// member that may move the main text runs (MakeDeferredCursors), so that it stands where it would have stood had
+// it been made at once.
+struct DeferredCursor {
+    std::shared_ptr<MainLayout> layout;  // null: the whole main text
+    long start = 0, end = 0;
+    long para = 0;  // 1 the first: that paragraph of the layout with its mark, not the last one
+    Reference<css::text::XTextCursor> made;
+    bool lost = false;  // could not be made before a change
+};
+
 // One open document: its model and what the engine keeps about it.
 struct DocState {
     OfficeApp* app = nullptr;
@@ -115,8 +127,22 @@ struct DocState {
         Reference<css::text::XTextRangeCompare> cmp;
         Reference<css::text::XTextRange> start, end;
         Reference<css::text::XTextCursor> span;
+        // The selection's cursor they were taken for, and the count of its moves then.
+        Reference<css::text::XTextCursor> cursor;
+        std::uint64_t moves = 0;
     };
     std::optional<SelectionParagraphs> selParagraphs;
+    // Counts the members that may move the selection's cursor where it is (a member that puts the selection
+    // elsewhere gives it a new cursor).
+    std::uint64_t selMoves = 0;
+    // The selection's offsets in the main text, when a member that set it knew them: they hold while nothing was
+    // counted, the selection has that cursor and no member moved it.
+    struct SelectionOffsets {
+        long start = 0, end = 0;
+        std::uint64_t at = 0, moves = 0;
+        Reference<css::text::XTextCursor> cursor;
+    };
+    std::optional<SelectionOffsets> selOffsets;
     // The main text, asked for once.
     Reference<css::text::XText> body;
     // What the protection members read, read together when one of them is first asked and kept until a member
@@ -201,6 +227,8 @@ struct DocState {
     // A Word package whose settings hold neither document nor write protection: the protection members' values
     // are known without asking the engine until a member of this engine sets one of them.
     bool settingsWithoutProtection = false;
+    // Cursors not made yet of ranges that may still be used.
+    std::vector<std::weak_ptr<DeferredCursor>> deferred;
 };
 using DocPtr = std::shared_ptr<DocState>;
 
@@ -232,9 +260,15 @@ T ReadR(const DocPtr& doc, const char* member, const std::function<T()>& f) {
 // Counts a change when it ends: for the setter of a member whose name Invoke takes for one that leaves the
 // main text alone (its getter shares the name), or that Read runs; counted false: a change that leaves what is
 // kept alone (a header's or footer's text: what is kept is the main text's and the page styles').
+// Makes a deferred cursor (once), and every deferred cursor of the document that is still held.
+Reference<css::text::XTextCursor> MakeDeferred(DocState& doc, DeferredCursor& d);
+void MakeDeferredCursors(DocState& doc);
 struct ChangeScope {
     DocState& doc;
     bool counted = true;
+    ChangeScope(DocState& d, bool c = true) : doc(d), counted(c) { MakeDeferredCursors(doc); }
+    ChangeScope(const ChangeScope&) = delete;
+    ChangeScope& operator=(const ChangeScope&) = delete;
     ~ChangeScope() {
         if (counted) ++doc.edits;
     }
@@ -318,12 +352,17 @@ Ptr<word::Range> MakeRange(const DocPtr& doc, const std::vector<TextSpan>& spans
 // A range made over the main text's paragraph of this number (1 the first) in the list read at the current
 // count: its offsets may come from the layout while nothing is counted.
 void HintParagraph(const Ptr<word::Range>& r, long index);
+// The whole main text, its cursor deferred (see DeferredCursor).
+Ptr<word::Range> MakeBodyRange(const DocPtr& doc);
+// The range of the main text's paragraph of this number (1 the first, not the last one) in the layout kept at the
+// current count of a main text without tables, its cursor deferred.
+Ptr<word::Range> MakeLayoutParagraphRange(const DocPtr& doc, long index);
 // The cursor of a range made by this engine, as the range moves it; null for a range of another engine.
 const Reference<css::text::XTextCursor>* RangeCursor(const Ptr<word::Range>& r);
 // knownCount: the count when the range knows it (its offsets), else -1.
 Ptr<word::Characters> MakeCharacters(const DocPtr& doc, const Reference<css::text::XText>& story,
                                      const Reference<css::text::XTextCursor>& cur, bool withFinalMark,
-                                     long knownCount = -1);
+                                     long knownCount = -1, std::shared_ptr<DeferredCursor> deferred = nullptr);
 Ptr<word::Font> MakeFont(const DocPtr& doc, const Reference<css::text::XTextRange>& range);
 Ptr<word::Selection> MakeSelection(const DocPtr& doc);
 // ownTexts: `range` covers stretches of several texts (the main text and cells), so each paragraph's text is
@@ -485,6 +524,8 @@ bool MainHoldsTables(const DocPtr& doc);
 bool CountedOnLayout(const DocPtr& doc, const Reference<css::text::XText>& text);
 // Read once per change count (see DocState::edits) and kept; paragraphs that begin a section are marked.
 MainLayout MapMainText(const DocPtr& doc);
+// The same, shared; where the main text holds no table it also keeps the paragraph list (DocState::bodyParagraphs).
+std::shared_ptr<MainLayout> MainTextLayout(const DocPtr& doc);
 // The kept layout when it was read at the current count; null when it was not. want: read it now when a
 // position was already wanted at this count (a walk over the paragraphs is under way).
 const MainLayout* KeptLayout(const DocPtr& doc, bool want);

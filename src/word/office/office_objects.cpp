@@ -1,5 +1,6 @@
 // Helpers the text objects share: cursor steps and offsets in a story, replacement texts, the runs of hyperlinks.
 #include <algorithm>
+#include <optional>
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -200,9 +201,11 @@ void WalkParagraphs(const Reference<css::container::XEnumerationAccess>& over, c
                                              const Reference<XText>&)>& visit) {
     Reference<css::container::XEnumeration> elements = over->createEnumeration();
     for (Any element; NextElement(elements, element);) {
-        Reference<css::text::XTextTable> table(element, UNO_QUERY);
-        if (table.is()) {
-            WalkTableParagraphs(table, visit);
+        // Of what a text enumerates only a paragraph is a text range, which the element is handed out as: that
+        // question costs no round trip, where asking for a table would cost one per paragraph.
+        if (!Reference<XTextRange>(element, UNO_QUERY).is()) {
+            Reference<css::text::XTextTable> table(element, UNO_QUERY);
+            if (table.is()) WalkTableParagraphs(table, visit);
             continue;
         }
         Reference<css::container::XEnumerationAccess> para(element, UNO_QUERY);
@@ -377,7 +380,61 @@ bool CountedOnLayout(const DocPtr& doc, const Reference<XText>& text) {
 }
 
 MainLayout MapMainText(const DocPtr& doc) {
-    return *KeptOrRead(doc, doc->layout, [&] {
+    return *MainTextLayout(doc);
+}
+
+namespace {
+
+// The layout of a main text that, as its package says, holds nothing but characters and paragraph marks in one
+// section: each paragraph's text is what it shows and a step per character, read in one call. Checked against
+// the cursor: when the main text's steps are not those counted, none.
+std::optional<MainLayout> PlainMainLayout(const DocPtr& doc) {
+    Reference<XText> body = Body(doc);
+    MainLayout l;
+    Reference<css::container::XEnumeration> e =
+        Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
+    long at = 0;
+    for (Any element; NextElement(e, element);) {
+        MappedParagraph m;
+        m.para.set(element, UNO_QUERY);
+        if (!m.para.is()) return std::nullopt;  // a table
+        m.text = body;
+        if (l.paras.empty()) {
+            Reference<css::beans::XPropertySet> pp(m.para, UNO_QUERY);
+            OUString desc;
+            if (pp.is()) pp->getPropertyValue("PageDescName") >>= desc;
+            m.startsSection = !desc.isEmpty();
+        }
+        const OUString t = m.para->getString();
+        long steps = 0;
+        for (sal_Int32 i = 0; i < t.getLength(); ++i) {
+            const sal_Unicode c = t[i];
+            m.shown += c == u'\n' ? u'\v' : static_cast<char16_t>(c);
+            m.steps.push_back(steps);
+            if (!(c >= 0xDC00 && c <= 0xDFFF && i > 0)) ++steps;
+        }
+        m.steps.push_back(steps);
+        l.starts.push_back(at);
+        at += steps + 1;
+        l.paras.push_back(std::move(m));
+    }
+    if (l.paras.empty()) return std::nullopt;
+    // The story's last mark is no cursor step.
+    Reference<XTextCursor> c = body->createTextCursor();
+    c->gotoStart(false);
+    if (!StepRight(c, at - 1)) return std::nullopt;
+    Reference<css::text::XTextRangeCompare> cmp(body, UNO_QUERY);
+    if (!cmp.is() || cmp->compareRegionStarts(Rg(c), body->getEnd()) != 0) return std::nullopt;
+    return l;
+}
+
+}  // namespace
+
+std::shared_ptr<MainLayout> MainTextLayout(const DocPtr& doc) {
+    const std::uint64_t now = doc->edits;
+    auto layout = KeptOrRead(doc, doc->layout, [&] {
+        if (!AnchorsInBody(doc))
+            if (auto plain = PlainMainLayout(doc)) return std::move(*plain);
         MainLayout l;
         Reference<XText> body = Body(doc);
         l.paras = MapParagraphs(Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW), body, true);
@@ -388,6 +445,61 @@ MainLayout MapMainText(const DocPtr& doc) {
         }
         return l;
     });
+    // The same walk gives the main text's paragraph list where no table stands in it.
+    auto& list = doc->bodyParagraphs;
+    if (doc->layout.value == layout && doc->edits == now && !(list.value && list.at == now) && TablesIn(doc) == 0 &&
+        doc->edits == now) {
+        auto paras = std::make_shared<std::vector<DocState::KeptParagraph>>();
+        for (const MappedParagraph& m : layout->paras) paras->push_back({m.para, m.text});
+        list.value = std::move(paras);
+        list.at = now;
+    }
+    return layout;
+}
+
+Reference<XTextCursor> MakeDeferred(DocState& doc, DeferredCursor& d) {
+    if (d.made.is()) return d.made;
+    if (d.lost) throw css::uno::RuntimeException("此范围已不可用");
+    const Reference<XText>& body = doc.body;
+    Reference<XTextCursor> c;
+    if (!d.layout) {
+        c = body->createTextCursorByRange(Reference<XTextRange>(body, UNO_QUERY));
+    } else if (d.para > 0) {
+        // From the paragraph's start over its steps and its mark.
+        const MappedParagraph& m = d.layout->paras[static_cast<std::size_t>(d.para - 1)];
+        c = body->createTextCursorByRange(m.para->getStart());
+        for (long left = m.steps.back() + 1; left > 0;) {
+            const sal_Int16 step = static_cast<sal_Int16>(std::min<long>(left, 32000));
+            if (!c->goRight(step, true)) break;
+            left -= step;
+        }
+    } else {
+        c = CursorAt(body, d.start);
+        for (long left = d.end - d.start; left > 0;) {
+            const sal_Int16 step = static_cast<sal_Int16>(std::min<long>(left, 32000));
+            if (!c->goRight(step, true)) break;
+            left -= step;
+        }
+    }
+    d.made = c;
+    d.layout.reset();
+    return c;
+}
+
+void MakeDeferredCursors(DocState& doc) {
+    std::vector<std::weak_ptr<DeferredCursor>> pending;
+    pending.swap(doc.deferred);
+    for (const auto& w : pending) {
+        auto d = w.lock();
+        if (!d) continue;
+        try {
+            MakeDeferred(doc, *d);
+        } catch (const css::uno::Exception&) {
+            // Made later it would stand elsewhere: the range fails instead.
+            d->lost = true;
+            d->layout.reset();
+        }
+    }
 }
 
 const MainLayout* KeptLayout(const DocPtr& doc, bool want) {

@@ -88,8 +88,9 @@ std::vector<Reference<XPropertySet>> Paragraphs(const Reference<XPropertySet>& p
     Reference<css::container::XEnumeration> e = ea->createEnumeration();
     Any element;
     while (NextElement(e, element)) {
-        Reference<css::lang::XServiceInfo> si(element, UNO_QUERY);
-        if (si.is() && si->supportsService("com.sun.star.text.Paragraph")) out.emplace_back(si, UNO_QUERY);
+        // Of what a text enumerates only a paragraph is a text range: asked at no cost, unlike its services.
+        Reference<css::text::XTextRange> para(element, UNO_QUERY);
+        if (para.is()) out.emplace_back(para, UNO_QUERY);
     }
     return out;
 }

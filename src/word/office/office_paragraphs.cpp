@@ -43,6 +43,11 @@ public:
     Ptr<word::Range> Range() override {
         Ptr<word::Range> r;
         Invoke(doc_, "Paragraph.Range", [&] {
+            // From the layout kept at this count: the cursor is made when a member needs it.
+            if (const long i = LayoutIndex()) {
+                r = MakeLayoutParagraphRange(doc_, i);
+                return;
+            }
             // A paragraph's range ends with its paragraph mark; the last one's mark is the story's end.
             Reference<XTextCursor> c = story_->createTextCursorByRange(para_->getStart());
             c->gotoRange(para_->getEnd(), true);
@@ -148,6 +153,19 @@ public:
     std::optional<std::uint64_t> bodyIndexAt_;
 
 private:
+    // Its number in the main text's layout kept at this count, when the main text holds no table and it is not
+    // the last paragraph (whose mark no cursor holds); else 0.
+    long LayoutIndex() {
+        if (bodyIndex_ <= 0 || bodyIndexAt_ != doc_->edits || story_.get() != top_.get()) return 0;
+        const auto& l = doc_->layout;
+        const auto& list = doc_->bodyParagraphs;
+        if (!l.value || l.at != doc_->edits || !list.value || list.at != doc_->edits) return 0;
+        if (story_.get() != Body(doc_).get() || HoldsTables(doc_)) return 0;
+        const std::size_t i = static_cast<std::size_t>(bodyIndex_ - 1);
+        if (l.value->paras.size() != list.value->size() || i + 1 >= l.value->paras.size()) return 0;
+        if (l.value->paras[i].para.get() != para_.get()) return 0;
+        return bodyIndex_;
+    }
     void Hint(const Ptr<word::Range>& r) {
         if (bodyIndex_ > 0 && bodyIndexAt_ == doc_->edits && story_.get() == top_.get()) HintParagraph(r, bodyIndex_);
     }
@@ -203,6 +221,11 @@ private:
         if (loaded_ || (upTo >= 1 && static_cast<long>(paras_.size()) >= upTo)) return;
         Invoke(doc_, "Paragraphs", [&] {
             if (paras_.empty() && !en_.is() && story_.get() == Body(doc_).get() && WholeStory()) {
+                // A main text of mere characters has its layout read at the cost of the list, and gives the list
+                // with it: every position of its paragraphs is then known at no cost.
+                const auto& list = doc_->bodyParagraphs;
+                if (!(list.value && list.at == doc_->edits) && !AnchorsInBody(doc_) && !HoldsTables(doc_))
+                    MainTextLayout(doc_);
                 paras_ = *KeptOrRead(doc_, doc_->bodyParagraphs, [&] {
                     Enumerate(-1);
                     return paras_;
@@ -232,10 +255,10 @@ private:
                     ended_ = true;
                     break;
                 }
-                // Mostly paragraphs: asked first, a table only when it is none.
-                Reference<css::lang::XServiceInfo> si(element, UNO_QUERY);
-                if (si.is() && si->supportsService("com.sun.star.text.Paragraph")) {
-                    Reference<XTextRange> para(si, UNO_QUERY);
+                // Mostly paragraphs: asked first, a table only when it is none. Of what a text enumerates, only a
+                // paragraph is a text range.
+                Reference<XTextRange> para(element, UNO_QUERY);
+                if (para.is()) {
                     paras_.push_back({para, ownTexts_ ? para->getText() : story_});
                     continue;
                 }

@@ -30,8 +30,10 @@ public:
     word::Text Text() override {
         return InvokeR<std::string>(doc_, "Range.Text", [&] {
             // Only where the text read otherwise also comes from the paragraphs' portions (line breaks alike).
-            if (AnchorsInBody(doc_))
-                if (const Known* k = Resolve(false)) return LayoutText(*KeptLayout(doc_, false), k->start, k->end);
+            if (AnchorsInBody(doc_) || deferred_)
+                if (const Known* k = Resolve(false))
+                    if (const MainLayout* l = KeptLayout(doc_, false)) return LayoutText(*l, k->start, k->end);
+            Make();
             if (!spans_.empty()) {
                 std::string t;
                 for (const TextSpan& sp : spans_) t += (t.empty() ? "" : "\r") + ModelText(doc_, sp.text, sp.cursor);
@@ -46,6 +48,7 @@ public:
         WholeOnly("Range.Text");
         Invoke(doc_, "Range.Text", [&] {
             ChangeScope changes{*doc_, !IsHeaderFooterText(doc_, story_)};
+            Make();
             doc_->changedSinceLoad = true;  // the range may stand beside the main text
             std::string v = t;
             if (mark_ && !v.empty() && v.back() == '\r') v.pop_back();
@@ -73,15 +76,21 @@ public:
         return InvokeR<long>(doc_, "Range.Start", [&] {
             if (all_) return 0L;
             if (const Known* k = Resolve(true)) return k->start;
+            Make();
             return Offset(spans_.empty() ? story_ : spans_.front().text, cur_->getStart());
         });
     }
     void Start(long v) override {
         Invoke(doc_, "Range.Start", [&] {
-            if (OnLayout()) return SetOnLayout(v, -1);
+            if (OnLayout()) {
+                Make();
+                return SetOnLayout(v, -1);
+            }
             // The end stays; a mark the cursor could not hold is no longer the range's.
             const Known* k = Resolve(false);
             const long end = k ? k->end - (mark_ ? 1 : 0) : -1;
+            if (k && v >= 0 && v <= end && Defer(v, end)) return;
+            Make();
             Reference<XTextRange> endPos = cur_->getEnd();
             Reference<XTextCursor> c = CursorAt(story_, v);
             cur_ = story_->createTextCursorByRange(Rg(c));
@@ -93,16 +102,23 @@ public:
     long End() override {
         return InvokeR<long>(doc_, "Range.End", [&] {
             if (const Known* k = Resolve(true)) return k->end;
+            Make();
             if (!spans_.empty()) return Offset(spans_.back().text, spans_.back().cursor->getEnd());
             return Offset(story_, cur_->getEnd()) + (mark_ ? 1 : 0);
         });
     }
     void End(long v) override {
         Invoke(doc_, "Range.End", [&] {
-            if (OnLayout()) return SetOnLayout(-1, v);
+            if (OnLayout()) {
+                Make();
+                return SetOnLayout(-1, v);
+            }
             const Known* k = Resolve(false);
             const long start = k ? k->start : -1;
             const MainLayout* l = k ? KeptLayout(doc_, false) : nullptr;
+            // The story's last mark is no cursor step: an end past it stops before it.
+            if (l && v >= start && v < LayoutEnd(*l) && Defer(start, v)) return;
+            Make();
             Reference<XTextRange> startPos = cur_->getStart();
             Reference<XTextCursor> c = CursorAt(story_, v);
             cur_ = story_->createTextCursorByRange(startPos);
@@ -117,6 +133,7 @@ public:
     // range reaching into the next paragraph as mixed.
     Ptr<word::Font> Font() override {
         if (!spans_.empty()) return MakeFont(doc_, SpansAsOne(spans_));
+        MakeNow();
         Reference<XTextCursor> c = story_->createTextCursorByRange(Rg(cur_));
         const std::string text = StoryText(c);
         if (text.size() > 1 && text.back() == '\r') c->goLeft(1, true);
@@ -125,6 +142,13 @@ public:
     Ptr<word::ParagraphFormat> ParagraphFormat() override {
         Ptr<word::ParagraphFormat> pf;
         Invoke(doc_, "Range.ParagraphFormat", [&] {
+            if (deferred_ && deferred_->para > 0 && !deferred_->made.is() && deferred_->layout) {
+                // One paragraph of the layout: its own range is the span without its mark.
+                const auto& para = deferred_->layout->paras[static_cast<std::size_t>(deferred_->para - 1)].para;
+                pf = MakeParagraphFormat(doc_, Rg(story_->createTextCursorByRange(para)));
+                return;
+            }
+            Make();
             pf = MakeParagraphFormat(doc_, spans_.empty() ? Rg(ParagraphSpan(story_, Rg(cur_))) : SpansAsOne(spans_));
         });
         return pf;
@@ -135,17 +159,25 @@ public:
         return MakeFields(doc_, story_);
     }
     Ptr<word::Paragraphs> Paragraphs() override {
-        if (spans_.empty()) return MakeParagraphs(doc_, story_, Rg(cur_), false, all_ && whole_);
+        if (spans_.empty()) {
+            // A whole main text without tables walks as the story does.
+            if (deferred_ && !deferred_->layout && all_ && whole_ && TablesIn(doc_) == 0)
+                return MakeParagraphs(doc_, story_, Reference<XTextRange>(story_, UNO_QUERY), false, true);
+            MakeNow();
+            return MakeParagraphs(doc_, story_, Rg(cur_), false, all_ && whole_);
+        }
         Ptr<word::Paragraphs> p;
         Invoke(doc_, "Range.Paragraphs", [&] { p = MakeParagraphs(doc_, Body(doc_), SpansAsOne(spans_), true); });
         return p;
     }
     Ptr<word::Sections> Sections() override {
         WholeOnly("Range.Sections");
+        MakeNow();
         return MakeSections(doc_, story_, Rg(cur_));
     }
     Ptr<word::InlineShapes> InlineShapes() override {
         WholeOnly("Range.InlineShapes");
+        MakeNow();
         return MakeInlineShapes(doc_, story_, cur_);
     }
     // The links of the range's story: across a table's edge, the main text's (its cells' too).
@@ -158,6 +190,7 @@ public:
     Ptr<word::Characters> Characters() override;
     long Bold() override {
         return InvokeR<long>(doc_, "Range.Bold", [&] {
+            Make();
             Reference<css::beans::XPropertySet> p(spans_.empty() ? Rg(cur_) : SpansAsOne(spans_), UNO_QUERY_THROW);
             float w = 100;
             Any v = p->getPropertyValue("CharWeight");
@@ -167,6 +200,7 @@ public:
     }
     void Bold(long v) override {
         Invoke(doc_, "Range.Bold", [&] {
+            Make();
             // Chinese text takes its weight from the East Asian one.
             Reference<css::beans::XPropertySet> p(spans_.empty() ? Rg(cur_) : SpansAsOne(spans_), UNO_QUERY_THROW);
             const Any w(v != word::False ? 150.0f : 100.0f);
@@ -176,8 +210,15 @@ public:
     }
     void Select() override {
         Invoke(doc_, "Range.Select", [&] {
+            Make();
             doc_->selText = story_;
             doc_->selCursor = story_->createTextCursorByRange(Rg(cur_));
+            doc_->selOffsets.reset();
+            // Offsets the range knows, where its cursor holds all it covers.
+            if (spans_.empty() && !mark_)
+                if (const Known* k = Resolve(false))
+                    doc_->selOffsets =
+                        DocState::SelectionOffsets{k->start, k->end, doc_->edits, doc_->selMoves, doc_->selCursor};
             doc_->selSpans = spans_;
             if (!spans_.empty()) doc_->selSpans.front().cursor = doc_->selCursor;
             doc_->selSpansCursor = doc_->selCursor;
@@ -186,6 +227,7 @@ public:
     }
     void InsertAfter(const word::Text& t) override {
         Invoke(doc_, "Range.InsertAfter", [&] {
+            Make();
             if (!spans_.empty()) {
                 // After the last stretch, which grows by the new text.
                 TextSpan& last = spans_.back();
@@ -207,6 +249,7 @@ public:
     }
     void InsertBefore(const word::Text& t) override {
         Invoke(doc_, "Range.InsertBefore", [&] {
+            Make();
             Reference<XTextRange> end = cur_->getEnd();
             Reference<XTextCursor> at = story_->createTextCursorByRange(cur_->getStart());
             const long startOffset = OffsetOf(story_, Rg(at));
@@ -219,6 +262,7 @@ public:
     long Delete(OptLong, OptLong) override {
         WholeOnly("Range.Delete");
         return InvokeR<long>(doc_, "Range.Delete", [&] {
+            Make();
             const bool clearStory = whole_ && !IsMainText(doc_, story_);
             if (cur_->isCollapsed() && !clearStory) return 0L;
             if (clearStory) cur_ = WithoutTables(doc_, story_);
@@ -233,6 +277,7 @@ public:
     }
     void TCSCConverter(long direction, OptLong CommonTerms, OptLong UseVariants) override {
         const bool common = CommonTerms.value_or(word::False) != 0, variants = UseVariants.value_or(word::False) != 0;
+        MakeNow();
         if (spans_.empty()) return ConvertChineseRange(doc_, story_, cur_, direction, common, variants);
         // Every stretch one way, decided on the whole range's text; an empty stretch has nothing to convert (a
         // caret would convert its whole text).
@@ -257,6 +302,43 @@ public:
     bool mark_;
     // Across a table's edge: the stretches in order (story_ and cur_ are the first); empty within one text.
     std::vector<TextSpan> spans_;
+    // The main text's range whose cursor is not made yet (cur_ is null until then).
+    std::shared_ptr<DeferredCursor> deferred_;
+    // The cursor, made now when it was deferred. Inside a member's call.
+    void Make() {
+        if (!deferred_) return;
+        Reference<XTextCursor> c = MakeDeferred(*doc_, *deferred_);
+        if (known_ && known_->def == deferred_) {
+            known_->def.reset();
+            known_->cur = c;
+        }
+        cur_ = c;
+        deferred_.reset();
+    }
+    // The same, as a call of its own (a member that hands the cursor on).
+    void MakeNow() {
+        if (deferred_) Read(doc_, "Range.Cursor", [&] { Make(); });
+    }
+    // Defers the range's cursor to [start, end) of the main text while the layout is kept and the main text has
+    // no table.
+    void DeferTo(std::shared_ptr<DeferredCursor> d, long start, long end) {
+        deferred_ = std::move(d);
+        doc_->deferred.push_back(deferred_);
+        cur_.clear();
+        whole_ = mark_ = all_ = false;
+        spans_.clear();
+        known_ = Known{start, end, doc_->edits, nullptr, deferred_};
+    }
+    bool Defer(long start, long end) {
+        if (story_.get() != Body(doc_).get() || TablesIn(doc_) != 0 || !spans_.empty()) return false;
+        if (!doc_->layout.value || doc_->layout.at != doc_->edits) return false;
+        auto d = std::make_shared<DeferredCursor>();
+        d->layout = doc_->layout.value;
+        d->start = start;
+        d->end = end;
+        DeferTo(std::move(d), start, end);
+        return true;
+    }
 
 private:
     // The range's offsets in the main text, as the layout gave them: they hold while nothing was counted since
@@ -265,21 +347,25 @@ private:
         long start, end;
         std::uint64_t at;
         Reference<XTextCursor> cur;  // held, so that no later cursor can take its place in memory
+        std::shared_ptr<DeferredCursor> def;  // while the cursor is not made
     };
     std::optional<Known> known_;
     const Known* Knows() const {
-        if (known_ && known_->at == doc_->edits && known_->cur.get() == cur_.get() && spans_.empty()) return &*known_;
+        if (known_ && known_->at == doc_->edits && known_->cur.get() == cur_.get() && known_->def == deferred_ &&
+            spans_.empty())
+            return &*known_;
         return nullptr;
     }
-    void SetKnown(long start, long end) { known_ = Known{start, end, doc_->edits, cur_}; }
+    void SetKnown(long start, long end) { known_ = Known{start, end, doc_->edits, cur_, deferred_}; }
     // The offsets from the layout, for the whole main text or one of its paragraphs in a document without
     // tables (where a cursor's steps and the layout's are one count). want: read the layout when a walk is
     // under way (see KeptLayout); else only a layout already kept answers.
     const Known* Resolve(bool want) {
         if (const Known* k = Knows()) return k;
-        if (!spans_.empty() || cur_.get() == nullptr) return nullptr;
+        if (!spans_.empty() || (cur_.get() == nullptr && !deferred_)) return nullptr;
         const bool wholeMain = all_ && whole_;
-        const bool paragraph = paraIndex_ > 0 && paraAt_ == doc_->edits && paraCur_.get() == cur_.get();
+        const bool paragraph =
+            paraIndex_ > 0 && paraAt_ == doc_->edits && paraCur_.get() == cur_.get() && !deferred_;
         if (!wholeMain && !paragraph) return nullptr;
         if (story_.get() != Body(doc_).get() || TablesIn(doc_) != 0) return nullptr;
         const MainLayout* l = KeptLayout(doc_, want);
@@ -353,8 +439,12 @@ public:
     explicit RangeOwner(std::shared_ptr<OfficeRange> r) : r_(std::move(r)) {}
     DocPtr doc() override { return r_->doc_; }
     Reference<XText> story() override { return r_->story_; }
-    Reference<XTextCursor> span() override { return r_->story_->createTextCursorByRange(Rg(r_->cur_)); }
+    Reference<XTextCursor> span() override {
+        r_->Make();
+        return r_->story_->createTextCursorByRange(Rg(r_->cur_));
+    }
     void MoveTo(const Reference<XTextRange>& hit) override {
+        r_->Make();
         r_->cur_ = r_->story_->createTextCursorByRange(hit);
         r_->whole_ = r_->mark_ = r_->all_ = false;
         r_->spans_.clear();
@@ -388,16 +478,24 @@ private:
 
 Ptr<word::Find> OfficeRange::Find() {
     WholeOnly("Range.Find");
+    MakeNow();
     return MakeFind(std::make_shared<RangeOwner>(shared_from_this()));
 }
 
 Ptr<word::Characters> OfficeRange::Characters() {
     if (!spans_.empty()) return std::make_shared<SpanCharacters>(doc_, Start(), End());
     long known = -1;
+    Ptr<word::Characters> chars;
     Read(doc_, "Range.Characters", [&] {
         if (const Known* k = Resolve(true)) known = k->end - k->start;
+        if (deferred_ && known >= 0) {
+            chars = MakeCharacters(doc_, story_, nullptr, mark_, known, deferred_);
+            return;
+        }
+        Make();
+        chars = MakeCharacters(doc_, story_, story_->createTextCursorByRange(Rg(cur_)), mark_, known);
     });
-    return MakeCharacters(doc_, story_, story_->createTextCursorByRange(Rg(cur_)), mark_, known);
+    return chars;
 }
 
 }  // namespace
@@ -420,6 +518,29 @@ Ptr<word::Range> MakeRange(const DocPtr& doc, const std::vector<TextSpan>& spans
     return r;
 }
 
+Ptr<word::Range> MakeBodyRange(const DocPtr& doc) {
+    Reference<XText> body = Body(doc);
+    auto r = std::make_shared<OfficeRange>(doc, body, nullptr, true, false);
+    r->all_ = true;
+    r->deferred_ = std::make_shared<DeferredCursor>();
+    doc->deferred.push_back(r->deferred_);
+    return r;
+}
+
+Ptr<word::Range> MakeLayoutParagraphRange(const DocPtr& doc, long index) {
+    const auto& l = doc->layout.value;
+    const std::size_t i = static_cast<std::size_t>(index - 1);
+    auto d = std::make_shared<DeferredCursor>();
+    d->layout = l;
+    d->para = index;
+    d->start = l->starts[i];
+    d->end = l->starts[i] + l->paras[i].steps.back() + 1;
+    auto r = std::make_shared<OfficeRange>(doc, Body(doc), nullptr, false, false);
+    const long start = d->start, end = d->end;
+    r->DeferTo(std::move(d), start, end);
+    return r;
+}
+
 void HintParagraph(const Ptr<word::Range>& r, long index) {
     auto* range = dynamic_cast<OfficeRange*>(r.get());
     if (!range) return;
@@ -430,7 +551,9 @@ void HintParagraph(const Ptr<word::Range>& r, long index) {
 
 const Reference<XTextCursor>* RangeCursor(const Ptr<word::Range>& r) {
     auto* range = dynamic_cast<OfficeRange*>(r.get());
-    return range ? &range->cur_ : nullptr;
+    if (!range) return nullptr;
+    range->MakeNow();
+    return &range->cur_;
 }
 
 }  // namespace word::office

@@ -89,12 +89,16 @@ public:
         });
     }
     long Start() override {
-        return InvokeR<long>(doc_, "Selection.Start", [&] { return Offset(doc_->selText, Cur()->getStart()); });
+        return InvokeR<long>(doc_, "Selection.Start", [&] {
+            if (const auto* k = KnownOffsets()) return k->start;
+            return Offset(doc_->selText, Cur()->getStart());
+        });
     }
     void Start(long v) override { SetSpan("Selection.Start", v, -1); }
     long End() override {
         return InvokeR<long>(doc_, "Selection.End", [&] {
             if (doc_->SelectionSpans()) return Offset(doc_->selSpans.back().text, doc_->selSpans.back().cursor->getEnd());
+            if (const auto* k = KnownOffsets()) return k->end;
             return Offset(doc_->selText, Cur()->getEnd());
         });
     }
@@ -373,10 +377,20 @@ private:
         if (doc_->generation != doc_->app->engine().generation() || !doc_->app->engine().Connected())
             throw word::EngineLost("文档处理引擎已停止响应，本文档未处理完，未保存");
     }
+    // The selection's offsets in the main text as the member that set it knew them, while they hold.
+    const DocState::SelectionOffsets* KnownOffsets() {
+        const auto& k = doc_->selOffsets;
+        if (!k || k->at != doc_->edits || k->moves != doc_->selMoves || k->cursor.get() != doc_->selCursor.get() ||
+            !k->cursor.is() || doc_->SelectionSpans() || doc_->selText.get() != Body(doc_).get())
+            return nullptr;
+        return &*k;
+    }
     // The paragraphs the selection touches; taken again only when the text or the selection moved since.
     Reference<XTextCursor> Paragraphs(const Reference<XTextCursor>& c) {
         auto& kept = doc_->selParagraphs;
         if (kept && kept->at == doc_->edits && kept->text.get() == doc_->selText.get() && kept->cmp.is()) {
+            // The same cursor, not moved since: no need to compare where it stands.
+            if (kept->cursor.get() == c.get() && kept->moves == doc_->selMoves) return kept->span;
             try {
                 if (kept->cmp->compareRegionStarts(kept->start, Rg(c)) == 0 &&
                     kept->cmp->compareRegionEnds(kept->end, Rg(c)) == 0)
@@ -395,6 +409,8 @@ private:
         p.start = c->getStart();
         p.end = c->getEnd();
         p.span = span;
+        p.cursor = c;
+        p.moves = doc_->selMoves;
         // Only in the main text: a change of a header's or footer's text is not counted.
         if (p.cmp.is() && doc_->selText.get() == Body(doc_).get()) kept = std::move(p);
         return span;
@@ -434,11 +450,19 @@ private:
                     return;
                 }
             }
-            const long s = start >= 0 ? start : OffsetOf(doc_->selText, c->getStart());
-            const long e = end >= 0 ? end : OffsetOf(doc_->selText, c->getEnd());
+            const auto* k = KnownOffsets();
+            const long s = start >= 0 ? start : k ? k->start : OffsetOf(doc_->selText, c->getStart());
+            const long e = end >= 0 ? end : k ? k->end : OffsetOf(doc_->selText, c->getEnd());
             Reference<XTextCursor> n = CursorAt(doc_->selText, std::min(s, e));
             n->goRight(static_cast<sal_Int16>(std::min<long>(std::abs(e - s), 32000)), true);
             doc_->selCursor = n;
+            doc_->selOffsets.reset();
+            // Offsets inside the main text as the layout kept at this count has it: the cursor reached them.
+            if (doc_->selText.get() == Body(doc_).get() && TablesIn(doc_) == 0)
+                if (const MainLayout* l = KeptLayout(doc_, false))
+                    if (std::max(s, e) < LayoutEnd(*l) && std::abs(e - s) <= 32000)
+                        doc_->selOffsets = DocState::SelectionOffsets{std::min(s, e), std::max(s, e), doc_->edits,
+                                                                      doc_->selMoves, n};
         });
     }
     // A moved selection stands in the text of its cursor, across no table's edge.

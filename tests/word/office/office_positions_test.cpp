@@ -1,6 +1,8 @@
 // Offsets and cursor moves of the selection and of ranges agree on real files: a field is one step both
 // ways, so an edit at an offset lands where the cursor stands and takes nothing else with it.
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,55 @@ TEST_F(OfficePositions, CharacterOutsideTheBasicPlaneIsOneStep) {
     EXPECT_EQ(sel->Text(), "\xF0\xA0\x80\x81丁");
     EXPECT_EQ(sel->End() - sel->Start(), 2);
     doc->Close(savechanges::DoNotSave);
+}
+
+// Ranges taken from the kept paragraph offsets stand where they were taken after a change made through another
+// object: each is read after the change, not when it was taken.
+TEST_F(OfficePositions, RangesTakenBeforeAChangeFollowTheirText) {
+    struct Case {
+        const char* change;
+        std::function<void(const Ptr<Document>&)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"text inserted before", [](const Ptr<Document>& d) { d->Paragraphs()->Item(1)->Range()->InsertBefore("新"); }},
+        {"paragraph deleted before",
+         [](const Ptr<Document>& d) { d->Paragraphs()->Item(2)->Range()->Delete(); }},
+        {"paragraph added by the selection",
+         [this](const Ptr<Document>& d) {
+             d->Range(0, 0)->Select();
+             app->Selection()->InsertAfter("首\r");
+         }},
+        {"replaced through find",
+         [this](const Ptr<Document>& d) {
+             d->Range(0, 0)->Select();
+             auto f = app->Selection()->Find();
+             f->Text("甲");
+             f->Replacement()->Text("甲甲");
+             f->Wrap(wrap::Continue);
+             FindExecuteArgs a;
+             a.Replace = replace::All;
+             f->Execute(a);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        auto doc = app->Documents()->Add();
+        doc->Range()->InsertAfter("甲一\r乙二\r丙三\r丁四");
+        doc->Activate();
+        // Positions asked twice at one count: the layout is read and kept.
+        ASSERT_EQ(doc->Range()->End(), 12);
+        ASSERT_EQ(doc->Range()->End(), 12);
+        auto third = doc->Paragraphs()->Item(3)->Range();
+        auto piece = doc->Range(6, 8);  // 丙三
+        c.apply(doc);
+        EXPECT_EQ(third->Text(), "丙三\r");
+        EXPECT_EQ(piece->Text(), "丙三");
+        const long start = piece->Start();
+        EXPECT_EQ(doc->Range(start, start + 2)->Text(), "丙三");
+        third->Select();
+        EXPECT_EQ(app->Selection()->Text(), "丙三\r");
+        doc->Close(savechanges::DoNotSave);
+    }
 }
 
 }  // namespace
