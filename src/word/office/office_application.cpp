@@ -260,6 +260,18 @@ css::uno::Sequence<css::beans::PropertyValue> Props(std::initializer_list<std::p
     return s;
 }
 
+void SetAtOnce(const Reference<css::beans::XMultiPropertySet>& object,
+               std::initializer_list<std::pair<const char*, Any>> values) {
+    css::uno::Sequence<OUString> names(static_cast<sal_Int32>(values.size()));
+    css::uno::Sequence<Any> anys(static_cast<sal_Int32>(values.size()));
+    sal_Int32 i = 0;
+    for (const auto& [name, value] : values) {
+        names.getArray()[i] = OUString::createFromAscii(name);
+        anys.getArray()[i++] = value;
+    }
+    object->setPropertyValues(names, anys);
+}
+
 std::string PathOfUrl(const OUString& url) {
     std::string u = ToUtf8(url);
     if (u.rfind("file://", 0) != 0) return "";

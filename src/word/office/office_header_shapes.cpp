@@ -160,14 +160,7 @@ void SetDrawingProperties(const Reference<XPropertySet>& p,
         for (const auto& [name, value] : values) p->setPropertyValue(OUString::createFromAscii(name), value);
         return;
     }
-    css::uno::Sequence<OUString> names(static_cast<sal_Int32>(values.size()));
-    css::uno::Sequence<Any> anys(static_cast<sal_Int32>(values.size()));
-    sal_Int32 i = 0;
-    for (const auto& [name, value] : values) {
-        names.getArray()[i] = OUString::createFromAscii(name);
-        anys.getArray()[i++] = value;
-    }
-    mp->setPropertyValues(names, anys);
+    SetAtOnce(mp, values);
 }
 
 struct ShapeRef {

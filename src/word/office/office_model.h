@@ -312,6 +312,10 @@ std::string ModelText(const DocPtr& doc, const Reference<css::text::XText>& stor
 
 css::uno::Sequence<css::beans::PropertyValue> Props(
     std::initializer_list<std::pair<const char*, css::uno::Any>> values);
+// Several properties of one object set in one call (one round trip). Names in the order the object expects
+// (alphabetical for most services).
+void SetAtOnce(const Reference<css::beans::XMultiPropertySet>& object,
+               std::initializer_list<std::pair<const char*, css::uno::Any>> values);
 
 // Removes the lock file beside a document when our engine (the profile `profileUrl`) wrote it.
 void RemoveOwnLockFile(const std::string& path, const std::string& profileUrl);

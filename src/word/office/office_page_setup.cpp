@@ -120,14 +120,7 @@ Sequence<Any> Values(const DocPtr& d, const Reference<XPropertySet>& p, std::ini
 }
 void SetValues(const DocPtr& d, const Reference<XPropertySet>& p,
                std::initializer_list<std::pair<const char*, Any>> values) {
-    Sequence<OUString> names(static_cast<sal_Int32>(values.size()));
-    Sequence<Any> anys(static_cast<sal_Int32>(values.size()));
-    sal_Int32 i = 0;
-    for (const auto& [n, v] : values) {
-        names.getArray()[i] = OUString::createFromAscii(n);
-        anys.getArray()[i++] = v;
-    }
-    MultiOf(d, p)->setPropertyValues(names, anys);
+    SetAtOnce(MultiOf(d, p), values);
 }
 template <class T>
 T As(const Any& a) {
