@@ -69,8 +69,9 @@ Reference<XPropertySet> SingleSectionStyle(const DocPtr& d, const Reference<css:
     Reference<css::text::XTextRange> range(first, UNO_QUERY);
     Reference<XPropertySet> para(first, UNO_QUERY);
     if (!range.is() || !para.is()) return {};  // a table after all
+    // Void when it names none.
     OUString name;
-    if (!(para->getPropertyValue("PageDescName") >>= name)) return {};
+    para->getPropertyValue("PageDescName") >>= name;
     if (name.isEmpty()) name = "Standard";
     if (!pages->hasByName(name)) return {};
     return Reference<XPropertySet>(pages->getByName(name), UNO_QUERY);
