@@ -73,6 +73,10 @@ bool LeavesOutsideTextAlone(const char* member) {
         "Document.Paragraphs",
         "Documents.Open",
         "Document.WriteReserved",
+        // Links read, or given another target: no text comes in.
+        "Hyperlinks.Count",
+        "Hyperlinks.Item",
+        "Hyperlink.Address",
         "Shapes.Count",
         "Shapes.Item",
         "Shape.Type",

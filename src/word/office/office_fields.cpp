@@ -205,7 +205,7 @@ long ReplaceInFieldCodes(const DocPtr& doc, const FindSpec& query, const std::st
 }
 
 std::vector<LinkSpan> BodyLinkSpans(const DocPtr& doc) {
-    return *KeptOrRead(doc, doc->bodyLinks, [&] { return LinkSpans(Body(doc)); });
+    return *KeptOrRead(doc, doc->bodyLinks, [&] { return ReadBodyLinkSpans(doc); });
 }
 
 namespace {

@@ -1,12 +1,20 @@
 // Hyperlinks on Writer: runs of the main text that carry a link target, and pictures whose Writer object
 // carries one.
+#include <com/sun/star/beans/PropertyState.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/drawing/XDrawPageSupplier.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
+#include <com/sun/star/text/XTextSectionsSupplier.hpp>
+
+#include <optional>
 
 #include "word/office/office_model.h"
 
@@ -133,6 +141,92 @@ long BodyOffsetOf(const Reference<XText>& body, Reference<XTextRange> at) {
     }
     return OffsetOf(body, at->getStart());
 }
+
+// A paragraph's runs that carry a link target, as LinkSpans reads them.
+void ParagraphLinkSpans(const Reference<css::container::XEnumerationAccess>& para, const Reference<XText>& text,
+                        std::vector<LinkSpan>& out) {
+    Reference<css::container::XEnumeration> portions = para->createEnumeration();
+    bool open = false;
+    for (Any element; NextElement(portions, element);) {
+        Reference<XTextRange> portion(element, UNO_QUERY);
+        Reference<XPropertySet> pp(portion, UNO_QUERY);
+        OUString url;
+        if (pp.is()) pp->getPropertyValue("HyperLinkURL") >>= url;
+        if (url.isEmpty()) {
+            open = false;
+            continue;
+        }
+        if (open && out.back().url == url) {
+            out.back().last = portion;
+        } else {
+            out.push_back({portion, portion, url, text});
+            open = true;
+        }
+    }
+}
+
+// The main text's links where it is paragraphs only and anchors no floating drawing (a link may stand on such
+// an anchor alone, where no character carries it and a cursor sees none): one cursor asks whether a stretch
+// holds a link, a paragraph at a time (a move and a question), and only the paragraphs that do have their runs
+// read; none when the whole text holds none. Nullopt where the text is not so plain, or the cursor and the runs
+// disagree.
+std::optional<std::vector<LinkSpan>> PlainBodyLinkSpans(const DocPtr& doc, const Reference<XText>& body) {
+    if (DrawingsInBody(doc)) return std::nullopt;
+    // A package whose main text anchors nothing holds neither tables nor section breaks.
+    if (AnchorsInBody(doc)) {
+        if (TablesIn(doc) != 0) return std::nullopt;
+        Reference<css::text::XTextSectionsSupplier> ss(doc->component, UNO_QUERY);
+        if (!ss.is() || ss->getTextSections()->hasElements()) return std::nullopt;
+    }
+    Reference<XTextCursor> c = body->createTextCursor();
+    Reference<css::beans::XPropertyState> state(c, UNO_QUERY);
+    Reference<css::text::XParagraphCursor> pc(c, UNO_QUERY);
+    if (!state.is() || !pc.is()) return std::nullopt;
+    auto covers = [&] { return state->getPropertyState("HyperLinkURL") != css::beans::PropertyState_DEFAULT_VALUE; };
+    c->gotoStart(false);
+    c->gotoEnd(true);
+    std::vector<LinkSpan> out;
+    if (!covers()) return out;
+    // The indexes of the paragraphs that hold a link: the cursor reaches from the first paragraph not yet
+    // asked about to the start of the next one, so the paragraph it took in last is the one that holds it.
+    std::vector<long> holding;
+    c->collapseToStart();
+    for (long index = 0;; ++index) {
+        const bool more = pc->gotoNextParagraph(true);
+        if (!more) c->gotoEnd(true);
+        if (covers()) {
+            holding.push_back(index);
+            c->collapseToEnd();
+        }
+        if (!more) break;
+    }
+    // The paragraphs the main text's own walk meets, in the same order: their runs read as that walk reads them.
+    Reference<css::container::XEnumeration> e =
+        Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
+    long index = 0;
+    Any element;
+    for (long wanted : holding) {
+        for (; index <= wanted; ++index)
+            if (!NextElement(e, element)) return std::nullopt;
+        Reference<css::container::XEnumerationAccess> para(element, UNO_QUERY);
+        if (!para.is()) return std::nullopt;
+        const size_t before = out.size();
+        ParagraphLinkSpans(para, body, out);
+        // A paragraph the cursor saw a link in and the walk did not: the two disagree, so the walk decides.
+        if (out.size() == before) return std::nullopt;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<LinkSpan> ReadBodyLinkSpans(const DocPtr& doc) {
+    const Reference<XText> body = Body(doc);
+    if (auto plain = PlainBodyLinkSpans(doc, body)) return *plain;
+    return LinkSpans(body);
+}
+
+namespace {
 
 struct Links {
     std::vector<LinkSpan> text;

@@ -562,6 +562,9 @@ struct LinkSpan {
 std::vector<LinkSpan> LinkSpans(const Reference<css::text::XText>& story);
 // The main text's, read once and kept while the document is unchanged (office_fields.cpp).
 std::vector<LinkSpan> BodyLinkSpans(const DocPtr& doc);
+// The main text's as LinkSpans gives them, the runs read only in the paragraphs that hold a link where the main
+// text allows a cursor to tell (office_hyperlinks.cpp).
+std::vector<LinkSpan> ReadBodyLinkSpans(const DocPtr& doc);
 // The span's runs under one cursor of the text they stand in.
 Reference<css::text::XTextCursor> SpanCursor(const LinkSpan& l);
 // The main-text range a link span covers; a link span's target set (empty: the link removed). For the members

@@ -174,8 +174,9 @@ public:
                 if (before->getString() != kStandIn) Fail(errnum::NotAvailable, "Selection.InsertFile：无法定位插入点");
             }
             before->collapseToStart();
+            // Cursors collapsed from here on (before, tail) stand for their place themselves: no call for their start.
             auto afterStandIn = [&] {
-                Reference<XTextCursor> m = text->createTextCursorByRange(before->getStart());
+                Reference<XTextCursor> m = text->createTextCursorByRange(Rg(before));
                 m->goRight(1, false);
                 return m;
             };
@@ -197,7 +198,7 @@ public:
                 if (StoryText(m) == "\r") m->setString(OUString());
             };
             if (marks.after) {
-                Reference<XTextCursor> m = text->createTextCursorByRange(tail->getStart());
+                Reference<XTextCursor> m = text->createTextCursorByRange(Rg(tail));
                 m->goLeft(1, true);
                 dropMark(m);
             }
@@ -206,11 +207,11 @@ public:
                 m->goRight(1, true);
                 dropMark(m);
             }
-            Reference<XTextCursor> standIn = text->createTextCursorByRange(before->getStart());
+            Reference<XTextCursor> standIn = text->createTextCursorByRange(Rg(before));
             standIn->goRight(1, true);
             if (standIn->getString() == kStandIn) standIn->setString(OUString());
             // The caret stands where the inserted text ends: before the text that stood behind it.
-            doc_->selCursor = text->createTextCursorByRange(tail->getStart());
+            doc_->selCursor = text->createTextCursorByRange(Rg(tail));
         });
     }
     void InsertBreak(OptLong Type) override {

@@ -790,3 +790,93 @@ TEST_F(OfficeFewerCalls, SelectionMadeWhenNeededAndMovesCountedWhenRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hand-made package of the given main text with external links rIdL1… and the picture rIdP.
+std::string LinkedPackage(const std::filesystem::path& path, const std::string& document) {
+    namespace ts = testing_support;
+    std::string rels = ts::Rel("rIdP", "image", "media/p.png");
+    for (int i = 1; i <= 6; ++i)
+        rels += ts::Rel("rIdL" + std::to_string(i), "hyperlink", "http://l" + std::to_string(i) + ".orvanta.test/", true);
+    return ts::HandMadePackage(path, {document, rels, {{"word/media/p.png", ts::SmallPng()}}});
+}
+std::string LinkRun(int n, const std::string& inner) {
+    return "<w:hyperlink r:id=\"rIdL" + std::to_string(n) + "\">" + inner + "</w:hyperlink>";
+}
+std::string TextRun(const std::string& t) {
+    return "<w:r><w:t xml:space=\"preserve\">" + t + "</w:t></w:r>";
+}
+std::string P(const std::string& inner) {
+    return "<w:p>" + inner + "</w:p>";
+}
+
+}  // namespace
+
+// What a Word package loaded as it is tells saves questions to the engine (the links of a plain main text, the page
+// style in use of one section): read so, links and page setup are those read once something was changed and the
+// engine is asked everything.
+TEST_F(OfficeFewerCalls, LinksAndPageSetupReadAtTheLoadAreThoseReadAfterAChange) {
+    namespace ts = testing_support;
+    const std::string section = "<w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>"
+                                "<w:pgMar w:top=\"1000\" w:right=\"1200\" w:bottom=\"1100\" w:left=\"1300\" "
+                                "w:header=\"500\" w:footer=\"600\" w:gutter=\"0\"/></w:sectPr>";
+    const std::string linked = P(LinkRun(1, TextRun("开头"))) + P("") + P(TextRun("中间") + LinkRun(2, TextRun("链接")) + TextRun("的段")) +
+                               P(TextRun("两个") + LinkRun(3, TextRun("甲")) + TextRun("和") + LinkRun(4, TextRun("乙"))) +
+                               P(TextRun("图片") + LinkRun(5, ts::InlinePicture("rIdP", "图"))) + P(TextRun("无链接")) +
+                               P(LinkRun(6, TextRun("最后一段全是链接")));
+    struct Case {
+        const char* name;
+        std::string document;
+        long links;
+    };
+    const Case cases[] = {
+        {"links in one section", linked + section, 6},
+        {"no link", P(TextRun("没有链接")) + P(TextRun("第二段")) + section, 0},
+        {"links in two sections", P(LinkRun(1, TextRun("一节"))) + "<w:p><w:pPr>" + section + "</w:pPr></w:p>" +
+                                      P(TextRun("二节") + LinkRun(2, TextRun("链接"))) +
+                                      "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>",
+         2},
+        {"a distinct first page", linked + "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:titlePg/></w:sectPr>", 6},
+        {"a distinct first page, text only",
+         P(TextRun("首页")) + P(LinkRun(1, TextRun("链接"))) +
+             "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"900\" w:right=\"1000\" "
+             "w:bottom=\"1100\" w:left=\"1200\" w:header=\"400\" w:footer=\"500\" w:gutter=\"0\"/><w:titlePg/>"
+             "</w:sectPr>",
+         1},
+    };
+    struct Read {
+        std::vector<std::string> links;
+        std::vector<float> page;
+        long orientation = 0, firstPage = 0;
+    };
+    auto read = [](const Ptr<Document>& d) {
+        Read r;
+        auto ps = d->PageSetup();
+        r.page = {ps->PageWidth(), ps->PageHeight(), ps->TopMargin(), ps->BottomMargin(), ps->LeftMargin(),
+                  ps->RightMargin()};
+        r.orientation = ps->Orientation();
+        r.firstPage = ps->DifferentFirstPageHeaderFooter();
+        auto l = d->Hyperlinks();
+        for (long i = 1; i <= l->Count(); ++i)
+            r.links.push_back(l->Item(i)->Address() + " " + std::to_string(l->Item(i)->Type()) + " " +
+                              (l->Item(i)->Type() == hyperlinktype::Range ? l->Item(i)->Range()->Text() : ""));
+        return r;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = Open(LinkedPackage(tmp.path() / ("链接" + std::to_string(++n) + ".docx"), c.document));
+        ASSERT_TRUE(d);
+        const Read atLoad = read(d);
+        EXPECT_EQ(static_cast<long>(atLoad.links.size()), c.links);
+        // A change that changes nothing: what the package said is no longer taken for granted.
+        d->Range(0, 0)->InsertAfter("");
+        const Read asked = read(d);
+        EXPECT_EQ(atLoad.links, asked.links);
+        EXPECT_EQ(atLoad.page, asked.page);
+        EXPECT_EQ(atLoad.orientation, asked.orientation);
+        EXPECT_EQ(atLoad.firstPage, asked.firstPage);
+        d->Close(savechanges::DoNotSave);
+    }
+}
