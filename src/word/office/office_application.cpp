@@ -82,6 +82,7 @@ bool LeavesOutsideTextAlone(const char* member) {
         "TextFrame.HasText",
         "TextFrame.TextRange",
         "Range.Select",
+        "Range.Sections",
         "Range.Cursor",  // a range's cursor made when first needed
         "Range.Characters",
         "HeaderFooter.Shapes",

@@ -757,7 +757,8 @@ class HeaderShapes : public word::Shapes {
 public:
     HeaderShapes(DocPtr doc, std::function<Reference<XText>()> story) : doc_(std::move(doc)), story_(std::move(story)) {}
     long Count() override {
-        return InvokeR<long>(doc_, "Shapes.Count", [&] { return static_cast<long>(List().size()); });
+        return InvokeR<long>(doc_, "Shapes.Count",
+                             [&] { return DrawingsInHeaders(doc_) ? static_cast<long>(List().size()) : 0L; });
     }
     Ptr<word::Shape> Item(long index) override {
         Ptr<word::Shape> s;

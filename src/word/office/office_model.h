@@ -303,6 +303,10 @@ bool DrawingsInBody(const DocPtr& doc);
 // Whether the main text may hold what its text as the engine shows it leaves out or shows otherwise (pictures
 // in the line, fields, note and comment marks, tables, section breaks): decided from the package as above.
 bool AnchorsInBody(const DocPtr& doc);
+// The number of sections the package declares, while nothing since the load can have changed it; 0 when unknown.
+int SectionsOnLoad(const DocPtr& doc);
+// Whether a header or footer may hold a drawing, a text box or a frame, decided from the package as above.
+bool DrawingsInHeaders(const DocPtr& doc);
 // The text of a span of a story in the object model's form (MappedText), or as the engine shows it where the
 // two cannot differ.
 // wholeStory: the span is its whole story, tables at its start included (a cursor of the story starts after
