@@ -135,6 +135,9 @@ struct DocState {
     // Counts the members that may move the selection's cursor where it is (a member that puts the selection
     // elsewhere gives it a new cursor).
     std::uint64_t selMoves = 0;
+    // Selection.WholeStory made the selection and since then only formats were set (see Call): it still spans
+    // the whole of its story, which no member changed.
+    bool selWholeStory = false;
     // The selection's offsets in the main text, when a member that set it knew them: they hold while nothing was
     // counted, the selection has that cursor and no member moved it.
     struct SelectionOffsets {
