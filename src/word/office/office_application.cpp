@@ -86,6 +86,7 @@ bool LeavesOutsideTextAlone(const char* member) {
         "TextFrame.HasText",
         "TextFrame.TextRange",
         "Range.Select",
+        "Range.Sections",
         "Range.Cursor",  // a range's cursor made when first needed
         "Range.Characters",
         "HeaderFooter.Shapes",
@@ -193,6 +194,12 @@ bool LeavesMainTextAlone(const char* member) {
 
 void Call(const DocPtr& doc, const char* member, const std::function<void()>& f, bool counted);
 
+// Members that change neither any text nor where the selection stands: fonts and paragraph formats.
+bool KeepsWholeSelection(const char* member) {
+    return std::strcmp(member, "Selection.WholeStory") == 0 || std::strcmp(member, "Selection.ParagraphFormat") == 0 ||
+           std::strncmp(member, "Font.", 5) == 0 || std::strncmp(member, "ParagraphFormat.", 16) == 0;
+}
+
 // Members of the selection that leave its cursor where it is: they read it or give the selection a new one.
 bool LeavesSelectionCursorAlone(const char* member) {
     if (std::strncmp(member, "Selection.", 10) != 0) return true;
@@ -232,6 +239,13 @@ void Call(const DocPtr& doc, const char* member, const std::function<void()>& f,
             if (d) ++d->edits;
         }
     } count{counted ? doc.get() : nullptr};
+    // Whatever else ran, the selection is no longer known to span its whole story; a format set leaves it so.
+    struct WholeSelection {
+        DocState* d;
+        ~WholeSelection() {
+            if (d) d->selWholeStory = false;
+        }
+    } whole{KeepsWholeSelection(member) ? nullptr : doc.get()};
     try {
         engine.Call([&] {
             // A member that may move the main text: cursors not made yet are made where they stand before it.

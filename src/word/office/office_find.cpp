@@ -205,7 +205,7 @@ namespace {
 
 // What the package as loaded says, while it still holds; null when it does not or cannot tell.
 const PackageText* FileFacts(const DocPtr& doc) {
-    static const PackageText kPlainText{false, false};
+    static const PackageText kPlainText{false, false, true, 1, false};
     if (doc->changedSinceLoad) return nullptr;
     if (doc->textForm) return &kPlainText;  // plain text has nothing but its main text
     const std::string& f = doc->filterName;
@@ -230,6 +230,16 @@ bool DrawingsInBody(const DocPtr& doc) {
 bool AnchorsInBody(const DocPtr& doc) {
     const PackageText* f = FileFacts(doc);
     return !f || f->anchors;
+}
+
+bool DrawingsInHeaders(const DocPtr& doc) {
+    const PackageText* f = FileFacts(doc);
+    return !f || f->headerDrawings;
+}
+
+int SectionsOnLoad(const DocPtr& doc) {
+    const PackageText* f = FileFacts(doc);
+    return f ? f->sections : 0;
 }
 
 std::string ModelText(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextCursor>& span,

@@ -750,7 +750,8 @@ class HeaderShapes : public word::Shapes {
 public:
     HeaderShapes(DocPtr doc, std::function<Reference<XText>()> story) : doc_(std::move(doc)), story_(std::move(story)) {}
     long Count() override {
-        return InvokeR<long>(doc_, "Shapes.Count", [&] { return static_cast<long>(List().size()); });
+        return InvokeR<long>(doc_, "Shapes.Count",
+                             [&] { return DrawingsInHeaders(doc_) ? static_cast<long>(List().size()) : 0L; });
     }
     Ptr<word::Shape> Item(long index) override {
         Ptr<word::Shape> s;
@@ -793,12 +794,12 @@ public:
                                      {"CharPosture", Any(posture)},
                                      {"CharPostureAsian", Any(posture)},
                                      {"CharWeight", Any(weight)},
-                                     {"CharWeightAsian", Any(weight)}});
+                                     {"CharWeightAsian", Any(weight)},
+                                     {"HoriOrient", Any(css::text::HoriOrientation::NONE)},
+                                     {"VertOrient", Any(css::text::VertOrientation::NONE)},
+                                     {"HoriOrientPosition", Any(Hmm(Left))},
+                                     {"VertOrientPosition", Any(Hmm(Top))}});
             shape->setSize(css::awt::Size(Hmm(TextWidth(Text, FontSize)), Hmm(FontSize)));
-            p->setPropertyValue("HoriOrient", Any(css::text::HoriOrientation::NONE));
-            p->setPropertyValue("VertOrient", Any(css::text::VertOrientation::NONE));
-            p->setPropertyValue("HoriOrientPosition", Any(Hmm(Left)));
-            p->setPropertyValue("VertOrientPosition", Any(Hmm(Top)));
             result = std::make_shared<HeaderShape>(
                 ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY), shape::TextEffect});
         });

@@ -135,6 +135,9 @@ struct DocState {
     // Counts the members that may move the selection's cursor where it is (a member that puts the selection
     // elsewhere gives it a new cursor).
     std::uint64_t selMoves = 0;
+    // Selection.WholeStory made the selection and since then only formats were set (see Call): it still spans
+    // the whole of its story, which no member changed.
+    bool selWholeStory = false;
     // The selection's offsets in the main text, when a member that set it knew them: they hold while nothing was
     // counted, the selection has that cursor and no member moved it.
     struct SelectionOffsets {
@@ -303,6 +306,10 @@ bool DrawingsInBody(const DocPtr& doc);
 // Whether the main text may hold what its text as the engine shows it leaves out or shows otherwise (pictures
 // in the line, fields, note and comment marks, tables, section breaks): decided from the package as above.
 bool AnchorsInBody(const DocPtr& doc);
+// The number of sections the package declares, while nothing since the load can have changed it; 0 when unknown.
+int SectionsOnLoad(const DocPtr& doc);
+// Whether a header or footer may hold a drawing, a text box or a frame, decided from the package as above.
+bool DrawingsInHeaders(const DocPtr& doc);
 // The text of a span of a story in the object model's form (MappedText), or as the engine shows it where the
 // two cannot differ.
 // wholeStory: the span is its whole story, tables at its start included (a cursor of the story starts after

@@ -163,13 +163,16 @@ PackageText ScanPackageText(const std::string& package) {
         return ok;
     };
     bool may = false, sawMain = false, drawings = true, anchors = true;
+    int sections = 0;
+    bool headerDrawings = false, headersRead = true;
     const zip_int64_t n = zip_get_num_entries(z, 0);
     std::string bytes;
-    for (zip_int64_t i = 0; i < n && (!may || !sawMain); ++i) {
+    for (zip_int64_t i = 0; i < n; ++i) {
         zip_stat_t st;
         if (zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
             !(st.valid & ZIP_STAT_SIZE)) {
             may = true;
+            headersRead = false;
             break;
         }
         const std::string name = st.name;
@@ -179,9 +182,13 @@ PackageText ScanPackageText(const std::string& package) {
                            name == "word/footnotes.xml" || name == "word/endnotes.xml";
         const bool settings = name == "word/settings.xml";
         if (!main && !story && !settings) continue;
+        const bool headerOrFooter = name.rfind("word/header", 0) == 0 || name.rfind("word/footer", 0) == 0;
+        // Once text beside the main text is found, only the headers' and footers' drawings are left to learn.
+        if (may && sawMain && !headerOrFooter) continue;
         if (main) sawMain = true;
         if (st.size > kMainPartLimit || !read(static_cast<zip_uint64_t>(i), st.size, bytes)) {
             may = true;
+            headersRead = false;
             break;
         }
         if (name == "word/footnotes.xml" || name == "word/endnotes.xml") {
@@ -195,6 +202,10 @@ PackageText ScanPackageText(const std::string& package) {
                       std::string::npos;
             }
         } else if (story) {
+            if (headerOrFooter)
+                for (const char* mark : {"<w:drawing", "<w:pict", "<w:object", "AlternateContent", "<v:", "<w:control",
+                                         "txbx", "textbox", "framePr", "tblpPr"})
+                    if (bytes.find(mark) != std::string::npos) headerDrawings = true;
             // A header or footer with a run (text, a field, a symbol) or a simple field.
             may = may || bytes.find("<w:r>") != std::string::npos || bytes.find("<w:r ") != std::string::npos ||
                   bytes.find("fldSimple") != std::string::npos;
@@ -223,6 +234,9 @@ PackageText ScanPackageText(const std::string& package) {
             for (const char* mark : {"fldChar", "fldSimple", "footnoteReference", "endnoteReference",
                                      "commentReference", "<w:tbl>", "<w:tbl ", "<w:sym"})
                 if (bytes.find(mark) != std::string::npos) anchors = true;
+            // A change of section properties tracked counts as one more: the count is then too high, never too low.
+            for (size_t at = bytes.find("<w:sectPr"); at != std::string::npos; at = bytes.find("<w:sectPr", at + 1))
+                ++sections;
             const size_t firstSection = bytes.find("<w:sectPr");
             if (firstSection != std::string::npos && bytes.find("<w:sectPr", firstSection + 1) != std::string::npos)
                 anchors = true;
@@ -230,7 +244,7 @@ PackageText ScanPackageText(const std::string& package) {
     }
     zip_discard(z);
     if (!sawMain) return {};
-    return {may, drawings, anchors};
+    return {may, drawings, anchors, sections, headerDrawings || !headersRead};
 }
 
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes) {

@@ -47,6 +47,10 @@ struct PackageText {
     // its text does not show as it stands: a picture or object, a field, a note or comment mark, a table,
     // a section break.
     bool anchors = true;
+    // The sections the main text declares (its section properties, each counted); 0 when it cannot tell.
+    int sections = 0;
+    // A header or footer may hold a drawing, a text box or a frame.
+    bool headerDrawings = true;
 };
 PackageText ScanPackageText(const std::string& package);
 inline bool PackageMayHoldTextOutsideBody(const std::string& package) {

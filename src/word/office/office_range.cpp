@@ -172,6 +172,8 @@ public:
     }
     Ptr<word::Sections> Sections() override {
         WholeOnly("Range.Sections");
+        // A whole story, its leading tables included, lies in every section: no position to place.
+        if (whole_ && all_) return MakeSections(doc_, story_, nullptr);
         MakeNow();
         return MakeSections(doc_, story_, Rg(cur_));
     }

@@ -102,11 +102,14 @@ void ResolveFollow(const DocPtr& d, SectionInfo& s, std::map<OUString, Reference
 
 // The sections of the main text in order. The walk ends at the enumeration's end without asking before each
 // element, and only a paragraph that starts a section is asked for its range: each question is a round trip.
+// Where the package as loaded declares how many sections there are, the walk ends once it has found them all:
+// the engine starts a section nowhere else.
 std::vector<SectionInfo> ReadSectionList(const DocPtr& d) {
     std::vector<SectionInfo> out;
+    const std::size_t declared = static_cast<std::size_t>(std::max(SectionsOnLoad(d), 0));
     Reference<css::container::XEnumerationAccess> ea(Body(d), UNO_QUERY_THROW);
     Reference<css::container::XEnumeration> en = ea->createEnumeration();
-    for (Any element; NextElement(en, element);) {
+    for (Any element; (declared == 0 || out.size() < declared) && NextElement(en, element);) {
         Reference<XPropertySet> p(element, UNO_QUERY);
         if (!p.is()) continue;
         OUString desc;

@@ -70,7 +70,8 @@ public:
             const bool headerText = IsHeaderFooterText(doc_, doc_->selText);
             ChangeScope changes{*doc_, !headerText};
             Reference<XTextCursor> c = Cur();
-            if ((headerText || !IsMainText(doc_, doc_->selText)) && SpansWholeStory(doc_->selText, c)) {
+            if ((headerText || !IsMainText(doc_, doc_->selText)) &&
+                ((headerText && doc_->selWholeStory) || SpansWholeStory(doc_->selText, c))) {
                 // The whole story replaced: the new text is all of it, and no position needs counting. A
                 // document without tables has none here to take away: the cursor spans all of it already.
                 if (TablesIn(doc_) != 0) c = doc_->selCursor = WithoutTables(doc_->selText);
@@ -120,7 +121,11 @@ public:
         Reference<XTextCursor> c = Cur();
         Ptr<word::ParagraphFormat> pf;
         Invoke(doc_, "Selection.ParagraphFormat", [&] {
-            pf = MakeParagraphFormat(doc_, doc_->SelectionSpans() ? SpansAsOne(doc_->selSpans) : Rg(Paragraphs(c)));
+            // A selection of a whole header or footer covers whole paragraphs already: a copy of it is their span.
+            if (doc_->selWholeStory && !doc_->SelectionSpans() && IsHeaderFooterText(doc_, doc_->selText))
+                pf = MakeParagraphFormat(doc_, Rg(doc_->selText->createTextCursorByRange(Rg(c))));
+            else
+                pf = MakeParagraphFormat(doc_, doc_->SelectionSpans() ? SpansAsOne(doc_->selSpans) : Rg(Paragraphs(c)));
         });
         return pf;
     }
@@ -300,6 +305,7 @@ public:
             Reference<XTextCursor> c = Cur();
             c->gotoStart(false);
             c->gotoEnd(true);
+            doc_->selWholeStory = true;
         });
     }
     long Delete(OptLong Unit, OptLong Count) override {

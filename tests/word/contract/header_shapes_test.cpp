@@ -82,6 +82,13 @@ TEST_P(WordContract, HeaderTextEffectsAndPicturesWithTheirFormats) {
     // The locked ratio carried the height along with the width.
     EXPECT_NEAR(effect->Width() / effect->Height(), 2.0f, 0.1f);
 
+    // Made where asked, in the size of its text.
+    auto placed = shapes->AddTextEffect(0, "草稿", "宋体", 20, False, False, 30, 40);
+    EXPECT_NEAR(placed->Left(), 30, 0.5f);
+    EXPECT_NEAR(placed->Top(), 40, 0.5f);
+    EXPECT_NEAR(placed->Height(), 20, 0.5f);
+    placed->Delete();
+
     auto picture = shapes->AddPicture(Bitmap(dir / "图.bmp"), False, True);
     picture->Name("WordPictureWatermark2");
     EXPECT_NEAR(picture->Width(), 30.0f, 0.5f);  // 40 pixels at 96 per inch

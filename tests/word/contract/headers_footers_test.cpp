@@ -194,6 +194,63 @@ TEST_P(WordContract, SeekAndSelectionFollowEachChangeOfSectionsAndHeaders) {
     EXPECT_EQ(HfText(d, 2, true, headerfooter::EvenPages), "偶数页");
 }
 
+// A header selected whole takes a new text and a paragraph format over all of it; once anything but a format
+// ran in between, the selection is taken where it then stands (here: over the first character only).
+TEST_P(WordContract, HeaderSelectedWholeThenChangedOrMovedFirst) {
+    auto firstCharacter = [](const Ptr<Selection>& sel) {
+        sel->HomeKey(unit::Story);
+        sel->MoveRight(unit::Character, 1, movement::Extend);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const Ptr<Selection>&, const Ptr<Document>&)> between;
+        std::string text;  // the header's text after the selection's text was set to "新"
+        bool whole;        // the paragraph format set reached the second paragraph
+    };
+    const Case cases[] = {
+        {"nothing between", [](const Ptr<Selection>&, const Ptr<Document>&) {}, "新", true},
+        {"a font set", [](const Ptr<Selection>& sel, const Ptr<Document>&) { sel->Font()->Bold(True); }, "新", true},
+        {"moved", [&](const Ptr<Selection>& sel, const Ptr<Document>&) { firstCharacter(sel); }, "新\r乙", false},
+        {"the header set through a range, then moved",
+         [&](const Ptr<Selection>& sel, const Ptr<Document>& doc) {
+             doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->Range()->Text("丙\r丁");
+             firstCharacter(sel);
+         },
+         "新\r丁", false},
+    };
+    for (const Case& c : cases) {
+        for (bool text : {true, false}) {
+            auto doc = NewDocument({"正文"});
+            doc->Activate();
+            doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->Range()->Text("甲\r乙");
+            auto sel = app->Selection();
+            doc->Sections()->Item(1)->Range()->Select();
+            doc->ActiveWindow()->ActivePane()->View()->SeekView(seek::CurrentPageHeader);
+            sel->WholeStory();
+            c.between(sel, doc);
+            auto header = doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->Range();
+            if (text) {
+                sel->Text("新");
+                EXPECT_EQ(sel->Text(), "新") << c.name;  // the new text selected, no more
+                std::string t = header->Text();
+                while (!t.empty() && t.back() == '\r') t.pop_back();
+                EXPECT_EQ(t, c.text) << c.name;
+            } else {
+                ASSERT_EQ(header->Paragraphs()->Count(), 2) << c.name;
+                const long before = header->Paragraphs()->Item(2)->Range()->ParagraphFormat()->Alignment();
+                ASSERT_NE(before, align::Right) << c.name;
+                sel->ParagraphFormat()->Alignment(align::Right);
+                EXPECT_EQ(header->Paragraphs()->Item(1)->Range()->ParagraphFormat()->Alignment(), align::Right)
+                    << c.name;
+                EXPECT_EQ(header->Paragraphs()->Item(2)->Range()->ParagraphFormat()->Alignment(),
+                          c.whole ? align::Right : before)
+                    << c.name;
+            }
+            doc->Close(savechanges::DoNotSave);
+        }
+    }
+}
+
 TEST_P(WordContract, HeaderStyleHasBordersThatCanBeRemoved) {
     auto doc = NewDocument({"x"});
     // By its built-in identity: its name depends on the language of the document and the engine.

@@ -621,6 +621,35 @@ TEST_F(OfficeFewerCalls, PackagesTellWhatStandsBesideTheirMainText) {
         if (c.drawings >= 0) EXPECT_EQ(t.drawings, c.drawings == 1) << c.path;
         if (c.anchors >= 0) EXPECT_EQ(t.anchors, c.anchors == 1) << c.path;
     }
+    // The drawings of headers and footers, and the sections the main text declares, are read even where text
+    // beside the main text was found first.
+    namespace ts = testing_support;
+    auto withHeader = [&](const char* name, const std::string& header, const std::string& body) {
+        ts::PackageParts parts;
+        parts.document = body + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
+        parts.rels = ts::Rel("rIdH", "header", "header1.xml");
+        parts.parts = {{"word/header1.xml", ts::WordPart("w:hdr", header)}};
+        return ts::HandMadePackage(tmp / name, parts);
+    };
+    const std::string twoSections = "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>" + ts::Para("二节");
+    struct HeaderCase {
+        std::string path;
+        bool headerDrawings;
+        int sections;
+    };
+    const HeaderCase headerCases[] = {
+        {body, false, 1},
+        {withHeader("页眉文字.docx", ts::Para("页眉"), ts::Para("正文")), false, 1},
+        {withHeader("页眉图片.docx", "<w:p><w:r><w:drawing/></w:r></w:p>", twoSections), true, 2},
+        {withHeader("页眉水印.docx", "<w:p><w:r><w:pict/></w:r></w:p>", ts::Para("正文")), true, 1},
+        {withHeader("页眉图文框.docx", "<w:p><w:pPr><w:framePr w:w=\"2000\"/></w:pPr></w:p>", twoSections), true, 2},
+        {tmp / "none.docx", true, 0},
+    };
+    for (const HeaderCase& c : headerCases) {
+        const office::PackageText t = office::ScanPackageText(c.path);
+        EXPECT_EQ(t.headerDrawings, c.headerDrawings) << c.path;
+        EXPECT_EQ(t.sections, c.sections) << c.path;
+    }
 }
 
 // Shapes counted without the engine where the package shows the main text anchors none; counted by the
@@ -642,6 +671,18 @@ TEST_F(OfficeFewerCalls, ShapesCountedByTheEngineOnlyWhereThereMayBeSome) {
     auto withBox = Open(box);
     ASSERT_TRUE(withBox);
     EXPECT_EQ(withBox->Shapes()->Count(), 1);
+    // The same for the shapes of the headers and footers: none asked for while the package shows none, and the
+    // one added counted.
+    const std::string header = SaveAs(New("正文"), "页眉.docx", format::XmlDocument);
+    auto headed = Open(header);
+    ASSERT_TRUE(headed);
+    auto headerShapes = [&] { return headed->Sections()->Item(1)->Headers()->Item(1)->Shapes(); };
+    headerShapes();
+    const std::uint64_t before = app->EngineRoundTrips();
+    EXPECT_EQ(headerShapes()->Count(), 0);
+    EXPECT_LE(app->EngineRoundTrips() - before, 2u);
+    headerShapes()->AddTextEffect(0, "水印", "宋体", 20, word::False, word::False, 0, 0);
+    EXPECT_EQ(headerShapes()->Count(), 1);
 }
 
 // A document that had nothing outside its main text when loaded gets a text box: a replace over the main text
@@ -758,6 +799,55 @@ TEST_F(OfficeFewerCalls, NewDocumentsPageSetupFollowsASectionAdded) {
     doc->PageSetup()->LeftMargin(80);
     EXPECT_NEAR(doc->PageSetup()->LeftMargin(), 80, 0.1);
     for (long i = 1; i <= sections; ++i) EXPECT_NEAR(doc->Sections()->Item(i)->PageSetup()->LeftMargin(), 80, 0.1) << i;
+}
+
+// A package as loaded says how many sections it declares, so the walk for them may end early: every section
+// must still be found, each where it starts, as a walk over the whole main text finds them once the document
+// has changed; a section break added afterwards is counted.
+TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
+    namespace ts = testing_support;
+    const std::string open = "<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>";
+    auto broken = [&](const std::string& text) { return open + text + "</w:t></w:r></w:p>"; };
+    const std::string table = "<w:tbl><w:tr><w:tc>" + ts::Para("格") + "</w:tc></w:tr></w:tbl>";
+    struct Case {
+        const char* name;
+        std::string body;
+        long sections;  // 0: whatever the whole walk finds
+    };
+    const Case cases[] = {
+        {"一节", ts::Para("甲") + ts::Para("乙") + ts::Para("丙"), 1},
+        {"三节", ts::Para("甲") + broken("乙") + ts::Para("丙") + broken("丁") + ts::Para("戊"), 3},
+        {"末段分节", ts::Para("甲") + ts::Para("乙") + broken("丙") + ts::Para("丁"), 2},
+        {"表格开节", ts::Para("甲") + broken("乙") + table + ts::Para("丙"), 0},
+        {"表格开头", table + ts::Para("甲") + broken("乙") + ts::Para("丙"), 0},
+        {"节属性修订",
+         ts::Para("甲") +
+             "<w:p><w:pPr><w:sectPr><w:sectPrChange w:id=\"1\" w:author=\"a\"><w:sectPr/></w:sectPrChange>"
+             "</w:sectPr></w:pPr><w:r><w:t>乙</w:t></w:r></w:p>" +
+             ts::Para("丙"),
+         2},
+    };
+    auto starts = [](const Ptr<Document>& doc) {
+        std::vector<long> out;
+        auto secs = doc->Sections();
+        for (long i = 1; i <= secs->Count(); ++i) out.push_back(secs->Item(i)->Range()->Start());
+        return out;
+    };
+    for (const Case& c : cases) {
+        const std::string path = ts::HandMadeDocx(tmp / (std::string(c.name) + ".docx"), c.body);
+        auto doc = Open(path);
+        ASSERT_TRUE(doc) << c.name;
+        const std::vector<long> fresh = starts(doc);
+        if (c.sections > 0) EXPECT_EQ(static_cast<long>(fresh.size()), c.sections) << c.name;
+        doc->Range()->InsertAfter("尾");  // changed since the load: the package no longer answers
+        EXPECT_EQ(starts(doc), fresh) << c.name;
+        auto sel = app->Selection();
+        sel->EndKey(unit::Story);
+        sel->InsertBreak(brk::SectionNextPage);
+        sel->InsertAfter("新节");
+        EXPECT_EQ(doc->Sections()->Count(), static_cast<long>(fresh.size()) + 1) << c.name;
+        doc->Close(savechanges::DoNotSave);
+    }
 }
 
 // The selection is made only when a member needs it; until then it stands at the start of the main text.
