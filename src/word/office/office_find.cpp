@@ -340,8 +340,10 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
         };
         // Writer's search reads the text of tracked deletions as well: matches there are passed over.
         std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> deletions;
-        for (const auto& d : TrackedDeletions(doc))
-            if (inStory(d.first)) deletions.push_back(d);
+        // A package that holds none and tracks no changes has none while nothing beside its main text changed.
+        if (TextOutsideBody(doc))
+            for (const auto& d : TrackedDeletions(doc))
+                if (inStory(d.first)) deletions.push_back(d);
         auto deleted = [&](const Reference<XTextRange>& r) {  // overlaps a deletion
             for (const auto& d : deletions)
                 if (cmp->compareRegionStarts(r, d.second) > 0 && cmp->compareRegionStarts(d.first, r->getEnd()) > 0)
@@ -506,9 +508,18 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
         accept = [criteria](const Reference<XTextRange>& r) { return FontMatches(r, criteria); };
     DocPtr doc = owner_->doc();
     long result = word::False;
-    Invoke(doc, "Find.Execute", [&] {
-        Reference<XText> story = owner_->story();
-        if (replace == replace::All) {
+    if (replace == replace::All) {
+        // A replace-all that replaced nothing changed nothing: what is kept of the main text still holds.
+        Read(doc, "Find.Execute", [&] {
+            ChangeScope change(*doc, false);
+            struct Counted {
+                DocState& d;
+                bool unchanged = false;
+                ~Counted() {
+                    if (!unchanged) ++d.edits;
+                }
+            } counted{*doc};
+            Reference<XText> story = owner_->story();
             // Over the whole story when the search wraps or starts from a mere insertion point, else in the range.
             Reference<XTextCursor> span;
             bool whole = s_->wrap == wrap::Continue;
@@ -524,8 +535,12 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
             if (whole && body && !accept && TextOutsideBody(doc))
                 n += ReplaceInFloatingTables(doc, query, s_->replacement);
             result = n > 0 ? word::True : word::False;
-            return;
-        }
+            counted.unchanged = n == 0;
+        });
+        return result;
+    }
+    Invoke(doc, "Find.Execute", [&] {
+        Reference<XText> story = owner_->story();
         if (query.text.empty()) return;
         Reference<XTextCursor> span = owner_->span();
         const bool collapsed = span->isCollapsed();

@@ -58,8 +58,7 @@ public:
     }
     void Name(const word::Text& n) override {
         Invoke(doc_, "Font.Name", [&] {
-            P()->setPropertyValue("CharFontName", Any(FromUtf8(n)));
-            P()->setPropertyValue("CharFontNameAsian", Any(FromUtf8(n)));
+            SetBoth("CharFontName", "CharFontNameAsian", Any(FromUtf8(n)));
         });
     }
     float Size() override {
@@ -71,8 +70,7 @@ public:
     }
     void Size(float v) override {
         Invoke(doc_, "Font.Size", [&] {
-            P()->setPropertyValue("CharHeight", Any(v));
-            P()->setPropertyValue("CharHeightAsian", Any(v));
+            SetBoth("CharHeight", "CharHeightAsian", Any(v));
         });
     }
     long Bold() override {
@@ -85,8 +83,7 @@ public:
     void Bold(long v) override {
         Invoke(doc_, "Font.Bold", [&] {
             const float w = v != word::False ? 150.0f : 100.0f;
-            P()->setPropertyValue("CharWeight", Any(w));
-            P()->setPropertyValue("CharWeightAsian", Any(w));
+            SetBoth("CharWeight", "CharWeightAsian", Any(w));
         });
     }
     long Italic() override {
@@ -99,8 +96,7 @@ public:
     void Italic(long v) override {
         Invoke(doc_, "Font.Italic", [&] {
             const auto s = v != word::False ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE;
-            P()->setPropertyValue("CharPosture", Any(s));
-            P()->setPropertyValue("CharPostureAsian", Any(s));
+            SetBoth("CharPosture", "CharPostureAsian", Any(s));
         });
     }
     long Underline() override {
@@ -140,6 +136,19 @@ public:
 
 private:
     Reference<css::beans::XPropertySet> P() { return Reference<css::beans::XPropertySet>(range_, UNO_QUERY_THROW); }
+    // A property and its East Asian twin (`a` before `b` in name order), in one call where the range is the
+    // engine's own.
+    void SetBoth(const char* a, const char* b, const Any& v) {
+        Reference<css::beans::XMultiPropertySet> m(range_, UNO_QUERY);
+        if (m.is()) {
+            const OUString names[] = {OUString::createFromAscii(a), OUString::createFromAscii(b)};
+            const Any values[] = {v, v};
+            m->setPropertyValues(css::uno::Sequence<OUString>(names, 2), css::uno::Sequence<Any>(values, 2));
+            return;
+        }
+        P()->setPropertyValue(OUString::createFromAscii(a), v);
+        P()->setPropertyValue(OUString::createFromAscii(b), v);
+    }
     DocPtr doc_;
     Reference<XTextRange> range_;
 };

@@ -206,6 +206,10 @@ struct DocState {
     // second one at the same count reads it (a walk over the paragraphs asks many).
     std::optional<std::uint64_t> layoutWanted;
     Reference<css::container::XNameAccess> pageStyles;  // the page style family, one object for the document's life
+    // The paragraph style family, and the styles found in it by the name the engine knows them by: no member of
+    // ours renames or removes a paragraph style, so both hold for the document's life.
+    Reference<css::container::XNameAccess> paragraphStyles;
+    std::map<OUString, Reference<css::beans::XPropertySet>> paragraphStyleByName;
     // The header and footer texts the sections handed out.
     std::vector<Reference<css::text::XText>> headerFooterTexts;
     // Page style properties set by a member that leaves `edits` as it is (the page setup's setters): what is

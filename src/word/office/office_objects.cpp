@@ -393,7 +393,6 @@ std::optional<MainLayout> PlainMainLayout(const DocPtr& doc) {
     MainLayout l;
     Reference<css::container::XEnumeration> e =
         Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
-    long at = 0;
     for (Any element; NextElement(e, element);) {
         MappedParagraph m;
         m.para.set(element, UNO_QUERY);
@@ -405,7 +404,33 @@ std::optional<MainLayout> PlainMainLayout(const DocPtr& doc) {
             if (pp.is()) pp->getPropertyValue("PageDescName") >>= desc;
             m.startsSection = !desc.isEmpty();
         }
-        const OUString t = m.para->getString();
+        l.paras.push_back(std::move(m));
+    }
+    if (l.paras.empty()) return std::nullopt;
+    // The whole text in one call, cut at the line feeds Writer joins paragraphs with: only where it holds no other
+    // (a line break within a paragraph reads as one too), else paragraph by paragraph.
+    std::vector<OUString> texts;
+    {
+        const OUString all = body->getString();
+        std::size_t feeds = 0;
+        bool carriage = false;
+        for (sal_Int32 i = 0; i < all.getLength(); ++i) {
+            feeds += all[i] == u'\n';
+            carriage |= all[i] == u'\r';
+        }
+        if (!carriage && feeds + 1 == l.paras.size()) {
+            sal_Int32 from = 0;
+            for (sal_Int32 i = 0; i <= all.getLength(); ++i)
+                if (i == all.getLength() || all[i] == u'\n') {
+                    texts.push_back(all.copy(from, i - from));
+                    from = i + 1;
+                }
+        }
+    }
+    long at = 0;
+    for (std::size_t k = 0; k < l.paras.size(); ++k) {
+        MappedParagraph& m = l.paras[k];
+        const OUString t = texts.size() == l.paras.size() ? texts[k] : m.para->getString();
         long steps = 0;
         for (sal_Int32 i = 0; i < t.getLength(); ++i) {
             const sal_Unicode c = t[i];
@@ -416,9 +441,7 @@ std::optional<MainLayout> PlainMainLayout(const DocPtr& doc) {
         m.steps.push_back(steps);
         l.starts.push_back(at);
         at += steps + 1;
-        l.paras.push_back(std::move(m));
     }
-    if (l.paras.empty()) return std::nullopt;
     // The story's last mark is no cursor step.
     Reference<XTextCursor> c = body->createTextCursor();
     c->gotoStart(false);

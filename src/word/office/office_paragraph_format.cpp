@@ -2,6 +2,7 @@
 #include "word/office/office_paragraph_format.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <com/sun/star/beans/PropertyState.hpp>
@@ -308,12 +309,39 @@ bool HasKey(const css::uno::Sequence<css::beans::PropertyValue>& bag, const char
     return false;
 }
 
+// Whether the paragraphs under `p` have the mark, when they all read the same grab bag: none has one of its own
+// and all have one style, so the first one answers for all. A few calls, where asking each paragraph costs three;
+// none when that cannot be told so.
+std::optional<bool> SharedAutoKey(const Reference<XPropertySet>& p, bool before) {
+    try {
+        Reference<css::beans::XPropertyState> st(p, UNO_QUERY);
+        if (!st.is() || st->getPropertyState("ParaInteropGrabBag") != css::beans::PropertyState_DEFAULT_VALUE)
+            return std::nullopt;
+        OUString style;
+        if (!(p->getPropertyValue("ParaStyleName") >>= style) || style.isEmpty()) return std::nullopt;
+        Reference<css::container::XEnumerationAccess> ea(p, UNO_QUERY);
+        if (!ea.is()) return std::nullopt;
+        Reference<css::container::XEnumeration> e = ea->createEnumeration();
+        Any element;
+        if (!NextElement(e, element)) return std::nullopt;
+        Reference<XPropertySet> first(Reference<css::text::XTextRange>(element, UNO_QUERY), UNO_QUERY);
+        css::uno::Sequence<css::beans::PropertyValue> bag;
+        if (!first.is() || !GrabBag(first, bag)) return std::nullopt;
+        return HasKey(bag, AutoKey(before));
+    } catch (const css::uno::RuntimeException&) {
+        throw;
+    } catch (const css::uno::Exception&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 // Word's automatic spacing is what a Word file's import keeps beside the paragraph (its interop grab bag): the
 // export writes it again while it is there. A style has no such mark, so it has no automatic spacing.
 long GetAutoSpacing(const Reference<XPropertySet>& p, bool style, bool before) {
     if (style) return word::False;
+    if (const auto shared = SharedAutoKey(p, before)) return *shared ? word::True : word::False;
     std::optional<bool> all;
     for (const auto& para : Paragraphs(p, style)) {
         css::uno::Sequence<css::beans::PropertyValue> bag;
@@ -330,6 +358,11 @@ void SetAutoSpacing(const Reference<XPropertySet>& p, bool style, bool before, l
     if (style) {
         if (on) Fail(errnum::NotAvailable, "ParagraphFormat.SpaceBeforeAuto：此引擎的样式没有自动间距");
         return;
+    }
+    // Nothing to take off.
+    if (!on) {
+        const auto shared = SharedAutoKey(p, before);
+        if (shared && !*shared) return;
     }
     for (const auto& para : Paragraphs(p, style)) {
         css::uno::Sequence<css::beans::PropertyValue> bag;

@@ -50,6 +50,12 @@ public:
             }
             // A paragraph's range ends with its paragraph mark; the last one's mark is the story's end.
             Reference<XTextCursor> c = story_->createTextCursorByRange(para_->getStart());
+            if (LastOfLayout()) {
+                c->gotoEnd(true);
+                r = MakeRange(doc_, story_, c, true, true);
+                Hint(r);
+                return;
+            }
             c->gotoRange(para_->getEnd(), true);
             if (!c->goRight(1, true)) {
                 // The story's or a cell's last mark.
@@ -165,6 +171,18 @@ private:
         if (l.value->paras.size() != list.value->size() || i + 1 >= l.value->paras.size()) return 0;
         if (l.value->paras[i].para.get() != para_.get()) return 0;
         return bodyIndex_;
+    }
+    // The last paragraph of the main text's layout kept at this count, where the main text holds no table: it
+    // reaches to the story's end.
+    bool LastOfLayout() {
+        if (bodyIndex_ <= 0 || bodyIndexAt_ != doc_->edits || story_.get() != top_.get()) return false;
+        const auto& l = doc_->layout;
+        const auto& list = doc_->bodyParagraphs;
+        if (!l.value || l.at != doc_->edits || !list.value || list.at != doc_->edits) return false;
+        if (story_.get() != Body(doc_).get() || HoldsTables(doc_)) return false;
+        const std::size_t i = static_cast<std::size_t>(bodyIndex_ - 1);
+        return l.value->paras.size() == list.value->size() && i + 1 == l.value->paras.size() &&
+               l.value->paras[i].para.get() == para_.get();
     }
     void Hint(const Ptr<word::Range>& r) {
         if (bodyIndex_ > 0 && bodyIndexAt_ == doc_->edits && story_.get() == top_.get()) HintParagraph(r, bodyIndex_);

@@ -204,8 +204,18 @@ public:
         Invoke(doc_, "Range.Bold", [&] {
             Make();
             // Chinese text takes its weight from the East Asian one.
-            Reference<css::beans::XPropertySet> p(spans_.empty() ? Rg(cur_) : SpansAsOne(spans_), UNO_QUERY_THROW);
             const Any w(v != word::False ? 150.0f : 100.0f);
+            // Both in one call where the range is the engine's own.
+            if (spans_.empty()) {
+                Reference<css::beans::XMultiPropertySet> m(Rg(cur_), UNO_QUERY);
+                if (m.is()) {
+                    const OUString names[] = {"CharWeight", "CharWeightAsian"};
+                    const Any values[] = {w, w};
+                    m->setPropertyValues(css::uno::Sequence<OUString>(names, 2), css::uno::Sequence<Any>(values, 2));
+                    return;
+                }
+            }
+            Reference<css::beans::XPropertySet> p(spans_.empty() ? Rg(cur_) : SpansAsOne(spans_), UNO_QUERY_THROW);
             p->setPropertyValue("CharWeight", w);
             p->setPropertyValue("CharWeightAsian", w);
         });

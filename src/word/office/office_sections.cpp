@@ -475,10 +475,17 @@ public:
     Ptr<word::Style> Item(const Text& name) override {
         Reference<XPropertySet> found;
         Invoke(d_, "Styles.Item", [&] {
-            Reference<css::container::XNameAccess> paras = Family(d_, "ParagraphStyles");
+            if (!d_->paragraphStyles.is()) d_->paragraphStyles = Family(d_, "ParagraphStyles");
+            const Reference<css::container::XNameAccess>& paras = d_->paragraphStyles;
             const OUString wanted = FromUtf8(name);
+            auto known = d_->paragraphStyleByName.find(wanted);
+            if (known != d_->paragraphStyleByName.end()) {
+                found = known->second;
+                return;
+            }
             if (paras->hasByName(wanted)) {
                 found.set(paras->getByName(wanted), UNO_QUERY);
+                if (found.is()) d_->paragraphStyleByName[wanted] = found;
                 return;
             }
             for (const OUString& n : paras->getElementNames()) {

@@ -160,6 +160,28 @@ TEST_P(WordContract, AutomaticSpacingSwitchedAndKept) {
     EXPECT_EQ(Pf(e, 1)->SpaceAfterAuto(), False);
 }
 
+// Automatic spacing on one paragraph of three (or none) is seen, and taken off, through ranges over several:
+// a range reads it only when every paragraph it touches has it, and a range that takes it off takes it off
+// every paragraph, wherever the one that had it stands.
+TEST_P(WordContract, AutomaticSpacingReadAndTakenOffOverSeveralParagraphs) {
+    const struct {
+        long marked;  // the paragraph with automatic spacing before it, 0: none
+        long whole, lastTwo;
+    } cases[] = {{0, False, False}, {1, Undefined, False}, {2, Undefined, Undefined}, {3, Undefined, Undefined}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marked);
+        auto doc = NewDocument({"一", "二", "三"});
+        if (c.marked) Pf(doc, c.marked)->SpaceBeforeAuto(True);
+        EXPECT_EQ(doc->Range()->ParagraphFormat()->SpaceBeforeAuto(), c.whole);
+        EXPECT_EQ(doc->Range()->ParagraphFormat()->SpaceAfterAuto(), False);
+        auto lastTwo = doc->Range(doc->Paragraphs()->Item(2)->Range()->Start(), doc->Range()->End());
+        EXPECT_EQ(lastTwo->ParagraphFormat()->SpaceBeforeAuto(), c.lastTwo);
+        doc->Range()->ParagraphFormat()->SpaceBeforeAuto(False);
+        for (long i = 1; i <= 3; ++i) EXPECT_EQ(Pf(doc, i)->SpaceBeforeAuto(), False) << i;
+        doc->Close(savechanges::DoNotSave);
+    }
+}
+
 // Underline set and read; a search with the no-underline criterion and format on passes underlined spaces
 // over, and the criterion stays on the selection's find until its formatting is cleared.
 TEST_P(WordContract, SpacesWithoutUnderlineRemovedByAFormatSearch) {

@@ -62,6 +62,40 @@ TEST_P(WordContract, ReplaceAllTable) {
     }
 }
 
+// Positions read before a replace-all (the last paragraph's start, a range over its text) are read again after
+// it: the same after one that replaced nothing, moved after one that took characters out before them, and
+// split after one that broke a paragraph.
+TEST_P(WordContract, PositionsAfterAReplaceAllThatReplacedNothingOrSomething) {
+    const struct {
+        const char* find;
+        const char* repl;
+        long start;  // the last paragraph's start afterwards
+        const char* text;
+    } cases[] = {
+        {"无此字", "", 8, "甲 乙\r丙\v丁\r戊己"},
+        {" ", "", 7, "甲乙\r丙\v丁\r戊己"},
+        {"^l", "^p", 8, "甲 乙\r丙\r丁\r戊己"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.find);
+        auto doc = NewDocument({"甲 乙", "丙\v丁", "戊己"});
+        doc->Activate();
+        auto paras = doc->Paragraphs();
+        const long count = paras->Count();
+        ASSERT_EQ(count, 3);
+        EXPECT_EQ(paras->Item(3)->Range()->Start(), 8);
+        auto last = doc->Range(8, 10);
+        EXPECT_EQ(last->Text(), "戊己");
+        ReplaceAll(app, c.find, c.repl, false);
+        EXPECT_EQ(MainText(doc), c.text);
+        auto after = doc->Paragraphs();
+        EXPECT_EQ(after->Item(after->Count())->Range()->Start(), c.start);
+        EXPECT_EQ(last->Text(), "戊己");
+        EXPECT_EQ(last->Start(), c.start);
+        doc->Close(savechanges::DoNotSave);
+    }
+}
+
 TEST_P(WordContract, BadWildcardPatternFails) {
     auto doc = NewDocument({"abc"});
     doc->Activate();
