@@ -1242,13 +1242,12 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
                                    ReadPackageMember(path, "docProps/custom.xml")
                                            .value_or(std::string())
                                            .find("MarkAsFinal") == std::string::npos;
-    // What is asked or set here are settings: nothing of the main text changes (Read, not counted).
     {
         HashAttributes info;
         // A package's modify password comes from its write protection: without one there is none to ask about.
         const bool mayHaveModifyPassword = !(settings && settings->find("writeProtection") == std::string::npos);
         if (mayHaveModifyPassword)
-            Read(d, "Documents.Open", [&] {
+            Invoke(d, "Documents.Open", [&] {
                 Sequence<css::beans::PropertyValue> seq;
                 DocSettings(d)->getPropertyValue("ModifyPasswordInfo") >>= seq;
                 info = FromSequence(seq);
@@ -1271,7 +1270,7 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
                 // its place, and read-only only when the file itself recommends it.
                 d->loadedReadOnly = true;
                 if (!ReadOnlyAsked(*settings))
-                    Read(d, "Documents.Open", [&] { DocSettings(d)->setPropertyValue("LoadReadonly", Any(false)); });
+                    Invoke(d, "Documents.Open", [&] { DocSettings(d)->setPropertyValue("LoadReadonly", Any(false)); });
             }
         }
     }
@@ -1279,7 +1278,7 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
         // The engine's reader takes read-only protection for "open read-only": the document would count as
         // read-only recommended and refuse a save in place. Only a package that asks for that itself keeps it.
         if (settings && ReadOnlyProtected(*settings) && !ReadOnlyAsked(*settings)) {
-            Read(d, "Documents.Open", [&] { DocSettings(d)->setPropertyValue("LoadReadonly", Any(false)); });
+            Invoke(d, "Documents.Open", [&] { DocSettings(d)->setPropertyValue("LoadReadonly", Any(false)); });
             d->loadedReadOnly = true;
         }
     }

@@ -53,30 +53,6 @@ float Points(sal_Int32 hmm) {
 }
 constexpr sal_Int32 kLeastHeaderHeight = 50;  // 0.5 mm: Writer refuses a header without height
 
-// A Word package loaded as it is (nothing counted since) whose main text, as the package says, holds neither a
-// section break nor a table: only its first paragraph names a page style, and that style (or the default one when
-// it names none) is the one in use, as asking every page style would tell. Null where that does not hold.
-Reference<XPropertySet> SingleSectionStyle(const DocPtr& d, const Reference<css::container::XNameAccess>& pages) {
-    const std::string& f = d->filterName;
-    const bool package = f.rfind("MS Word 2007 XML", 0) == 0 || f == "Office Open XML Text";
-    if (d->edits != 0 || d->path.empty() || !package || d->textForm) return {};
-    if (!d->fileText) d->fileText = ScanPackageText(d->path);
-    if (d->fileText->anchors) return {};
-    Reference<css::container::XEnumerationAccess> ea(Body(d), UNO_QUERY);
-    if (!ea.is()) return {};
-    css::uno::Any first;
-    if (!NextElement(ea->createEnumeration(), first)) return {};
-    Reference<css::text::XTextRange> range(first, UNO_QUERY);
-    Reference<XPropertySet> para(first, UNO_QUERY);
-    if (!range.is() || !para.is()) return {};  // a table after all
-    // Void when it names none.
-    OUString name;
-    para->getPropertyValue("PageDescName") >>= name;
-    if (name.isEmpty()) name = "Standard";
-    if (!pages->hasByName(name)) return {};
-    return Reference<XPropertySet>(pages->getByName(name), UNO_QUERY);
-}
-
 // The page styles the document's pages use; the default page style when Writer reports none in use. The
 // default page style is the first of the document's pages for Writer's Word filters, which write the page
 // background from it only: withDefault adds it for the background.
@@ -91,12 +67,6 @@ std::vector<Reference<XPropertySet>> ReadUsedPageStyles(const DocPtr& d, bool wi
     if (d->path.empty() && d->edits == 0 && !withDefault) {
         used.emplace_back(pages->getByName("Standard"), UNO_QUERY_THROW);
         return used;
-    }
-    if (!withDefault) {
-        if (Reference<XPropertySet> single = SingleSectionStyle(d, pages); single.is()) {
-            used.push_back(single);
-            return used;
-        }
     }
     for (const OUString& name : pages->getElementNames()) {
         Reference<css::style::XStyle> style(pages->getByName(name), UNO_QUERY);

@@ -903,9 +903,9 @@ std::string P(const std::string& inner) {
 
 }  // namespace
 
-// What a Word package loaded as it is tells saves questions to the engine (the links of a plain main text, the page
-// style in use of one section): read so, links and page setup are those read once something was changed and the
-// engine is asked everything.
+// What a Word package loaded as it is tells saves questions to the engine (the links of a main text without
+// floating drawings): read so, links are those read once something was changed and the engine is asked
+// everything; the page setup read before the change (and kept) is the one read after it.
 TEST_F(OfficeFewerCalls, LinksAndPageSetupReadAtTheLoadAreThoseReadAfterAChange) {
     namespace ts = testing_support;
     const std::string section = "<w:sectPr><w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>"
