@@ -142,29 +142,6 @@ long BodyOffsetOf(const Reference<XText>& body, Reference<XTextRange> at) {
     return OffsetOf(body, at->getStart());
 }
 
-// A paragraph's runs that carry a link target, as LinkSpans reads them.
-void ParagraphLinkSpans(const Reference<css::container::XEnumerationAccess>& para, const Reference<XText>& text,
-                        std::vector<LinkSpan>& out) {
-    Reference<css::container::XEnumeration> portions = para->createEnumeration();
-    bool open = false;
-    for (Any element; NextElement(portions, element);) {
-        Reference<XTextRange> portion(element, UNO_QUERY);
-        Reference<XPropertySet> pp(portion, UNO_QUERY);
-        OUString url;
-        if (pp.is()) pp->getPropertyValue("HyperLinkURL") >>= url;
-        if (url.isEmpty()) {
-            open = false;
-            continue;
-        }
-        if (open && out.back().url == url) {
-            out.back().last = portion;
-        } else {
-            out.push_back({portion, portion, url, text});
-            open = true;
-        }
-    }
-}
-
 // The main text's links where it is paragraphs only and anchors no floating drawing (a link may stand on such
 // an anchor alone, where no character carries it and a cursor sees none): one cursor asks whether a stretch
 // holds a link, a paragraph at a time (a move and a question), and only the paragraphs that do have their runs

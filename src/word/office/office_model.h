@@ -571,6 +571,9 @@ struct LinkSpan {
     Reference<css::text::XText> story;
 };
 std::vector<LinkSpan> LinkSpans(const Reference<css::text::XText>& story);
+// One paragraph's runs that carry a link target, added to out (runs in a row with one target make one span).
+void ParagraphLinkSpans(const Reference<css::container::XEnumerationAccess>& para,
+                        const Reference<css::text::XText>& text, std::vector<LinkSpan>& out);
 // The main text's, read once and kept while the document is unchanged (office_fields.cpp).
 std::vector<LinkSpan> BodyLinkSpans(const DocPtr& doc);
 // The main text's as LinkSpans gives them, the runs read only in the paragraphs that hold a link where the main

@@ -304,27 +304,32 @@ std::u16string MappedText(const std::vector<MappedParagraph>& paras) {
 
 // ---- Hyperlinks of a story: runs that carry a link target ----
 
+void ParagraphLinkSpans(const Reference<css::container::XEnumerationAccess>& para, const Reference<XText>& text,
+                        std::vector<LinkSpan>& out) {
+    Reference<css::container::XEnumeration> portions = para->createEnumeration();
+    bool open = false;
+    for (Any element; NextElement(portions, element);) {
+        Reference<XTextRange> portion(element, UNO_QUERY);
+        Reference<css::beans::XPropertySet> pp(portion, UNO_QUERY);
+        OUString url;
+        if (pp.is()) pp->getPropertyValue("HyperLinkURL") >>= url;
+        if (url.isEmpty()) {
+            open = false;
+            continue;
+        }
+        if (open && out.back().url == url) {
+            out.back().last = portion;
+        } else {
+            out.push_back({portion, portion, url, text});
+            open = true;
+        }
+    }
+}
+
 std::vector<LinkSpan> LinkSpans(const Reference<XText>& story) {
     std::vector<LinkSpan> out;
     WalkParagraphs(story, [&](const Reference<css::container::XEnumerationAccess>& para, const Reference<XText>& text) {
-        Reference<css::container::XEnumeration> portions = para->createEnumeration();
-        bool open = false;
-        for (Any element; NextElement(portions, element);) {
-            Reference<XTextRange> portion(element, UNO_QUERY);
-            Reference<css::beans::XPropertySet> pp(portion, UNO_QUERY);
-            OUString url;
-            if (pp.is()) pp->getPropertyValue("HyperLinkURL") >>= url;
-            if (url.isEmpty()) {
-                open = false;
-                continue;
-            }
-            if (open && out.back().url == url) {
-                out.back().last = portion;
-            } else {
-                out.push_back({portion, portion, url, text});
-                open = true;
-            }
-        }
+        ParagraphLinkSpans(para, text, out);
     });
     return out;
 }
