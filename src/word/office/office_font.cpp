@@ -141,9 +141,7 @@ private:
     void SetBoth(const char* a, const char* b, const Any& v) {
         Reference<css::beans::XMultiPropertySet> m(range_, UNO_QUERY);
         if (m.is()) {
-            const OUString names[] = {OUString::createFromAscii(a), OUString::createFromAscii(b)};
-            const Any values[] = {v, v};
-            m->setPropertyValues(css::uno::Sequence<OUString>(names, 2), css::uno::Sequence<Any>(values, 2));
+            SetAtOnce(m, {{a, v}, {b, v}});
             return;
         }
         P()->setPropertyValue(OUString::createFromAscii(a), v);

@@ -209,9 +209,7 @@ public:
             if (spans_.empty()) {
                 Reference<css::beans::XMultiPropertySet> m(Rg(cur_), UNO_QUERY);
                 if (m.is()) {
-                    const OUString names[] = {"CharWeight", "CharWeightAsian"};
-                    const Any values[] = {w, w};
-                    m->setPropertyValues(css::uno::Sequence<OUString>(names, 2), css::uno::Sequence<Any>(values, 2));
+                    SetAtOnce(m, {{"CharWeight", w}, {"CharWeightAsian", w}});
                     return;
                 }
             }
