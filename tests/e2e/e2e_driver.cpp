@@ -116,6 +116,25 @@ bool WaitFor(const std::function<bool()>& cond, std::chrono::milliseconds limit)
 // ---- the X server ----
 
 XServer::XServer() {
+    // A server that named its display but takes no client (seen once on a busy machine, right after the previous
+    // test's server ended) is replaced by a new one.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0) {
+            End(pid_);
+            pid_ = -1;
+            display_.clear();
+        }
+        Launch();
+        if (display_.empty()) continue;
+        if (WaitFor([&] { return testing_support::Accepts(display_) || Exited(pid_); }, 20s) && !Exited(pid_) &&
+            testing_support::Accepts(display_))
+            return;
+    }
+    if (pid_ > 0 && !Exited(pid_)) return;
+    display_.clear();
+}
+
+void XServer::Launch() {
     int fds[2];
     if (::pipe(fds) != 0) return;
     ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
@@ -145,6 +164,12 @@ XServer::~XServer() {
 
 std::string XServer::log() const {
     return TempFolder::read(folder_ / "xvfb.log");
+}
+
+std::string XServer::state() const {
+    std::string s = "X server " + display_ + (pid_ > 0 && !Exited(pid_) ? " running" : " ended");
+    s += testing_support::Accepts(display_) ? ", accepts clients" : ", takes no client";
+    return s + "\n" + log();
 }
 
 // ---- the user at the keyboard and the mouse ----
@@ -341,7 +366,7 @@ void ProgramE2e::TearDown() {
 
 std::string ProgramE2e::failure(const std::string& what) {
     if (x) testing_support::Screenshot(x->display(), shots / failureShot);
-    return what + "\nprogram output:\n" + TempFolder::read(programLog);
+    return what + "\nprogram output:\n" + TempFolder::read(programLog) + (x ? "\n" + x->state() : std::string());
 }
 
 void ProgramE2e::click(Point p) {

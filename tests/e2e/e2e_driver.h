@@ -56,8 +56,12 @@ public:
     XServer& operator=(const XServer&) = delete;
     const std::string& display() const { return display_; }
     std::string log() const;
+    // Running or not, taking clients or not, and the log: for a failure's message.
+    std::string state() const;
 
 private:
+    void Launch();
+
     TempFolder folder_;
     pid_t pid_ = -1;
     std::string display_;

@@ -28,4 +28,11 @@ bool Screenshot(const std::string& display, const std::filesystem::path& file) {
     return ok;
 }
 
+bool Accepts(const std::string& display) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) return false;
+    XCloseDisplay(d);
+    return true;
+}
+
 }  // namespace testing_support

@@ -5,4 +5,6 @@
 
 namespace testing_support {
 bool Screenshot(const std::string& display, const std::filesystem::path& file);
+// Whether a client can open the display now.
+bool Accepts(const std::string& display);
 }
