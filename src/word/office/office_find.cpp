@@ -205,7 +205,7 @@ namespace {
 
 // What the package as loaded says, while it still holds; null when it does not or cannot tell.
 const PackageText* FileFacts(const DocPtr& doc) {
-    static const PackageText kPlainText{false, false, true, 1, false};
+    static const PackageText kPlainText{false, false, true, 1, false, true};
     if (doc->changedSinceLoad) return nullptr;
     if (doc->textForm) return &kPlainText;  // plain text has nothing but its main text
     const std::string& f = doc->filterName;
@@ -232,6 +232,12 @@ bool AnchorsInBody(const DocPtr& doc) {
     return !f || f->anchors;
 }
 
+// Text read in one call then tells a line break from a paragraph mark by nothing.
+bool LineBreaksInBody(const DocPtr& doc) {
+    const PackageText* f = FileFacts(doc);
+    return !f || f->lineBreaks;
+}
+
 bool DrawingsInHeaders(const DocPtr& doc) {
     const PackageText* f = FileFacts(doc);
     return !f || f->headerDrawings;
@@ -248,7 +254,8 @@ std::string ModelText(const DocPtr& doc, const Reference<XText>& story, const Re
     if (wholeStory && over.is() && WriterStory(story)) over.set(story, UNO_QUERY);
     // A drawing shape's text holds nothing but characters; a document whose main text holds nothing that is
     // not one reads as the engine shows it.
-    if (!over.is() || !AnchorsInBody(doc) || !WriterStory(story)) return StoryText(Rg(span));
+    if (!over.is() || (!AnchorsInBody(doc) && !LineBreaksInBody(doc)) || !WriterStory(story))
+        return StoryText(Rg(span));
     std::string out;
     const std::u16string text = MappedText(MapParagraphs(over, story, true));
     icu::UnicodeString(text.data(), static_cast<int32_t>(text.size())).toUTF8String(out);
@@ -388,7 +395,8 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
         }
         return count;
     }
-    const bool mapped = sc.storyIsWriter && (story.get() != Body(doc).get() || AnchorsInBody(doc));
+    const bool mapped =
+        sc.storyIsWriter && (story.get() != Body(doc).get() || AnchorsInBody(doc) || LineBreaksInBody(doc));
     return ReplaceByOffsets(story, re, pieces, accept, mapped);
 }
 

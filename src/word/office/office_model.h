@@ -310,6 +310,8 @@ bool DrawingsInBody(const DocPtr& doc);
 // Whether the main text may hold what its text as the engine shows it leaves out or shows otherwise (pictures
 // in the line, fields, note and comment marks, tables, section breaks): decided from the package as above.
 bool AnchorsInBody(const DocPtr& doc);
+// The main text of the package as loaded may hold a line break.
+bool LineBreaksInBody(const DocPtr& doc);
 // The number of sections the package declares, while nothing since the load can have changed it; 0 when unknown.
 int SectionsOnLoad(const DocPtr& doc);
 // Whether a header or footer may hold a drawing, a text box or a frame, decided from the package as above.

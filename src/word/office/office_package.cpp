@@ -162,7 +162,7 @@ PackageText ScanPackageText(const std::string& package) {
         zip_fclose(f);
         return ok;
     };
-    bool may = false, sawMain = false, drawings = true, anchors = true;
+    bool may = false, sawMain = false, drawings = true, anchors = true, lineBreaks = true;
     int sections = 0;
     bool headerDrawings = false, headersRead = true;
     const zip_int64_t n = zip_get_num_entries(z, 0);
@@ -237,6 +237,17 @@ PackageText ScanPackageText(const std::string& package) {
             // A change of section properties tracked counts as one more: the count is then too high, never too low.
             for (size_t at = bytes.find("<w:sectPr"); at != std::string::npos; at = bytes.find("<w:sectPr", at + 1))
                 ++sections;
+            // A page or column break becomes no character; any other break and a carriage return are line breaks.
+            lineBreaks = bytes.find("<w:cr/>") != std::string::npos || bytes.find("<w:cr ") != std::string::npos ||
+                         bytes.find("<w:cr>") != std::string::npos;
+            for (size_t at = bytes.find("<w:br"); at != std::string::npos && !lineBreaks; at = bytes.find("<w:br", at + 1)) {
+                const char after = at + 5 < bytes.size() ? bytes[at + 5] : '\0';
+                if (after != ' ' && after != '/' && after != '>') continue;
+                const size_t end = bytes.find('>', at);
+                const std::string tag = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+                lineBreaks = tag.find("w:type=\"page\"") == std::string::npos &&
+                             tag.find("w:type=\"column\"") == std::string::npos;
+            }
             const size_t firstSection = bytes.find("<w:sectPr");
             if (firstSection != std::string::npos && bytes.find("<w:sectPr", firstSection + 1) != std::string::npos)
                 anchors = true;
@@ -244,7 +255,7 @@ PackageText ScanPackageText(const std::string& package) {
     }
     zip_discard(z);
     if (!sawMain) return {};
-    return {may, drawings, anchors, sections, headerDrawings || !headersRead};
+    return {may, drawings, anchors, sections, headerDrawings || !headersRead, lineBreaks};
 }
 
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes) {

@@ -51,6 +51,8 @@ struct PackageText {
     int sections = 0;
     // A header or footer may hold a drawing, a text box or a frame.
     bool headerDrawings = true;
+    // The main text may hold a line break: read in one call, it is a line feed as a paragraph mark is.
+    bool lineBreaks = true;
 };
 PackageText ScanPackageText(const std::string& package);
 inline bool PackageMayHoldTextOutsideBody(const std::string& package) {

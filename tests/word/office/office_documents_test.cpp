@@ -970,3 +970,40 @@ TEST_F(OfficeFewerCalls, LinksAndPageSetupReadAtTheLoadAreThoseReadAfterAChange)
         d->Close(savechanges::DoNotSave);
     }
 }
+
+// Read in one call, a line break is a line feed as a paragraph mark is: the main text of a package as loaded reads
+// with its line breaks as line breaks, as it does once something was changed and the paragraphs are asked.
+TEST_F(OfficeFewerCalls, MainTextReadAtTheLoadKeepsLineBreaksApartFromParagraphs) {
+    const std::string section = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
+    struct Case {
+        const char* name;
+        std::string document;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a line break", P(TextRun("一行") + "<w:r><w:br/></w:r>" + TextRun("二行")) + P(TextRun("二段")) + section,
+         "一行\v二行\r二段\r"},
+        {"a text-wrapping break and a carriage return",
+         P(TextRun("甲") + "<w:r><w:br w:type=\"textWrapping\"/></w:r>" + TextRun("乙") + "<w:r><w:cr/></w:r>" +
+           TextRun("丙")) + section,
+         "甲\v乙\v丙\r"},
+        {"no break", P(TextRun("一段")) + P(TextRun("二段")) + section, "一段\r二段\r"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = Open(LinkedPackage(tmp.path() / ("换行" + std::to_string(++n) + ".docx"), c.document));
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->Range()->Text(), c.text);
+        // A search over paragraph marks sees the same: a line break is no paragraph mark to it.
+        FindExecuteArgs a;
+        a.FindText = std::string("行^p二行");
+        a.ReplaceWith = std::string("错");
+        a.MatchWildcards = False;
+        a.Replace = replace::All;
+        d->Range()->Find()->Execute(a);
+        d->Range(0, 0)->InsertAfter("");
+        EXPECT_EQ(d->Range()->Text(), c.text);
+        d->Close(savechanges::DoNotSave);
+    }
+}
