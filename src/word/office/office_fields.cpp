@@ -297,6 +297,9 @@ public:
     // a number sequence (a caption's SEQ) counts the fields before it, and would count again without them.
     void Unlink() override {
         Load();
+        // Links only: their targets go and their text stays as it stands.
+        const bool linksOnly = fields_.empty();
+        const std::uint64_t before = doc_->edits;
         Invoke(doc_, "Fields.Unlink", [&] {
             std::vector<OUString> shown;
             shown.reserve(fields_.size());
@@ -307,6 +310,7 @@ public:
             }
             for (const auto& l : links_) RemoveLink(SpanCursor(l));
         });
+        if (linksOnly) KeepParagraphsAcross(doc_, before);
         fields_.clear();
         links_.clear();
     }

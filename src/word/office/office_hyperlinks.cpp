@@ -164,11 +164,17 @@ std::optional<std::vector<LinkSpan>> PlainBodyLinkSpans(const DocPtr& doc, const
     c->gotoEnd(true);
     std::vector<LinkSpan> out;
     if (!covers()) return out;
+    // Where the text anchors nothing its layout is read at about the cost of the walk below, gives the holding
+    // paragraphs without it, and is kept for the positions asked next.
+    std::shared_ptr<MainLayout> layout;
+    if (!AnchorsInBody(doc)) layout = MainTextLayout(doc);
     // The indexes of the paragraphs that hold a link: the cursor reaches from the first paragraph not yet
     // asked about to the start of the next one, so the paragraph it took in last is the one that holds it.
     std::vector<long> holding;
+    long paragraphs = 0;
     c->collapseToStart();
     for (long index = 0;; ++index) {
+        paragraphs = index + 1;
         const bool more = pc->gotoNextParagraph(true);
         if (!more) c->gotoEnd(true);
         if (covers()) {
@@ -178,14 +184,23 @@ std::optional<std::vector<LinkSpan>> PlainBodyLinkSpans(const DocPtr& doc, const
         if (!more) break;
     }
     // The paragraphs the main text's own walk meets, in the same order: their runs read as that walk reads them.
-    Reference<css::container::XEnumeration> e =
-        Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
+    // The layout's paragraphs are that walk's, read at this count.
+    if (layout && !(doc->layout.value == layout && doc->layout.at == doc->edits &&
+                    static_cast<long>(layout->paras.size()) == paragraphs))
+        layout.reset();
+    Reference<css::container::XEnumeration> e;
     long index = 0;
     Any element;
     for (long wanted : holding) {
-        for (; index <= wanted; ++index)
-            if (!NextElement(e, element)) return std::nullopt;
-        Reference<css::container::XEnumerationAccess> para(element, UNO_QUERY);
+        Reference<css::container::XEnumerationAccess> para;
+        if (layout && layout->paras[static_cast<std::size_t>(wanted)].text.get() == body.get()) {
+            para.set(layout->paras[static_cast<std::size_t>(wanted)].para, UNO_QUERY);
+        } else {
+            if (!e.is()) e = Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
+            for (; index <= wanted; ++index)
+                if (!NextElement(e, element)) return std::nullopt;
+            para.set(element, UNO_QUERY);
+        }
         if (!para.is()) return std::nullopt;
         const size_t before = out.size();
         ParagraphLinkSpans(para, body, out);

@@ -543,6 +543,10 @@ bool CountedOnLayout(const DocPtr& doc, const Reference<css::text::XText>& text)
 MainLayout MapMainText(const DocPtr& doc);
 // The same, shared; where the main text holds no table it also keeps the paragraph list (DocState::bodyParagraphs).
 std::shared_ptr<MainLayout> MainTextLayout(const DocPtr& doc);
+// After a counted member that set character attributes only (a link's target set or taken off): no character and
+// no paragraph came or went, so the paragraph list, the layout and the table fact read at `before` still hold.
+// Kept at the count now when that member was the only one counted since.
+void KeepParagraphsAcross(const DocPtr& doc, std::uint64_t before);
 // The kept layout when it was read at the current count; null when it was not. want: read it now when a
 // position was already wanted at this count (a walk over the paragraphs is under way).
 const MainLayout* KeptLayout(const DocPtr& doc, bool want);

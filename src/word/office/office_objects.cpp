@@ -5,6 +5,7 @@
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <com/sun/star/beans/XMultiPropertyStates.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
@@ -335,6 +336,8 @@ std::vector<LinkSpan> LinkSpans(const Reference<XText>& story) {
 }
 
 Reference<XTextCursor> SpanCursor(const LinkSpan& l) {
+    // A span of one run: the run is the range.
+    if (l.first.get() == l.last.get()) return l.story->createTextCursorByRange(l.first);
     Reference<XTextCursor> c = l.story->createTextCursorByRange(l.first->getStart());
     c->gotoRange(l.last->getEnd(), true);
     return c;
@@ -350,6 +353,7 @@ Ptr<word::Range> SpanRange(const DocPtr& doc, const LinkSpan& span, const char* 
 }
 
 void SetSpanTarget(const DocPtr& doc, const LinkSpan& span, const OUString& url, const char* member) {
+    const std::uint64_t before = doc->edits;
     Invoke(doc, member, [&] {
         Reference<XTextCursor> c = SpanCursor(span);
         if (url.isEmpty()) {
@@ -359,12 +363,21 @@ void SetSpanTarget(const DocPtr& doc, const LinkSpan& span, const OUString& url,
         Reference<css::beans::XPropertySet> p(c, css::uno::UNO_QUERY_THROW);
         p->setPropertyValue("HyperLinkURL", css::uno::Any(url));
     });
+    KeepParagraphsAcross(doc, before);
 }
 
 void RemoveLink(const Reference<XTextCursor>& c) {
+    static const char* const kNames[] = {"HyperLinkURL", "HyperLinkTarget", "HyperLinkName"};
+    // All three in one call where the cursor takes several.
+    Reference<css::beans::XMultiPropertyStates> multi(c, css::uno::UNO_QUERY);
+    if (multi.is()) {
+        css::uno::Sequence<OUString> names(3);
+        for (sal_Int32 i = 0; i < 3; ++i) names.getArray()[i] = OUString::createFromAscii(kNames[i]);
+        multi->setPropertiesToDefault(names);
+        return;
+    }
     Reference<css::beans::XPropertyState> st(c, css::uno::UNO_QUERY_THROW);
-    for (const char* name : {"HyperLinkURL", "HyperLinkTarget", "HyperLinkName"})
-        st->setPropertyToDefault(OUString::createFromAscii(name));
+    for (const char* name : kNames) st->setPropertyToDefault(OUString::createFromAscii(name));
 }
 
 // ---- The main text with its tables ----
@@ -483,6 +496,17 @@ std::shared_ptr<MainLayout> MainTextLayout(const DocPtr& doc) {
         list.at = now;
     }
     return layout;
+}
+
+void KeepParagraphsAcross(const DocPtr& doc, std::uint64_t before) {
+    const std::uint64_t now = doc->edits;
+    if (now != before + 1) return;
+    auto carry = [&](auto& kept) {
+        if (kept.value && kept.at == before) kept.at = now;
+    };
+    carry(doc->layout);
+    carry(doc->bodyParagraphs);
+    carry(doc->tables);
 }
 
 Reference<XTextCursor> MakeDeferred(DocState& doc, DeferredCursor& d) {

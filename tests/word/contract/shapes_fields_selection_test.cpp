@@ -87,6 +87,65 @@ TEST_P(WordContract, LinksFoundWhereverTheyStandAmongTheParagraphs) {
     }
 }
 
+// Taking links off, or giving one another target, leaves every paragraph where it was: what is read of the
+// paragraphs after it (their text and positions, a whole empty paragraph deleted) is right, also on a document
+// saved and opened again and with a line break in one paragraph.
+TEST_P(WordContract, ParagraphsReadAfterLinksAreTakenOffOrRetargeted) {
+    const std::vector<std::string> paragraphs = {"甲乙丙丁", "", "戊己\v庚辛", "壬癸子丑", "寅卯"};
+    const std::vector<std::pair<long, long>> links = {{1, 3}, {12, 14}};
+    enum class Change { UnlinkAll, DeleteOne, Retarget };
+    auto length = [](const std::string& u) {
+        long n = 0;
+        for (const unsigned char c : u) n += (c & 0xC0) != 0x80;
+        return n;
+    };
+    for (const bool reopened : {false, true})
+        for (const Change change : {Change::UnlinkAll, Change::DeleteOne, Change::Retarget}) {
+            SCOPED_TRACE(std::to_string(reopened) + " " + std::to_string(static_cast<int>(change)));
+            auto doc = NewDocument(paragraphs);
+            long n = 0;
+            for (const auto& [from, to] : links)
+                doc->Hyperlinks()->Add(doc->Range(from, to), "http://example.com/" + std::to_string(++n));
+            if (reopened) doc = Open(SaveAndClose(doc, "links" + std::to_string(static_cast<int>(change))));
+            ASSERT_NE(doc, nullptr);
+            ASSERT_EQ(doc->Range()->Fields()->Count(), 2);
+            ASSERT_EQ(doc->Paragraphs()->Count(), 5);
+            switch (change) {
+                case Change::UnlinkAll:
+                    doc->Range()->Fields()->Unlink();
+                    EXPECT_EQ(doc->Hyperlinks()->Count(), 0);
+                    break;
+                case Change::DeleteOne:
+                    doc->Hyperlinks()->Item(1)->Delete();
+                    EXPECT_EQ(doc->Hyperlinks()->Count(), 1);
+                    break;
+                case Change::Retarget:
+                    doc->Hyperlinks()->Item(2)->Address("http://example.com/other");
+                    EXPECT_EQ(doc->Hyperlinks()->Item(2)->Address(), "http://example.com/other");
+                    break;
+            }
+            auto paras = doc->Paragraphs();
+            ASSERT_EQ(paras->Count(), 5);
+            long at = 0;
+            for (long i = 1; i <= 5; ++i) {
+                const std::string& t = paragraphs[static_cast<std::size_t>(i - 1)];
+                auto r = paras->Item(i)->Range();
+                EXPECT_EQ(r->Text(), t + "\r") << i;
+                EXPECT_EQ(r->Start(), at) << i;
+                at += length(t) + 1;
+                EXPECT_EQ(r->End(), at) << i;
+            }
+            doc->Paragraphs()->Item(2)->Range()->Delete();
+            auto left = doc->Paragraphs();
+            ASSERT_EQ(left->Count(), 4);
+            for (long i = 1; i <= 4; ++i)
+                EXPECT_EQ(left->Item(i)->Range()->Text(), paragraphs[static_cast<std::size_t>(i == 1 ? 0 : i)] + "\r")
+                    << i;
+            EXPECT_EQ(left->Item(3)->Range()->Start(), 11);
+            doc->Close(savechanges::DoNotSave);
+        }
+}
+
 TEST_P(WordContract, CaretMovesOfTheOperations) {
     auto doc = NewDocument({"短标题", "第二段正文"});
     doc->Activate();
