@@ -223,6 +223,8 @@ struct DocState {
     StyleSides styleSides;
     // The main text's comparison of positions, asked for once.
     Reference<css::text::XTextRangeCompare> bodyCompare;
+    // The main text's walk over its paragraphs and tables, asked for once.
+    Reference<css::container::XEnumerationAccess> bodyElements;
     // The page styles' faces for reading and writing several properties in one call, asked for once per style
     // object (office_page_setup.cpp); the style object is held so that its address names it.
     struct PageStyleFace {
@@ -329,6 +331,8 @@ css::uno::Sequence<css::beans::PropertyValue> Props(
 // (alphabetical for most services).
 void SetAtOnce(const Reference<css::beans::XMultiPropertySet>& object,
                std::initializer_list<std::pair<const char*, css::uno::Any>> values);
+// A page style's face for several properties in one call, asked for once per style object (office_page_setup.cpp).
+DocState::PageStyleFace& PageStyleFace(const DocPtr& d, const Reference<css::beans::XPropertySet>& style);
 
 // Removes the lock file beside a document when our engine (the profile `profileUrl`) wrote it.
 void RemoveOwnLockFile(const std::string& path, const std::string& profileUrl);

@@ -42,6 +42,14 @@ using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
+// Several properties of a page style in one call each way: a page style applies what one call sets at once.
+DocState::PageStyleFace& PageStyleFace(const DocPtr& d, const Reference<XPropertySet>& p) {
+    for (auto& face : d->pageStyleMulti)
+        if (face.style.get() == p.get()) return face;
+    Reference<css::beans::XMultiPropertySet> multi(p, UNO_QUERY_THROW);
+    return d->pageStyleMulti.emplace_back(DocState::PageStyleFace{p, multi, std::nullopt});
+}
+
 namespace {
 
 constexpr double kHmmPerPoint = 2540.0 / 72.0;
@@ -90,19 +98,12 @@ T Get(const Reference<XPropertySet>& p, const char* name) {
     return v;
 }
 
-// Several properties of a page style in one call each way: a page style applies what one call sets at once.
-DocState::PageStyleFace& FaceOf(const DocPtr& d, const Reference<XPropertySet>& p) {
-    for (auto& face : d->pageStyleMulti)
-        if (face.style.get() == p.get()) return face;
-    Reference<css::beans::XMultiPropertySet> multi(p, UNO_QUERY_THROW);
-    return d->pageStyleMulti.emplace_back(DocState::PageStyleFace{p, multi, std::nullopt});
-}
 Reference<css::beans::XMultiPropertySet> MultiOf(const DocPtr& d, const Reference<XPropertySet>& p) {
-    return FaceOf(d, p).multi;
+    return PageStyleFace(d, p).multi;
 }
 // The style's name, or nothing for an object without one.
 std::optional<OUString> NameOf(const DocPtr& d, const Reference<XPropertySet>& p) {
-    DocState::PageStyleFace& face = FaceOf(d, p);
+    DocState::PageStyleFace& face = PageStyleFace(d, p);
     if (!face.name) {
         Reference<css::container::XNamed> named(p, UNO_QUERY);
         if (!named.is()) return std::nullopt;

@@ -81,22 +81,28 @@ bool Same(const Reference<A>& a, const Reference<B>& b) {
 }
 
 Reference<XPropertySet> PageStyle(const DocPtr& d, const OUString& name);
+OUString ReadStyleFacts(const DocPtr& d, const OUString& name, const Reference<XPropertySet>& style);
+
+// A page style and the style its next page takes.
+using StyleAndFollow = std::pair<Reference<XPropertySet>, OUString>;
 
 // Each page style is asked for once while the list is read: sections often share one.
-void ResolveFollow(const DocPtr& d, SectionInfo& s, std::map<OUString, Reference<XPropertySet>>& styles) {
-    auto style = [&](const OUString& name) {
-        Reference<XPropertySet>& p = styles[name];
-        if (!p.is()) p = PageStyle(d, name);
+void ResolveFollow(const DocPtr& d, SectionInfo& s, std::map<OUString, StyleAndFollow>& styles) {
+    auto style = [&](const OUString& name) -> const StyleAndFollow& {
+        auto& p = styles[name];
+        if (!p.first.is()) {
+            p.first = PageStyle(d, name);
+            p.second = ReadStyleFacts(d, name, p.first);
+        }
         return p;
     };
-    s.styleProps = style(s.style);
-    OUString follow;
-    s.styleProps->getPropertyValue("FollowStyle") >>= follow;
+    const auto& [props, follow] = style(s.style);
+    s.styleProps = props;
     if (!follow.isEmpty() && follow != s.style) {
         s.firstStyle = s.style;
         s.firstProps = s.styleProps;
         s.style = follow;
-        s.styleProps = style(follow);
+        s.styleProps = style(follow).first;
     }
 }
 
@@ -107,8 +113,8 @@ void ResolveFollow(const DocPtr& d, SectionInfo& s, std::map<OUString, Reference
 std::vector<SectionInfo> ReadSectionList(const DocPtr& d) {
     std::vector<SectionInfo> out;
     const std::size_t declared = static_cast<std::size_t>(std::max(SectionsOnLoad(d), 0));
-    Reference<css::container::XEnumerationAccess> ea(Body(d), UNO_QUERY_THROW);
-    Reference<css::container::XEnumeration> en = ea->createEnumeration();
+    if (!d->bodyElements.is()) d->bodyElements.set(Body(d), UNO_QUERY_THROW);
+    Reference<css::container::XEnumeration> en = d->bodyElements->createEnumeration();
     for (Any element; (declared == 0 || out.size() < declared) && NextElement(en, element);) {
         Reference<XPropertySet> p(element, UNO_QUERY);
         if (!p.is()) continue;
@@ -124,7 +130,7 @@ std::vector<SectionInfo> ReadSectionList(const DocPtr& d) {
         if (out.empty() && desc.isEmpty()) p->getPropertyValue("PageStyleName") >>= desc;
         out.push_back({r, desc, p, {}, {}, {}});
     }
-    std::map<OUString, Reference<XPropertySet>> styles;
+    std::map<OUString, StyleAndFollow> styles;
     for (auto& s : out) ResolveFollow(d, s, styles);
     if (out.empty()) Fail(errnum::NotAvailable, "Sections：文档没有正文段落");
     return out;
@@ -175,25 +181,49 @@ struct Sides {
     }
 };
 
-// Read in one call, and kept while nothing was counted and no page setup was written since: every seek, header
-// and section member asks for them. A header text is one object for as long as its header is on.
-Sides SidesOf(const DocPtr& d, const OUString& name, const Reference<XPropertySet>& style) {
-    static const char* const kNames[] = {"HeaderIsOn",     "FooterIsOn", "HeaderText",      "HeaderTextFirst",
-                                         "HeaderTextLeft", "FooterText", "FooterTextFirst", "FooterTextLeft"};
+constexpr const char* kSideNames[] = {"HeaderIsOn",     "FooterIsOn", "HeaderText",      "HeaderTextFirst",
+                                      "HeaderTextLeft", "FooterText", "FooterTextFirst", "FooterTextLeft"};
+constexpr int kSides = 8;
+
+// What is kept of the page styles' sides, emptied once something was counted or a page setup was written.
+std::map<OUString, css::uno::Sequence<Any>>& KeptSides(const DocPtr& d) {
     DocState::StyleSides& kept = d->styleSides;
     if (kept.edits != d->edits || kept.pageStyleWrites != d->pageStyleWrites) {
         kept.byStyle.clear();
         kept.edits = d->edits;
         kept.pageStyleWrites = d->pageStyleWrites;
     }
-    auto found = kept.byStyle.find(name);
-    if (found != kept.byStyle.end()) return Sides{found->second};
-    css::uno::Sequence<OUString> names(8);
-    for (int i = 0; i < 8; ++i) names.getArray()[i] = OUString::createFromAscii(kNames[i]);
-    Reference<css::beans::XMultiPropertySet> mp(style, UNO_QUERY_THROW);
-    Sides sides{mp->getPropertyValues(names)};
-    kept.byStyle[name] = sides.v;
+    return kept.byStyle;
+}
+
+// Read in one call, and kept while nothing was counted and no page setup was written since: every seek, header
+// and section member asks for them. A header text is one object for as long as its header is on.
+Sides SidesOf(const DocPtr& d, const OUString& name, const Reference<XPropertySet>& style) {
+    auto& byStyle = KeptSides(d);
+    auto found = byStyle.find(name);
+    if (found != byStyle.end()) return Sides{found->second};
+    css::uno::Sequence<OUString> names(kSides);
+    for (int i = 0; i < kSides; ++i) names.getArray()[i] = OUString::createFromAscii(kSideNames[i]);
+    Sides sides{PageStyleFace(d, style).multi->getPropertyValues(names)};
+    byStyle[name] = sides.v;
     return sides;
+}
+
+// A page style as the section list first meets it: its follow style, with its sides (kept as SidesOf keeps
+// them) and its name given to its face, all in one call.
+OUString ReadStyleFacts(const DocPtr& d, const OUString& name, const Reference<XPropertySet>& style) {
+    css::uno::Sequence<OUString> names(kSides + 1);
+    for (int i = 0; i < kSides; ++i) names.getArray()[i] = OUString::createFromAscii(kSideNames[i]);
+    names.getArray()[kSides] = "FollowStyle";
+    DocState::PageStyleFace& face = PageStyleFace(d, style);
+    const css::uno::Sequence<Any> v = face.multi->getPropertyValues(names);
+    if (v.getLength() != kSides + 1) Fail(errnum::NotAvailable, "Sections：无法读取页面样式");
+    // Asked for by this name, the style has it: no member of ours renames a page style.
+    if (!face.name) face.name = name;
+    KeptSides(d)[name] = css::uno::Sequence<Any>(v.getConstArray(), kSides);
+    OUString follow;
+    v[kSides] >>= follow;
+    return follow;
 }
 
 // The same text: the engine hands out one object for one text, so two texts asked for as texts are one only
@@ -221,6 +251,8 @@ Reference<XText> HfText(const DocPtr& d, const SectionInfo& sec, bool header, lo
     return t;
 }
 
+// The section a range of the main text starts in: its start is what the comparison weighs, so a range needs no
+// collapsing first.
 long SectionOfBodyPosition(const DocPtr& d, const std::vector<SectionInfo>& secs, const Reference<XTextRange>& pos) {
     if (secs.size() < 2) return 0;
     if (!d->bodyCompare.is()) d->bodyCompare.set(Body(d), UNO_QUERY_THROW);
@@ -919,7 +951,9 @@ public:
             auto secs = SectionList(d_);
             if (k_ >= static_cast<long>(secs.size())) Fail(5825, "Section：该节已被删除");
             Reference<XText> body = Body(d_);
-            Reference<XTextCursor> c = body->createTextCursorByRange(secs[k_].start->getStart());
+            // The first section starts at the first paragraph, where a new cursor of the main text stands.
+            Reference<XTextCursor> c =
+                k_ == 0 ? body->createTextCursor() : body->createTextCursorByRange(secs[k_].start->getStart());
             if (k_ + 1 < static_cast<long>(secs.size())) {
                 c->gotoRange(secs[k_ + 1].start->getStart(), true);
             } else {
@@ -1049,7 +1083,7 @@ public:
             bool h = true;
             long n = 1;
             if (!d_->selText.is() || Same(d_->selText, body)) {
-                if (d_->selCursor.is()) k = SectionOfBodyPosition(d_, secs, d_->selCursor->getStart());
+                if (d_->selCursor.is()) k = SectionOfBodyPosition(d_, secs, Rg(d_->selCursor));
             } else if (!HeaderFooterOf(d_, d_->selText, k, h, n)) {
                 k = 0;
             }
@@ -1095,7 +1129,7 @@ Ptr<word::Sections> MakeSections(const DocPtr& doc, const Reference<XText>& stor
         Reference<XText> body = Body(doc);
         last = static_cast<long>(secs.size()) - 1;
         if (!range.is() || !Same(story, body)) return;  // a header's range: every section
-        first = SectionOfBodyPosition(doc, secs, range->getStart());
+        first = SectionOfBodyPosition(doc, secs, range);
         last = SectionOfBodyPosition(doc, secs, range->getEnd());
     });
     return std::make_shared<OfficeSections>(doc, first, last);

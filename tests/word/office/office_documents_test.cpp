@@ -839,6 +839,9 @@ TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
         ASSERT_TRUE(doc) << c.name;
         const std::vector<long> fresh = starts(doc);
         if (c.sections > 0) EXPECT_EQ(static_cast<long>(fresh.size()), c.sections) << c.name;
+        // The first section starts at the first paragraph of the main text, after a table it begins with.
+        ASSERT_FALSE(fresh.empty()) << c.name;
+        EXPECT_EQ(doc->Range(fresh.front(), fresh.front() + 1)->Text(), "甲") << c.name;
         doc->Range()->InsertAfter("尾");  // changed since the load: the package no longer answers
         EXPECT_EQ(starts(doc), fresh) << c.name;
         auto sel = app->Selection();
