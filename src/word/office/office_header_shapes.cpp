@@ -21,9 +21,7 @@
 #include <com/sun/star/drawing/XEnhancedCustomShapeDefaulter.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/drawing/XShapes.hpp>
-#include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
-#include <com/sun/star/graphic/XGraphicProvider.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/HoriOrientation.hpp>
@@ -296,14 +294,26 @@ public:
 
 private:
     static constexpr float kWashBrightness = 0.85f, kWashContrast = 0.15f;
+    // The three read in one call where the shape takes several.
     std::pair<float, float> Read() {
-        auto p = s_.props();
         css::drawing::ColorMode mode = css::drawing::ColorMode_STANDARD;
-        p->getPropertyValue("GraphicColorMode") >>= mode;
-        if (mode == css::drawing::ColorMode_WATERMARK) return {kWashBrightness, kWashContrast};
         sal_Int16 lum = 0, con = 0;
-        p->getPropertyValue("AdjustLuminance") >>= lum;
-        p->getPropertyValue("AdjustContrast") >>= con;
+        Reference<css::beans::XMultiPropertySet> mp(s_.shape, UNO_QUERY);
+        if (mp.is()) {
+            const OUString names[] = {"AdjustContrast", "AdjustLuminance", "GraphicColorMode"};
+            const Sequence<Any> v = mp->getPropertyValues(Sequence<OUString>(names, 3));
+            if (v.getLength() == 3) {
+                v[0] >>= con;
+                v[1] >>= lum;
+                v[2] >>= mode;
+            }
+        } else {
+            auto p = s_.props();
+            p->getPropertyValue("GraphicColorMode") >>= mode;
+            p->getPropertyValue("AdjustLuminance") >>= lum;
+            p->getPropertyValue("AdjustContrast") >>= con;
+        }
+        if (mode == css::drawing::ColorMode_WATERMARK) return {kWashBrightness, kWashContrast};
         return {0.5f + lum / 200.0f, 0.5f + con / 200.0f};
     }
     void Set(const char* member, float v, bool brightness) {
@@ -311,14 +321,12 @@ private:
         Invoke(s_.doc, member, [&] {
             auto [b, c] = Read();
             (brightness ? b : c) = v;
-            auto p = s_.props();
             const bool wash = std::fabs(b - kWashBrightness) < 1e-4f && std::fabs(c - kWashContrast) < 1e-4f;
-            p->setPropertyValue("GraphicColorMode",
-                                Any(wash ? css::drawing::ColorMode_WATERMARK : css::drawing::ColorMode_STANDARD));
-            p->setPropertyValue("AdjustLuminance",
-                                Any(static_cast<sal_Int16>(wash ? 0 : std::lround((b - 0.5f) * 200))));
-            p->setPropertyValue("AdjustContrast",
-                                Any(static_cast<sal_Int16>(wash ? 0 : std::lround((c - 0.5f) * 200))));
+            SetDrawingProperties(
+                s_.props(),
+                {{"AdjustContrast", Any(static_cast<sal_Int16>(wash ? 0 : std::lround((c - 0.5f) * 200)))},
+                 {"AdjustLuminance", Any(static_cast<sal_Int16>(wash ? 0 : std::lround((b - 0.5f) * 200)))},
+                 {"GraphicColorMode", Any(wash ? css::drawing::ColorMode_WATERMARK : css::drawing::ColorMode_STANDARD)}});
         });
     }
     ShapeRef s_;
@@ -814,30 +822,17 @@ public:
         Ptr<word::Shape> result;
         // Anchored in a header or footer, as above.
         Read(doc_, "Shapes.AddPicture", [&] {
-            Reference<css::graphic::XGraphicProvider> gp =
-                css::graphic::GraphicProvider::create(doc_->app->engine().context());
-            Reference<css::graphic::XGraphic> graphic =
-                gp->queryGraphic(Props({{"URL", Any(FromUtf8(FileUrlOf(FileName)))}}));
-            if (!graphic.is()) Fail(errnum::FileError, "Shapes.AddPicture：不是图片文件：" + FileName);
+            const PictureFile picture = LoadPictureFile(doc_, FileName, "Shapes.AddPicture");
             Reference<css::lang::XMultiServiceFactory> f(doc_->component, UNO_QUERY_THROW);
             Reference<css::drawing::XShape> shape(f->createInstance("com.sun.star.drawing.GraphicObjectShape"),
                                                   UNO_QUERY_THROW);
             Reference<XPropertySet> p(shape, UNO_QUERY_THROW);
             p->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
             Insert(shape, Anchor);
-            p->setPropertyValue("Graphic", Any(graphic));
-            Reference<XPropertySet> gprops(graphic, UNO_QUERY);
-            css::awt::Size size;
-            if (gprops.is()) gprops->getPropertyValue("Size100thMM") >>= size;
-            if (size.Width <= 0 || size.Height <= 0) {
-                css::awt::Size px;
-                if (gprops.is()) gprops->getPropertyValue("SizePixel") >>= px;
-                size.Width = px.Width * 2540 / 96;
-                size.Height = px.Height * 2540 / 96;
-            }
-            if (size.Width > 0 && size.Height > 0) shape->setSize(size);
-            p->setPropertyValue("HoriOrient", Any(css::text::HoriOrientation::NONE));
-            p->setPropertyValue("VertOrient", Any(css::text::VertOrientation::NONE));
+            p->setPropertyValue("Graphic", Any(picture.graphic));
+            if (picture.size.Width > 0 && picture.size.Height > 0) shape->setSize(picture.size);
+            SetDrawingProperties(p, {{"HoriOrient", Any(css::text::HoriOrientation::NONE)},
+                                     {"VertOrient", Any(css::text::VertOrientation::NONE)}});
             result = std::make_shared<HeaderShape>(
                 ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY), shape::Picture});
         });
@@ -894,29 +889,42 @@ Ptr<word::Shape> AddFloatingPicture(const DocPtr& doc, const std::string& fileNa
         Fail(errnum::FileError, std::string(member) + "：找不到文件：" + fileName);
     Ptr<word::Shape> result;
     Invoke(doc, member, [&] {
-        Reference<css::graphic::XGraphicProvider> gp = css::graphic::GraphicProvider::create(doc->app->engine().context());
-        Reference<css::graphic::XGraphic> graphic = gp->queryGraphic(Props({{"URL", Any(FromUtf8(FileUrlOf(fileName)))}}));
-        if (!graphic.is()) Fail(errnum::FileError, std::string(member) + "：不是图片文件：" + fileName);
+        const PictureFile picture = LoadPictureFile(doc, fileName, member);
         Reference<css::lang::XMultiServiceFactory> f(doc->component, UNO_QUERY_THROW);
         Reference<XPropertySet> g(f->createInstance("com.sun.star.text.TextGraphicObject"), UNO_QUERY_THROW);
-        g->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
-        g->setPropertyValue("Graphic", Any(graphic));
-        Reference<XPropertySet> gprops(graphic, UNO_QUERY);
-        css::awt::Size size;
-        if (gprops.is()) gprops->getPropertyValue("Size100thMM") >>= size;
-        if (size.Width <= 0 || size.Height <= 0) {
-            css::awt::Size px;
-            if (gprops.is()) gprops->getPropertyValue("SizePixel") >>= px;
-            size.Width = px.Width * 2540 / 96;
-            size.Height = px.Height * 2540 / 96;
-        }
-        if (size.Width > 0 && size.Height > 0) g->setPropertyValue("Size", Any(size));
-        g->setPropertyValue("HoriOrient", Any(css::text::HoriOrientation::NONE));
-        g->setPropertyValue("VertOrient", Any(css::text::VertOrientation::NONE));
+        SetGraphicObject(g, css::text::TextContentAnchorType_AT_PARAGRAPH, picture, true);
         at->getText()->insertTextContent(at->getStart(), Reference<css::text::XTextContent>(g, UNO_QUERY_THROW), false);
         result = std::make_shared<HeaderShape>(ShapeRef{doc, Reference<XInterface>(g, UNO_QUERY), shape::Picture});
     });
     return result;
+}
+
+PictureFile LoadPictureFile(const DocPtr& doc, const std::string& fileName, const char* member) {
+    PictureFile out;
+    out.graphic = doc->app->engine().graphicProvider()->queryGraphic(
+        Props({{"URL", Any(FromUtf8(FileUrlOf(fileName)))}}));
+    if (!out.graphic.is()) Fail(errnum::FileError, std::string(member) + "：不是图片文件：" + fileName);
+    Reference<XPropertySet> gprops(out.graphic, UNO_QUERY);
+    if (gprops.is()) gprops->getPropertyValue("Size100thMM") >>= out.size;
+    if (out.size.Width <= 0 || out.size.Height <= 0) {
+        css::awt::Size px;
+        if (gprops.is()) gprops->getPropertyValue("SizePixel") >>= px;
+        out.size.Width = px.Width * 2540 / 96;
+        out.size.Height = px.Height * 2540 / 96;
+    }
+    return out;
+}
+
+void SetGraphicObject(const Reference<XPropertySet>& g, css::text::TextContentAnchorType anchor,
+                      const PictureFile& picture, bool floating) {
+    // Set in this order one by one before, which the frame keeps until it is inserted.
+    std::vector<std::pair<const char*, Any>> values{{"AnchorType", Any(anchor)}, {"Graphic", Any(picture.graphic)}};
+    if (picture.size.Width > 0 && picture.size.Height > 0) values.push_back({"Size", Any(picture.size)});
+    if (floating) {
+        values.push_back({"HoriOrient", Any(css::text::HoriOrientation::NONE)});
+        values.push_back({"VertOrient", Any(css::text::VertOrientation::NONE)});
+    }
+    SetAtOnce(Reference<css::beans::XMultiPropertySet>(g, UNO_QUERY_THROW), values);
 }
 
 Ptr<word::Shapes> MakeHeaderShapes(const DocPtr& doc, std::function<Reference<XText>()> story) {
