@@ -408,8 +408,8 @@ struct PictureFile {
     css::awt::Size size;
 };
 PictureFile LoadPictureFile(const DocPtr& doc, const std::string& fileName, const char* member);
-// A new Writer graphic object's anchoring, picture and own size set in one call; a floating one is placed by
-// its position (not aligned).
+// A new Writer graphic object's anchoring, picture and own size; a floating one is placed by its position
+// (not aligned).
 void SetGraphicObject(const Reference<css::beans::XPropertySet>& g, css::text::TextContentAnchorType anchor,
                       const PictureFile& picture, bool floating);
 // A picture from a file as a floating Writer graphic anchored at a paragraph, in its own size.
