@@ -280,6 +280,11 @@ css::uno::Sequence<css::beans::PropertyValue> Props(std::initializer_list<std::p
 
 void SetAtOnce(const Reference<css::beans::XMultiPropertySet>& object,
                std::initializer_list<std::pair<const char*, Any>> values) {
+    SetAtOnce(object, std::vector<std::pair<const char*, Any>>(values));
+}
+
+void SetAtOnce(const Reference<css::beans::XMultiPropertySet>& object,
+               const std::vector<std::pair<const char*, Any>>& values) {
     css::uno::Sequence<OUString> names(static_cast<sal_Int32>(values.size()));
     css::uno::Sequence<Any> anys(static_cast<sal_Int32>(values.size()));
     sal_Int32 i = 0;

@@ -6,6 +6,7 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/connection/XConnection.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -222,9 +223,15 @@ void OfficeEngine::CheckLost(const OUString& message) {
     }
 }
 
+css::uno::Reference<css::graphic::XGraphicProvider> OfficeEngine::graphicProvider() {
+    if (!graphicProvider_.is()) graphicProvider_ = css::graphic::GraphicProvider::create(remoteContext_);
+    return graphicProvider_;
+}
+
 void OfficeEngine::Lose(const std::string&) {
     desktop_.clear();
     remoteContext_.clear();
+    graphicProvider_.clear();
     process_.Kill();
     if (onLost_) onLost_();
     ++generation_;
@@ -294,6 +301,7 @@ void OfficeEngine::Start() {
         }
         desktop_.clear();
         remoteContext_.clear();
+        graphicProvider_.clear();
         const bool exited = !process_.Running();
         const int status = process_.ExitStatus();
         process_.Kill();
@@ -327,6 +335,7 @@ void OfficeEngine::Shutdown() {
     }
     desktop_.clear();
     remoteContext_.clear();
+    graphicProvider_.clear();
     process_.Kill();
     ++generation_;
     openNow_ = 0;

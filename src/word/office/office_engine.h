@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/graphic/XGraphicProvider.hpp>
 #include <com/sun/star/uno/Exception.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
@@ -56,6 +57,8 @@ public:
 
     css::uno::Reference<css::uno::XComponentContext> context() const { return remoteContext_; }
     css::uno::Reference<css::frame::XDesktop2> desktop() const { return desktop_; }
+    // The engine's picture loader, made once per engine started (every picture added asks for it).
+    css::uno::Reference<css::graphic::XGraphicProvider> graphicProvider();
     OfficeProcess& process() { return process_; }
 
     // Runs `f` under the watchdog. A hang (no return within the call timeout), a crash or a lost connection ends
@@ -123,6 +126,7 @@ private:
     OfficeProcess process_;
     css::uno::Reference<css::uno::XComponentContext> remoteContext_;
     css::uno::Reference<css::frame::XDesktop2> desktop_;
+    css::uno::Reference<css::graphic::XGraphicProvider> graphicProvider_;
     std::uint64_t generation_ = 1;
     int openedSinceStart_ = 0;
     int openNow_ = 0;

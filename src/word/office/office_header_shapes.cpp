@@ -21,9 +21,7 @@
 #include <com/sun/star/drawing/XEnhancedCustomShapeDefaulter.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/drawing/XShapes.hpp>
-#include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
-#include <com/sun/star/graphic/XGraphicProvider.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/text/HoriOrientation.hpp>
@@ -63,10 +61,12 @@ sal_Int32 Swap(long c) {
     return static_cast<sal_Int32>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
 }
 
+bool IsHeadFootText(const Reference<XText>& text) {
+    Reference<css::lang::XServiceInfo> info(text, UNO_QUERY);
+    return info.is() && info->getImplementationName() == "SwXHeadFootText";
+}
 bool InHeaderOrFooterText(const Reference<XTextRange>& at) {
-    if (!at.is()) return false;
-    Reference<css::lang::XServiceInfo> text(at->getText(), UNO_QUERY);
-    return text.is() && text->getImplementationName() == "SwXHeadFootText";
+    return at.is() && IsHeadFootText(at->getText());
 }
 
 // Writer keeps the left-page header (footer) of a page style whose odd and even pages share one aside, out of
@@ -108,8 +108,9 @@ bool IsFontwork(const Reference<XPropertySet>& p) {
     return false;
 }
 
-// One value of the text path of a fontwork shape's geometry, set or read.
-void SetTextPathValue(const Reference<XPropertySet>& p, const char* name, const Any& value, bool create = false) {
+// A fontwork shape's geometry with one value of its text path set; none when the value is already so.
+std::optional<Any> WithTextPathValue(const Reference<XPropertySet>& p, const char* name, const Any& value,
+                                     bool create = false) {
     Sequence<PropertyValue> geometry;
     p->getPropertyValue("CustomShapeGeometry") >>= geometry;
     std::vector<PropertyValue> g(geometry.begin(), geometry.end());
@@ -126,6 +127,8 @@ void SetTextPathValue(const Reference<XPropertySet>& p, const char* name, const 
     path->Value >>= values;
     std::vector<PropertyValue> pv(values.begin(), values.end());
     auto it = std::find_if(pv.begin(), pv.end(), [&](const PropertyValue& v) { return v.Name.equalsAscii(name); });
+    // The geometry is set again only when the value changes: it is the shape's whole outline, rebuilt on a set.
+    if (it != pv.end() && it->Value == value) return std::nullopt;
     if (it == pv.end()) {
         PropertyValue v;
         v.Name = OUString::createFromAscii(name);
@@ -134,7 +137,10 @@ void SetTextPathValue(const Reference<XPropertySet>& p, const char* name, const 
     }
     it->Value = value;
     path->Value <<= Sequence<PropertyValue>(pv.data(), static_cast<sal_Int32>(pv.size()));
-    p->setPropertyValue("CustomShapeGeometry", Any(Sequence<PropertyValue>(g.data(), static_cast<sal_Int32>(g.size()))));
+    return Any(Sequence<PropertyValue>(g.data(), static_cast<sal_Int32>(g.size())));
+}
+void SetTextPathValue(const Reference<XPropertySet>& p, const char* name, const Any& value) {
+    if (auto geometry = WithTextPathValue(p, name, value)) p->setPropertyValue("CustomShapeGeometry", *geometry);
 }
 bool TextPathFlag(const Reference<XPropertySet>& p, const char* name) {
     Sequence<PropertyValue> geometry;
@@ -153,8 +159,7 @@ bool TextPathFlag(const Reference<XPropertySet>& p, const char* name) {
 
 // Drawing properties of a shape set in one call, names in alphabetical order. Only the drawing's own (text,
 // font, graphic): the placing ones Writer adds (anchor, orientation, wrapping) are not taken in one call.
-void SetDrawingProperties(const Reference<XPropertySet>& p,
-                          std::initializer_list<std::pair<const char*, Any>> values) {
+void SetDrawingProperties(const Reference<XPropertySet>& p, const std::vector<std::pair<const char*, Any>>& values) {
     Reference<css::beans::XMultiPropertySet> mp(p, UNO_QUERY);
     if (!mp.is()) {
         for (const auto& [name, value] : values) p->setPropertyValue(OUString::createFromAscii(name), value);
@@ -296,14 +301,26 @@ public:
 
 private:
     static constexpr float kWashBrightness = 0.85f, kWashContrast = 0.15f;
+    // The three read in one call where the shape takes several.
     std::pair<float, float> Read() {
-        auto p = s_.props();
         css::drawing::ColorMode mode = css::drawing::ColorMode_STANDARD;
-        p->getPropertyValue("GraphicColorMode") >>= mode;
-        if (mode == css::drawing::ColorMode_WATERMARK) return {kWashBrightness, kWashContrast};
         sal_Int16 lum = 0, con = 0;
-        p->getPropertyValue("AdjustLuminance") >>= lum;
-        p->getPropertyValue("AdjustContrast") >>= con;
+        Reference<css::beans::XMultiPropertySet> mp(s_.shape, UNO_QUERY);
+        if (mp.is()) {
+            const OUString names[] = {"AdjustContrast", "AdjustLuminance", "GraphicColorMode"};
+            const Sequence<Any> v = mp->getPropertyValues(Sequence<OUString>(names, 3));
+            if (v.getLength() == 3) {
+                v[0] >>= con;
+                v[1] >>= lum;
+                v[2] >>= mode;
+            }
+        } else {
+            auto p = s_.props();
+            p->getPropertyValue("GraphicColorMode") >>= mode;
+            p->getPropertyValue("AdjustLuminance") >>= lum;
+            p->getPropertyValue("AdjustContrast") >>= con;
+        }
+        if (mode == css::drawing::ColorMode_WATERMARK) return {kWashBrightness, kWashContrast};
         return {0.5f + lum / 200.0f, 0.5f + con / 200.0f};
     }
     void Set(const char* member, float v, bool brightness) {
@@ -311,14 +328,12 @@ private:
         Invoke(s_.doc, member, [&] {
             auto [b, c] = Read();
             (brightness ? b : c) = v;
-            auto p = s_.props();
             const bool wash = std::fabs(b - kWashBrightness) < 1e-4f && std::fabs(c - kWashContrast) < 1e-4f;
-            p->setPropertyValue("GraphicColorMode",
-                                Any(wash ? css::drawing::ColorMode_WATERMARK : css::drawing::ColorMode_STANDARD));
-            p->setPropertyValue("AdjustLuminance",
-                                Any(static_cast<sal_Int16>(wash ? 0 : std::lround((b - 0.5f) * 200))));
-            p->setPropertyValue("AdjustContrast",
-                                Any(static_cast<sal_Int16>(wash ? 0 : std::lround((c - 0.5f) * 200))));
+            SetDrawingProperties(
+                s_.props(), {{"AdjustContrast", Any(static_cast<sal_Int16>(wash ? 0 : std::lround((c - 0.5f) * 200)))},
+                             {"AdjustLuminance", Any(static_cast<sal_Int16>(wash ? 0 : std::lround((b - 0.5f) * 200)))},
+                             {"GraphicColorMode",
+                              Any(wash ? css::drawing::ColorMode_WATERMARK : css::drawing::ColorMode_STANDARD)}});
         });
     }
     ShapeRef s_;
@@ -362,14 +377,12 @@ public:
             const css::text::WrapTextMode mode = v == wraptype::Square || contour ? css::text::WrapTextMode_DYNAMIC
                                                  : v == wraptype::TopBottom     ? css::text::WrapTextMode_NONE
                                                                                 : css::text::WrapTextMode_THROUGH;
-            auto info = p->getPropertySetInfo();
-            if (contour && !info->hasPropertyByName("SurroundContour"))
-                Fail(errnum::NotAvailable, "WrapFormat.Type：此形状不能沿轮廓环绕");
+            auto has = HasProperty(p);
+            if (contour && !has("SurroundContour")) Fail(errnum::NotAvailable, "WrapFormat.Type：此形状不能沿轮廓环绕");
             p->setPropertyValue("Surround", Any(mode));
             p->setPropertyValue("Opaque", Any(v != wraptype::Behind));
-            if (info->hasPropertyByName("SurroundContour")) p->setPropertyValue("SurroundContour", Any(contour));
-            if (contour && info->hasPropertyByName("ContourOutside"))
-                p->setPropertyValue("ContourOutside", Any(v == wraptype::Tight));
+            if (has("SurroundContour")) p->setPropertyValue("SurroundContour", Any(contour));
+            if (contour && has("ContourOutside")) p->setPropertyValue("ContourOutside", Any(v == wraptype::Tight));
             s_.state().wrap = v;
         });
     }
@@ -384,7 +397,7 @@ public:
     void AllowOverlap(long v) override {
         Invoke(s_.doc, "WrapFormat.AllowOverlap", [&] {
             auto p = s_.props();
-            if (p->getPropertySetInfo()->hasPropertyByName("AllowOverlap"))
+            if (HasProperty(p)("AllowOverlap"))
                 p->setPropertyValue("AllowOverlap", Any(v != word::False));
             else if (v == word::False)
                 Fail(errnum::NotAvailable, "WrapFormat.AllowOverlap：此引擎不能禁止重叠");
@@ -398,6 +411,14 @@ public:
     }
 
 private:
+    // Whether the shape has a wrapping property. A drawing or picture made here is one of Writer's, which has
+    // them all: it is not asked.
+    std::function<bool(const char*)> HasProperty(const Reference<XPropertySet>& p) const {
+        if (s_.madeAs) return [](const char*) { return true; };
+        return [info = p->getPropertySetInfo()](const char* name) {
+            return info->hasPropertyByName(OUString::createFromAscii(name));
+        };
+    }
     ShapeRef s_;
 };
 
@@ -784,21 +805,24 @@ public:
             Reference<XTextRange>(shape, UNO_QUERY_THROW)->setString(FromUtf8(Text));
             Reference<css::drawing::XEnhancedCustomShapeDefaulter> defaulter(shape, UNO_QUERY_THROW);
             defaulter->createCustomShapeDefaults("fontwork-plain-text");
-            // The text runs along the shape's path: that makes it a text effect.
-            SetTextPathValue(p, "TextPath", Any(true), true);
             const auto posture = FontItalic != word::False ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE;
             const float weight = FontBold != word::False ? 150.0f : 100.0f;
-            SetDrawingProperties(p, {{"CharFontName", Any(FromUtf8(FontName))},
-                                     {"CharFontNameAsian", Any(FromUtf8(FontName))},
-                                     {"CharHeight", Any(FontSize)},
-                                     {"CharPosture", Any(posture)},
-                                     {"CharPostureAsian", Any(posture)},
-                                     {"CharWeight", Any(weight)},
-                                     {"CharWeightAsian", Any(weight)},
-                                     {"HoriOrient", Any(css::text::HoriOrientation::NONE)},
-                                     {"VertOrient", Any(css::text::VertOrientation::NONE)},
-                                     {"HoriOrientPosition", Any(Hmm(Left))},
-                                     {"VertOrientPosition", Any(Hmm(Top))}});
+            std::vector<std::pair<const char*, Any>> values;
+            // The text runs along the shape's path: that makes it a text effect (set first, with the font).
+            if (auto geometry = WithTextPathValue(p, "TextPath", Any(true), true))
+                values.emplace_back("CustomShapeGeometry", *geometry);
+            values.insert(values.end(), {{"CharFontName", Any(FromUtf8(FontName))},
+                                         {"CharFontNameAsian", Any(FromUtf8(FontName))},
+                                         {"CharHeight", Any(FontSize)},
+                                         {"CharPosture", Any(posture)},
+                                         {"CharPostureAsian", Any(posture)},
+                                         {"CharWeight", Any(weight)},
+                                         {"CharWeightAsian", Any(weight)},
+                                         {"HoriOrient", Any(css::text::HoriOrientation::NONE)},
+                                         {"VertOrient", Any(css::text::VertOrientation::NONE)},
+                                         {"HoriOrientPosition", Any(Hmm(Left))},
+                                         {"VertOrientPosition", Any(Hmm(Top))}});
+            SetDrawingProperties(p, values);
             shape->setSize(css::awt::Size(Hmm(TextWidth(Text, FontSize)), Hmm(FontSize)));
             result = std::make_shared<HeaderShape>(
                 ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY), shape::TextEffect});
@@ -814,30 +838,17 @@ public:
         Ptr<word::Shape> result;
         // Anchored in a header or footer, as above.
         Read(doc_, "Shapes.AddPicture", [&] {
-            Reference<css::graphic::XGraphicProvider> gp =
-                css::graphic::GraphicProvider::create(doc_->app->engine().context());
-            Reference<css::graphic::XGraphic> graphic =
-                gp->queryGraphic(Props({{"URL", Any(FromUtf8(FileUrlOf(FileName)))}}));
-            if (!graphic.is()) Fail(errnum::FileError, "Shapes.AddPicture：不是图片文件：" + FileName);
+            const PictureFile picture = LoadPictureFile(doc_, FileName, "Shapes.AddPicture");
             Reference<css::lang::XMultiServiceFactory> f(doc_->component, UNO_QUERY_THROW);
             Reference<css::drawing::XShape> shape(f->createInstance("com.sun.star.drawing.GraphicObjectShape"),
                                                   UNO_QUERY_THROW);
             Reference<XPropertySet> p(shape, UNO_QUERY_THROW);
             p->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
             Insert(shape, Anchor);
-            p->setPropertyValue("Graphic", Any(graphic));
-            Reference<XPropertySet> gprops(graphic, UNO_QUERY);
-            css::awt::Size size;
-            if (gprops.is()) gprops->getPropertyValue("Size100thMM") >>= size;
-            if (size.Width <= 0 || size.Height <= 0) {
-                css::awt::Size px;
-                if (gprops.is()) gprops->getPropertyValue("SizePixel") >>= px;
-                size.Width = px.Width * 2540 / 96;
-                size.Height = px.Height * 2540 / 96;
-            }
-            if (size.Width > 0 && size.Height > 0) shape->setSize(size);
-            p->setPropertyValue("HoriOrient", Any(css::text::HoriOrientation::NONE));
-            p->setPropertyValue("VertOrient", Any(css::text::VertOrientation::NONE));
+            p->setPropertyValue("Graphic", Any(picture.graphic));
+            if (picture.size.Width > 0 && picture.size.Height > 0) shape->setSize(picture.size);
+            SetDrawingProperties(p, {{"HoriOrient", Any(css::text::HoriOrientation::NONE)},
+                                     {"VertOrient", Any(css::text::VertOrientation::NONE)}});
             result = std::make_shared<HeaderShape>(
                 ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY), shape::Picture});
         });
@@ -848,8 +859,9 @@ private:
     void Insert(const Reference<css::drawing::XShape>& shape, const Ptr<word::Range>& anchor) {
         const Reference<css::text::XTextCursor>* cur = RangeCursor(anchor);
         Reference<XTextRange> at = cur ? Rg((*cur)->getStart()) : story_()->getStart();
-        if (!InHeaderOrFooterText(at)) Fail(errnum::InvalidArgument, "Shapes：锚点不在页眉或页脚中");
-        at->getText()->insertTextContent(at, Reference<css::text::XTextContent>(shape, UNO_QUERY_THROW), false);
+        const Reference<XText> text = at->getText();
+        if (!IsHeadFootText(text)) Fail(errnum::InvalidArgument, "Shapes：锚点不在页眉或页脚中");
+        text->insertTextContent(at, Reference<css::text::XTextContent>(shape, UNO_QUERY_THROW), false);
     }
     // The draw page holds every shape of the document; these are the ones anchored in a header or footer,
     // those of the headers and footers shown first, then those of the ones kept aside (a walk that cannot
@@ -894,29 +906,42 @@ Ptr<word::Shape> AddFloatingPicture(const DocPtr& doc, const std::string& fileNa
         Fail(errnum::FileError, std::string(member) + "：找不到文件：" + fileName);
     Ptr<word::Shape> result;
     Invoke(doc, member, [&] {
-        Reference<css::graphic::XGraphicProvider> gp = css::graphic::GraphicProvider::create(doc->app->engine().context());
-        Reference<css::graphic::XGraphic> graphic = gp->queryGraphic(Props({{"URL", Any(FromUtf8(FileUrlOf(fileName)))}}));
-        if (!graphic.is()) Fail(errnum::FileError, std::string(member) + "：不是图片文件：" + fileName);
+        const PictureFile picture = LoadPictureFile(doc, fileName, member);
         Reference<css::lang::XMultiServiceFactory> f(doc->component, UNO_QUERY_THROW);
         Reference<XPropertySet> g(f->createInstance("com.sun.star.text.TextGraphicObject"), UNO_QUERY_THROW);
-        g->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
-        g->setPropertyValue("Graphic", Any(graphic));
-        Reference<XPropertySet> gprops(graphic, UNO_QUERY);
-        css::awt::Size size;
-        if (gprops.is()) gprops->getPropertyValue("Size100thMM") >>= size;
-        if (size.Width <= 0 || size.Height <= 0) {
-            css::awt::Size px;
-            if (gprops.is()) gprops->getPropertyValue("SizePixel") >>= px;
-            size.Width = px.Width * 2540 / 96;
-            size.Height = px.Height * 2540 / 96;
-        }
-        if (size.Width > 0 && size.Height > 0) g->setPropertyValue("Size", Any(size));
-        g->setPropertyValue("HoriOrient", Any(css::text::HoriOrientation::NONE));
-        g->setPropertyValue("VertOrient", Any(css::text::VertOrientation::NONE));
+        SetGraphicObject(g, css::text::TextContentAnchorType_AT_PARAGRAPH, picture, true);
         at->getText()->insertTextContent(at->getStart(), Reference<css::text::XTextContent>(g, UNO_QUERY_THROW), false);
         result = std::make_shared<HeaderShape>(ShapeRef{doc, Reference<XInterface>(g, UNO_QUERY), shape::Picture});
     });
     return result;
+}
+
+PictureFile LoadPictureFile(const DocPtr& doc, const std::string& fileName, const char* member) {
+    PictureFile out;
+    out.graphic =
+        doc->app->engine().graphicProvider()->queryGraphic(Props({{"URL", Any(FromUtf8(FileUrlOf(fileName)))}}));
+    if (!out.graphic.is()) Fail(errnum::FileError, std::string(member) + "：不是图片文件：" + fileName);
+    Reference<XPropertySet> gprops(out.graphic, UNO_QUERY);
+    if (gprops.is()) gprops->getPropertyValue("Size100thMM") >>= out.size;
+    if (out.size.Width <= 0 || out.size.Height <= 0) {
+        css::awt::Size px;
+        if (gprops.is()) gprops->getPropertyValue("SizePixel") >>= px;
+        out.size.Width = px.Width * 2540 / 96;
+        out.size.Height = px.Height * 2540 / 96;
+    }
+    return out;
+}
+
+void SetGraphicObject(const Reference<XPropertySet>& g, css::text::TextContentAnchorType anchor,
+                      const PictureFile& picture, bool floating) {
+    // One by one: a graphic not yet inserted takes no several properties in one call.
+    g->setPropertyValue("AnchorType", Any(anchor));
+    g->setPropertyValue("Graphic", Any(picture.graphic));
+    if (picture.size.Width > 0 && picture.size.Height > 0) g->setPropertyValue("Size", Any(picture.size));
+    if (floating) {
+        g->setPropertyValue("HoriOrient", Any(css::text::HoriOrientation::NONE));
+        g->setPropertyValue("VertOrient", Any(css::text::VertOrientation::NONE));
+    }
 }
 
 Ptr<word::Shapes> MakeHeaderShapes(const DocPtr& doc, std::function<Reference<XText>()> story) {

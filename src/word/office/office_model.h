@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
@@ -331,6 +334,8 @@ css::uno::Sequence<css::beans::PropertyValue> Props(
 // (alphabetical for most services).
 void SetAtOnce(const Reference<css::beans::XMultiPropertySet>& object,
                std::initializer_list<std::pair<const char*, css::uno::Any>> values);
+void SetAtOnce(const Reference<css::beans::XMultiPropertySet>& object,
+               const std::vector<std::pair<const char*, css::uno::Any>>& values);
 // A page style's face for several properties in one call, asked for once per style object (office_page_setup.cpp).
 DocState::PageStyleFace& PageStyleFace(const DocPtr& d, const Reference<css::beans::XPropertySet>& style);
 
@@ -402,6 +407,17 @@ Ptr<word::Fields> MakeFields(const DocPtr& doc, const Reference<css::text::XText
 // A floating shape or picture of any story: its size, place, wrapping, stacking, formats, alternative text
 // and link (office_header_shapes.cpp).
 Ptr<word::Shape> MakeFloatingShape(const DocPtr& doc, const Reference<css::uno::XInterface>& shape);
+// A picture file loaded by the engine, and its own size (0 x 0 when the file tells none). Fails as `member`
+// when the file is no picture.
+struct PictureFile {
+    Reference<css::graphic::XGraphic> graphic;
+    css::awt::Size size;
+};
+PictureFile LoadPictureFile(const DocPtr& doc, const std::string& fileName, const char* member);
+// A new Writer graphic object's anchoring, picture and own size; a floating one is placed by its position
+// (not aligned).
+void SetGraphicObject(const Reference<css::beans::XPropertySet>& g, css::text::TextContentAnchorType anchor,
+                      const PictureFile& picture, bool floating);
 // A picture from a file as a floating Writer graphic anchored at a paragraph, in its own size.
 Ptr<word::Shape> AddFloatingPicture(const DocPtr& doc, const std::string& fileName,
                                     const Reference<css::text::XTextRange>& at, const char* member);

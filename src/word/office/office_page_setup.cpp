@@ -21,7 +21,6 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/BitmapMode.hpp>
 #include <com/sun/star/drawing/FillStyle.hpp>
-#include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/graphic/XGraphicProvider.hpp>
 #include <com/sun/star/io/SequenceInputStream.hpp>
@@ -549,7 +548,7 @@ std::string TexturePicture(const TextureRow& row) {
 
 Reference<css::graphic::XGraphic> LoadGraphic(const DocPtr& d, const std::string& bytes) {
     auto ctx = d->app->engine().context();
-    Reference<css::graphic::XGraphicProvider> provider = css::graphic::GraphicProvider::create(ctx);
+    Reference<css::graphic::XGraphicProvider> provider = d->app->engine().graphicProvider();
     Sequence<sal_Int8> seq(reinterpret_cast<const sal_Int8*>(bytes.data()), static_cast<sal_Int32>(bytes.size()));
     Reference<css::io::XInputStream> in(css::io::SequenceInputStream::createStreamFromSequence(ctx, seq),
                                         UNO_QUERY_THROW);

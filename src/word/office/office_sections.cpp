@@ -21,7 +21,6 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
-#include <com/sun/star/graphic/GraphicProvider.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -595,8 +594,8 @@ public:
             field->setPropertyValue("SubType", Any(css::text::PageNumberType_CURRENT));
             Reference<css::text::XTextContent> content(field, UNO_QUERY_THROW);
             t_->insertTextContent(Rg(c), content, false);
-            Reference<XTextCursor> para = t_->createTextCursorByRange(t_->getEnd());
-            Reference<XPropertySet> pp(para, UNO_QUERY_THROW);
+            // The cursor stands in the number's paragraph, the last one.
+            Reference<XPropertySet> pp(c, UNO_QUERY_THROW);
             static const long kAlign[] = {align::Left, align::Center, align::Right, align::Left, align::Right};
             SetWordAlignment(pp, kAlign[a]);
         });
@@ -734,25 +733,10 @@ public:
         // A picture in a header or footer leaves the main text and the page styles as they are.
         Read(d_, "InlineShapes.AddPicture", [&] {
             ChangeScope changes{*d_, !IsHeaderFooterText(d_, t_)};
-            Reference<css::graphic::XGraphicProvider> gp =
-                css::graphic::GraphicProvider::create(d_->app->engine().context());
-            Reference<css::graphic::XGraphic> graphic =
-                gp->queryGraphic(Props({{"URL", Any(FromUtf8(FileUrlOf(FileName)))}}));
-            if (!graphic.is()) Fail(errnum::FileError, "InlineShapes.AddPicture：不是图片文件：" + FileName);
+            const PictureFile picture = LoadPictureFile(d_, FileName, "InlineShapes.AddPicture");
             Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
             g.set(f->createInstance("com.sun.star.text.TextGraphicObject"), UNO_QUERY_THROW);
-            g->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AS_CHARACTER));
-            g->setPropertyValue("Graphic", Any(graphic));
-            Reference<XPropertySet> gprops(graphic, UNO_QUERY);
-            css::awt::Size size;
-            if (gprops.is()) gprops->getPropertyValue("Size100thMM") >>= size;
-            if (size.Width <= 0 || size.Height <= 0) {
-                css::awt::Size px;
-                if (gprops.is()) gprops->getPropertyValue("SizePixel") >>= px;
-                size.Width = px.Width * 2540 / 96;
-                size.Height = px.Height * 2540 / 96;
-            }
-            if (size.Width > 0 && size.Height > 0) g->setPropertyValue("Size", Any(size));
+            SetGraphicObject(g, css::text::TextContentAnchorType_AS_CHARACTER, picture, false);
             Reference<XTextCursor> at = t_->createTextCursorByRange(span_->getStart());
             t_->insertTextContent(Rg(at), Reference<css::text::XTextContent>(g, UNO_QUERY_THROW), false);
         });

@@ -92,8 +92,23 @@ TEST_P(WordContract, HeaderTextEffectsAndPicturesWithTheirFormats) {
     auto picture = shapes->AddPicture(Bitmap(dir / "图.bmp"), False, True);
     picture->Name("WordPictureWatermark2");
     EXPECT_NEAR(picture->Width(), 30.0f, 0.5f);  // 40 pixels at 96 per inch
-    picture->PictureFormat()->Brightness(0.85f);
-    picture->PictureFormat()->Contrast(0.15f);
+    // Each value read back as set, each of the pair on its own: a washed-out pair, then a plain one.
+    const struct {
+        float brightness, contrast;
+    } kPictureFormats[] = {{0.6f, 0.7f}, {0.85f, 0.15f}, {0.3f, 0.85f}, {0.85f, 0.15f}};
+    for (const auto& f : kPictureFormats) {
+        picture->PictureFormat()->Brightness(f.brightness);
+        picture->PictureFormat()->Contrast(f.contrast);
+        EXPECT_NEAR(picture->PictureFormat()->Brightness(), f.brightness, 0.01f);
+        EXPECT_NEAR(picture->PictureFormat()->Contrast(), f.contrast, 0.01f);
+    }
+    // A text effect's letter heights and overlap, read back from the shape after each set.
+    for (long v : {True, False, True, False}) {
+        effect->TextEffect()->NormalizedHeight(v);
+        EXPECT_EQ(effect->TextEffect()->NormalizedHeight(), v);
+        effect->WrapFormat()->AllowOverlap(v);
+        EXPECT_EQ(effect->WrapFormat()->AllowOverlap(), v);
+    }
     // Every header's collection is the same one, the footers' too.
     EXPECT_EQ(doc->Sections()->Item(1)->Footers()->Item(headerfooter::Primary)->Shapes()->Count(), 2);
     EXPECT_THROW(picture->TextEffect(), Error);
