@@ -1294,6 +1294,7 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
 
 Ptr<word::Document> OfficeDocuments::Add() {
     app_->EnsureEngine();
+    OfficeApp::CostScope cost(app_.get(), "Documents.Add");
     DocPtr d = LoadTwice("private:factory/swriter", Props({{"Hidden", Any(true)}}));
     if (!d) Fail(errnum::NotAvailable, "Documents.Add：无法新建文档");
     d->filterName = "MS Word 2007 XML";
