@@ -205,7 +205,7 @@ namespace {
 
 // What the package as loaded says, while it still holds; null when it does not or cannot tell.
 const PackageText* FileFacts(const DocPtr& doc) {
-    static const PackageText kPlainText{false, false, true, 1, false, true};
+    static const PackageText kPlainText{false, false, true, 1, false, true, {}};
     if (doc->changedSinceLoad) return nullptr;
     if (doc->textForm) return &kPlainText;  // plain text has nothing but its main text
     const std::string& f = doc->filterName;
@@ -246,6 +246,13 @@ bool DrawingsInHeaders(const DocPtr& doc) {
 int SectionsOnLoad(const DocPtr& doc) {
     const PackageText* f = FileFacts(doc);
     return f ? f->sections : 0;
+}
+
+const std::vector<int>* SectionStartsOnLoad(const DocPtr& doc) {
+    const PackageText* f = FileFacts(doc);
+    return f && f->sectionStarts && static_cast<int>(f->sectionStarts->size()) + 1 == f->sections
+               ? &*f->sectionStarts
+               : nullptr;
 }
 
 std::string ModelText(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextCursor>& span,

@@ -319,6 +319,9 @@ bool AnchorsInBody(const DocPtr& doc);
 bool LineBreaksInBody(const DocPtr& doc);
 // The number of sections the package declares, while nothing since the load can have changed it; 0 when unknown.
 int SectionsOnLoad(const DocPtr& doc);
+// Where the package as loaded shows them and nothing has changed since: the index of each element of the main
+// text (paragraph or table) that starts a section after the first, no other paragraph setting a page style.
+const std::vector<int>* SectionStartsOnLoad(const DocPtr& doc);
 // Whether a header or footer may hold a drawing, a text box or a frame, decided from the package as above.
 bool DrawingsInHeaders(const DocPtr& doc);
 // The text of a span of a story in the object model's form (MappedText), or as the engine shows it where the

@@ -148,6 +148,70 @@ std::optional<std::string> ReadPackageMember(const std::string& package, const s
     return out;
 }
 
+std::optional<std::vector<int>> SectionStartsInMainPart(const std::string& xml) {
+    // Each of these either holds paragraphs the engine lists elsewhere, wraps main-text paragraphs, or may
+    // make the engine split, merge or give a page style to a paragraph.
+    for (const char* mark : {"<w:sdt", "customXml", "txbx", "textbox", "framePr", "tblpPr", "AlternateContent",
+                             "<w:pict", "<w:object", "altChunk", "subDoc", "sectPrChange", "pPrChange", "<w:del ",
+                             "<w:del>", "<w:ins ", "<w:ins>", "moveFrom", "moveTo", "pageBreakBefore", "<mc:"})
+        if (xml.find(mark) != std::string::npos) return std::nullopt;
+    const size_t body = xml.find("<w:body>");
+    if (body == std::string::npos) return std::nullopt;
+    std::vector<int> starts;
+    std::vector<bool> isTable;       // each element of the main text
+    std::vector<int> sectionEnds;    // the paragraphs that end a section
+    int tables = 0;                  // the depth of tables the scan stands in
+    bool inPara = false, paraHasRun = false, paraEndsSection = false;
+    for (size_t at = xml.find('<', body + 1); at != std::string::npos; at = xml.find('<', at + 1)) {
+        size_t end = at + 1;
+        while (end < xml.size() && xml[end] != ' ' && xml[end] != '/' && xml[end] != '>') ++end;
+        if (end == at + 1 && xml[end] == '/') {  // a closing tag
+            size_t e = end + 1;
+            while (e < xml.size() && xml[e] != '>') ++e;
+            const std::string name = xml.substr(end + 1, e - end - 1);
+            if (name == "w:tbl") {
+                --tables;
+            } else if (name == "w:p" && tables == 0 && inPara) {
+                inPara = false;
+                if (paraEndsSection) {
+                    if (!paraHasRun) return std::nullopt;
+                    sectionEnds.push_back(static_cast<int>(isTable.size()) - 1);
+                }
+            }
+            continue;
+        }
+        const std::string name = xml.substr(at + 1, end - at - 1);
+        const size_t close = xml.find('>', at);
+        if (close == std::string::npos) return std::nullopt;
+        const bool empty = xml[close - 1] == '/';
+        if (name == "w:tbl") {
+            if (tables == 0) isTable.push_back(true);
+            if (!empty) ++tables;
+        } else if (name == "w:p" && tables == 0) {
+            isTable.push_back(false);
+            inPara = !empty;
+            paraHasRun = paraEndsSection = false;
+        } else if (name == "w:r" && inPara) {
+            paraHasRun = true;
+        } else if (name == "w:br") {
+            const std::string tag = xml.substr(at, close - at);
+            if (tag.find("w:type=\"page\"") != std::string::npos) return std::nullopt;
+        } else if (name == "w:sectPr") {
+            if (tables != 0) return std::nullopt;
+            if (inPara) paraEndsSection = true;
+        }
+    }
+    if (tables != 0 || inPara) return std::nullopt;
+    for (int e : sectionEnds) {
+        const int start = e + 1;
+        // The engine may add or drop a paragraph where a table meets a section break.
+        if (start >= static_cast<int>(isTable.size()) || isTable[start] || (e > 0 && isTable[e - 1]))
+            return std::nullopt;
+        starts.push_back(start);
+    }
+    return starts;
+}
+
 PackageText ScanPackageText(const std::string& package) {
     // Past this the main part is not read through: the document takes the search that checks every match.
     constexpr zip_uint64_t kMainPartLimit = 4u << 20;
@@ -164,6 +228,7 @@ PackageText ScanPackageText(const std::string& package) {
     };
     bool may = false, sawMain = false, drawings = true, anchors = true, lineBreaks = true;
     int sections = 0;
+    std::optional<std::vector<int>> sectionStarts;
     bool headerDrawings = false, headersRead = true;
     const zip_int64_t n = zip_get_num_entries(z, 0);
     std::string bytes;
@@ -248,6 +313,7 @@ PackageText ScanPackageText(const std::string& package) {
                 lineBreaks = tag.find("w:type=\"page\"") == std::string::npos &&
                              tag.find("w:type=\"column\"") == std::string::npos;
             }
+            sectionStarts = SectionStartsInMainPart(bytes);
             const size_t firstSection = bytes.find("<w:sectPr");
             if (firstSection != std::string::npos && bytes.find("<w:sectPr", firstSection + 1) != std::string::npos)
                 anchors = true;
@@ -255,7 +321,7 @@ PackageText ScanPackageText(const std::string& package) {
     }
     zip_discard(z);
     if (!sawMain) return {};
-    return {may, drawings, anchors, sections, headerDrawings || !headersRead, lineBreaks};
+    return {may, drawings, anchors, sections, headerDrawings || !headersRead, lineBreaks, std::move(sectionStarts)};
 }
 
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes) {

@@ -53,8 +53,15 @@ struct PackageText {
     bool headerDrawings = true;
     // The main text may hold a line break: read in one call, it is a line feed as a paragraph mark is.
     bool lineBreaks = true;
+    // Where the main text is plain enough to count its paragraphs and tables as the engine lists them: the
+    // index of each element (paragraph or table of the main text, in order) after a paragraph that ends a
+    // section. Nothing where a count could go astray (content controls, text boxes, frames, tracked changes,
+    // page breaks, a section break beside a table or in an empty paragraph).
+    std::optional<std::vector<int>> sectionStarts;
 };
 PackageText ScanPackageText(const std::string& package);
+// The section starts of a main document part as PackageText gives them.
+std::optional<std::vector<int>> SectionStartsInMainPart(const std::string& xml);
 inline bool PackageMayHoldTextOutsideBody(const std::string& package) {
     return ScanPackageText(package).textBesideBody;
 }

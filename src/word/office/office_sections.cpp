@@ -108,27 +108,54 @@ void ResolveFollow(const DocPtr& d, SectionInfo& s, std::map<OUString, StyleAndF
 // The sections of the main text in order. The walk ends at the enumeration's end without asking before each
 // element, and only a paragraph that starts a section is asked for its range: each question is a round trip.
 // Where the package as loaded declares how many sections there are, the walk ends once it has found them all:
-// the engine starts a section nowhere else.
-std::vector<SectionInfo> ReadSectionList(const DocPtr& d) {
-    std::vector<SectionInfo> out;
-    const std::size_t declared = static_cast<std::size_t>(std::max(SectionsOnLoad(d), 0));
+// the engine starts a section nowhere else. Where it names the elements that start them (`starts`), no other
+// element past the first paragraph is asked anything; false when one it names starts none, the package and
+// the engine disagreeing.
+bool WalkSections(const DocPtr& d, std::size_t declared, const std::vector<int>* starts,
+                  std::vector<SectionInfo>& out) {
+    out.clear();
     if (!d->bodyElements.is()) d->bodyElements.set(Body(d), UNO_QUERY_THROW);
     Reference<css::container::XEnumeration> en = d->bodyElements->createEnumeration();
+    int index = -1;
+    std::size_t nextStart = 0;
     for (Any element; (declared == 0 || out.size() < declared) && NextElement(en, element);) {
+        ++index;
+        const bool named = starts && nextStart < starts->size() && (*starts)[nextStart] == index;
+        if (named) {
+            ++nextStart;
+        } else if (starts && !out.empty()) {
+            continue;
+        }
         Reference<XPropertySet> p(element, UNO_QUERY);
-        if (!p.is()) continue;
+        if (!p.is()) {
+            if (named) return false;
+            continue;
+        }
         OUString desc;
         try {
             p->getPropertyValue("PageDescName") >>= desc;
         } catch (const css::beans::UnknownPropertyException&) {
+            if (named) return false;
             continue;
         }
+        if (named && (desc.isEmpty() || out.empty())) return false;
         if (!out.empty() && desc.isEmpty()) continue;
         Reference<XTextRange> r(p, UNO_QUERY);
-        if (!r.is()) continue;  // a table: its page style stays with the paragraphs around it
+        if (!r.is()) {
+            if (named) return false;
+            continue;  // a table: its page style stays with the paragraphs around it
+        }
         if (out.empty() && desc.isEmpty()) p->getPropertyValue("PageStyleName") >>= desc;
         out.push_back({r, desc, p, {}, {}, {}});
     }
+    return !starts || out.size() == declared;
+}
+
+std::vector<SectionInfo> ReadSectionList(const DocPtr& d) {
+    std::vector<SectionInfo> out;
+    const std::size_t declared = static_cast<std::size_t>(std::max(SectionsOnLoad(d), 0));
+    const std::vector<int>* starts = declared > 1 ? SectionStartsOnLoad(d) : nullptr;
+    if (!WalkSections(d, declared, starts, out)) WalkSections(d, declared, nullptr, out);
     std::map<OUString, StyleAndFollow> styles;
     for (auto& s : out) ResolveFollow(d, s, styles);
     if (out.empty()) Fail(errnum::NotAvailable, "Sections：文档没有正文段落");

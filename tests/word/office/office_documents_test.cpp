@@ -801,9 +801,10 @@ TEST_F(OfficeFewerCalls, NewDocumentsPageSetupFollowsASectionAdded) {
     for (long i = 1; i <= sections; ++i) EXPECT_NEAR(doc->Sections()->Item(i)->PageSetup()->LeftMargin(), 80, 0.1) << i;
 }
 
-// A package as loaded says how many sections it declares, so the walk for them may end early: every section
-// must still be found, each where it starts, as a walk over the whole main text finds them once the document
-// has changed; a section break added afterwards is counted.
+// A package as loaded says how many sections it declares, and where its main text is plain enough, which
+// paragraphs start them, so the walk for them may end early and ask only those: every section must still be
+// found, each where it starts and with the page style it has, as a walk over the whole main text finds them
+// once the document has changed; a section break added afterwards is counted.
 TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
     namespace ts = testing_support;
     const std::string open = "<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>";
@@ -813,35 +814,67 @@ TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
         const char* name;
         std::string body;
         long sections;  // 0: whatever the whole walk finds
+        // The elements the package names as section starts; nothing where it is not plain enough to count them.
+        std::optional<std::vector<int>> named;
     };
+    const auto none = std::nullopt;
     const Case cases[] = {
-        {"一节", ts::Para("甲") + ts::Para("乙") + ts::Para("丙"), 1},
-        {"三节", ts::Para("甲") + broken("乙") + ts::Para("丙") + broken("丁") + ts::Para("戊"), 3},
-        {"末段分节", ts::Para("甲") + ts::Para("乙") + broken("丙") + ts::Para("丁"), 2},
-        {"表格开节", ts::Para("甲") + broken("乙") + table + ts::Para("丙"), 0},
-        {"表格开头", table + ts::Para("甲") + broken("乙") + ts::Para("丙"), 0},
+        {"一节", ts::Para("甲") + ts::Para("乙") + ts::Para("丙"), 1, std::vector<int>{}},
+        {"三节", ts::Para("甲") + broken("乙") + ts::Para("丙") + broken("丁") + ts::Para("戊"), 3, std::vector<int>{2, 4}},
+        {"末段分节", ts::Para("甲") + ts::Para("乙") + broken("丙") + ts::Para("丁"), 2, std::vector<int>{3}},
+        {"表格开节", ts::Para("甲") + broken("乙") + table + ts::Para("丙"), 0, none},
+        {"表格开头", table + ts::Para("甲") + broken("乙") + ts::Para("丙"), 0, std::vector<int>{3}},
         {"节属性修订",
          ts::Para("甲") +
              "<w:p><w:pPr><w:sectPr><w:sectPrChange w:id=\"1\" w:author=\"a\"><w:sectPr/></w:sectPrChange>"
              "</w:sectPr></w:pPr><w:r><w:t>乙</w:t></w:r></w:p>" +
              ts::Para("丙"),
-         2},
+         2, none},
+        {"首页不同", ts::Para("甲") + "<w:p><w:pPr><w:sectPr><w:titlePg/></w:sectPr></w:pPr><w:r><w:t>乙</w:t></w:r></w:p>" +
+                         ts::Para("丙") + broken("丁") + ts::Para("戊"),
+         3, std::vector<int>{2, 4}},
+        {"一节分页", ts::Para("甲") + "<w:p><w:r><w:t>乙</w:t></w:r><w:r><w:br w:type=\"page\"/></w:r></w:p>" +
+                         ts::Para("丙"),
+         0, none},
+        {"分页又分节", ts::Para("甲") + broken("乙") + "<w:p><w:r><w:br w:type=\"page\"/><w:t>丙</w:t></w:r></w:p>" +
+                           ts::Para("丁"),
+         0, none},
+        {"段前分页", ts::Para("甲") + broken("乙") + "<w:p><w:pPr><w:pageBreakBefore/></w:pPr><w:r><w:t>丙</w:t></w:r></w:p>",
+         0, none},
+        {"空段分节", ts::Para("甲") + "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>" + ts::Para("乙") + broken("丙") +
+                         ts::Para("丁"),
+         0, none},
+        {"表后分节", ts::Para("甲") + table + broken("乙") + ts::Para("丙"), 0, none},
+        {"连续两节", ts::Para("甲") + broken("乙") + broken("丙") + broken("丁") + ts::Para("戊"), 4, std::vector<int>{2, 3, 4}},
+        {"连续分节",
+         ts::Para("甲") +
+             "<w:p><w:pPr><w:sectPr><w:type w:val=\"continuous\"/></w:sectPr></w:pPr><w:r><w:t>乙</w:t></w:r></w:p>" +
+             ts::Para("丙") + broken("丁") + ts::Para("戊"),
+         0, std::vector<int>{2, 4}},
+        {"表在节中", ts::Para("甲") + broken("乙") + ts::Para("丙") + table + ts::Para("丁") + broken("戊") + ts::Para("己"),
+         3, std::vector<int>{2, 6}},
     };
+    // Each section's start, and whether its header is linked to the previous one's (the same page style).
     auto starts = [](const Ptr<Document>& doc) {
-        std::vector<long> out;
+        std::vector<std::pair<long, long>> out;
         auto secs = doc->Sections();
-        for (long i = 1; i <= secs->Count(); ++i) out.push_back(secs->Item(i)->Range()->Start());
+        for (long i = 1; i <= secs->Count(); ++i)
+            out.emplace_back(secs->Item(i)->Range()->Start(),
+                             secs->Item(i)->Headers()->Item(headerfooter::Primary)->LinkToPrevious());
         return out;
     };
     for (const Case& c : cases) {
+        EXPECT_EQ(office::SectionStartsInMainPart("<w:document><w:body>" + c.body + "<w:sectPr/></w:body></w:document>"),
+                  c.named)
+            << c.name;
         const std::string path = ts::HandMadeDocx(tmp / (std::string(c.name) + ".docx"), c.body);
         auto doc = Open(path);
         ASSERT_TRUE(doc) << c.name;
-        const std::vector<long> fresh = starts(doc);
+        const auto fresh = starts(doc);
         if (c.sections > 0) EXPECT_EQ(static_cast<long>(fresh.size()), c.sections) << c.name;
         // The first section starts at the first paragraph of the main text, after a table it begins with.
         ASSERT_FALSE(fresh.empty()) << c.name;
-        EXPECT_EQ(doc->Range(fresh.front(), fresh.front() + 1)->Text(), "甲") << c.name;
+        EXPECT_EQ(doc->Range(fresh.front().first, fresh.front().first + 1)->Text(), "甲") << c.name;
         doc->Range()->InsertAfter("尾");  // changed since the load: the package no longer answers
         EXPECT_EQ(starts(doc), fresh) << c.name;
         auto sel = app->Selection();
