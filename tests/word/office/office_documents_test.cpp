@@ -1030,20 +1030,35 @@ TEST_F(OfficeFewerCalls, ReplacesOverParagraphMarksKeepLineBreaksApart) {
     const Case cases[] = {
         {"several line breaks in one paragraph",
          P(TextRun("甲") + br + TextRun("乙") + br + br + TextRun("丙")) + P(TextRun("丁")) + section,
-         "甲\v乙\v\v丙\r丁\r", {{"丙^p丁", "戊"}}, "甲\v乙\v\v戊\r"},
-        {"a line break at a paragraph's end", P(TextRun("甲") + br) + P(TextRun("乙")) + section, "甲\v\r乙\r",
-         {{"^l^p", "丙"}}, "甲丙乙\r"},
-        {"an empty paragraph after a line break", P(TextRun("甲") + br) + P("") + P(TextRun("乙")) + section,
-         "甲\v\r\r乙\r", {{"^p^p", "^p"}}, "甲\v\r乙\r"},
+         "甲\v乙\v\v丙\r丁\r",
+         {{"丙^p丁", "戊"}},
+         "甲\v乙\v\v戊\r"},
+        {"a line break at a paragraph's end",
+         P(TextRun("甲") + br) + P(TextRun("乙")) + section,
+         "甲\v\r乙\r",
+         {{"^l^p", "丙"}},
+         "甲丙乙\r"},
+        {"an empty paragraph after a line break",
+         P(TextRun("甲") + br) + P("") + P(TextRun("乙")) + section,
+         "甲\v\r\r乙\r",
+         {{"^p^p", "^p"}},
+         "甲\v\r乙\r"},
         {"a table between",
          P(TextRun("甲") + br + TextRun("乙")) + "<w:tbl><w:tr><w:tc>" + P(TextRun("格")) + "</w:tc></w:tr></w:tbl>" +
              P(TextRun("丙") + br + TextRun("丁")) + P(TextRun("戊")) + section,
-         "", {{"丁^p戊", "己"}}, ""},
-        {"a line break brought in by an earlier replace", P(TextRun("甲乙")) + P(TextRun("乙")) + section,
-         "甲乙\r乙\r", {{"甲", "甲^l"}, {"^p乙", "丙"}}, "甲\v乙丙\r"},
+         "",
+         {{"丁^p戊", "己"}},
+         ""},
+        {"a line break brought in by an earlier replace",
+         P(TextRun("甲乙")) + P(TextRun("乙")) + section,
+         "甲乙\r乙\r",
+         {{"甲", "甲^l"}, {"^p乙", "丙"}},
+         "甲\v乙丙\r"},
         {"line breaks taken out by an earlier replace",
          P(TextRun("甲") + br + TextRun("乙")) + P(TextRun("丙") + br) + P(TextRun("丁")) + section,
-         "甲\v乙\r丙\v\r丁\r", {{"^l", ""}, {"^p丁", "戊"}}, "甲乙\r丙戊\r"},
+         "甲\v乙\r丙\v\r丁\r",
+         {{"^l", ""}, {"^p丁", "戊"}},
+         "甲乙\r丙戊\r"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -1069,6 +1084,7 @@ TEST_F(OfficeFewerCalls, ReplacesOverParagraphMarksKeepLineBreaksApart) {
         if (!c.after.empty()) EXPECT_EQ(asLoaded, c.after);
         // The table's text aside, the paragraphs on each side of it keep their line breaks.
         if (c.after.empty())
-            for (const char* kept : {"甲\v乙\r", "\r丙\v己\r"}) EXPECT_NE(asLoaded.find(kept), std::string::npos) << asLoaded;
+            for (const char* kept : {"甲\v乙\r", "\r丙\v己\r"})
+                EXPECT_NE(asLoaded.find(kept), std::string::npos) << asLoaded;
     }
 }
