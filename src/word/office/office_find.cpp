@@ -1,5 +1,6 @@
 // Find and Replacement on Writer: settings kept here, applied to the owner's story at Execute.
 #include <algorithm>
+#include <optional>
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -139,7 +140,8 @@ Reference<XTextCursor> MappedCursor(const std::vector<MappedParagraph>& paras, c
 // stands whatever stands in the text beside characters (pictures, fields, bookmarks, comment marks) and in
 // table cells; a paragraph mark that carries a section break is no paragraph mark to a pattern.
 long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const std::vector<ReplacementPiece>& pieces,
-                      const std::function<bool(const Reference<XTextRange>&)>& accept = {}, bool mapped = false) {
+                      const std::function<bool(const Reference<XTextRange>&)>& accept = {}, bool mapped = false,
+                      const std::u16string* read = nullptr) {
     std::vector<MappedParagraph> paras;
     std::vector<int32_t> starts;
     icu::UnicodeString all;
@@ -153,6 +155,8 @@ long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const 
             at += static_cast<int32_t>(p.shown.size()) + 1;
         }
         if (paras.empty()) return 0;
+    } else if (read) {
+        all = icu::UnicodeString(read->data(), static_cast<int32_t>(read->size()));
     } else {
         all = icu::UnicodeString::fromUTF8(StoryText(Rg(story)));
     }
@@ -235,7 +239,7 @@ bool AnchorsInBody(const DocPtr& doc) {
 // Text read in one call then tells a line break from a paragraph mark by nothing.
 bool LineBreaksInBody(const DocPtr& doc) {
     const PackageText* f = FileFacts(doc);
-    return !f || f->lineBreaks;
+    return !f || f->lineBreaks || doc->search.lineBreaksAdded;
 }
 
 bool DrawingsInHeaders(const DocPtr& doc) {
@@ -255,8 +259,78 @@ const std::vector<int>* SectionStartsOnLoad(const DocPtr& doc) {
                : nullptr;
 }
 
+namespace {
+
+// The main text read in one call where it holds nothing but characters, line breaks and paragraph marks, in the
+// object model's form ("\v" a line break, "\r" a mark): Writer shows both as a line feed. Line breaks are few:
+// Writer's own search finds them and the length of the text before each places it. None when one does not land
+// on a line feed of the text read: the caller walks the paragraphs.
+std::optional<std::u16string> BodyTextWithBreaks(const DocPtr& doc, const Reference<XText>& body) {
+    const OUString raw = body->getString();
+    std::u16string text(reinterpret_cast<const char16_t*>(raw.getStr()), static_cast<std::size_t>(raw.getLength()));
+    if (text.find(u'\r') != std::u16string::npos) return std::nullopt;
+    SearchCache& sc = doc->search;
+    if (!sc.breaks.is()) {
+        Reference<css::util::XSearchable> searchable(doc->component, UNO_QUERY_THROW);
+        sc.breaks = searchable->createSearchDescriptor();
+        sc.breaks->setSearchString("\\n");
+        Reference<css::beans::XPropertySet>(sc.breaks.get())->setPropertyValue("SearchRegularExpression", Any(true));
+    }
+    Reference<css::util::XSearchable> searchable(doc->component, UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> found = searchable->findAll(sc.breaks);
+    const sal_Int32 n = found.is() ? found->getCount() : 0;
+    // The search reaches every story: where the package holds text beside the main text, each match is asked.
+    const bool others = TextOutsideBody(doc);
+    Reference<css::text::XTextRangeCompare> cmp;
+    Reference<XTextRange> start;
+    std::size_t last = 0;
+    bool first = true;
+    for (sal_Int32 i = 0; i < n; ++i) {
+        Reference<XTextRange> hit;
+        found->getByIndex(i) >>= hit;
+        if (!hit.is()) return std::nullopt;
+        if (others) {
+            if (!cmp.is()) {
+                cmp.set(body, UNO_QUERY_THROW);
+                start = body->getStart();
+            }
+            try {
+                cmp->compareRegionStarts(start, hit);  // throws for a range of another story
+            } catch (const css::lang::IllegalArgumentException&) {
+                continue;
+            }
+        }
+        Reference<XTextCursor> c = body->createTextCursorByRange(hit);
+        c->collapseToStart();
+        c->gotoStart(true);
+        const std::size_t at = static_cast<std::size_t>(c->getString().getLength());
+        // Found in text order, each on a line feed of the text read.
+        if (at >= text.size() || text[at] != u'\n' || (!first && at <= last)) return std::nullopt;
+        text[at] = u'\v';
+        last = at;
+        first = false;
+    }
+    for (char16_t& ch : text)
+        if (ch == u'\n') ch = u'\r';
+    return text;
+}
+
+// Whether the main text is one that BodyTextWithBreaks reads: nothing in it but characters, paragraph marks and
+// line breaks, some of which the package (or a replacement since) may show.
+bool BreaksOnlyBody(const DocPtr& doc, const Reference<XText>& story) {
+    return story.get() == Body(doc).get() && !AnchorsInBody(doc) && LineBreaksInBody(doc);
+}
+
+}  // namespace
+
 std::string ModelText(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextCursor>& span,
                       bool wholeStory) {
+    if (wholeStory && BreaksOnlyBody(doc, story))
+        if (const auto text = BodyTextWithBreaks(doc, story)) {
+            std::string out;
+            icu::UnicodeString(text->data(), static_cast<int32_t>(text->size())).toUTF8String(out);
+            return out;
+        }
     Reference<css::container::XEnumerationAccess> over(span, UNO_QUERY);
     if (wholeStory && over.is() && WriterStory(story)) over.set(story, UNO_QUERY);
     // A drawing shape's text holds nothing but characters; a document whose main text holds nothing that is
@@ -402,6 +476,9 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
         }
         return count;
     }
+    if (sc.storyIsWriter && BreaksOnlyBody(doc, story))
+        if (const auto text = BodyTextWithBreaks(doc, story))
+            return ReplaceByOffsets(story, re, pieces, accept, false, &*text);
     const bool mapped =
         sc.storyIsWriter && (story.get() != Body(doc).get() || AnchorsInBody(doc) || LineBreaksInBody(doc));
     return ReplaceByOffsets(story, re, pieces, accept, mapped);
@@ -523,6 +600,9 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
         accept = [criteria](const Reference<XTextRange>& r) { return FontMatches(r, criteria); };
     DocPtr doc = owner_->doc();
     long result = word::False;
+    if (replace != replace::None && doc)
+        for (const auto& p : TranslateReplacement(s_->replacement, query.matchWildcards))
+            if (p.text.find('\v') != std::string::npos) doc->search.lineBreaksAdded = true;
     if (replace == replace::All) {
         // A replace-all that replaced nothing changed nothing: what is kept of the main text still holds.
         Read(doc, "Find.Execute", [&] {

@@ -60,6 +60,10 @@ struct SearchCache {
     bool storyIsWriter = false;
     OUString replacement;
     bool replacementSet = false;
+    // A search for line breaks alone, kept beside the one above.
+    Reference<css::util::XSearchDescriptor> breaks;
+    // A replacement brought in a line break: the package's word that the main text holds none no longer holds.
+    bool lineBreaksAdded = false;
 };
 
 // A stretch of one text (the main text, a table's cell) under a cursor.

@@ -1043,3 +1043,81 @@ TEST_F(OfficeFewerCalls, MainTextReadAtTheLoadKeepsLineBreaksApartFromParagraphs
         d->Close(savechanges::DoNotSave);
     }
 }
+
+// Replaces over paragraph marks in a main text with line breaks, as loaded and once a change made the paragraphs
+// be asked: both end with the same text, every line break still one and every mark still a mark.
+TEST_F(OfficeFewerCalls, ReplacesOverParagraphMarksKeepLineBreaksApart) {
+    const std::string section = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
+    const std::string br = "<w:r><w:br/></w:r>";
+    struct Step {
+        const char* find;
+        const char* replacement;
+    };
+    struct Case {
+        const char* name;
+        std::string document;
+        std::string text;  // as loaded
+        std::vector<Step> steps;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"several line breaks in one paragraph",
+         P(TextRun("甲") + br + TextRun("乙") + br + br + TextRun("丙")) + P(TextRun("丁")) + section,
+         "甲\v乙\v\v丙\r丁\r",
+         {{"丙^p丁", "戊"}},
+         "甲\v乙\v\v戊\r"},
+        {"a line break at a paragraph's end",
+         P(TextRun("甲") + br) + P(TextRun("乙")) + section,
+         "甲\v\r乙\r",
+         {{"^l^p", "丙"}},
+         "甲丙乙\r"},
+        {"an empty paragraph after a line break",
+         P(TextRun("甲") + br) + P("") + P(TextRun("乙")) + section,
+         "甲\v\r\r乙\r",
+         {{"^p^p", "^p"}},
+         "甲\v\r乙\r"},
+        {"a table between",
+         P(TextRun("甲") + br + TextRun("乙")) + "<w:tbl><w:tr><w:tc>" + P(TextRun("格")) + "</w:tc></w:tr></w:tbl>" +
+             P(TextRun("丙") + br + TextRun("丁")) + P(TextRun("戊")) + section,
+         "",
+         {{"丁^p戊", "己"}},
+         ""},
+        {"a line break brought in by an earlier replace",
+         P(TextRun("甲乙")) + P(TextRun("乙")) + section,
+         "甲乙\r乙\r",
+         {{"甲", "甲^l"}, {"^p乙", "丙"}},
+         "甲\v乙丙\r"},
+        {"line breaks taken out by an earlier replace",
+         P(TextRun("甲") + br + TextRun("乙")) + P(TextRun("丙") + br) + P(TextRun("丁")) + section,
+         "甲\v乙\r丙\v\r丁\r",
+         {{"^l", ""}, {"^p丁", "戊"}},
+         "甲乙\r丙戊\r"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string asLoaded, asked;
+        for (const bool change : {false, true}) {
+            auto d = Open(LinkedPackage(tmp.path() / ("换行替换" + std::to_string(++n) + ".docx"), c.document));
+            ASSERT_TRUE(d);
+            if (change) d->Range(0, 0)->InsertAfter("");
+            if (!c.text.empty()) EXPECT_EQ(d->Range()->Text(), c.text);
+            for (const Step& s : c.steps) {
+                FindExecuteArgs a;
+                a.FindText = std::string(s.find);
+                a.ReplaceWith = std::string(s.replacement);
+                a.MatchWildcards = False;
+                a.Replace = replace::All;
+                EXPECT_EQ(d->Range()->Find()->Execute(a), True) << s.find;
+            }
+            (change ? asked : asLoaded) = d->Range()->Text();
+            d->Close(savechanges::DoNotSave);
+        }
+        EXPECT_EQ(asLoaded, asked);
+        if (!c.after.empty()) EXPECT_EQ(asLoaded, c.after);
+        // The table's text aside, the paragraphs on each side of it keep their line breaks.
+        if (c.after.empty())
+            for (const char* kept : {"甲\v乙\r", "\r丙\v己\r"})
+                EXPECT_NE(asLoaded.find(kept), std::string::npos) << asLoaded;
+    }
+}
