@@ -155,13 +155,12 @@ std::optional<std::vector<LinkSpan>> PlainBodyLinkSpans(const DocPtr& doc, const
         Reference<css::text::XTextSectionsSupplier> ss(doc->component, UNO_QUERY);
         if (!ss.is() || ss->getTextSections()->hasElements()) return std::nullopt;
     }
-    Reference<XTextCursor> c = body->createTextCursor();
+    // Made over the whole text at once: no table stands at its start, so it reaches from the first paragraph.
+    Reference<XTextCursor> c = body->createTextCursorByRange(Rg(body));
     Reference<css::beans::XPropertyState> state(c, UNO_QUERY);
     Reference<css::text::XParagraphCursor> pc(c, UNO_QUERY);
     if (!state.is() || !pc.is()) return std::nullopt;
     auto covers = [&] { return state->getPropertyState("HyperLinkURL") != css::beans::PropertyState_DEFAULT_VALUE; };
-    c->gotoStart(false);
-    c->gotoEnd(true);
     std::vector<LinkSpan> out;
     if (!covers()) return out;
     // Where the text anchors nothing its layout is read at about the cost of the walk below, gives the holding

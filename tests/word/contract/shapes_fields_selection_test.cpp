@@ -53,8 +53,9 @@ TEST_P(WordContract, FieldsOfTheMainTextUnlinkedKeepTheirText) {
 }
 
 // Links wherever they stand among the paragraphs (the first, the last, an empty one between, two in one) are
-// each found once, with their text; a link added after they were counted is counted too, and unlinking them
-// all leaves the text as it was.
+// each found once, with their text, also on a document saved and opened again (read from its file, where the
+// first and the last character are the ends of the whole text); a link added after they were counted is
+// counted too, and unlinking them all leaves the text as it was.
 TEST_P(WordContract, LinksFoundWhereverTheyStandAmongTheParagraphs) {
     const std::vector<std::string> paragraphs = {"甲乙丙丁", "", "戊己庚辛", "壬癸"};
     const std::string text = "甲乙丙丁\r\r戊己庚辛\r壬癸";
@@ -68,23 +69,27 @@ TEST_P(WordContract, LinksFoundWhereverTheyStandAmongTheParagraphs) {
         {{{6, 7}, {8, 10}}, {"戊", "庚辛"}},
         {{{0, 1}, {11, 13}}, {"甲", "壬癸"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.texts.size());
-        auto doc = NewDocument(paragraphs);
-        long n = 0;
-        for (const auto& [from, to] : c.links)
-            doc->Hyperlinks()->Add(doc->Range(from, to), "http://example.com/" + std::to_string(++n));
-        auto links = doc->Hyperlinks();
-        ASSERT_EQ(links->Count(), static_cast<long>(c.texts.size()));
-        for (std::size_t i = 0; i < c.texts.size(); ++i)
-            EXPECT_EQ(links->Item(static_cast<long>(i) + 1)->Range()->Text(), c.texts[i]) << i;
-        doc->Hyperlinks()->Add(doc->Range(3, 4), std::string("http://example.com/later"));
-        EXPECT_EQ(doc->Hyperlinks()->Count(), static_cast<long>(c.texts.size()) + 1);
-        doc->Range()->Fields()->Unlink();
-        EXPECT_EQ(doc->Hyperlinks()->Count(), 0);
-        EXPECT_EQ(MainText(doc), text);
-        doc->Close(savechanges::DoNotSave);
-    }
+    int made = 0;
+    for (const bool reopened : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(reopened) + " " + std::to_string(c.texts.size()));
+            auto doc = NewDocument(paragraphs);
+            long n = 0;
+            for (const auto& [from, to] : c.links)
+                doc->Hyperlinks()->Add(doc->Range(from, to), "http://example.com/" + std::to_string(++n));
+            if (reopened) doc = Open(SaveAndClose(doc, "found" + std::to_string(++made)));
+            ASSERT_NE(doc, nullptr);
+            auto links = doc->Hyperlinks();
+            ASSERT_EQ(links->Count(), static_cast<long>(c.texts.size()));
+            for (std::size_t i = 0; i < c.texts.size(); ++i)
+                EXPECT_EQ(links->Item(static_cast<long>(i) + 1)->Range()->Text(), c.texts[i]) << i;
+            doc->Hyperlinks()->Add(doc->Range(3, 4), std::string("http://example.com/later"));
+            EXPECT_EQ(doc->Hyperlinks()->Count(), static_cast<long>(c.texts.size()) + 1);
+            doc->Range()->Fields()->Unlink();
+            EXPECT_EQ(doc->Hyperlinks()->Count(), 0);
+            EXPECT_EQ(MainText(doc), text);
+            doc->Close(savechanges::DoNotSave);
+        }
 }
 
 // Taking links off, or giving one another target, leaves every paragraph where it was: what is read of the
