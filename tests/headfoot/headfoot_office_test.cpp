@@ -151,6 +151,13 @@ TEST(HeaderFooterOffice, TextFooterWithOnePageNumberPerSection) {
             const std::string footers = PackageText(path, R"(word/footer\d*\.xml)");
             EXPECT_NE(footers.find("机密文件"), std::string::npos);
             EXPECT_GE(Count(footers, "PAGE"), 1u);
+            // Each number stands in a paragraph of its own, aligned as the panel asked (right).
+            static const std::regex numbered(R"re(<w:p\b(?:(?!</w:p>)[\s\S])*PAGE(?:(?!</w:p>)[\s\S])*</w:p>)re");
+            std::size_t numbers = 0;
+            for (auto it = std::sregex_iterator(footers.begin(), footers.end(), numbered); it != std::sregex_iterator();
+                 ++it, ++numbers)
+                EXPECT_TRUE(std::regex_search(it->str(), std::regex(R"re(<w:jc w:val="(right|end)"/>)re"))) << it->str();
+            EXPECT_GE(numbers, 1u);
         }
     }
 }

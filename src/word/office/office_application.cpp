@@ -215,6 +215,11 @@ Reference<css::text::XText> Body(const DocPtr& doc) {
     return doc->body;
 }
 
+Reference<css::lang::XMultiServiceFactory> Factory(const DocPtr& doc) {
+    if (!doc->factory.is()) doc->factory.set(doc->component, css::uno::UNO_QUERY_THROW);
+    return doc->factory;
+}
+
 void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& f) {
     Call(doc, member, f, !LeavesMainTextAlone(member));
 }

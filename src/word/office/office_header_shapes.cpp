@@ -795,7 +795,7 @@ public:
         // Anchored in a header or footer (Insert refuses any other text): the main text and the page styles stay
         // as they are, so nothing kept of them is dropped.
         Read(doc_, "Shapes.AddTextEffect", [&] {
-            Reference<css::lang::XMultiServiceFactory> f(doc_->component, UNO_QUERY_THROW);
+            const Reference<css::lang::XMultiServiceFactory> f = Factory(doc_);
             Reference<css::drawing::XShape> shape(f->createInstance("com.sun.star.drawing.CustomShape"),
                                                   UNO_QUERY_THROW);
             Reference<XPropertySet> p(shape, UNO_QUERY_THROW);
@@ -839,7 +839,7 @@ public:
         // Anchored in a header or footer, as above.
         Read(doc_, "Shapes.AddPicture", [&] {
             const PictureFile picture = LoadPictureFile(doc_, FileName, "Shapes.AddPicture");
-            Reference<css::lang::XMultiServiceFactory> f(doc_->component, UNO_QUERY_THROW);
+            const Reference<css::lang::XMultiServiceFactory> f = Factory(doc_);
             Reference<css::drawing::XShape> shape(f->createInstance("com.sun.star.drawing.GraphicObjectShape"),
                                                   UNO_QUERY_THROW);
             Reference<XPropertySet> p(shape, UNO_QUERY_THROW);
@@ -858,10 +858,13 @@ public:
 private:
     void Insert(const Reference<css::drawing::XShape>& shape, const Ptr<word::Range>& anchor) {
         const Reference<css::text::XTextCursor>* cur = RangeCursor(anchor);
-        Reference<XTextRange> at = cur ? Rg((*cur)->getStart()) : story_()->getStart();
-        const Reference<XText> text = at->getText();
-        if (!IsHeadFootText(text)) Fail(errnum::InvalidArgument, "Shapes：锚点不在页眉或页脚中");
-        text->insertTextContent(at, Reference<css::text::XTextContent>(shape, UNO_QUERY_THROW), false);
+        // Without an anchor the shape goes to the start of this header or footer, a text known as one.
+        const Reference<XTextRange> at = cur ? Rg((*cur)->getStart()) : Reference<XTextRange>();
+        const Reference<XText> text = cur ? at->getText() : story_();
+        if (cur ? !IsHeadFootText(text) : !IsHeaderFooterText(doc_, text))
+            Fail(errnum::InvalidArgument, "Shapes：锚点不在页眉或页脚中");
+        text->insertTextContent(cur ? at : text->getStart(), Reference<css::text::XTextContent>(shape, UNO_QUERY_THROW),
+                                false);
     }
     // The draw page holds every shape of the document; these are the ones anchored in a header or footer,
     // those of the headers and footers shown first, then those of the ones kept aside (a walk that cannot
@@ -907,7 +910,7 @@ Ptr<word::Shape> AddFloatingPicture(const DocPtr& doc, const std::string& fileNa
     Ptr<word::Shape> result;
     Invoke(doc, member, [&] {
         const PictureFile picture = LoadPictureFile(doc, fileName, member);
-        Reference<css::lang::XMultiServiceFactory> f(doc->component, UNO_QUERY_THROW);
+        const Reference<css::lang::XMultiServiceFactory> f = Factory(doc);
         Reference<XPropertySet> g(f->createInstance("com.sun.star.text.TextGraphicObject"), UNO_QUERY_THROW);
         SetGraphicObject(g, css::text::TextContentAnchorType_AT_PARAGRAPH, picture, true);
         at->getText()->insertTextContent(at->getStart(), Reference<css::text::XTextContent>(g, UNO_QUERY_THROW), false);

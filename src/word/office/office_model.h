@@ -16,6 +16,7 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
@@ -91,6 +92,8 @@ struct DocState {
     bool closed = false;
     Reference<css::lang::XComponent> component;
     Reference<css::text::XTextDocument> textDoc;
+    // The document as the maker of its fields, shapes and pictures, asked for once (see Factory).
+    Reference<css::lang::XMultiServiceFactory> factory;
     std::string path;        // file system path ("" for a new document)
     std::string filterName;  // the filter it was loaded with / last stored with
     std::string filterOptions;
@@ -311,6 +314,8 @@ std::shared_ptr<T> KeptOrRead(const DocPtr& doc, DocState::Kept<T>& kept, F read
 
 // The main text of a document, asked for once.
 Reference<css::text::XText> Body(const DocPtr& doc);
+// The document's service factory, asked for once.
+Reference<css::lang::XMultiServiceFactory> Factory(const DocPtr& doc);
 // Whether a document-wide search may find text other than the current main text, and whether the main text
 // may anchor a drawing that floats (not one in the line): decided from the package while nothing since the load
 // can have added such things; else assumed.

@@ -365,7 +365,8 @@ long WordAlignment(const Reference<XPropertySet>& p) {
     }
 }
 
-void SetWordAlignment(const Reference<XPropertySet>& p, long v) {
+// A Word alignment as the engine's paragraph adjustment and that of a paragraph's last line.
+std::pair<css::style::ParagraphAdjust, css::style::ParagraphAdjust> AdjustOf(long v) {
     css::style::ParagraphAdjust adjust = css::style::ParagraphAdjust_LEFT;
     css::style::ParagraphAdjust last = css::style::ParagraphAdjust_LEFT;
     switch (v) {
@@ -387,8 +388,18 @@ void SetWordAlignment(const Reference<XPropertySet>& p, long v) {
         default:
             Fail(errnum::InvalidArgument, "ParagraphFormat.Alignment：数值超出范围");
     }
+    return {adjust, last};
+}
+
+void SetWordAlignment(const Reference<XPropertySet>& p, long v) {
+    const auto [adjust, last] = AdjustOf(v);
     p->setPropertyValue("ParaAdjust", Any(static_cast<sal_Int16>(adjust)));
     p->setPropertyValue("ParaLastLineAdjust", Any(static_cast<sal_Int16>(last)));
+}
+void SetWordAlignment(const Reference<css::beans::XMultiPropertySet>& p, long v) {
+    const auto [adjust, last] = AdjustOf(v);
+    SetAtOnce(p, {{"ParaAdjust", Any(static_cast<sal_Int16>(adjust))},
+                  {"ParaLastLineAdjust", Any(static_cast<sal_Int16>(last))}});
 }
 
 const char* BorderName(long index) {
@@ -615,14 +626,14 @@ public:
             Reference<XTextCursor> c = t_->createTextCursorByRange(t_->getEnd());
             if (!t_->getString().isEmpty())
                 t_->insertControlCharacter(Rg(c), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
-            Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
+            const Reference<css::lang::XMultiServiceFactory> f = Factory(d_);
             Reference<XPropertySet> field(f->createInstance("com.sun.star.text.TextField.PageNumber"), UNO_QUERY_THROW);
             field->setPropertyValue("NumberingType", Any(static_cast<sal_Int16>(4)));  // arabic
             field->setPropertyValue("SubType", Any(css::text::PageNumberType_CURRENT));
             Reference<css::text::XTextContent> content(field, UNO_QUERY_THROW);
             t_->insertTextContent(Rg(c), content, false);
-            // The cursor stands in the number's paragraph, the last one.
-            Reference<XPropertySet> pp(c, UNO_QUERY_THROW);
+            // The cursor stands in the number's paragraph, the last one: both adjustments set in one call.
+            Reference<css::beans::XMultiPropertySet> pp(c, UNO_QUERY_THROW);
             static const long kAlign[] = {align::Left, align::Center, align::Right, align::Left, align::Right};
             SetWordAlignment(pp, kAlign[a]);
         });
@@ -761,7 +772,7 @@ public:
         Read(d_, "InlineShapes.AddPicture", [&] {
             ChangeScope changes{*d_, !IsHeaderFooterText(d_, t_)};
             const PictureFile picture = LoadPictureFile(d_, FileName, "InlineShapes.AddPicture");
-            Reference<css::lang::XMultiServiceFactory> f(d_->component, UNO_QUERY_THROW);
+            const Reference<css::lang::XMultiServiceFactory> f = Factory(d_);
             g.set(f->createInstance("com.sun.star.text.TextGraphicObject"), UNO_QUERY_THROW);
             SetGraphicObject(g, css::text::TextContentAnchorType_AS_CHARACTER, picture, false);
             Reference<XTextCursor> at = t_->createTextCursorByRange(span_->getStart());
@@ -1101,7 +1112,9 @@ public:
             Reference<XText> t = HfText(d_, secs[k], header, item);
             d_->selText = t;
             d_->selCursor = t->createTextCursor();
-            d_->selCursor->gotoStart(false);
+            // A new cursor stands at the start already, unless the text begins with a table: the new cursor
+            // stands after it, the start is in its first cell.
+            if (TablesIn(d_) != 0) d_->selCursor->gotoStart(false);
             d_->seekView = v;
         });
     }

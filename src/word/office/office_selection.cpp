@@ -170,7 +170,8 @@ public:
             // counting: a cursor before a stand-in character put at the insertion point (an insertion goes after
             // it), and one at the start of the text behind the insertion point.
             static const OUString kStandIn(u'\xE000');
-            text->insertString(c->getStart(), kStandIn, false);
+            // The cursor is collapsed here: it is the insertion point itself.
+            text->insertString(Rg(c), kStandIn, false);
             Reference<XTextCursor> before = text->createTextCursorByRange(c->getStart());
             before->goLeft(1, true);
             if (before->getString() != kStandIn) {
@@ -215,8 +216,9 @@ public:
             Reference<XTextCursor> standIn = text->createTextCursorByRange(Rg(before));
             standIn->goRight(1, true);
             if (standIn->getString() == kStandIn) standIn->setString(OUString());
-            // The caret stands where the inserted text ends: before the text that stood behind it.
-            doc_->selCursor = text->createTextCursorByRange(Rg(tail));
+            // The caret stands where the inserted text ends: before the text that stood behind it (the collapsed
+            // cursor kept there is the caret).
+            doc_->selCursor = tail;
         });
     }
     void InsertBreak(OptLong Type) override {

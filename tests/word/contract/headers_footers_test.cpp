@@ -194,6 +194,32 @@ TEST_P(WordContract, SeekAndSelectionFollowEachChangeOfSectionsAndHeaders) {
     EXPECT_EQ(HfText(d, 2, true, headerfooter::EvenPages), "偶数页");
 }
 
+// A seek puts the caret at the start of a header or footer that holds text already, each time: what is typed
+// then goes before that text, also after the caret moved on in the same story.
+TEST_P(WordContract, SeekPutsTheCaretAtTheStartOfAHeaderOrFooterEachTime) {
+    struct Case {
+        long seek;
+        bool header;
+    };
+    for (const Case& c : {Case{seek::CurrentPageHeader, true}, Case{seek::CurrentPageFooter, false}}) {
+        SCOPED_TRACE(c.header ? "header" : "footer");
+        auto doc = NewDocument({"正文"});
+        doc->Activate();
+        auto s = doc->Sections()->Item(1);
+        (c.header ? s->Headers() : s->Footers())->Item(headerfooter::Primary)->Range()->Text("原有\r第二段");
+        auto view = doc->ActiveWindow()->ActivePane()->View();
+        auto sel = app->Selection();
+        view->SeekView(c.seek);
+        sel->TypeText("甲");
+        EXPECT_EQ(HfText(doc, 1, c.header, headerfooter::Primary), "甲原有\r第二段");
+        sel->EndKey(unit::Story);
+        view->SeekView(seek::MainDocument);
+        view->SeekView(c.seek);
+        sel->TypeText("乙");
+        EXPECT_EQ(HfText(doc, 1, c.header, headerfooter::Primary), "乙甲原有\r第二段");
+    }
+}
+
 // A header selected whole takes a new text and a paragraph format over all of it; once anything but a format
 // ran in between, the selection is taken where it then stands (here: over the first character only).
 TEST_P(WordContract, HeaderSelectedWholeThenChangedOrMovedFirst) {
