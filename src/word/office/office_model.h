@@ -222,6 +222,14 @@ struct DocState {
     std::map<OUString, Reference<css::beans::XPropertySet>> paragraphStyleByName;
     // The header and footer texts the sections handed out.
     std::vector<Reference<css::text::XText>> headerFooterTexts;
+    // What never changes of a text field once met, by the field object (held, so that its address names it):
+    // whether it is a page number, and the text a page number stands in (office_sections.cpp).
+    struct FieldFacts {
+        Reference<css::uno::XInterface> field;
+        bool pageNumber = false;
+        Reference<css::text::XText> text;
+    };
+    std::map<const void*, FieldFacts> fieldFacts;
     // Page style properties set by a member that leaves `edits` as it is (the page setup's setters): what is
     // kept of the page styles' headers and footers holds while both counts stand.
     std::uint64_t pageStyleWrites = 0;
@@ -233,6 +241,10 @@ struct DocState {
     StyleSides styleSides;
     // The main text's comparison of positions, asked for once.
     Reference<css::text::XTextRangeCompare> bodyCompare;
+    // Where each section starts in the main text, by its index, as Section.Range asked for it: kept while nothing
+    // was counted since (sectionStartsAt), as the section list is.
+    std::optional<std::uint64_t> sectionStartsAt;
+    std::map<long, Reference<css::text::XTextRange>> sectionStarts;
     // The main text's walk over its paragraphs and tables, asked for once.
     Reference<css::container::XEnumerationAccess> bodyElements;
     // The page styles' faces for reading and writing several properties in one call, asked for once per style

@@ -38,6 +38,7 @@
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCopy.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextField.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextGraphicObjectsSupplier.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
@@ -606,11 +607,11 @@ public:
             Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
             long n = 0;
             while (en->hasMoreElements()) {
-                Reference<css::lang::XServiceInfo> f(en->nextElement(), UNO_QUERY);
-                Reference<css::text::XTextContent> c(f, UNO_QUERY);
-                if (!f.is() || !c.is() || !f->supportsService("com.sun.star.text.TextField.PageNumber")) continue;
-                Reference<XTextRange> at = c->getAnchor();
-                if (at.is() && Same(at->getText(), t_)) ++n;
+                Reference<css::text::XTextField> field;
+                en->nextElement() >>= field;
+                if (!field.is()) continue;
+                const DocState::FieldFacts* facts = FactsOf(field);
+                if (facts && facts->pageNumber && Same(facts->text, t_)) ++n;
             }
             return n;
         });
@@ -630,8 +631,9 @@ public:
             Reference<XPropertySet> field(f->createInstance("com.sun.star.text.TextField.PageNumber"), UNO_QUERY_THROW);
             field->setPropertyValue("NumberingType", Any(static_cast<sal_Int16>(4)));  // arabic
             field->setPropertyValue("SubType", Any(css::text::PageNumberType_CURRENT));
-            Reference<css::text::XTextContent> content(field, UNO_QUERY_THROW);
-            t_->insertTextContent(Rg(c), content, false);
+            Reference<css::text::XTextField> content(field, UNO_QUERY_THROW);
+            t_->insertTextContent(Rg(c), Reference<css::text::XTextContent>(content.get()), false);
+            d_->fieldFacts[content.get()] = DocState::FieldFacts{Reference<XInterface>(content.get()), true, t_};
             // The cursor stands in the number's paragraph, the last one: both adjustments set in one call.
             Reference<css::beans::XMultiPropertySet> pp(c, UNO_QUERY_THROW);
             static const long kAlign[] = {align::Left, align::Center, align::Right, align::Left, align::Right};
@@ -641,6 +643,21 @@ public:
     }
 
 private:
+    // A field's facts, read the first time it is met: a field stays where it was inserted and what it is.
+    const DocState::FieldFacts* FactsOf(const Reference<css::text::XTextField>& field) {
+        auto found = d_->fieldFacts.find(field.get());
+        if (found != d_->fieldFacts.end()) return &found->second;
+        DocState::FieldFacts facts{Reference<XInterface>(field.get()), false, nullptr};
+        Reference<css::lang::XServiceInfo> info(field, UNO_QUERY);
+        if (!info.is()) return nullptr;
+        facts.pageNumber = info->supportsService("com.sun.star.text.TextField.PageNumber");
+        if (facts.pageNumber) {
+            Reference<XTextRange> at = field->getAnchor();
+            if (!at.is()) return nullptr;
+            facts.text = at->getText();
+        }
+        return &(d_->fieldFacts[field.get()] = facts);
+    }
     DocPtr d_;
     Reference<XText> t_;
 };
@@ -975,9 +992,9 @@ public:
             Reference<XText> body = Body(d_);
             // The first section starts at the first paragraph, where a new cursor of the main text stands.
             Reference<XTextCursor> c =
-                k_ == 0 ? body->createTextCursor() : body->createTextCursorByRange(secs[k_].start->getStart());
+                k_ == 0 ? body->createTextCursor() : body->createTextCursorByRange(StartOf(secs, k_));
             if (k_ + 1 < static_cast<long>(secs.size())) {
-                c->gotoRange(secs[k_ + 1].start->getStart(), true);
+                c->gotoRange(StartOf(secs, k_ + 1), true);
             } else {
                 c->gotoEnd(true);
             }
@@ -1000,6 +1017,16 @@ public:
     Ptr<word::HeadersFooters> Footers() override { return std::make_shared<OfficeHeadersFooters>(d_, k_, false); }
 
 private:
+    // A section's start, asked for once while nothing was counted: the walks ask for a section's range again.
+    Reference<XTextRange> StartOf(const std::vector<SectionInfo>& secs, long k) {
+        if (d_->sectionStartsAt != d_->edits) {
+            d_->sectionStarts.clear();
+            d_->sectionStartsAt = d_->edits;
+        }
+        Reference<XTextRange>& kept = d_->sectionStarts[k];
+        if (!kept.is()) kept = secs[k].start->getStart();
+        return kept;
+    }
     DocPtr d_;
     long k_;
 };

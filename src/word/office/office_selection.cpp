@@ -305,8 +305,14 @@ public:
         doc_->selSpans.clear();
         Invoke(doc_, "Selection.WholeStory", [&] {
             Reference<XTextCursor> c = Cur();
-            c->gotoStart(false);
-            c->gotoEnd(true);
+            // A cursor made over a header's or footer's text spans all of it, in one call; a text that begins
+            // with a table would leave that table out of it.
+            if (IsHeaderFooterText(doc_, doc_->selText) && TablesIn(doc_) == 0) {
+                doc_->selCursor = doc_->selText->createTextCursorByRange(Reference<XTextRange>(doc_->selText.get()));
+            } else {
+                c->gotoStart(false);
+                c->gotoEnd(true);
+            }
             doc_->selWholeStory = true;
         });
     }

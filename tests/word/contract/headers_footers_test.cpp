@@ -236,6 +236,10 @@ TEST_P(WordContract, HeaderSelectedWholeThenChangedOrMovedFirst) {
     const Case cases[] = {
         {"nothing between", [](const Ptr<Selection>&, const Ptr<Document>&) {}, "新", true},
         {"a font set", [](const Ptr<Selection>& sel, const Ptr<Document>&) { sel->Font()->Bold(True); }, "新", true},
+        // The selection's moving end is the story's end: there is nothing more to take in.
+        {"extended past its end",
+         [](const Ptr<Selection>& sel, const Ptr<Document>&) { sel->MoveRight(unit::Character, 1, movement::Extend); },
+         "新", true},
         {"moved", [&](const Ptr<Selection>& sel, const Ptr<Document>&) { firstCharacter(sel); }, "新\r乙", false},
         {"the header set through a range, then moved",
          [&](const Ptr<Selection>& sel, const Ptr<Document>& doc) {

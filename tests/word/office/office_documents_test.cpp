@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -799,6 +800,53 @@ TEST_F(OfficeFewerCalls, NewDocumentsPageSetupFollowsASectionAdded) {
     doc->PageSetup()->LeftMargin(80);
     EXPECT_NEAR(doc->PageSetup()->LeftMargin(), 80, 0.1);
     for (long i = 1; i <= sections; ++i) EXPECT_NEAR(doc->Sections()->Item(i)->PageSetup()->LeftMargin(), 80, 0.1) << i;
+}
+
+// What a count learns of a page number stays with that field; each count still sees every number added since and
+// none of those emptied out with their footer's text, and counts only the footer asked about.
+TEST_F(OfficeFewerCalls, PageNumbersCountedAfterEachChangeOfTheirFooters) {
+    auto doc = New("第一节");
+    doc->Activate();
+    auto sel = app->Selection();
+    sel->EndKey(unit::Story);
+    sel->InsertBreak(brk::SectionNextPage);
+    sel->InsertAfter("第二节");
+    auto footer = [&](long k) { return doc->Sections()->Item(k)->Footers()->Item(headerfooter::Primary); };
+    footer(2)->LinkToPrevious(False);
+    auto add = [&](long k, long align) { footer(k)->PageNumbers()->Add(align, True); };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        long first, second;
+    };
+    const Step steps[] = {
+        {"none yet", [] {}, 0, 0},
+        {"one in the first", [&] { add(1, pagenumber::Center); }, 1, 0},
+        {"another in the first", [&] { add(1, pagenumber::Right); }, 2, 0},
+        {"one in the second", [&] { add(2, pagenumber::Left); }, 2, 1},
+        {"the first emptied through the selection",
+         [&] {
+             doc->Sections()->Item(1)->Range()->Select();
+             doc->ActiveWindow()->ActivePane()->View()->SeekView(seek::CurrentPageFooter);
+             sel->WholeStory();
+             sel->Text("");
+         },
+         0, 1},
+        {"one again in the first", [&] { add(1, pagenumber::Center); }, 1, 1},
+        {"the second emptied through its range", [&] { footer(2)->Range()->Text(""); }, 1, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_EQ(footer(1)->PageNumbers()->Count(), step.first);
+        EXPECT_EQ(footer(2)->PageNumbers()->Count(), step.second);
+    }
+    const std::string path = SaveAs(doc, "numbers.docx", format::XmlDocument);
+    doc->Close(savechanges::DoNotSave);
+    doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(footer(1)->PageNumbers()->Count(), 1);
+    EXPECT_EQ(footer(2)->PageNumbers()->Count(), 0);
 }
 
 // A package as loaded says how many sections it declares, and where its main text is plain enough, which
