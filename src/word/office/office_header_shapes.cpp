@@ -853,10 +853,10 @@ public:
             Reference<XPropertySet> p(shape, UNO_QUERY_THROW);
             p->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
             Insert(shape, Anchor);
-            p->setPropertyValue("Graphic", Any(picture.graphic));
-            if (picture.size.Width > 0 && picture.size.Height > 0) shape->setSize(picture.size);
-            SetDrawingProperties(p, {{"HoriOrient", Any(css::text::HoriOrientation::NONE)},
+            SetDrawingProperties(p, {{"Graphic", Any(picture.graphic)},
+                                     {"HoriOrient", Any(css::text::HoriOrientation::NONE)},
                                      {"VertOrient", Any(css::text::VertOrientation::NONE)}});
+            if (picture.size.Width > 0 && picture.size.Height > 0) shape->setSize(picture.size);
             result = std::make_shared<HeaderShape>(
                 ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY), shape::Picture});
         });
