@@ -108,9 +108,9 @@ bool IsFontwork(const Reference<XPropertySet>& p) {
     return false;
 }
 
-// A fontwork shape's geometry with one value of its text path set; none when the value is already so.
-std::optional<Any> WithTextPathValue(const Reference<XPropertySet>& p, const char* name, const Any& value,
-                                     bool create = false) {
+// A fontwork shape's geometry with values of its text path set; none when every value is already so.
+std::optional<Any> WithTextPathValues(const Reference<XPropertySet>& p,
+                                      const std::vector<std::pair<const char*, Any>>& values, bool create = false) {
     Sequence<PropertyValue> geometry;
     p->getPropertyValue("CustomShapeGeometry") >>= geometry;
     std::vector<PropertyValue> g(geometry.begin(), geometry.end());
@@ -123,24 +123,29 @@ std::optional<Any> WithTextPathValue(const Reference<XPropertySet>& p, const cha
         path = g.end() - 1;
     }
     if (path == g.end()) Fail(errnum::NotAvailable, "TextEffectFormat：此形状不是艺术字");
-    Sequence<PropertyValue> values;
-    path->Value >>= values;
-    std::vector<PropertyValue> pv(values.begin(), values.end());
-    auto it = std::find_if(pv.begin(), pv.end(), [&](const PropertyValue& v) { return v.Name.equalsAscii(name); });
-    // The geometry is set again only when the value changes: it is the shape's whole outline, rebuilt on a set.
-    if (it != pv.end() && it->Value == value) return std::nullopt;
-    if (it == pv.end()) {
-        PropertyValue v;
-        v.Name = OUString::createFromAscii(name);
-        pv.push_back(v);
-        it = pv.end() - 1;
+    Sequence<PropertyValue> had;
+    path->Value >>= had;
+    std::vector<PropertyValue> pv(had.begin(), had.end());
+    bool changed = false;
+    for (const auto& [name, value] : values) {
+        auto it = std::find_if(pv.begin(), pv.end(), [&](const PropertyValue& v) { return v.Name.equalsAscii(name); });
+        // The geometry is set again only when a value changes: it is the shape's whole outline, rebuilt on a set.
+        if (it != pv.end() && it->Value == value) continue;
+        if (it == pv.end()) {
+            PropertyValue v;
+            v.Name = OUString::createFromAscii(name);
+            pv.push_back(v);
+            it = pv.end() - 1;
+        }
+        it->Value = value;
+        changed = true;
     }
-    it->Value = value;
+    if (!changed) return std::nullopt;
     path->Value <<= Sequence<PropertyValue>(pv.data(), static_cast<sal_Int32>(pv.size()));
     return Any(Sequence<PropertyValue>(g.data(), static_cast<sal_Int32>(g.size())));
 }
 void SetTextPathValue(const Reference<XPropertySet>& p, const char* name, const Any& value) {
-    if (auto geometry = WithTextPathValue(p, name, value)) p->setPropertyValue("CustomShapeGeometry", *geometry);
+    if (auto geometry = WithTextPathValues(p, {{name, value}})) p->setPropertyValue("CustomShapeGeometry", *geometry);
 }
 bool TextPathFlag(const Reference<XPropertySet>& p, const char* name) {
     Sequence<PropertyValue> geometry;
@@ -379,10 +384,12 @@ public:
                                                                                 : css::text::WrapTextMode_THROUGH;
             auto has = HasProperty(p);
             if (contour && !has("SurroundContour")) Fail(errnum::NotAvailable, "WrapFormat.Type：此形状不能沿轮廓环绕");
-            p->setPropertyValue("Surround", Any(mode));
-            p->setPropertyValue("Opaque", Any(v != wraptype::Behind));
-            if (has("SurroundContour")) p->setPropertyValue("SurroundContour", Any(contour));
-            if (contour && has("ContourOutside")) p->setPropertyValue("ContourOutside", Any(v == wraptype::Tight));
+            // In one call where the shape takes several: each wrapping set alone lays the header out again.
+            std::vector<std::pair<const char*, Any>> values{{"Surround", Any(mode)},
+                                                            {"Opaque", Any(v != wraptype::Behind)}};
+            if (has("SurroundContour")) values.emplace_back("SurroundContour", Any(contour));
+            if (contour && has("ContourOutside")) values.emplace_back("ContourOutside", Any(v == wraptype::Tight));
+            SetDrawingProperties(p, values);
             s_.state().wrap = v;
         });
     }
@@ -808,8 +815,9 @@ public:
             const auto posture = FontItalic != word::False ? css::awt::FontSlant_ITALIC : css::awt::FontSlant_NONE;
             const float weight = FontBold != word::False ? 150.0f : 100.0f;
             std::vector<std::pair<const char*, Any>> values;
-            // The text runs along the shape's path: that makes it a text effect (set first, with the font).
-            if (auto geometry = WithTextPathValue(p, "TextPath", Any(true), true))
+            // The text runs along the shape's path: that makes it a text effect (set first, with the font). Its
+            // letters keep their own heights, said outright: a later call that says so finds nothing to rebuild.
+            if (auto geometry = WithTextPathValues(p, {{"TextPath", Any(true)}, {"SameLetterHeights", Any(false)}}, true))
                 values.emplace_back("CustomShapeGeometry", *geometry);
             values.insert(values.end(), {{"CharFontName", Any(FromUtf8(FontName))},
                                          {"CharFontNameAsian", Any(FromUtf8(FontName))},
@@ -845,10 +853,10 @@ public:
             Reference<XPropertySet> p(shape, UNO_QUERY_THROW);
             p->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
             Insert(shape, Anchor);
-            p->setPropertyValue("Graphic", Any(picture.graphic));
-            if (picture.size.Width > 0 && picture.size.Height > 0) shape->setSize(picture.size);
-            SetDrawingProperties(p, {{"HoriOrient", Any(css::text::HoriOrientation::NONE)},
+            SetDrawingProperties(p, {{"Graphic", Any(picture.graphic)},
+                                     {"HoriOrient", Any(css::text::HoriOrientation::NONE)},
                                      {"VertOrient", Any(css::text::VertOrientation::NONE)}});
+            if (picture.size.Width > 0 && picture.size.Height > 0) shape->setSize(picture.size);
             result = std::make_shared<HeaderShape>(
                 ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY), shape::Picture});
         });

@@ -792,8 +792,7 @@ public:
             const Reference<css::lang::XMultiServiceFactory> f = Factory(d_);
             g.set(f->createInstance("com.sun.star.text.TextGraphicObject"), UNO_QUERY_THROW);
             SetGraphicObject(g, css::text::TextContentAnchorType_AS_CHARACTER, picture, false);
-            Reference<XTextCursor> at = t_->createTextCursorByRange(span_->getStart());
-            t_->insertTextContent(Rg(at), Reference<css::text::XTextContent>(g, UNO_QUERY_THROW), false);
+            t_->insertTextContent(span_->getStart(), Reference<css::text::XTextContent>(g, UNO_QUERY_THROW), false);
         });
         if (!g.is()) Fail(errnum::FileError, "InlineShapes.AddPicture：无法插入图片：" + FileName);
         return std::make_shared<OfficeInlineShape>(d_, g);
