@@ -29,8 +29,9 @@ public:
     Ptr<word::Document> Document() override { return MakeDocument(doc_); }
     word::Text Text() override {
         return InvokeR<std::string>(doc_, "Range.Text", [&] {
-            // Only where the text read otherwise also comes from the paragraphs' portions (line breaks alike).
-            if (AnchorsInBody(doc_) || deferred_)
+            // Only where the text read otherwise also comes from the paragraphs' portions: anchors or line breaks
+            // in the main text (ModelText walks the portions then).
+            if (AnchorsInBody(doc_) || LineBreaksInBody(doc_) || deferred_)
                 if (const Known* k = Resolve(false))
                     if (const MainLayout* l = KeptLayout(doc_, false)) return LayoutText(*l, k->start, k->end);
             Make();

@@ -1092,6 +1092,56 @@ TEST_F(OfficeFewerCalls, MainTextReadAtTheLoadKeepsLineBreaksApartFromParagraphs
     }
 }
 
+// Each paragraph's text where the main text holds line breaks, the last one's too (its range reaches the story's
+// end): the same as loaded, after a replace that changed the text, and once nothing the package said is taken for
+// granted.
+TEST_F(OfficeFewerCalls, ParagraphTextsWithLineBreaksReadAlike) {
+    const std::string section = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
+    const std::string br = "<w:r><w:br/></w:r>";
+    struct Case {
+        const char* name;
+        std::string document;
+        std::vector<std::string> texts;  // as loaded
+        std::vector<std::string> replaced;  // after 二 -> 贰
+    };
+    const Case cases[] = {
+        {"a line break in the last paragraph, blanks after it",
+         P(TextRun("一段")) + P(TextRun("二行") + br + TextRun("三行  ")) + section,
+         {"一段\r", "二行\v三行  \r"},
+         {"一段\r", "贰行\v三行  \r"}},
+        {"the last paragraph ends with a line break", P(TextRun("甲") + br + TextRun("二")) + P(TextRun("乙") + br) + section,
+         {"甲\v二\r", "乙\v\r"},
+         {"甲\v贰\r", "乙\v\r"}},
+        {"an empty last paragraph after a break", P(TextRun("二") + br + br + TextRun("丙")) + P("") + section,
+         {"二\v\v丙\r", "\r"},
+         {"贰\v\v丙\r", "\r"}},
+    };
+    auto texts = [](const Ptr<Document>& d) {
+        std::vector<std::string> out;
+        auto paras = d->Paragraphs();
+        const long n = paras->Count();
+        for (long i = 1; i <= n; ++i) out.push_back(paras->Item(i)->Range()->Text());
+        return out;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = Open(LinkedPackage(tmp.path() / ("段换行" + std::to_string(++n) + ".docx"), c.document));
+        ASSERT_TRUE(d);
+        EXPECT_EQ(texts(d), c.texts);
+        FindExecuteArgs a;
+        a.FindText = std::string("二");
+        a.ReplaceWith = std::string("贰");
+        a.MatchWildcards = False;
+        a.Replace = replace::All;
+        d->Range()->Find()->Execute(a);
+        EXPECT_EQ(texts(d), c.replaced);
+        d->Range(0, 0)->InsertAfter("");
+        EXPECT_EQ(texts(d), c.replaced);
+        d->Close(savechanges::DoNotSave);
+    }
+}
+
 // Replaces over paragraph marks in a main text with line breaks, as loaded and once a change made the paragraphs
 // be asked: both end with the same text, every line break still one and every mark still a mark.
 TEST_F(OfficeFewerCalls, ReplacesOverParagraphMarksKeepLineBreaksApart) {
