@@ -802,9 +802,9 @@ TEST_F(OfficeFewerCalls, NewDocumentsPageSetupFollowsASectionAdded) {
 }
 
 // A package as loaded says how many sections it declares, and where its main text is plain enough, which
-// paragraphs start them, so the walk for them may end early and ask only those: every section must still be
-// found, each where it starts and with the page style it has, as a walk over the whole main text finds them
-// once the document has changed; a section break added afterwards is counted.
+// paragraphs start them, so the walk for them may end early and ask only those (also after text was made bold):
+// every section must still be found, each where it starts and with the page style it has, as a walk over the
+// whole main text finds them once the document has changed; a section break added afterwards is counted.
 TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
     namespace ts = testing_support;
     const std::string open = "<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>";
@@ -870,6 +870,8 @@ TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
         const std::string path = ts::HandMadeDocx(tmp / (std::string(c.name) + ".docx"), c.body);
         auto doc = Open(path);
         ASSERT_TRUE(doc) << c.name;
+        // A weight set changes no paragraph and no section: the package still answers.
+        doc->Range()->Bold(True);
         const auto fresh = starts(doc);
         if (c.sections > 0) EXPECT_EQ(static_cast<long>(fresh.size()), c.sections) << c.name;
         // The first section starts at the first paragraph of the main text, after a table it begins with.
