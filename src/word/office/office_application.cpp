@@ -89,6 +89,7 @@ bool LeavesOutsideTextAlone(const char* member) {
         "Range.Sections",
         "Range.Cursor",  // a range's cursor made when first needed
         "Range.Characters",
+        "Range.Bold",  // a weight, as Font.Bold
         "HeaderFooter.Shapes",
         "Range.ParagraphFormat",
         "Selection.ParagraphFormat",

@@ -209,7 +209,7 @@ namespace {
 
 // What the package as loaded says, while it still holds; null when it does not or cannot tell.
 const PackageText* FileFacts(const DocPtr& doc) {
-    static const PackageText kPlainText{false, false, true, 1, false, true, {}};
+    static const PackageText kPlainText{false, false, true, 1, false, true, {}, {}};
     if (doc->changedSinceLoad) return nullptr;
     if (doc->textForm) return &kPlainText;  // plain text has nothing but its main text
     const std::string& f = doc->filterName;
@@ -257,6 +257,11 @@ const std::vector<int>* SectionStartsOnLoad(const DocPtr& doc) {
     return f && f->sectionStarts && static_cast<int>(f->sectionStarts->size()) + 1 == f->sections
                ? &*f->sectionStarts
                : nullptr;
+}
+
+const SectionOffsets* SectionOffsetsOnLoad(const DocPtr& doc) {
+    const PackageText* f = SectionStartsOnLoad(doc) ? FileFacts(doc) : nullptr;
+    return f && f->sectionOffsets ? &*f->sectionOffsets : nullptr;
 }
 
 namespace {

@@ -343,6 +343,9 @@ int SectionsOnLoad(const DocPtr& doc);
 // Where the package as loaded shows them and nothing has changed since: the index of each element of the main
 // text (paragraph or table) that starts a section after the first, no other paragraph setting a page style.
 const std::vector<int>* SectionStartsOnLoad(const DocPtr& doc);
+// Where those starts stand as character offsets, and the main text before the last one, where the paragraphs
+// before it hold plain text only.
+const SectionOffsets* SectionOffsetsOnLoad(const DocPtr& doc);
 // Whether a header or footer may hold a drawing, a text box or a frame, decided from the package as above.
 bool DrawingsInHeaders(const DocPtr& doc);
 // The text of a span of a story in the object model's form (MappedText), or as the engine shows it where the

@@ -212,6 +212,133 @@ std::optional<std::vector<int>> SectionStartsInMainPart(const std::string& xml) 
     return starts;
 }
 
+namespace {
+
+// The characters of a w:t element as the engine keeps them; nothing for an entity or a character whose width
+// the engine's cursor may count otherwise than its text does (only ASCII and the common CJK blocks pass).
+bool AppendPlainText(const std::string& xml, size_t from, size_t to, std::u16string& out) {
+    for (size_t i = from; i < to;) {
+        const unsigned char c = static_cast<unsigned char>(xml[i]);
+        if (c == '&') {
+            static const std::pair<const char*, char16_t> kEntities[] = {
+                {"&amp;", u'&'}, {"&lt;", u'<'}, {"&gt;", u'>'}, {"&quot;", u'"'}, {"&apos;", u'\''}};
+            bool known = false;
+            for (const auto& [name, ch] : kEntities)
+                if (xml.compare(i, std::strlen(name), name) == 0) {
+                    out += ch;
+                    i += std::strlen(name);
+                    known = true;
+                    break;
+                }
+            if (!known) return false;
+            continue;
+        }
+        char32_t cp = 0;
+        int len = 0;
+        if (c < 0x80) {
+            cp = c;
+            len = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            len = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            len = 3;
+        } else {
+            return false;
+        }
+        if (i + static_cast<size_t>(len) > to) return false;
+        for (int k = 1; k < len; ++k) {
+            const unsigned char cc = static_cast<unsigned char>(xml[i + static_cast<size_t>(k)]);
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (cc & 0x3F);
+        }
+        const bool plain = (cp >= 0x20 && cp <= 0x7E) || (cp >= 0x3000 && cp <= 0x303F) ||
+                           (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xFF01 && cp <= 0xFF5E);
+        if (!plain) return false;
+        out += static_cast<char16_t>(cp);
+        i += static_cast<size_t>(len);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<SectionOffsets> SectionOffsetsInMainPart(const std::string& xml, const std::vector<int>& starts) {
+    if (starts.empty()) return std::nullopt;
+    const size_t body = xml.find("<w:body>");
+    if (body == std::string::npos) return std::nullopt;
+    SectionOffsets out;
+    int element = 0;  // the index of the top-level element the scan is in or comes to next
+    size_t next = 0;  // the next start to place
+    auto tagEnd = [&](size_t at) { return xml.find('>', at); };
+    for (size_t at = xml.find('<', body + 1); at != std::string::npos && next < starts.size();) {
+        if (element == starts[next]) {
+            out.at.push_back(static_cast<int>(out.before.size()));
+            ++next;
+            continue;
+        }
+        // Only paragraphs stand before the last start: a table's cells would be read out otherwise.
+        if (xml.compare(at, 5, "<w:p>") != 0 && xml.compare(at, 5, "<w:p ") != 0 && xml.compare(at, 6, "<w:p/>") != 0)
+            return std::nullopt;
+        const size_t open = tagEnd(at);
+        if (open == std::string::npos) return std::nullopt;
+        size_t pos = open + 1;
+        if (xml[open - 1] != '/') {
+            for (;;) {
+                const size_t lt = xml.find('<', pos);
+                if (lt == std::string::npos) return std::nullopt;
+                const size_t gt = tagEnd(lt);
+                if (gt == std::string::npos) return std::nullopt;
+                size_t nameEnd = lt + 1;
+                while (nameEnd < gt && xml[nameEnd] != ' ' && xml[nameEnd] != '/') ++nameEnd;
+                if (xml[lt + 1] == '/') nameEnd = gt;
+                const std::string name = xml.substr(lt + 1, nameEnd - lt - 1);
+                const std::string tag = xml.substr(lt, gt - lt + 1);
+                const bool empty = xml[gt - 1] == '/';
+                pos = gt + 1;
+                if (name == "/w:p") break;
+                if (name == "w:pPr" || name == "w:rPr") {
+                    if (empty) continue;
+                    const std::string close = "</" + name + ">";
+                    const size_t c = xml.find(close, pos);
+                    if (c == std::string::npos) return std::nullopt;
+                    pos = c + close.size();
+                } else if (name == "w:t") {
+                    if (empty) continue;
+                    const size_t c = xml.find("</w:t>", pos);
+                    if (c == std::string::npos) return std::nullopt;
+                    const size_t from = out.before.size();
+                    if (!AppendPlainText(xml, pos, c, out.before)) return std::nullopt;
+                    // Spaces at the ends of an unpreserved text may be dropped by the reader.
+                    if (out.before.size() > from && tag.find("xml:space=\"preserve\"") == std::string::npos &&
+                        (out.before[from] == u' ' || out.before.back() == u' '))
+                        return std::nullopt;
+                    pos = c + 6;
+                } else if (name == "w:tab") {
+                    out.before += u'\t';
+                } else if (name == "w:br") {
+                    if (tag.find("w:type=") != std::string::npos && tag.find("w:type=\"textWrapping\"") == std::string::npos)
+                        return std::nullopt;
+                    out.before += u'\n';
+                } else if (name == "w:cr") {
+                    out.before += u'\n';
+                } else if (name != "w:r" && name != "/w:r" && name != "w:hyperlink" && name != "/w:hyperlink" &&
+                           name != "w:bookmarkStart" && name != "w:bookmarkEnd" && name != "w:proofErr" &&
+                           name != "w:lastRenderedPageBreak") {
+                    return std::nullopt;
+                }
+            }
+        }
+        out.before += u'\n';
+        ++element;
+        at = xml.find('<', pos);
+    }
+    // The cursor is moved by a count the engine holds in 16 bits.
+    if (next != starts.size() || out.before.size() > 32767) return std::nullopt;
+    return out;
+}
+
 PackageText ScanPackageText(const std::string& package) {
     // Past this the main part is not read through: the document takes the search that checks every match.
     constexpr zip_uint64_t kMainPartLimit = 4u << 20;
@@ -229,6 +356,7 @@ PackageText ScanPackageText(const std::string& package) {
     bool may = false, sawMain = false, drawings = true, anchors = true, lineBreaks = true;
     int sections = 0;
     std::optional<std::vector<int>> sectionStarts;
+    std::optional<SectionOffsets> sectionOffsets;
     bool headerDrawings = false, headersRead = true;
     const zip_int64_t n = zip_get_num_entries(z, 0);
     std::string bytes;
@@ -314,6 +442,8 @@ PackageText ScanPackageText(const std::string& package) {
                              tag.find("w:type=\"column\"") == std::string::npos;
             }
             sectionStarts = SectionStartsInMainPart(bytes);
+            if (sectionStarts && !sectionStarts->empty())
+                sectionOffsets = SectionOffsetsInMainPart(bytes, *sectionStarts);
             const size_t firstSection = bytes.find("<w:sectPr");
             if (firstSection != std::string::npos && bytes.find("<w:sectPr", firstSection + 1) != std::string::npos)
                 anchors = true;
@@ -321,7 +451,8 @@ PackageText ScanPackageText(const std::string& package) {
     }
     zip_discard(z);
     if (!sawMain) return {};
-    return {may, drawings, anchors, sections, headerDrawings || !headersRead, lineBreaks, std::move(sectionStarts)};
+    return {may,        drawings,   anchors, sections, headerDrawings || !headersRead, lineBreaks, std::move(sectionStarts),
+            std::move(sectionOffsets)};
 }
 
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes) {

@@ -35,6 +35,14 @@ bool RewritePackageMembers(const std::string& package, const std::string& patter
 
 // What a Word package's parts say about its document, for deciding what need not be asked of the engine. Each
 // is true as well when the package cannot be read or is too large to look through quickly.
+// Where each named section start stands as a character offset of the main text (a paragraph mark, a line break
+// and a tab each one character), and the main text before the last start as the engine reads it out ("\n"
+// ends a paragraph).
+struct SectionOffsets {
+    std::vector<int> at;
+    std::u16string before;
+};
+
 struct PackageText {
     // A search over the whole document may find text other than the current main text: a header, footer,
     // footnote or endnote with text, a frame, a floating table or a text box, a tracked deletion, or changes
@@ -58,8 +66,13 @@ struct PackageText {
     // section. Nothing where a count could go astray (content controls, text boxes, frames, tracked changes,
     // page breaks, a section break beside a table or in an empty paragraph).
     std::optional<std::vector<int>> sectionStarts;
+    // Where the paragraphs before the last section start hold nothing but plain text, tabs and line breaks.
+    std::optional<SectionOffsets> sectionOffsets;
 };
 PackageText ScanPackageText(const std::string& package);
+// The offsets of the section starts a main document part names (`starts`, as SectionStartsInMainPart gives
+// them); nothing where a paragraph before the last start holds anything else than plain characters.
+std::optional<SectionOffsets> SectionOffsetsInMainPart(const std::string& xml, const std::vector<int>& starts);
 // The section starts of a main document part as PackageText gives them.
 std::optional<std::vector<int>> SectionStartsInMainPart(const std::string& xml);
 inline bool PackageMayHoldTextOutsideBody(const std::string& package) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <com/sun/star/awt/Size.hpp>
@@ -35,6 +36,7 @@
 #include <com/sun/star/text/PageNumberType.hpp>
 #include <com/sun/star/text/TextContentAnchorType.hpp>
 #include <com/sun/star/text/VertOrientation.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCopy.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
@@ -152,11 +154,44 @@ bool WalkSections(const DocPtr& d, std::size_t declared, const std::vector<int>*
     return !starts || out.size() == declared;
 }
 
+// Where the package places the later sections' starts by character, a cursor is moved to each in one call and
+// nothing before it is asked: the main text before the last start must read as the package says, and each start
+// must be a paragraph's start that sets a page style. False where the engine disagrees.
+bool SectionsAtOffsets(const DocPtr& d, const SectionOffsets& offsets, std::vector<SectionInfo>& out) {
+    out.clear();
+    const Reference<XText> body = Body(d);
+    const OUString text = body->getString();
+    const std::u16string_view read(reinterpret_cast<const char16_t*>(text.getStr()),
+                                   static_cast<std::size_t>(text.getLength()));
+    if (read.substr(0, offsets.before.size()) != offsets.before) return false;
+    // The first paragraph: the section's page style is the one it sets, else the one it is in.
+    const Reference<XTextCursor> first = body->createTextCursor();
+    const Reference<XPropertySet> fp(first, UNO_QUERY_THROW);
+    OUString style;
+    fp->getPropertyValue("PageDescName") >>= style;
+    if (style.isEmpty()) fp->getPropertyValue("PageStyleName") >>= style;
+    out.push_back({Rg(first), style, fp, {}, {}, {}});
+    for (const int at : offsets.at) {
+        const Reference<XTextCursor> c = body->createTextCursor();
+        if (at <= 0 || !c->goRight(static_cast<sal_Int16>(at), false)) return false;
+        Reference<css::text::XParagraphCursor> pc(c, UNO_QUERY);
+        if (!pc.is() || !pc->isStartOfParagraph()) return false;
+        const Reference<XPropertySet> p(c, UNO_QUERY_THROW);
+        OUString desc;
+        p->getPropertyValue("PageDescName") >>= desc;
+        if (desc.isEmpty()) return false;
+        out.push_back({Rg(c), desc, p, {}, {}, {}});
+    }
+    return true;
+}
+
 std::vector<SectionInfo> ReadSectionList(const DocPtr& d) {
     std::vector<SectionInfo> out;
     const std::size_t declared = static_cast<std::size_t>(std::max(SectionsOnLoad(d), 0));
     const std::vector<int>* starts = declared > 1 ? SectionStartsOnLoad(d) : nullptr;
-    if (!WalkSections(d, declared, starts, out)) WalkSections(d, declared, nullptr, out);
+    const SectionOffsets* offsets = starts ? SectionOffsetsOnLoad(d) : nullptr;
+    if (!(offsets && SectionsAtOffsets(d, *offsets, out)) && !WalkSections(d, declared, starts, out))
+        WalkSections(d, declared, nullptr, out);
     std::map<OUString, StyleAndFollow> styles;
     for (auto& s : out) ResolveFollow(d, s, styles);
     if (out.empty()) Fail(errnum::NotAvailable, "Sections：文档没有正文段落");

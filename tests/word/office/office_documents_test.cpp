@@ -850,9 +850,9 @@ TEST_F(OfficeFewerCalls, PageNumbersCountedAfterEachChangeOfTheirFooters) {
 }
 
 // A package as loaded says how many sections it declares, and where its main text is plain enough, which
-// paragraphs start them, so the walk for them may end early and ask only those: every section must still be
-// found, each where it starts and with the page style it has, as a walk over the whole main text finds them
-// once the document has changed; a section break added afterwards is counted.
+// paragraphs start them, so the walk for them may end early and ask only those (also after text was made bold):
+// every section must still be found, each where it starts and with the page style it has, as a walk over the
+// whole main text finds them once the document has changed; a section break added afterwards is counted.
 TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
     namespace ts = testing_support;
     const std::string open = "<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>";
@@ -864,12 +864,18 @@ TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
         long sections;  // 0: whatever the whole walk finds
         // The elements the package names as section starts; nothing where it is not plain enough to count them.
         std::optional<std::vector<int>> named;
+        // Where those starts stand by character, and the text before the last one; nothing where a paragraph
+        // before it holds more than plain text.
+        std::optional<std::vector<int>> offsets = std::nullopt;
+        std::u16string before = u"";
     };
     const auto none = std::nullopt;
     const Case cases[] = {
         {"一节", ts::Para("甲") + ts::Para("乙") + ts::Para("丙"), 1, std::vector<int>{}},
-        {"三节", ts::Para("甲") + broken("乙") + ts::Para("丙") + broken("丁") + ts::Para("戊"), 3, std::vector<int>{2, 4}},
-        {"末段分节", ts::Para("甲") + ts::Para("乙") + broken("丙") + ts::Para("丁"), 2, std::vector<int>{3}},
+        {"三节", ts::Para("甲") + broken("乙") + ts::Para("丙") + broken("丁") + ts::Para("戊"), 3, std::vector<int>{2, 4},
+         std::vector<int>{4, 8}, u"甲\n乙\n丙\n丁\n"},
+        {"末段分节", ts::Para("甲") + ts::Para("乙") + broken("丙") + ts::Para("丁"), 2, std::vector<int>{3},
+         std::vector<int>{6}, u"甲\n乙\n丙\n"},
         {"表格开节", ts::Para("甲") + broken("乙") + table + ts::Para("丙"), 0, none},
         {"表格开头", table + ts::Para("甲") + broken("乙") + ts::Para("丙"), 0, std::vector<int>{3}},
         {"节属性修订",
@@ -880,7 +886,7 @@ TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
          2, none},
         {"首页不同", ts::Para("甲") + "<w:p><w:pPr><w:sectPr><w:titlePg/></w:sectPr></w:pPr><w:r><w:t>乙</w:t></w:r></w:p>" +
                          ts::Para("丙") + broken("丁") + ts::Para("戊"),
-         3, std::vector<int>{2, 4}},
+         3, std::vector<int>{2, 4}, std::vector<int>{4, 8}, u"甲\n乙\n丙\n丁\n"},
         {"一节分页", ts::Para("甲") + "<w:p><w:r><w:t>乙</w:t></w:r><w:r><w:br w:type=\"page\"/></w:r></w:p>" +
                          ts::Para("丙"),
          0, none},
@@ -893,14 +899,32 @@ TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
                          ts::Para("丁"),
          0, none},
         {"表后分节", ts::Para("甲") + table + broken("乙") + ts::Para("丙"), 0, none},
-        {"连续两节", ts::Para("甲") + broken("乙") + broken("丙") + broken("丁") + ts::Para("戊"), 4, std::vector<int>{2, 3, 4}},
+        {"连续两节", ts::Para("甲") + broken("乙") + broken("丙") + broken("丁") + ts::Para("戊"), 4, std::vector<int>{2, 3, 4},
+         std::vector<int>{4, 6, 8}, u"甲\n乙\n丙\n丁\n"},
         {"连续分节",
          ts::Para("甲") +
              "<w:p><w:pPr><w:sectPr><w:type w:val=\"continuous\"/></w:sectPr></w:pPr><w:r><w:t>乙</w:t></w:r></w:p>" +
              ts::Para("丙") + broken("丁") + ts::Para("戊"),
-         0, std::vector<int>{2, 4}},
+         0, std::vector<int>{2, 4}, std::vector<int>{4, 8}, u"甲\n乙\n丙\n丁\n"},
         {"表在节中", ts::Para("甲") + broken("乙") + ts::Para("丙") + table + ts::Para("丁") + broken("戊") + ts::Para("己"),
          3, std::vector<int>{2, 6}},
+        // Tabs, line breaks, links, bookmarks and escaped characters before the break are counted as the engine
+        // counts them; a field, a symbol or a picture before it leaves the walk to the engine.
+        {"制表换行",
+         "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:bookmarkStart w:id=\"0\" w:name=\"b\"/>"
+         "<w:r><w:rPr><w:b/></w:rPr><w:t>甲 a&amp;b</w:t><w:tab/><w:t xml:space=\"preserve\">乙 </w:t></w:r>"
+         "<w:bookmarkEnd w:id=\"0\"/><w:r><w:br/><w:t>丙，</w:t><w:cr/><w:t>「丁」</w:t></w:r></w:p><w:p/>" +
+             broken("戊") + ts::Para("己") + broken("庚") + ts::Para("辛"),
+         3, std::vector<int>{3, 5}, std::vector<int>{19, 23}, u"甲 a&b\t乙 \n丙，\n「丁」\n\n戊\n己\n庚\n"},
+        {"域在节前",
+         ts::Para("甲") + "<w:p><w:fldSimple w:instr=\" PAGE \"><w:r><w:t>1</w:t></w:r></w:fldSimple></w:p>" +
+             broken("乙") + ts::Para("丙"),
+         2, std::vector<int>{3}},
+        {"符号在节前",
+         ts::Para("甲") + "<w:p><w:r><w:sym w:font=\"Wingdings\" w:char=\"F04A\"/></w:r></w:p>" + broken("乙") +
+             ts::Para("丙"),
+         2, std::vector<int>{3}},
+        {"西文符号在节前", ts::Para("甲") + ts::Para("é€") + broken("乙") + ts::Para("丙"), 2, std::vector<int>{3}},
     };
     // Each section's start, and whether its header is linked to the previous one's (the same page style).
     auto starts = [](const Ptr<Document>& doc) {
@@ -912,12 +936,18 @@ TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
         return out;
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(office::SectionStartsInMainPart("<w:document><w:body>" + c.body + "<w:sectPr/></w:body></w:document>"),
-                  c.named)
-            << c.name;
+        const std::string part = "<w:document><w:body>" + c.body + "<w:sectPr/></w:body></w:document>";
+        EXPECT_EQ(office::SectionStartsInMainPart(part), c.named) << c.name;
+        const auto offsets = c.named ? office::SectionOffsetsInMainPart(part, *c.named) : std::nullopt;
+        EXPECT_EQ(offsets ? std::optional<std::vector<int>>(offsets->at) : std::nullopt, c.offsets) << c.name;
+        if (offsets && c.offsets) {
+            EXPECT_TRUE(offsets->before == c.before) << c.name;
+        }
         const std::string path = ts::HandMadeDocx(tmp / (std::string(c.name) + ".docx"), c.body);
         auto doc = Open(path);
         ASSERT_TRUE(doc) << c.name;
+        // A weight set changes no paragraph and no section: the package still answers.
+        doc->Range()->Bold(True);
         const auto fresh = starts(doc);
         if (c.sections > 0) EXPECT_EQ(static_cast<long>(fresh.size()), c.sections) << c.name;
         // The first section starts at the first paragraph of the main text, after a table it begins with.
