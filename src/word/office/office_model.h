@@ -230,6 +230,8 @@ struct DocState {
         Reference<css::text::XText> text;
     };
     std::map<const void*, FieldFacts> fieldFacts;
+    // The document's text fields as one live collection, asked for once: it walks the fields there are now.
+    Reference<css::container::XEnumerationAccess> textFields;
     // Page style properties set by a member that leaves `edits` as it is (the page setup's setters): what is
     // kept of the page styles' headers and footers holds while both counts stand.
     std::uint64_t pageStyleWrites = 0;

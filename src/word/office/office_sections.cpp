@@ -64,7 +64,10 @@ using css::uno::XInterface;
 struct SectionInfo {
     Reference<XTextRange> start;  // the section's first paragraph
     OUString style;               // its page style
+    // Its first paragraph, where a later section's page style is set; the first section's may be unset.
     Reference<XPropertySet> first;
+    // `start` is a collapsed cursor at the section's start already, not the whole paragraph.
+    bool startCollapsed = false;
     // A page style of its own for the first page, followed by `style` (so a Word file's distinct first page
     // comes in); empty when the first page uses `style` too.
     OUString firstStyle;
@@ -149,7 +152,7 @@ bool WalkSections(const DocPtr& d, std::size_t declared, const std::vector<int>*
             continue;  // a table: its page style stays with the paragraphs around it
         }
         if (out.empty() && desc.isEmpty()) p->getPropertyValue("PageStyleName") >>= desc;
-        out.push_back({r, desc, p, {}, {}, {}});
+        out.push_back({r, desc, p, false, {}, {}, {}});
     }
     return !starts || out.size() == declared;
 }
@@ -165,12 +168,18 @@ bool SectionsAtOffsets(const DocPtr& d, const SectionOffsets& offsets, std::vect
                                    static_cast<std::size_t>(text.getLength()));
     if (read.substr(0, offsets.before.size()) != offsets.before) return false;
     // The first paragraph: the section's page style is the one it sets, else the one it is in.
+    // Both names are read in one call: the first section's start is never asked to set a page style.
     const Reference<XTextCursor> first = body->createTextCursor();
-    const Reference<XPropertySet> fp(first, UNO_QUERY_THROW);
+    const Reference<css::beans::XMultiPropertySet> fp(first, UNO_QUERY_THROW);
+    css::uno::Sequence<OUString> names(2);
+    names.getArray()[0] = "PageDescName";
+    names.getArray()[1] = "PageStyleName";
+    const css::uno::Sequence<Any> v = fp->getPropertyValues(names);
+    if (v.getLength() != 2) return false;
     OUString style;
-    fp->getPropertyValue("PageDescName") >>= style;
-    if (style.isEmpty()) fp->getPropertyValue("PageStyleName") >>= style;
-    out.push_back({Rg(first), style, fp, {}, {}, {}});
+    v[0] >>= style;
+    if (style.isEmpty()) v[1] >>= style;
+    out.push_back({Rg(first), style, nullptr, true, {}, {}, {}});
     for (const int at : offsets.at) {
         const Reference<XTextCursor> c = body->createTextCursor();
         if (at <= 0 || !c->goRight(static_cast<sal_Int16>(at), false)) return false;
@@ -180,7 +189,7 @@ bool SectionsAtOffsets(const DocPtr& d, const SectionOffsets& offsets, std::vect
         OUString desc;
         p->getPropertyValue("PageDescName") >>= desc;
         if (desc.isEmpty()) return false;
-        out.push_back({Rg(c), desc, p, {}, {}, {}});
+        out.push_back({Rg(c), desc, p, true, {}, {}, {}});
     }
     return true;
 }
@@ -638,12 +647,16 @@ public:
     OfficePageNumbers(DocPtr d, Reference<XText> t) : d_(std::move(d)), t_(std::move(t)) {}
     long Count() override {
         return InvokeR<long>(d_, "PageNumbers.Count", [&] {
-            Reference<css::text::XTextFieldsSupplier> fs(d_->component, UNO_QUERY_THROW);
-            Reference<css::container::XEnumeration> en = fs->getTextFields()->createEnumeration();
+            if (!d_->textFields.is()) {
+                Reference<css::text::XTextFieldsSupplier> fs(d_->component, UNO_QUERY_THROW);
+                d_->textFields = fs->getTextFields();
+            }
+            // Read to its end without asking before each field: each question is a round trip.
+            Reference<css::container::XEnumeration> en = d_->textFields->createEnumeration();
             long n = 0;
-            while (en->hasMoreElements()) {
+            for (Any element; NextElement(en, element);) {
                 Reference<css::text::XTextField> field;
-                en->nextElement() >>= field;
+                element >>= field;
                 if (!field.is()) continue;
                 const DocState::FieldFacts* facts = FactsOf(field);
                 if (facts && facts->pageNumber && Same(facts->text, t_)) ++n;
@@ -1058,7 +1071,7 @@ private:
             d_->sectionStartsAt = d_->edits;
         }
         Reference<XTextRange>& kept = d_->sectionStarts[k];
-        if (!kept.is()) kept = secs[k].start->getStart();
+        if (!kept.is()) kept = secs[k].startCollapsed ? secs[k].start : secs[k].start->getStart();
         return kept;
     }
     DocPtr d_;
