@@ -926,13 +926,18 @@ TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
          2, std::vector<int>{3}},
         {"西文符号在节前", ts::Para("甲") + ts::Para("é€") + broken("乙") + ts::Para("丙"), 2, std::vector<int>{3}},
     };
-    // Each section's start, and whether its header is linked to the previous one's (the same page style).
+    // Each section's start, and whether its header is linked to the previous one's (the same page style). Each
+    // section's range ends where the next one starts.
     auto starts = [](const Ptr<Document>& doc) {
         std::vector<std::pair<long, long>> out;
+        std::vector<long> ends;
         auto secs = doc->Sections();
-        for (long i = 1; i <= secs->Count(); ++i)
-            out.emplace_back(secs->Item(i)->Range()->Start(),
-                             secs->Item(i)->Headers()->Item(headerfooter::Primary)->LinkToPrevious());
+        for (long i = 1; i <= secs->Count(); ++i) {
+            auto r = secs->Item(i)->Range();
+            out.emplace_back(r->Start(), secs->Item(i)->Headers()->Item(headerfooter::Primary)->LinkToPrevious());
+            ends.push_back(r->End());
+        }
+        for (std::size_t i = 0; i + 1 < ends.size(); ++i) EXPECT_EQ(ends[i], out[i + 1].first) << "section " << i + 1;
         return out;
     };
     for (const Case& c : cases) {
