@@ -806,9 +806,11 @@ public:
             Reference<css::drawing::XShape> shape(f->createInstance("com.sun.star.drawing.CustomShape"),
                                                   UNO_QUERY_THROW);
             Reference<XPropertySet> p(shape, UNO_QUERY_THROW);
-            p->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
+            // It keeps the size it is given below, whatever its text: set with the anchor, before the text.
+            SetDrawingProperties(p, {{"AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH)},
+                                     {"TextAutoGrowHeight", Any(false)},
+                                     {"TextAutoGrowWidth", Any(false)}});
             Insert(shape, Anchor);
-            SetDrawingProperties(p, {{"TextAutoGrowHeight", Any(false)}, {"TextAutoGrowWidth", Any(false)}});
             Reference<XTextRange>(shape, UNO_QUERY_THROW)->setString(FromUtf8(Text));
             Reference<css::drawing::XEnhancedCustomShapeDefaulter> defaulter(shape, UNO_QUERY_THROW);
             defaulter->createCustomShapeDefaults("fontwork-plain-text");
