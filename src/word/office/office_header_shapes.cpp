@@ -853,11 +853,12 @@ public:
             Reference<css::drawing::XShape> shape(f->createInstance("com.sun.star.drawing.GraphicObjectShape"),
                                                   UNO_QUERY_THROW);
             Reference<XPropertySet> p(shape, UNO_QUERY_THROW);
-            p->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
-            Insert(shape, Anchor);
-            SetDrawingProperties(p, {{"Graphic", Any(picture.graphic)},
+            // Taken in one call before insertion, as a drawing not yet inserted holds them until it is.
+            SetDrawingProperties(p, {{"AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH)},
+                                     {"Graphic", Any(picture.graphic)},
                                      {"HoriOrient", Any(css::text::HoriOrientation::NONE)},
                                      {"VertOrient", Any(css::text::VertOrientation::NONE)}});
+            Insert(shape, Anchor);
             if (picture.size.Width > 0 && picture.size.Height > 0) shape->setSize(picture.size);
             result = std::make_shared<HeaderShape>(
                 ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY), shape::Picture});
