@@ -806,9 +806,11 @@ public:
             Reference<css::drawing::XShape> shape(f->createInstance("com.sun.star.drawing.CustomShape"),
                                                   UNO_QUERY_THROW);
             Reference<XPropertySet> p(shape, UNO_QUERY_THROW);
-            p->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
+            // It keeps the size it is given below, whatever its text: set with the anchor, before the text.
+            SetDrawingProperties(p, {{"AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH)},
+                                     {"TextAutoGrowHeight", Any(false)},
+                                     {"TextAutoGrowWidth", Any(false)}});
             Insert(shape, Anchor);
-            SetDrawingProperties(p, {{"TextAutoGrowHeight", Any(false)}, {"TextAutoGrowWidth", Any(false)}});
             Reference<XTextRange>(shape, UNO_QUERY_THROW)->setString(FromUtf8(Text));
             Reference<css::drawing::XEnhancedCustomShapeDefaulter> defaulter(shape, UNO_QUERY_THROW);
             defaulter->createCustomShapeDefaults("fontwork-plain-text");
@@ -851,11 +853,12 @@ public:
             Reference<css::drawing::XShape> shape(f->createInstance("com.sun.star.drawing.GraphicObjectShape"),
                                                   UNO_QUERY_THROW);
             Reference<XPropertySet> p(shape, UNO_QUERY_THROW);
-            p->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH));
-            Insert(shape, Anchor);
-            SetDrawingProperties(p, {{"Graphic", Any(picture.graphic)},
+            // Taken in one call before insertion, as a drawing not yet inserted holds them until it is.
+            SetDrawingProperties(p, {{"AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH)},
+                                     {"Graphic", Any(picture.graphic)},
                                      {"HoriOrient", Any(css::text::HoriOrientation::NONE)},
                                      {"VertOrient", Any(css::text::VertOrientation::NONE)}});
+            Insert(shape, Anchor);
             if (picture.size.Width > 0 && picture.size.Height > 0) shape->setSize(picture.size);
             result = std::make_shared<HeaderShape>(
                 ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY), shape::Picture});

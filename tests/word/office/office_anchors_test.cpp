@@ -445,9 +445,9 @@ TEST_F(OfficeAnchors, PictureBehindTheTextReplacedStaysBehindInItsPlace) {
     EXPECT_EQ(std::count_if(anchors.begin(), anchors.end(), [](const Anchor& a) { return a.behind; }), 2);
 }
 
-// What a header's text effect and pictures were made with reaches the saved package: the text effect's font
-// and size (the engine's writer keeps no weight or slant on a text path), a picture's brightness and contrast,
-// and the washed-out pair as washout.
+// What a header's text effect and pictures were made with reaches the saved package: the text effect's place,
+// size, font and font size (the engine's writer keeps no weight or slant on a text path), a picture's
+// brightness and contrast, and the washed-out pair as washout.
 TEST_F(OfficeAnchors, HeaderDrawingsCarryWhatTheyWereMadeWith) {
     Package p;
     p.body = P(R("正文"));
@@ -480,6 +480,12 @@ TEST_F(OfficeAnchors, HeaderDrawingsCarryWhatTheyWereMadeWith) {
     const std::size_t path = headers.find("<v:textpath");
     ASSERT_NE(path, std::string::npos) << headers;
     const std::string textpath = headers.substr(path, headers.find('>', path) - path);
+    // Where it was put, in the size of its text: the text set into it did not grow it or move it.
+    const std::size_t shape = headers.rfind("<v:shape ", path);
+    ASSERT_NE(shape, std::string::npos) << headers;
+    EXPECT_NE(headers.substr(shape, path - shape).find("margin-left:0pt;margin-top:0pt;width:71.95pt;height:35.95pt"),
+              std::string::npos)
+        << headers.substr(shape, path - shape);
     EXPECT_NE(textpath.find("黑体"), std::string::npos) << textpath;
     EXPECT_NE(textpath.find("font-size:36pt"), std::string::npos) << textpath;
     EXPECT_NE(textpath.find("string=\"机密\""), std::string::npos) << textpath;
