@@ -141,7 +141,7 @@ Reference<XTextCursor> MappedCursor(const std::vector<MappedParagraph>& paras, c
 // table cells; a paragraph mark that carries a section break is no paragraph mark to a pattern.
 long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const std::vector<ReplacementPiece>& pieces,
                       const std::function<bool(const Reference<XTextRange>&)>& accept = {}, bool mapped = false,
-                      const std::u16string* read = nullptr) {
+                      const std::u16string* read = nullptr, std::optional<std::u16string>* after = nullptr) {
     std::vector<MappedParagraph> paras;
     std::vector<int32_t> starts;
     icu::UnicodeString all;
@@ -176,6 +176,14 @@ long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const 
         c->goRight(static_cast<sal_Int16>(to - from), true);
         return c;
     };
+    // The text after the replacements, worked out alongside them: only where offsets are cursor steps (no
+    // surrogate pair) and no replacement takes or brings a mark or a break, so no paragraph comes or goes.
+    std::optional<std::u16string> result;
+    auto plainUnit = [](char16_t ch) { return (ch >= 0x20 || ch == u'\t') && !(ch >= 0xD800 && ch <= 0xDFFF); };
+    if (after && read && std::all_of(read->begin(), read->end(), [&](char16_t ch) {
+            return plainUnit(ch) || ch == u'\r' || ch == u'\v';
+        }))
+        result = *read;
     long count = 0;
     for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
         std::string matched;
@@ -199,7 +207,20 @@ long ReplaceByOffsets(const Reference<XText>& story, const FindRegex& re, const 
         if (!c.is()) continue;
         SetStoryText(mapped ? c->getText() : story, c, middle);
         ++count;
+        if (result) {
+            const icu::UnicodeString put = r.tempSubStringBetween(head, r.length() - tail);
+            const std::u16string in(reinterpret_cast<const char16_t*>(put.getBuffer()),
+                                    static_cast<std::size_t>(put.length()));
+            const auto from = static_cast<std::size_t>(it->first + head), to = static_cast<std::size_t>(it->second - tail);
+            if (std::all_of(in.begin(), in.end(), plainUnit) &&
+                std::all_of(result->begin() + static_cast<std::ptrdiff_t>(from),
+                            result->begin() + static_cast<std::ptrdiff_t>(to), plainUnit))
+                result->replace(from, to - from, in);
+            else
+                result.reset();
+        }
     }
+    if (after) *after = std::move(result);
     return count;
 }
 
@@ -264,6 +285,11 @@ const SectionOffsets* SectionOffsetsOnLoad(const DocPtr& doc) {
     return f && f->sectionOffsets ? &*f->sectionOffsets : nullptr;
 }
 
+const std::u16string* KeptMainText(const DocPtr& doc) {
+    const SearchCache& sc = doc->search;
+    return sc.textAt && *sc.textAt == doc->edits ? &sc.text : nullptr;
+}
+
 namespace {
 
 // The main text read in one call where it holds nothing but characters, line breaks and paragraph marks, in the
@@ -271,6 +297,7 @@ namespace {
 // Writer's own search finds them and the length of the text before each places it. None when one does not land
 // on a line feed of the text read: the caller walks the paragraphs.
 std::optional<std::u16string> BodyTextWithBreaks(const DocPtr& doc, const Reference<XText>& body) {
+    if (const std::u16string* kept = KeptMainText(doc)) return *kept;
     const OUString raw = body->getString();
     std::u16string text(reinterpret_cast<const char16_t*>(raw.getStr()), static_cast<std::size_t>(raw.getLength()));
     if (text.find(u'\r') != std::u16string::npos) return std::nullopt;
@@ -351,6 +378,7 @@ std::string ModelText(const DocPtr& doc, const Reference<XText>& story, const Re
 long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextRange>& within,
                        const FindSpec& query, const std::string& replacement, bool wholeStory,
                        const std::function<bool(const Reference<XTextRange>&)>& accept) {
+    doc->search.textAfter.reset();
     if (query.text.empty()) return 0;
     const FindRegex re = TranslateFind(query);
     const auto pieces = TranslateReplacement(replacement, query.matchWildcards);
@@ -483,7 +511,7 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
     }
     if (sc.storyIsWriter && BreaksOnlyBody(doc, story))
         if (const auto text = BodyTextWithBreaks(doc, story))
-            return ReplaceByOffsets(story, re, pieces, accept, false, &*text);
+            return ReplaceByOffsets(story, re, pieces, accept, false, &*text, &sc.textAfter);
     const bool mapped =
         sc.storyIsWriter && (story.get() != Body(doc).get() || AnchorsInBody(doc) || LineBreaksInBody(doc));
     return ReplaceByOffsets(story, re, pieces, accept, mapped);
@@ -612,11 +640,19 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
         // A replace-all that replaced nothing changed nothing: what is kept of the main text still holds.
         Read(doc, "Find.Execute", [&] {
             ChangeScope change(*doc, false);
+            // The text the replacements left is kept at the count this change ends at, unless something else
+            // changed the main text too.
             struct Counted {
                 DocState& d;
                 bool unchanged = false;
+                std::optional<std::u16string> text;
+                const std::uint64_t before = d.edits;
                 ~Counted() {
                     if (!unchanged) ++d.edits;
+                    if (text && d.edits == before + 1) {
+                        d.search.text = std::move(*text);
+                        d.search.textAt = d.edits;
+                    }
                 }
             } counted{*doc};
             Reference<XText> story = owner_->story();
@@ -628,6 +664,9 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
                 whole = span->isCollapsed();
             }
             long n = ReplaceAllInStory(doc, story, Rg(span), query, s_->replacement, whole, accept);
+            std::optional<std::u16string> text = std::move(doc->search.textAfter);
+            doc->search.textAfter.reset();
+            const long inStory = n;
             const bool body = story.get() == Body(doc).get();
             // Field codes and floating tables are searched by text alone.
             if (doc->fieldCodesShown && body && !accept) n += ReplaceInFieldCodes(doc, query, s_->replacement);
@@ -636,6 +675,7 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
                 n += ReplaceInFloatingTables(doc, query, s_->replacement);
             result = n > 0 ? word::True : word::False;
             counted.unchanged = n == 0;
+            if (text && body && n == inStory && n > 0) counted.text = std::move(text);
         });
         return result;
     }

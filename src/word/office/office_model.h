@@ -65,6 +65,13 @@ struct SearchCache {
     Reference<css::util::XSearchDescriptor> breaks;
     // A replacement brought in a line break: the package's word that the main text holds none no longer holds.
     bool lineBreaksAdded = false;
+    // The main text in the object model's form ("\v" a line break, "\r" a mark) as a replace-all left it, worked
+    // out from the text it read and what it replaced (no text is read for it): good at the change count `textAt`.
+    std::u16string text;
+    std::optional<std::uint64_t> textAt;
+    // Set by a replace-all over such a text when every replacement stayed inside its paragraph; taken by
+    // Find.Execute, which knows the count its change ends at.
+    std::optional<std::u16string> textAfter;
 };
 
 // A stretch of one text (the main text, a table's cell) under a cursor.
@@ -340,6 +347,9 @@ bool DrawingsInBody(const DocPtr& doc);
 bool AnchorsInBody(const DocPtr& doc);
 // The main text of the package as loaded may hold a line break.
 bool LineBreaksInBody(const DocPtr& doc);
+// The main text in the object model's form as the last replace-all left it, while nothing was counted since; null
+// when there is none.
+const std::u16string* KeptMainText(const DocPtr& doc);
 // The number of sections the package declares, while nothing since the load can have changed it; 0 when unknown.
 int SectionsOnLoad(const DocPtr& doc);
 // Where the package as loaded shows them and nothing has changed since: the index of each element of the main

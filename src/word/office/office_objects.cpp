@@ -428,7 +428,20 @@ std::optional<MainLayout> PlainMainLayout(const DocPtr& doc) {
     // The whole text in one call, cut at the line feeds Writer joins paragraphs with: only where it holds no other
     // (a line break within a paragraph reads as one too), else paragraph by paragraph.
     std::vector<OUString> texts;
-    {
+    if (const std::u16string* kept = KeptMainText(doc)) {
+        // As the last replace-all left it: cut at its marks.
+        std::size_t from = 0;
+        for (std::size_t i = 0; i <= kept->size(); ++i)
+            if (i == kept->size() || (*kept)[i] == u'\r') {
+                std::u16string t = kept->substr(from, i - from);
+                for (char16_t& ch : t)
+                    if (ch == u'\v') ch = u'\n';
+                texts.emplace_back(reinterpret_cast<const sal_Unicode*>(t.data()), static_cast<sal_Int32>(t.size()));
+                from = i + 1;
+            }
+        if (texts.size() != l.paras.size()) texts.clear();
+    }
+    if (texts.empty()) {
         const OUString all = body->getString();
         std::size_t feeds = 0;
         bool carriage = false;

@@ -1254,3 +1254,76 @@ TEST_F(OfficeFewerCalls, ReplacesOverParagraphMarksKeepLineBreaksApart) {
                 EXPECT_NE(asLoaded.find(kept), std::string::npos) << asLoaded;
     }
 }
+
+// Replaces one after another, each matched on the text the one before left (worked out, not read again), and the
+// paragraphs read after them: the same text and paragraphs as where every replace reads the text itself, whatever
+// the replaces took or brought in.
+TEST_F(OfficeFewerCalls, ReplacesInARowMatchWhatTheOneBeforeLeft) {
+    const std::string section = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
+    const std::string br = "<w:r><w:br/></w:r>";
+    struct Step {
+        const char* find;
+        const char* replacement;
+    };
+    struct Case {
+        const char* name;
+        std::string document;
+        std::vector<Step> steps;
+        std::vector<std::string> paragraphs;  // after the steps
+    };
+    const std::vector<Step> blanks = {{"^p^w", "^p"}, {"^w^p", "^p"}};
+    auto then = [&](std::vector<Step> more) {
+        std::vector<Step> all = blanks;
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"blanks around marks and a line break",
+         P(TextRun("甲  ")) + P(TextRun("  乙") + br + TextRun(" 丙 ")) + P(TextRun("丁")) + section,
+         blanks,
+         {"甲\r", "乙\v 丙\r", "丁\r"}},
+        {"marks brought in, then a replace after them",
+         P(TextRun("甲乙  ")) + P(TextRun("  丙") + br + TextRun("乙")) + P(TextRun("丁")) + section,
+         then({{"乙^p", "乙^p^p"}, {"^p丙", "^p戊"}}),
+         {"甲乙\r", "\r", "戊\v乙\r", "\r", "丁\r"}},
+        {"a mark taken out, then a replace after it",
+         P(TextRun("甲 ")) + P(TextRun(" 丙乙")) + P(TextRun("丁")) + section,
+         then({{"^p丙", "丙"}, {"乙^p", "己^p"}}),
+         {"甲丙己\r", "丁\r"}},
+        {"a replace of another kind between",
+         P(TextRun("甲  ")) + P(TextRun("  乙") + br + TextRun(" 丙 ")) + P(TextRun("丁")) + section,
+         then({{"丙", "丙丙"}, {"^p丁", "^p戊"}}),
+         {"甲\r", "乙\v 丙丙\r", "戊\r"}},
+    };
+    auto texts = [](const Ptr<Document>& d) {
+        std::vector<std::string> out;
+        auto paras = d->Paragraphs();
+        const long n = paras->Count();
+        for (long i = 1; i <= n; ++i) out.push_back(paras->Item(i)->Range()->Text());
+        return out;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool change : {false, true}) {
+            SCOPED_TRACE(change ? "every text read" : "as loaded");
+            auto d = Open(LinkedPackage(tmp.path() / ("连续替换" + std::to_string(++n) + ".docx"), c.document));
+            ASSERT_TRUE(d);
+            // A change before the replaces: nothing the package said is taken for granted, every text is read.
+            if (change) d->Range(0, 0)->InsertAfter("");
+            for (const Step& s : c.steps) {
+                FindExecuteArgs a;
+                a.FindText = std::string(s.find);
+                a.ReplaceWith = std::string(s.replacement);
+                a.MatchWildcards = False;
+                a.Replace = replace::All;
+                d->Range()->Find()->Execute(a);
+            }
+            EXPECT_EQ(texts(d), c.paragraphs);
+            std::string all;
+            for (const std::string& t : c.paragraphs) all += t;
+            EXPECT_EQ(d->Range()->Text(), all);
+            d->Close(savechanges::DoNotSave);
+        }
+    }
+}
