@@ -280,6 +280,11 @@ const std::vector<int>* SectionStartsOnLoad(const DocPtr& doc) {
                : nullptr;
 }
 
+const std::vector<int>* LinkParagraphsOnLoad(const DocPtr& doc) {
+    const PackageText* f = FileFacts(doc);
+    return f && f->linkParagraphs ? &*f->linkParagraphs : nullptr;
+}
+
 const SectionOffsets* SectionOffsetsOnLoad(const DocPtr& doc) {
     const PackageText* f = SectionStartsOnLoad(doc) ? FileFacts(doc) : nullptr;
     return f && f->sectionOffsets ? &*f->sectionOffsets : nullptr;

@@ -142,6 +142,60 @@ long BodyOffsetOf(const Reference<XText>& body, Reference<XTextRange> at) {
     return OffsetOf(body, at->getStart());
 }
 
+// The main text's links where the package names the paragraphs that may hold them: those paragraphs' runs read
+// as the main text's walk reads them, and each stretch of paragraphs between them asked once whether it holds
+// one (the cursor over it from its first paragraph's start to its last one's end). Nullopt where a stretch holds
+// one or a named paragraph none: the guess was wrong, the caller walks.
+template <typename Covers>
+std::optional<std::vector<LinkSpan>> GuidedLinkSpans(const Reference<XText>& body, const std::vector<int>& guess,
+                                                     const Reference<XTextCursor>& c, const Covers& covers) {
+    Reference<css::container::XEnumeration> e =
+        Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
+    std::vector<LinkSpan> out;
+    long index = 0;
+    Any element;
+    bool atStart = true;
+    auto stretchHoldsLink = [&](const Reference<XTextRange>& first, const Reference<XTextRange>& last) {
+        if (atStart)
+            c->gotoStart(false);
+        else
+            c->gotoRange(first->getStart(), false);
+        c->gotoRange(last->getEnd(), true);
+        return covers();
+    };
+    Reference<XTextRange> first, previous;
+    for (int wanted : guess) {
+        if (wanted < index) return std::nullopt;
+        for (; index <= wanted; ++index) {
+            if (!NextElement(e, element)) return std::nullopt;
+            Reference<XTextRange> range(element, UNO_QUERY);
+            if (!range.is()) return std::nullopt;  // a table
+            if (index < wanted) {
+                if (!first.is()) first = range;
+                previous = range;
+            }
+        }
+        if (previous.is() && stretchHoldsLink(first, previous)) return std::nullopt;
+        first.clear();
+        previous.clear();
+        atStart = false;
+        Reference<css::container::XEnumerationAccess> para(element, UNO_QUERY);
+        if (!para.is()) return std::nullopt;
+        const size_t before = out.size();
+        ParagraphLinkSpans(para, body, out);
+        if (out.size() == before) return std::nullopt;
+    }
+    // The rest of the text after the last named paragraph.
+    if (NextElement(e, element)) {
+        Reference<XTextRange> range(element, UNO_QUERY);
+        if (!range.is()) return std::nullopt;
+        c->gotoEnd(false);
+        c->gotoRange(range->getStart(), true);
+        if (covers()) return std::nullopt;
+    }
+    return out;
+}
+
 // The main text's links where it is paragraphs only and anchors no floating drawing (a link may stand on such
 // an anchor alone, where no character carries it and a cursor sees none): one cursor asks whether a stretch
 // holds a link, a paragraph at a time (a move and a question), and only the paragraphs that do have their runs
@@ -163,6 +217,11 @@ std::optional<std::vector<LinkSpan>> PlainBodyLinkSpans(const DocPtr& doc, const
     auto covers = [&] { return state->getPropertyState("HyperLinkURL") != css::beans::PropertyState_DEFAULT_VALUE; };
     std::vector<LinkSpan> out;
     if (!covers()) return out;
+    if (const std::vector<int>* guess = LinkParagraphsOnLoad(doc); guess && !guess->empty()) {
+        if (auto guided = GuidedLinkSpans(body, *guess, c, covers)) return guided;
+        // The guess moved the cursor: back to the start the walk below takes it from.
+        c->gotoStart(false);
+    }
     // Where the text anchors nothing its layout is read at about the cost of the walk below, gives the holding
     // paragraphs without it, and is kept for the positions asked next.
     std::shared_ptr<MainLayout> layout;

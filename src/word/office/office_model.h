@@ -358,6 +358,9 @@ const std::vector<int>* SectionStartsOnLoad(const DocPtr& doc);
 // Where those starts stand as character offsets, and the main text before the last one, where the paragraphs
 // before it hold plain text only.
 const SectionOffsets* SectionOffsetsOnLoad(const DocPtr& doc);
+// While nothing has changed since the load, the indexes of the main text's paragraphs that the package says may
+// hold a link, where it holds paragraphs only; a guess for a walk that checks it.
+const std::vector<int>* LinkParagraphsOnLoad(const DocPtr& doc);
 // Whether a header or footer may hold a drawing, a text box or a frame, decided from the package as above.
 bool DrawingsInHeaders(const DocPtr& doc);
 // The text of a span of a story in the object model's form (MappedText), or as the engine shows it where the

@@ -339,6 +339,30 @@ std::optional<SectionOffsets> SectionOffsetsInMainPart(const std::string& xml, c
     return out;
 }
 
+std::optional<std::vector<int>> LinkParagraphsInMainPart(const std::string& xml) {
+    const size_t body = xml.find("<w:body>");
+    if (body == std::string::npos) return std::nullopt;
+    std::vector<int> out;
+    int index = 0;
+    for (size_t at = xml.find('<', body + 1); at != std::string::npos; ++index) {
+        if (xml.compare(at, 9, "<w:sectPr") == 0 || xml.compare(at, 9, "</w:body>") == 0) return out;
+        if (xml.compare(at, 6, "<w:p/>") == 0) {
+            at = xml.find('<', at + 6);
+            continue;
+        }
+        if (xml.compare(at, 5, "<w:p>") != 0 && xml.compare(at, 5, "<w:p ") != 0) return std::nullopt;
+        const size_t end = xml.find("</w:p>", at);
+        if (end == std::string::npos) return std::nullopt;
+        const std::string para = xml.substr(at + 5, end - at - 5);
+        // A paragraph within one (a text box's) would end this one early.
+        if (para.find("<w:p>") != std::string::npos || para.find("<w:p ") != std::string::npos) return std::nullopt;
+        if (para.find("<w:hyperlink") != std::string::npos || para.find("HYPERLINK") != std::string::npos)
+            out.push_back(index);
+        at = xml.find('<', end + 6);
+    }
+    return std::nullopt;
+}
+
 PackageText ScanPackageText(const std::string& package) {
     // Past this the main part is not read through: the document takes the search that checks every match.
     constexpr zip_uint64_t kMainPartLimit = 4u << 20;
@@ -357,6 +381,7 @@ PackageText ScanPackageText(const std::string& package) {
     int sections = 0;
     std::optional<std::vector<int>> sectionStarts;
     std::optional<SectionOffsets> sectionOffsets;
+    std::optional<std::vector<int>> linkParagraphs;
     bool headerDrawings = false, headersRead = true;
     const zip_int64_t n = zip_get_num_entries(z, 0);
     std::string bytes;
@@ -444,6 +469,7 @@ PackageText ScanPackageText(const std::string& package) {
             sectionStarts = SectionStartsInMainPart(bytes);
             if (sectionStarts && !sectionStarts->empty())
                 sectionOffsets = SectionOffsetsInMainPart(bytes, *sectionStarts);
+            linkParagraphs = LinkParagraphsInMainPart(bytes);
             const size_t firstSection = bytes.find("<w:sectPr");
             if (firstSection != std::string::npos && bytes.find("<w:sectPr", firstSection + 1) != std::string::npos)
                 anchors = true;
@@ -452,7 +478,7 @@ PackageText ScanPackageText(const std::string& package) {
     zip_discard(z);
     if (!sawMain) return {};
     return {may,        drawings,   anchors, sections, headerDrawings || !headersRead, lineBreaks, std::move(sectionStarts),
-            std::move(sectionOffsets)};
+            std::move(sectionOffsets), std::move(linkParagraphs)};
 }
 
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes) {

@@ -68,11 +68,16 @@ struct PackageText {
     std::optional<std::vector<int>> sectionStarts;
     // Where the paragraphs before the last section start hold nothing but plain text, tabs and line breaks.
     std::optional<SectionOffsets> sectionOffsets;
+    // Where the main text is paragraphs only (no table or other element between them): the index of each
+    // paragraph that may hold a link (a link element or a link field), in order. A guess to check, never proof.
+    std::optional<std::vector<int>> linkParagraphs;
 };
 PackageText ScanPackageText(const std::string& package);
 // The offsets of the section starts a main document part names (`starts`, as SectionStartsInMainPart gives
 // them); nothing where a paragraph before the last start holds anything else than plain characters.
 std::optional<SectionOffsets> SectionOffsetsInMainPart(const std::string& xml, const std::vector<int>& starts);
+// The paragraphs of a main document part that may hold a link, as PackageText gives them.
+std::optional<std::vector<int>> LinkParagraphsInMainPart(const std::string& xml);
 // The section starts of a main document part as PackageText gives them.
 std::optional<std::vector<int>> SectionStartsInMainPart(const std::string& xml);
 inline bool PackageMayHoldTextOutsideBody(const std::string& package) {

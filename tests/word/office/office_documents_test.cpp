@@ -1047,6 +1047,15 @@ TEST_F(OfficeFewerCalls, LinksAndPageSetupReadAtTheLoadAreThoseReadAfterAChange)
                                       "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>",
          2},
         {"a distinct first page", linked + "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:titlePg/></w:sectPr>", 6},
+        // Page breaks within paragraphs, links on both sides of them: the package's paragraphs need not be the
+        // engine's.
+        {"paragraphs split at page breaks",
+         P(LinkRun(1, TextRun("甲")) + "<w:r><w:br w:type=\"page\"/></w:r>" + LinkRun(2, TextRun("乙"))) +
+             P(LinkRun(3, TextRun("丙"))) +
+             P(LinkRun(4, TextRun("丁")) + "<w:r><w:br w:type=\"page\"/></w:r>" + TextRun("无") +
+               LinkRun(5, TextRun("戊"))) +
+             P(TextRun("尾")) + section,
+         5},
         {"a distinct first page, text only",
          P(TextRun("首页")) + P(LinkRun(1, TextRun("链接"))) +
              "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"900\" w:right=\"1000\" "
