@@ -1020,6 +1020,31 @@ std::string P(const std::string& inner) {
     return "<w:p>" + inner + "</w:p>";
 }
 
+// A one-section body's closing section and a line break run, as the line-break cases write them.
+const std::string section = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
+const std::string br = "<w:r><w:br/></w:r>";
+struct ReplaceStep {
+    const char* find;
+    const char* replacement;
+};
+// One replace-all over the whole document, plain text; whether it found anything.
+bool ReplaceAllInRange(const Ptr<Document>& d, const ReplaceStep& s) {
+    FindExecuteArgs a;
+    a.FindText = std::string(s.find);
+    a.ReplaceWith = std::string(s.replacement);
+    a.MatchWildcards = False;
+    a.Replace = replace::All;
+    return d->Range()->Find()->Execute(a) == True;
+}
+// Each paragraph's text, asked paragraph by paragraph.
+std::vector<std::string> ParagraphTexts(const Ptr<Document>& d) {
+    std::vector<std::string> out;
+    auto paras = d->Paragraphs();
+    const long n = paras->Count();
+    for (long i = 1; i <= n; ++i) out.push_back(paras->Item(i)->Range()->Text());
+    return out;
+}
+
 }  // namespace
 
 // What a Word package loaded as it is tells saves questions to the engine (the links of a main text without
@@ -1102,7 +1127,6 @@ TEST_F(OfficeFewerCalls, LinksAndPageSetupReadAtTheLoadAreThoseReadAfterAChange)
 // Read in one call, a line break is a line feed as a paragraph mark is: the main text of a package as loaded reads
 // with its line breaks as line breaks, as it does once something was changed and the paragraphs are asked.
 TEST_F(OfficeFewerCalls, MainTextReadAtTheLoadKeepsLineBreaksApartFromParagraphs) {
-    const std::string section = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
     struct Case {
         const char* name;
         std::string document;
@@ -1140,8 +1164,6 @@ TEST_F(OfficeFewerCalls, MainTextReadAtTheLoadKeepsLineBreaksApartFromParagraphs
 // end): the same as loaded, after a replace that changed the text, and once nothing the package said is taken for
 // granted.
 TEST_F(OfficeFewerCalls, ParagraphTextsWithLineBreaksReadAlike) {
-    const std::string section = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
-    const std::string br = "<w:r><w:br/></w:r>";
     struct Case {
         const char* name;
         std::string document;
@@ -1160,13 +1182,7 @@ TEST_F(OfficeFewerCalls, ParagraphTextsWithLineBreaksReadAlike) {
          {"二\v\v丙\r", "\r"},
          {"贰\v\v丙\r", "\r"}},
     };
-    auto texts = [](const Ptr<Document>& d) {
-        std::vector<std::string> out;
-        auto paras = d->Paragraphs();
-        const long n = paras->Count();
-        for (long i = 1; i <= n; ++i) out.push_back(paras->Item(i)->Range()->Text());
-        return out;
-    };
+    auto texts = ParagraphTexts;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1189,17 +1205,11 @@ TEST_F(OfficeFewerCalls, ParagraphTextsWithLineBreaksReadAlike) {
 // Replaces over paragraph marks in a main text with line breaks, as loaded and once a change made the paragraphs
 // be asked: both end with the same text, every line break still one and every mark still a mark.
 TEST_F(OfficeFewerCalls, ReplacesOverParagraphMarksKeepLineBreaksApart) {
-    const std::string section = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
-    const std::string br = "<w:r><w:br/></w:r>";
-    struct Step {
-        const char* find;
-        const char* replacement;
-    };
     struct Case {
         const char* name;
         std::string document;
         std::string text;  // as loaded
-        std::vector<Step> steps;
+        std::vector<ReplaceStep> steps;
         std::string after;
     };
     const Case cases[] = {
@@ -1244,14 +1254,7 @@ TEST_F(OfficeFewerCalls, ReplacesOverParagraphMarksKeepLineBreaksApart) {
             ASSERT_TRUE(d);
             if (change) d->Range(0, 0)->InsertAfter("");
             if (!c.text.empty()) EXPECT_EQ(d->Range()->Text(), c.text);
-            for (const Step& s : c.steps) {
-                FindExecuteArgs a;
-                a.FindText = std::string(s.find);
-                a.ReplaceWith = std::string(s.replacement);
-                a.MatchWildcards = False;
-                a.Replace = replace::All;
-                EXPECT_EQ(d->Range()->Find()->Execute(a), True) << s.find;
-            }
+            for (const ReplaceStep& s : c.steps) EXPECT_TRUE(ReplaceAllInRange(d, s)) << s.find;
             (change ? asked : asLoaded) = d->Range()->Text();
             d->Close(savechanges::DoNotSave);
         }
@@ -1268,21 +1271,15 @@ TEST_F(OfficeFewerCalls, ReplacesOverParagraphMarksKeepLineBreaksApart) {
 // paragraphs read after them: the same text and paragraphs as where every replace reads the text itself, whatever
 // the replaces took or brought in.
 TEST_F(OfficeFewerCalls, ReplacesInARowMatchWhatTheOneBeforeLeft) {
-    const std::string section = "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/></w:sectPr>";
-    const std::string br = "<w:r><w:br/></w:r>";
-    struct Step {
-        const char* find;
-        const char* replacement;
-    };
     struct Case {
         const char* name;
         std::string document;
-        std::vector<Step> steps;
+        std::vector<ReplaceStep> steps;
         std::vector<std::string> paragraphs;  // after the steps
     };
-    const std::vector<Step> blanks = {{"^p^w", "^p"}, {"^w^p", "^p"}};
-    auto then = [&](std::vector<Step> more) {
-        std::vector<Step> all = blanks;
+    const std::vector<ReplaceStep> blanks = {{"^p^w", "^p"}, {"^w^p", "^p"}};
+    auto then = [&](std::vector<ReplaceStep> more) {
+        std::vector<ReplaceStep> all = blanks;
         all.insert(all.end(), more.begin(), more.end());
         return all;
     };
@@ -1304,13 +1301,7 @@ TEST_F(OfficeFewerCalls, ReplacesInARowMatchWhatTheOneBeforeLeft) {
          then({{"丙", "丙丙"}, {"^p丁", "^p戊"}}),
          {"甲\r", "乙\v 丙丙\r", "戊\r"}},
     };
-    auto texts = [](const Ptr<Document>& d) {
-        std::vector<std::string> out;
-        auto paras = d->Paragraphs();
-        const long n = paras->Count();
-        for (long i = 1; i <= n; ++i) out.push_back(paras->Item(i)->Range()->Text());
-        return out;
-    };
+    auto texts = ParagraphTexts;
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1320,14 +1311,7 @@ TEST_F(OfficeFewerCalls, ReplacesInARowMatchWhatTheOneBeforeLeft) {
             ASSERT_TRUE(d);
             // A change before the replaces: nothing the package said is taken for granted, every text is read.
             if (change) d->Range(0, 0)->InsertAfter("");
-            for (const Step& s : c.steps) {
-                FindExecuteArgs a;
-                a.FindText = std::string(s.find);
-                a.ReplaceWith = std::string(s.replacement);
-                a.MatchWildcards = False;
-                a.Replace = replace::All;
-                d->Range()->Find()->Execute(a);
-            }
+            for (const ReplaceStep& s : c.steps) ReplaceAllInRange(d, s);
             EXPECT_EQ(texts(d), c.paragraphs);
             std::string all;
             for (const std::string& t : c.paragraphs) all += t;
