@@ -33,8 +33,6 @@ bool ReplacePackageMember(const std::string& package, const std::string& member,
 bool RewritePackageMembers(const std::string& package, const std::string& pattern,
                            const std::function<std::string(const std::string& bytes)>& rewrite);
 
-// What a Word package's parts say about its document, for deciding what need not be asked of the engine. Each
-// is true as well when the package cannot be read or is too large to look through quickly.
 // Where each named section start stands as a character offset of the main text (a paragraph mark, a line break
 // and a tab each one character), and the main text before the last start as the engine reads it out ("\n"
 // ends a paragraph).
@@ -43,6 +41,8 @@ struct SectionOffsets {
     std::u16string before;
 };
 
+// What a Word package's parts say about its document, for deciding what need not be asked of the engine. Each
+// is true as well when the package cannot be read or is too large to look through quickly.
 struct PackageText {
     // A search over the whole document may find text other than the current main text: a header, footer,
     // footnote or endnote with text, a frame, a floating table or a text box, a tracked deletion, or changes
