@@ -179,7 +179,11 @@ struct ShapeRef {
     // The kind of a shape made here: it is what was made, and never changes.
     std::optional<long> madeAs = std::nullopt;
     Reference<XPropertySet> props() const { return Reference<XPropertySet>(shape, UNO_QUERY_THROW); }
-    DocState::HeaderShapeState& state() const { return doc->headerShapes[shape.get()]; }
+    DocState::HeaderShapeState& state() const {
+        DocState::HeaderShapeState& st = doc->headerShapes[shape.get()];
+        if (!st.shape.is()) st.shape = shape;
+        return st;
+    }
     bool isPicture() const {
         Reference<css::lang::XServiceInfo> si(shape, UNO_QUERY_THROW);
         return si->supportsService("com.sun.star.drawing.GraphicObjectShape") ||
@@ -259,6 +263,7 @@ public:
         return InvokeR<long>(s_.doc, "FillFormat.Visible", [&] {
             css::drawing::FillStyle style = css::drawing::FillStyle_NONE;
             s_.props()->getPropertyValue("FillStyle") >>= style;
+            s_.state().solidFill = style == css::drawing::FillStyle_SOLID;
             return style == css::drawing::FillStyle_NONE ? word::False : word::True;
         });
     }
@@ -266,11 +271,16 @@ public:
         Invoke(s_.doc, "FillFormat.Visible", [&] {
             s_.props()->setPropertyValue(
                 "FillStyle", Any(v == word::False ? css::drawing::FillStyle_NONE : css::drawing::FillStyle_SOLID));
+            s_.state().solidFill = v != word::False;
         });
     }
+    // A fill already solid is left alone: a set of its style redraws the shape.
     void Solid() override {
-        Invoke(s_.doc, "FillFormat.Solid",
-               [&] { s_.props()->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_SOLID)); });
+        Invoke(s_.doc, "FillFormat.Solid", [&] {
+            if (s_.state().solidFill == true) return;
+            s_.props()->setPropertyValue("FillStyle", Any(css::drawing::FillStyle_SOLID));
+            s_.state().solidFill = true;
+        });
     }
     float Transparency() override {
         return InvokeR<float>(s_.doc, "FillFormat.Transparency", [&] {
@@ -296,18 +306,23 @@ class HeaderPictureFormat : public word::PictureFormat {
 public:
     explicit HeaderPictureFormat(ShapeRef s) : s_(std::move(s)) {}
     float Brightness() override {
-        return InvokeR<float>(s_.doc, "PictureFormat.Brightness", [&] { return Read().first; });
+        return InvokeR<float>(s_.doc, "PictureFormat.Brightness", [&] { return Of(Read()).first; });
     }
     void Brightness(float v) override { Set("PictureFormat.Brightness", v, true); }
     float Contrast() override {
-        return InvokeR<float>(s_.doc, "PictureFormat.Contrast", [&] { return Read().second; });
+        return InvokeR<float>(s_.doc, "PictureFormat.Contrast", [&] { return Of(Read()).second; });
     }
     void Contrast(float v) override { Set("PictureFormat.Contrast", v, false); }
 
 private:
     static constexpr float kWashBrightness = 0.85f, kWashContrast = 0.15f;
-    // The three read in one call where the shape takes several.
-    std::pair<float, float> Read() {
+    using Looks = DocState::HeaderShapeState::PictureLooks;
+    static std::pair<float, float> Of(const Looks& l) {
+        if (l.washout) return {kWashBrightness, kWashContrast};
+        return {0.5f + l.luminance / 200.0f, 0.5f + l.contrast / 200.0f};
+    }
+    // The three read in one call where the shape takes several; kept for the setters.
+    Looks Read() {
         css::drawing::ColorMode mode = css::drawing::ColorMode_STANDARD;
         sal_Int16 lum = 0, con = 0;
         Reference<css::beans::XMultiPropertySet> mp(s_.shape, UNO_QUERY);
@@ -325,20 +340,30 @@ private:
             p->getPropertyValue("AdjustLuminance") >>= lum;
             p->getPropertyValue("AdjustContrast") >>= con;
         }
-        if (mode == css::drawing::ColorMode_WATERMARK) return {kWashBrightness, kWashContrast};
-        return {0.5f + lum / 200.0f, 0.5f + con / 200.0f};
+        const Looks l{con, lum, mode == css::drawing::ColorMode_WATERMARK};
+        s_.state().picture = l;
+        return l;
     }
+    // Written only when the looks change: what stands was read or written by these members, the only ones
+    // that set them.
     void Set(const char* member, float v, bool brightness) {
         if (v < 0 || v > 1) Fail(errnum::InvalidArgument, std::string(member) + "：数值超出范围");
         Invoke(s_.doc, member, [&] {
-            auto [b, c] = Read();
+            const std::optional<Looks> known = s_.state().picture;
+            const Looks had = known ? *known : Read();
+            auto [b, c] = Of(had);
             (brightness ? b : c) = v;
             const bool wash = std::fabs(b - kWashBrightness) < 1e-4f && std::fabs(c - kWashContrast) < 1e-4f;
+            const Looks to{static_cast<sal_Int16>(wash ? 0 : std::lround((c - 0.5f) * 200)),
+                           static_cast<sal_Int16>(wash ? 0 : std::lround((b - 0.5f) * 200)), wash};
+            if (to.contrast == had.contrast && to.luminance == had.luminance && to.washout == had.washout) return;
+            s_.state().picture.reset();  // unknown until the write is through
             SetDrawingProperties(
-                s_.props(), {{"AdjustContrast", Any(static_cast<sal_Int16>(wash ? 0 : std::lround((c - 0.5f) * 200)))},
-                             {"AdjustLuminance", Any(static_cast<sal_Int16>(wash ? 0 : std::lround((b - 0.5f) * 200)))},
+                s_.props(), {{"AdjustContrast", Any(to.contrast)},
+                             {"AdjustLuminance", Any(to.luminance)},
                              {"GraphicColorMode",
                               Any(wash ? css::drawing::ColorMode_WATERMARK : css::drawing::ColorMode_STANDARD)}});
+            s_.state().picture = to;
         });
     }
     ShapeRef s_;
@@ -588,8 +613,9 @@ public:
                 for (sal_Int32 i = page->getCount() - 1; i >= 0; --i) {
                     if (i >= page->getCount()) continue;
                     Reference<XInterface> other(page->getByIndex(i), UNO_QUERY);
-                    if (SameDrawingOfHeader(name, at, other))
-                        text->removeTextContent(Reference<css::text::XTextContent>(other, UNO_QUERY_THROW));
+                    if (!SameDrawingOfHeader(name, at, other)) continue;
+                    text->removeTextContent(Reference<css::text::XTextContent>(other, UNO_QUERY_THROW));
+                    s_.doc->headerShapes.erase(other.get());
                 }
             }
             s_.doc->headerShapes.erase(s_.shape.get());
@@ -695,7 +721,13 @@ private:
     Reference<XTextRange> ShownAnchor(const char* member, Reference<XText>* text = nullptr) {
         Reference<css::text::XTextContent> c(s_.shape, UNO_QUERY_THROW);
         Reference<XTextRange> at = c->getAnchor();
-        Reference<XText> in = at.is() ? at->getText() : Reference<XText>();
+        Reference<XText> in;
+        if (at.is()) {
+            const DocState::HeaderShapeState& st = s_.state();
+            const bool known = st.anchorText.is() && st.anchorAt == s_.doc->edits &&
+                               st.anchorStyleWrites == s_.doc->pageStyleWrites;
+            in = known ? st.anchorText : at->getText();
+        }
         if (!in.is()) Fail(errnum::NotAvailable, std::string(member) + "：此形状所在的页眉或页脚不在任何一页上显示");
         if (text) *text = in;
         return at;
@@ -810,7 +842,7 @@ public:
             SetDrawingProperties(p, {{"AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH)},
                                      {"TextAutoGrowHeight", Any(false)},
                                      {"TextAutoGrowWidth", Any(false)}});
-            Insert(shape, Anchor);
+            const Reference<XText> in = Insert(shape, Anchor);
             Reference<XTextRange>(shape, UNO_QUERY_THROW)->setString(FromUtf8(Text));
             Reference<css::drawing::XEnhancedCustomShapeDefaulter> defaulter(shape, UNO_QUERY_THROW);
             defaulter->createCustomShapeDefaults("fontwork-plain-text");
@@ -834,8 +866,7 @@ public:
                                          {"VertOrientPosition", Any(Hmm(Top))}});
             SetDrawingProperties(p, values);
             shape->setSize(css::awt::Size(Hmm(TextWidth(Text, FontSize)), Hmm(FontSize)));
-            result = std::make_shared<HeaderShape>(
-                ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY), shape::TextEffect});
+            result = std::make_shared<HeaderShape>(Made(shape, shape::TextEffect, in));
         });
         return result;
     }
@@ -853,21 +884,37 @@ public:
             Reference<css::drawing::XShape> shape(f->createInstance("com.sun.star.drawing.GraphicObjectShape"),
                                                   UNO_QUERY_THROW);
             Reference<XPropertySet> p(shape, UNO_QUERY_THROW);
-            // Taken in one call before insertion, as a drawing not yet inserted holds them until it is.
-            SetDrawingProperties(p, {{"AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH)},
+            // Taken in one call before insertion, as a drawing not yet inserted holds them until it is. Its looks
+            // said outright (as they stand on a new picture), so they are known without asking.
+            SetDrawingProperties(p, {{"AdjustContrast", Any(sal_Int16(0))},
+                                     {"AdjustLuminance", Any(sal_Int16(0))},
+                                     {"AnchorType", Any(css::text::TextContentAnchorType_AT_PARAGRAPH)},
                                      {"Graphic", Any(picture.graphic)},
+                                     {"GraphicColorMode", Any(css::drawing::ColorMode_STANDARD)},
                                      {"HoriOrient", Any(css::text::HoriOrientation::NONE)},
                                      {"VertOrient", Any(css::text::VertOrientation::NONE)}});
-            Insert(shape, Anchor);
+            const Reference<XText> in = Insert(shape, Anchor);
             if (picture.size.Width > 0 && picture.size.Height > 0) shape->setSize(picture.size);
-            result = std::make_shared<HeaderShape>(
-                ShapeRef{doc_, Reference<XInterface>(shape, UNO_QUERY), shape::Picture});
+            const ShapeRef made = Made(shape, shape::Picture, in);
+            made.state().picture = DocState::HeaderShapeState::PictureLooks{};
+            result = std::make_shared<HeaderShape>(made);
         });
         return result;
     }
 
 private:
-    void Insert(const Reference<css::drawing::XShape>& shape, const Ptr<word::Range>& anchor) {
+    // A shape made here, knowing the text it was put in (a member called after may hide that text, see
+    // HeaderShape::ShownAnchor).
+    ShapeRef Made(const Reference<css::drawing::XShape>& shape, long kind, const Reference<XText>& in) {
+        ShapeRef s{doc_, Reference<XInterface>(shape, UNO_QUERY), kind};
+        DocState::HeaderShapeState& st = s.state();
+        st.anchorText = in;
+        st.anchorAt = doc_->edits;
+        st.anchorStyleWrites = doc_->pageStyleWrites;
+        return s;
+    }
+    // The text the shape went into.
+    Reference<XText> Insert(const Reference<css::drawing::XShape>& shape, const Ptr<word::Range>& anchor) {
         const Reference<css::text::XTextCursor>* cur = RangeCursor(anchor);
         // Without an anchor the shape goes to the start of this header or footer, a text known as one.
         const Reference<XTextRange> at = cur ? Rg((*cur)->getStart()) : Reference<XTextRange>();
@@ -876,6 +923,7 @@ private:
             Fail(errnum::InvalidArgument, "Shapes：锚点不在页眉或页脚中");
         text->insertTextContent(cur ? at : text->getStart(), Reference<css::text::XTextContent>(shape, UNO_QUERY_THROW),
                                 false);
+        return text;
     }
     // The draw page holds every shape of the document; these are the ones anchored in a header or footer,
     // those of the headers and footers shown first, then those of the ones kept aside (a walk that cannot

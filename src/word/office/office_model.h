@@ -188,11 +188,24 @@ struct DocState {
     // What the package as loaded says (read when first asked).
     std::optional<PackageText> fileText;
     // What Writer keeps nowhere of the header shapes handled here, by the shape (its XInterface): the aspect
-    // lock and the wrapping as the object model set them.
+    // lock and the wrapping as the object model set them. What is known of the shape's looks and anchor, so a
+    // set of a value already standing writes nothing: only the members of these shapes write them.
     struct HeaderShapeState {
+        // Held so that no other object takes the address the state is kept by while the document is open.
+        Reference<css::uno::XInterface> shape;
         long lockAspect = word::False;
         std::optional<long> wrap;
         long side = 0;
+        std::optional<bool> solidFill;  // the fill style is solid (true) or something else (false)
+        struct PictureLooks {
+            sal_Int16 contrast = 0, luminance = 0;
+            bool washout = false;
+        };
+        std::optional<PictureLooks> picture;  // as last read or written
+        // The text a shape made here was anchored in, while nothing counted and no page style was written
+        // (either may hide its header or footer).
+        Reference<css::text::XText> anchorText;
+        std::uint64_t anchorAt = 0, anchorStyleWrites = 0;
     };
     std::map<const void*, HeaderShapeState> headerShapes;
 
