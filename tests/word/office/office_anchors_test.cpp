@@ -493,4 +493,116 @@ TEST_F(OfficeAnchors, HeaderDrawingsCarryWhatTheyWereMadeWith) {
     EXPECT_EQ(Count(headers, "<a:lum bright=\"70000\" contrast=\"-70000\"/>"), 1u) << headers;
 }
 
+// Looks set in a row, back and forth and again to what stands, end as the same looks set once each: in the
+// saved package, and read back from the engine through the collection. Fills likewise, made solid after being
+// hidden or shown.
+TEST_F(OfficeAnchors, HeaderDrawingLooksSetInARowEndAsSetOneAtATime) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<bool, float>> sets;  // (brightness?, value), in order
+        float brightness, contrast;                // what they end as, set once each on the twin
+    };
+    const Row rows[] = {
+        {"washed", {{true, 0.85f}, {false, 0.15f}}, 0.85f, 0.15f},
+        {"washed-then-not", {{true, 0.85f}, {false, 0.15f}, {false, 0.3f}}, 0.85f, 0.3f},
+        {"standing", {{true, 0.5f}, {false, 0.5f}, {true, 0.5f}}, 0.5f, 0.5f},
+        {"out-of-washout", {{true, 0.85f}, {false, 0.15f}, {true, 0.7f}, {false, 0.3f}}, 0.7f, 0.3f},
+        {"same-twice", {{false, 0.3f}, {true, 0.7f}, {true, 0.7f}, {false, 0.3f}}, 0.7f, 0.3f},
+        {"back-to-plain", {{true, 0.85f}, {false, 0.15f}, {true, 0.5f}, {false, 0.5f}}, 0.5f, 0.5f},
+    };
+    Package p;
+    p.body = P(R("正文"));
+    p.headers["rIdH1"] = P(R("页眉"));
+    p.lastSection = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH1\"/></w:sectPr>";
+    auto doc = Open(p.Write(tmp.path() / "looks.docx"));
+    ASSERT_NE(doc, nullptr);
+    const std::string file = tmp.write("mark.png", kPng).string();
+    auto shapes = doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->Shapes();
+    for (const Row& row : rows) {
+        auto inRow = shapes->AddPicture(file, False, True);
+        inRow->Name(std::string("row-") + row.name);
+        for (const auto& [brightness, v] : row.sets) {
+            if (brightness)
+                inRow->PictureFormat()->Brightness(v);
+            else
+                inRow->PictureFormat()->Contrast(v);
+        }
+        auto once = shapes->AddPicture(file, False, True);
+        once->Name(std::string("once-") + row.name);
+        once->PictureFormat()->Brightness(row.brightness);
+        once->PictureFormat()->Contrast(row.contrast);
+    }
+    // Fills: hidden then made solid, shown then made solid, made solid twice.
+    const long fillRows[][2] = {{False, True}, {True, True}, {True, False}};
+    for (const auto& [visible, solid] : fillRows) {
+        auto effect = shapes->AddTextEffect(0, "机密", "宋体", 36, False, False, 0, 0);
+        effect->Fill()->Visible(visible);
+        effect->Fill()->Solid();
+        if (solid) effect->Fill()->Solid();
+    }
+    std::map<std::string, std::pair<float, float>> read;
+    long fills = 0;
+    for (long i = 1; i <= shapes->Count(); ++i) {
+        auto s = shapes->Item(i);
+        if (s->Type() == shape::TextEffect) {
+            EXPECT_EQ(s->Fill()->Visible(), True) << i;
+            ++fills;
+            continue;
+        }
+        read[s->Name()] = {s->PictureFormat()->Brightness(), s->PictureFormat()->Contrast()};
+    }
+    EXPECT_EQ(fills, 3);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto inRow = read[std::string("row-") + row.name];
+        EXPECT_FLOAT_EQ(inRow.first, row.brightness);
+        EXPECT_FLOAT_EQ(inRow.second, row.contrast);
+        EXPECT_EQ(inRow, read[std::string("once-") + row.name]);
+    }
+    const std::string saved = SaveAs(doc, "looks-out.docx");
+    doc->Close(savechanges::DoNotSave);
+    // Each picture's looks as saved: its <a:lum> (none when plain), by its name.
+    std::map<std::string, std::string> lum;
+    for (const char* part : {"word/header1.xml", "word/header2.xml", "word/header3.xml"}) {
+        const std::string xml = PackagePart(saved, part);
+        for (std::size_t at = xml.find("<w:drawing>"); at != std::string::npos; at = xml.find("<w:drawing>", at + 1)) {
+            const std::string drawing = xml.substr(at, xml.find("</w:drawing>", at) - at);
+            const std::size_t name = drawing.find("name=\"");
+            if (name == std::string::npos) continue;
+            const std::string n = drawing.substr(name + 6, drawing.find('"', name + 6) - name - 6);
+            const std::size_t l = drawing.find("<a:lum");
+            lum[n] = l == std::string::npos ? "" : drawing.substr(l, drawing.find('>', l) - l);
+        }
+    }
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(lum.count(std::string("row-") + row.name), 1u);
+        ASSERT_EQ(lum.count(std::string("once-") + row.name), 1u);
+        EXPECT_EQ(lum[std::string("row-") + row.name], lum[std::string("once-") + row.name]);
+    }
+    EXPECT_NE(lum["row-washed"], lum["row-washed-then-not"]);
+    EXPECT_EQ(lum["row-standing"], "");
+    EXPECT_EQ(lum["row-back-to-plain"], "");
+}
+
+// A drawing just made in the even-page header is no longer shown once odd and even pages share their header:
+// selecting it fails as for any drawing of a header kept aside.
+TEST_F(OfficeAnchors, DrawingOfAHeaderThenKeptAsideCannotBeSelected) {
+    Package p;
+    p.body = P(R("正文"));
+    auto doc = Open(p.Write(tmp.path() / "aside.docx"));
+    ASSERT_NE(doc, nullptr);
+    auto sec = doc->Sections()->Item(1);
+    sec->PageSetup()->OddAndEvenPagesHeaderFooter(True);
+    auto even = sec->Headers()->Item(headerfooter::EvenPages);
+    even->Range()->Text("偶数页");
+    auto effect = even->Shapes()->AddTextEffect(0, "机密", "宋体", 36, False, False, 0, 0);
+    effect->Name("even-mark");
+    EXPECT_NO_THROW(effect->Select());
+    sec->PageSetup()->OddAndEvenPagesHeaderFooter(False);
+    EXPECT_THROW(effect->Select(), Error);
+    EXPECT_THROW(effect->Anchor(), Error);
+    doc->Close(savechanges::DoNotSave);
+}
+
 }  // namespace
