@@ -209,6 +209,14 @@ protected:
         a.Visible = False;
         return app->Documents()->Open(a);
     }
+    // A document of one paragraph with a primary header of one, opened.
+    Ptr<Document> OpenWithHeader(const std::string& name) {
+        Package p;
+        p.body = P(R("正文"));
+        p.headers["rIdH1"] = P(R("页眉"));
+        p.lastSection = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH1\"/></w:sectPr>";
+        return Open(p.Write(tmp.path() / name));
+    }
     std::string SaveAs(const Ptr<Document>& doc, const std::string& name) {
         SaveAsArgs a;
         a.FileName = tmp / name;
@@ -449,11 +457,7 @@ TEST_F(OfficeAnchors, PictureBehindTheTextReplacedStaysBehindInItsPlace) {
 // size, font and font size (the engine's writer keeps no weight or slant on a text path), a picture's
 // brightness and contrast, and the washed-out pair as washout.
 TEST_F(OfficeAnchors, HeaderDrawingsCarryWhatTheyWereMadeWith) {
-    Package p;
-    p.body = P(R("正文"));
-    p.headers["rIdH1"] = P(R("页眉"));
-    p.lastSection = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH1\"/></w:sectPr>";
-    auto doc = Open(p.Write(tmp.path() / "drawings.docx"));
+    auto doc = OpenWithHeader("drawings.docx");
     ASSERT_NE(doc, nullptr);
     const std::string file = tmp.write("mark.png", kPng).string();
     auto shapes = doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->Shapes();
@@ -510,11 +514,7 @@ TEST_F(OfficeAnchors, HeaderDrawingLooksSetInARowEndAsSetOneAtATime) {
         {"same-twice", {{false, 0.3f}, {true, 0.7f}, {true, 0.7f}, {false, 0.3f}}, 0.7f, 0.3f},
         {"back-to-plain", {{true, 0.85f}, {false, 0.15f}, {true, 0.5f}, {false, 0.5f}}, 0.5f, 0.5f},
     };
-    Package p;
-    p.body = P(R("正文"));
-    p.headers["rIdH1"] = P(R("页眉"));
-    p.lastSection = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH1\"/></w:sectPr>";
-    auto doc = Open(p.Write(tmp.path() / "looks.docx"));
+    auto doc = OpenWithHeader("looks.docx");
     ASSERT_NE(doc, nullptr);
     const std::string file = tmp.write("mark.png", kPng).string();
     auto shapes = doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->Shapes();
