@@ -209,6 +209,14 @@ bool LeavesSelectionCursorAlone(const char* member) {
     return false;
 }
 
+// Members that set no format of any paragraph: they hand out a format's object, or count their own writes.
+bool SetsNoFormat(const char* member) {
+    for (const char* m : {"Selection.ParagraphFormat", "Range.ParagraphFormat", "ParagraphFormat.SpaceBeforeAuto",
+                          "ParagraphFormat.SpaceAfterAuto"})
+        if (std::strcmp(m, member) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 Reference<css::text::XText> Body(const DocPtr& doc) {
@@ -236,6 +244,7 @@ void Call(const DocPtr& doc, const char* member, const std::function<void()>& f,
     OfficeApp::CostScope cost(doc->app, member);
     if (!doc->changedSinceLoad && !LeavesOutsideTextAlone(member)) doc->changedSinceLoad = true;
     if (!LeavesSelectionCursorAlone(member)) ++doc->selMoves;
+    if (!SetsNoFormat(member)) ++doc->formatWrites;
     OfficeEngine& engine = doc->app->engine();
     if (doc->generation != engine.generation() || !engine.Connected()) throw word::EngineLost(kEngineGoneText);
     // Counted when it ends (however it ends): what was read while it ran may be changed by its end.

@@ -214,6 +214,17 @@ struct DocState {
     // but those known to leave all that alone (see Invoke). The engine's own modified mark is never touched
     // for it. What is read once and kept is kept with the count it was read at.
     std::uint64_t edits = 0;
+    // Counts the members that may have set a format (all but those Call knows to set none): what is kept of
+    // paragraph formats holds while this and `edits` stand.
+    std::uint64_t formatWrites = 0;
+    // The interop grab bag that all the paragraphs of one range read (office_paragraph_format.cpp), with the range
+    // and the counts it was read at; no bag: they cannot be told to share one.
+    struct SharedGrabBag {
+        Reference<css::beans::XPropertySet> range;
+        std::uint64_t edits = 0, formatWrites = 0;
+        std::optional<css::uno::Sequence<css::beans::PropertyValue>> bag;
+    };
+    std::optional<SharedGrabBag> sharedGrabBag;
     template <class T>
     struct Kept {
         std::optional<std::uint64_t> at;

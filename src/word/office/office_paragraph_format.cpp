@@ -309,10 +309,10 @@ bool HasKey(const css::uno::Sequence<css::beans::PropertyValue>& bag, const char
     return false;
 }
 
-// Whether the paragraphs under `p` have the mark, when they all read the same grab bag: none has one of its own
-// and all have one style, so the first one answers for all. A few calls, where asking each paragraph costs three;
-// none when that cannot be told so.
-std::optional<bool> SharedAutoKey(const Reference<XPropertySet>& p, bool before) {
+// The grab bag all the paragraphs under `p` read: none has one of its own and all have one style, so the
+// first one's answers for all. A few calls, where asking each paragraph costs three; none when that cannot be
+// told so.
+std::optional<css::uno::Sequence<css::beans::PropertyValue>> ReadSharedGrabBag(const Reference<XPropertySet>& p) {
     try {
         Reference<css::beans::XPropertyState> st(p, UNO_QUERY);
         if (!st.is() || st->getPropertyState("ParaInteropGrabBag") != css::beans::PropertyState_DEFAULT_VALUE)
@@ -327,7 +327,7 @@ std::optional<bool> SharedAutoKey(const Reference<XPropertySet>& p, bool before)
         Reference<XPropertySet> first(Reference<css::text::XTextRange>(element, UNO_QUERY), UNO_QUERY);
         css::uno::Sequence<css::beans::PropertyValue> bag;
         if (!first.is() || !GrabBag(first, bag)) return std::nullopt;
-        return HasKey(bag, AutoKey(before));
+        return bag;
     } catch (const css::uno::RuntimeException&) {
         throw;
     } catch (const css::uno::Exception&) {
@@ -335,13 +335,23 @@ std::optional<bool> SharedAutoKey(const Reference<XPropertySet>& p, bool before)
     }
 }
 
+// Whether the paragraphs under `p` have the mark, when they share one grab bag. Kept for the range while no
+// member counted since could have set a format or changed the text.
+std::optional<bool> SharedAutoKey(DocState& doc, const Reference<XPropertySet>& p, bool before) {
+    auto& kept = doc.sharedGrabBag;
+    if (!kept || kept->range.get() != p.get() || kept->edits != doc.edits || kept->formatWrites != doc.formatWrites)
+        kept = DocState::SharedGrabBag{p, doc.edits, doc.formatWrites, ReadSharedGrabBag(p)};
+    if (!kept->bag) return std::nullopt;
+    return HasKey(*kept->bag, AutoKey(before));
+}
+
 }  // namespace
 
 // Word's automatic spacing is what a Word file's import keeps beside the paragraph (its interop grab bag): the
 // export writes it again while it is there. A style has no such mark, so it has no automatic spacing.
-long GetAutoSpacing(const Reference<XPropertySet>& p, bool style, bool before) {
+long GetAutoSpacing(DocState& doc, const Reference<XPropertySet>& p, bool style, bool before) {
     if (style) return word::False;
-    if (const auto shared = SharedAutoKey(p, before)) return *shared ? word::True : word::False;
+    if (const auto shared = SharedAutoKey(doc, p, before)) return *shared ? word::True : word::False;
     std::optional<bool> all;
     for (const auto& para : Paragraphs(p, style)) {
         css::uno::Sequence<css::beans::PropertyValue> bag;
@@ -353,7 +363,7 @@ long GetAutoSpacing(const Reference<XPropertySet>& p, bool style, bool before) {
     return all.value_or(false) ? word::True : word::False;
 }
 
-void SetAutoSpacing(const Reference<XPropertySet>& p, bool style, bool before, long v) {
+void SetAutoSpacing(DocState& doc, const Reference<XPropertySet>& p, bool style, bool before, long v) {
     const bool on = v != word::False;
     if (style) {
         if (on) Fail(errnum::NotAvailable, "ParagraphFormat.SpaceBeforeAuto：此引擎的样式没有自动间距");
@@ -361,9 +371,11 @@ void SetAutoSpacing(const Reference<XPropertySet>& p, bool style, bool before, l
     }
     // Nothing to take off.
     if (!on) {
-        const auto shared = SharedAutoKey(p, before);
+        const auto shared = SharedAutoKey(doc, p, before);
         if (shared && !*shared) return;
     }
+    // What is kept of the grab bags no longer holds.
+    ++doc.formatWrites;
     for (const auto& para : Paragraphs(p, style)) {
         css::uno::Sequence<css::beans::PropertyValue> bag;
         if (!GrabBag(para, bag)) {

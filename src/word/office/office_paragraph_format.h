@@ -37,7 +37,8 @@ void SetParaMeasure(const Reference<css::beans::XPropertySet>& p, bool style, Pa
 long GetLineSpacingRule(const Reference<css::beans::XPropertySet>& p, bool style);
 void SetLineSpacingRule(const Reference<css::beans::XPropertySet>& p, bool style, long rule);
 // Automatic spacing (the HTML-like "auto" spacing of a Word file) before or after the paragraphs.
-long GetAutoSpacing(const Reference<css::beans::XPropertySet>& p, bool style, bool before);
-void SetAutoSpacing(const Reference<css::beans::XPropertySet>& p, bool style, bool before, long v);
+// What the paragraphs share of it is kept in `doc` (see DocState::formatWrites).
+long GetAutoSpacing(DocState& doc, const Reference<css::beans::XPropertySet>& p, bool style, bool before);
+void SetAutoSpacing(DocState& doc, const Reference<css::beans::XPropertySet>& p, bool style, bool before, long v);
 
 }  // namespace word::office

@@ -542,16 +542,16 @@ public:
     OFFICE_PF_MEASURE(LineUnitAfter)
 #undef OFFICE_PF_MEASURE
     long SpaceBeforeAuto() override {
-        return InvokeR<long>(d_, "ParagraphFormat.SpaceBeforeAuto", [&] { return GetAutoSpacing(p_, style_, true); });
+        return InvokeR<long>(d_, "ParagraphFormat.SpaceBeforeAuto", [&] { return GetAutoSpacing(*d_, p_, style_, true); });
     }
     void SpaceBeforeAuto(long v) override {
-        Invoke(d_, "ParagraphFormat.SpaceBeforeAuto", [&] { SetAutoSpacing(p_, style_, true, v); });
+        Invoke(d_, "ParagraphFormat.SpaceBeforeAuto", [&] { SetAutoSpacing(*d_, p_, style_, true, v); });
     }
     long SpaceAfterAuto() override {
-        return InvokeR<long>(d_, "ParagraphFormat.SpaceAfterAuto", [&] { return GetAutoSpacing(p_, style_, false); });
+        return InvokeR<long>(d_, "ParagraphFormat.SpaceAfterAuto", [&] { return GetAutoSpacing(*d_, p_, style_, false); });
     }
     void SpaceAfterAuto(long v) override {
-        Invoke(d_, "ParagraphFormat.SpaceAfterAuto", [&] { SetAutoSpacing(p_, style_, false, v); });
+        Invoke(d_, "ParagraphFormat.SpaceAfterAuto", [&] { SetAutoSpacing(*d_, p_, style_, false, v); });
     }
     Ptr<word::Borders> Borders() override { return std::make_shared<OfficeBorders>(d_, p_); }
 

@@ -2,6 +2,8 @@
 // points and characters, spacing in points and lines, automatic spacing), underline and search by format,
 // the clean-up replacements across paragraph marks, the paragraph walk that deletes as it goes, and a body
 // selected after its title and formatted as one, each read back after a save.
+#include <functional>
+
 #include "contract_fixture.h"
 
 namespace word_contract {
@@ -178,6 +180,63 @@ TEST_P(WordContract, AutomaticSpacingReadAndTakenOffOverSeveralParagraphs) {
         EXPECT_EQ(lastTwo->ParagraphFormat()->SpaceBeforeAuto(), c.lastTwo);
         doc->Range()->ParagraphFormat()->SpaceBeforeAuto(False);
         for (long i = 1; i <= 3; ++i) EXPECT_EQ(Pf(doc, i)->SpaceBeforeAuto(), False) << i;
+        doc->Close(savechanges::DoNotSave);
+    }
+}
+
+// Automatic spacing read through one object, then set through another made before the read: the first one reads
+// the new value, whether it is held or handed out again by the selection for the same paragraphs.
+TEST_P(WordContract, AutomaticSpacingReadAgainAfterAnotherObjectSetIt) {
+    struct Others {
+        Ptr<ParagraphFormat> first, second, whole;
+    };
+    const struct {
+        const char* name;
+        bool markedFirst;  // the first paragraph has automatic spacing before and after from the start
+        bool readBefore;   // the switch read: before, else after
+        std::function<void(const Others&)> change;
+        long was, is;
+    } cases[] = {
+        {"after, on one of two", false, false, [](const Others& o) { o.first->SpaceAfterAuto(True); }, False,
+         Undefined},
+        {"before, on both", false, true,
+         [](const Others& o) {
+             o.first->SpaceBeforeAuto(True);
+             o.second->SpaceBeforeAuto(True);
+         },
+         False, True},
+        {"after, taken off", true, false, [](const Others& o) { o.whole->SpaceAfterAuto(False); }, Undefined, False},
+        {"before, after the other switch", false, true,
+         [](const Others& o) {
+             o.whole->SpaceAfterAuto(True);
+             o.whole->SpaceBeforeAuto(True);
+         },
+         False, True},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = NewDocument({"一", "二"});
+        if (c.markedFirst) {
+            Pf(doc, 1)->SpaceBeforeAuto(True);
+            Pf(doc, 1)->SpaceAfterAuto(True);
+        }
+        doc->Activate();
+        doc->Range()->Select();
+        const Others others{Pf(doc, 1), Pf(doc, 2), doc->Range()->ParagraphFormat()};
+        auto held = doc->Range()->ParagraphFormat();
+        auto selected = app->Selection()->ParagraphFormat();
+        auto read = [&](const Ptr<ParagraphFormat>& pf) {
+            return c.readBefore ? pf->SpaceBeforeAuto() : pf->SpaceAfterAuto();
+        };
+        EXPECT_EQ(read(selected), c.was);
+        EXPECT_EQ(read(held), c.was);
+        // Both switches read before the change, as a run reads them one after the other.
+        EXPECT_EQ(held->SpaceBeforeAuto(), c.markedFirst ? Undefined : False);
+        EXPECT_EQ(read(held), c.was);
+        c.change(others);
+        EXPECT_EQ(read(held), c.is);
+        EXPECT_EQ(read(selected), c.is);
+        EXPECT_EQ(read(app->Selection()->ParagraphFormat()), c.is);
         doc->Close(savechanges::DoNotSave);
     }
 }
