@@ -329,6 +329,62 @@ TEST_F(OfficeAnchors, InsertedDocumentsFollowEachOtherWhole) {
     EXPECT_EQ(got, expected);
 }
 
+// The caret after an inserted document, a typed paragraph and a page break, as a merge moves it, stands where
+// the engine counts it: documents whose text and steps differ (a picture in line, a line break, a link), a
+// plain text file, and a document with a table, after which the main text's offsets count its cells.
+TEST_F(OfficeAnchors, CaretOffsetAfterInsertedDocumentsIsTheWalkedOne) {
+    Package plain;
+    plain.body = P(R("第一段")) + P(R("第二段"));
+    Package mixed;
+    mixed.links = {"http://a.example/"};
+    mixed.body = P(R("图前") + InlinePicture(1) + R("图后")) + P(R("上行") + "<w:r><w:br/></w:r>" + R("下行")) +
+                 P(Link("rId20", "链接"));
+    Package table;
+    table.body = P(R("表前")) + Table({{P(R("格1")), P(R("格2"))}}) + P(R("表后"));
+    Package tableFirst;
+    tableFirst.body = Table({{P(R("首格1")), P(R("首格2"))}, {P(R("首格3")), P(R("首格4"))}}) + P(R("表后"));
+    const fs::path text = tmp.path() / "part.txt";
+    std::ofstream(text, std::ios::binary) << "文本一\n文本二\n";
+    const std::vector<std::string> parts = {plain.Write(tmp.path() / "plain.docx"),
+                                            mixed.Write(tmp.path() / "mixed.docx"), text.string(),
+                                            mixed.Write(tmp.path() / "mixed2.docx"),
+                                            tableFirst.Write(tmp.path() / "table-first.docx"),
+                                            table.Write(tmp.path() / "table.docx"),
+                                            plain.Write(tmp.path() / "plain2.docx")};
+    Package target;
+    target.body = P(R("目标"));
+    auto doc = Open(target.Write(tmp.path() / "target.docx"));
+    ASSERT_NE(doc, nullptr);
+    doc->Activate();
+    auto sel = app->Selection();
+    sel->EndKey(unit::Story);
+    // The selection's own answer beside one counted again over a range of it.
+    auto expectCounted = [&](const std::string& after) {
+        const long start = sel->Start();
+        EXPECT_EQ(start, sel->Range()->Start()) << after;
+        EXPECT_EQ(sel->End(), start) << after;
+    };
+    expectCounted("the end key");
+    for (const auto& part : parts) {
+        const long at = sel->Start();
+        if (doc->Range(at - 1, at)->Text() != "\r") {
+            sel->TypeParagraph();
+            expectCounted("a paragraph typed before " + part);
+        }
+        InsertFileArgs a;
+        a.FileName = part;
+        sel->InsertFile(a);
+        expectCounted(part);
+        sel->InsertBreak(brk::Page);
+        expectCounted("the page break after " + part);
+    }
+    // Text typed at the caret lands where the count says.
+    sel->TypeText("尾");
+    const long end = sel->Start();
+    EXPECT_EQ(doc->Range(end - 1, end)->Text(), "尾");
+    doc->Close(savechanges::DoNotSave);
+}
+
 // Links in table cells are links of the document like any other: read, given a new address, taken off.
 TEST_F(OfficeAnchors, LinksInTableCellsAreReplacedAndCleared) {
     Package p;
