@@ -99,7 +99,7 @@ public:
             // A caret counted once is known until something moves it or changes the text.
             if (!doc_->SelectionSpans() && doc_->selText.get() == Body(doc_).get() && TablesIn(doc_) == 0 &&
                 c->isCollapsed())
-                doc_->selOffsets = DocState::SelectionOffsets{start, start, doc_->edits, doc_->selMoves, c};
+                doc_->selOffsets = DocState::SelectionOffsets{start, start, doc_->edits, doc_->selMoves, c, {}};
             return start;
         });
     }
@@ -238,6 +238,7 @@ public:
         WholeOnly("Selection.InsertBreak");
         const std::optional<long> from = KnownStart();
         bool mark = false;
+        std::string before;
         Invoke(doc_, "Selection.InsertBreak", [&] {
             Reference<XTextCursor> c = Cur();
             c->setString(OUString());
@@ -259,9 +260,15 @@ public:
                 Fail(errnum::NotAvailable, "Selection.InsertBreak：此引擎不支持分节符");
             }
             c->collapseToEnd();
+            // The mark reads as a paragraph's end unless the paragraph behind it begins a section.
+            if (from && mark && doc_->selText == Body(doc_)) {
+                OUString desc;
+                Reference<css::beans::XPropertySet>(c, UNO_QUERY_THROW)->getPropertyValue("PageDescName") >>= desc;
+                if (desc.isEmpty()) before = "\r";
+            }
         });
         // One paragraph mark put where the selection started, and the caret behind it.
-        if (from && mark) CaretKnownAt(*from + 1);
+        if (from && mark) CaretKnownAt(*from + 1, before);
     }
     void InsertAfter(const word::Text& t) override {
         WholeOnly("Selection.InsertAfter");
@@ -422,9 +429,9 @@ private:
         return std::nullopt;
     }
     // The caret, collapsed in the main text by the member that just ended, stands at `at`.
-    void CaretKnownAt(long at) {
+    void CaretKnownAt(long at, const std::string& before = "") {
         if (doc_->selText.get() != Body(doc_).get() || !doc_->selCursor.is()) return;
-        doc_->selOffsets = DocState::SelectionOffsets{at, at, doc_->edits, doc_->selMoves, doc_->selCursor};
+        doc_->selOffsets = DocState::SelectionOffsets{at, at, doc_->edits, doc_->selMoves, doc_->selCursor, before};
     }
     // Cursor steps from `from` to `to` in the main text, or -1 where its steps are not the offsets counted (a
     // table in the document counts them on the layout). The text between, read in one call, tells how far to
@@ -453,14 +460,7 @@ private:
         }
         return OffsetOf(text, Rg(to), Rg(from));
     }
-    // The selection's offsets in the main text as the member that set it knew them, while they hold.
-    const DocState::SelectionOffsets* KnownOffsets() {
-        const auto& k = doc_->selOffsets;
-        if (!k || k->at != doc_->edits || k->moves != doc_->selMoves || k->cursor.get() != doc_->selCursor.get() ||
-            !k->cursor.is() || doc_->SelectionSpans() || doc_->selText.get() != Body(doc_).get())
-            return nullptr;
-        return &*k;
-    }
+    const DocState::SelectionOffsets* KnownOffsets() { return KnownSelectionOffsets(doc_); }
     // The paragraphs the selection touches; taken again only when the text or the selection moved since.
     Reference<XTextCursor> Paragraphs(const Reference<XTextCursor>& c) {
         auto& kept = doc_->selParagraphs;
@@ -538,7 +538,7 @@ private:
                 if (const MainLayout* l = KeptLayout(doc_, false))
                     if (std::max(s, e) < LayoutEnd(*l) && std::abs(e - s) <= 32000)
                         doc_->selOffsets = DocState::SelectionOffsets{std::min(s, e), std::max(s, e), doc_->edits,
-                                                                      doc_->selMoves, n};
+                                                                      doc_->selMoves, n, {}};
         });
     }
     // A moved selection stands in the text of its cursor, across no table's edge.
@@ -642,6 +642,14 @@ Ptr<word::Find> OfficeSelection::Find() {
 }
 
 }  // namespace
+
+const DocState::SelectionOffsets* KnownSelectionOffsets(const DocPtr& doc) {
+    const auto& k = doc->selOffsets;
+    if (!k || k->at != doc->edits || k->moves != doc->selMoves || k->cursor.get() != doc->selCursor.get() ||
+        !k->cursor.is() || doc->SelectionSpans() || doc->selText.get() != Body(doc).get())
+        return nullptr;
+    return &*k;
+}
 
 Ptr<word::Selection> MakeSelection(const DocPtr& doc) {
     return std::make_shared<OfficeSelection>(doc);

@@ -339,6 +339,8 @@ TEST_F(OfficeAnchors, CaretOffsetAfterInsertedDocumentsIsTheWalkedOne) {
     mixed.links = {"http://a.example/"};
     mixed.body = P(R("图前") + InlinePicture(1) + R("图后")) + P(R("上行") + "<w:r><w:br/></w:r>" + R("下行")) +
                  P(Link("rId20", "链接"));
+    Package sections;
+    sections.body = P(R("节一")) + P("<w:pPr><w:sectPr/></w:pPr>" + R("节一末")) + P(R("节二"));
     Package table;
     table.body = P(R("表前")) + Table({{P(R("格1")), P(R("格2"))}}) + P(R("表后"));
     Package tableFirst;
@@ -348,6 +350,7 @@ TEST_F(OfficeAnchors, CaretOffsetAfterInsertedDocumentsIsTheWalkedOne) {
     const std::vector<std::string> parts = {plain.Write(tmp.path() / "plain.docx"),
                                             mixed.Write(tmp.path() / "mixed.docx"), text.string(),
                                             mixed.Write(tmp.path() / "mixed2.docx"),
+                                            sections.Write(tmp.path() / "sections.docx"),
                                             tableFirst.Write(tmp.path() / "table-first.docx"),
                                             table.Write(tmp.path() / "table.docx"),
                                             plain.Write(tmp.path() / "plain2.docx")};
@@ -358,11 +361,22 @@ TEST_F(OfficeAnchors, CaretOffsetAfterInsertedDocumentsIsTheWalkedOne) {
     doc->Activate();
     auto sel = app->Selection();
     sel->EndKey(unit::Story);
-    // The selection's own answer beside one counted again over a range of it.
+    // The selection's own answer beside one counted again over a range of it, and the text before the caret
+    // beside the text of a range the engine places anew.
     auto expectCounted = [&](const std::string& after) {
         const long start = sel->Start();
         EXPECT_EQ(start, sel->Range()->Start()) << after;
         EXPECT_EQ(sel->End(), start) << after;
+        for (long back : {1L, 2L}) {
+            if (start < back) continue;
+            auto placed = sel->Range();
+            placed->Start(start - back);
+            const std::string expected = placed->Text();
+            auto r = doc->Range(start - back, start);
+            EXPECT_EQ(r->Text(), expected) << after << ", " << back << " back";
+            EXPECT_EQ(r->Start(), start - back) << after;
+            EXPECT_EQ(r->End(), start) << after;
+        }
     };
     expectCounted("the end key");
     for (const auto& part : parts) {
