@@ -209,6 +209,17 @@ protected:
         a.Visible = False;
         return app->Documents()->Open(a);
     }
+    // A target of one paragraph, open with the caret at its end, as a merge begins.
+    Ptr<Document> OpenMergeTarget(Ptr<Selection>& sel) {
+        Package target;
+        target.body = P(R("目标"));
+        auto doc = Open(target.Write(tmp.path() / "target.docx"));
+        if (!doc) return doc;
+        doc->Activate();
+        sel = app->Selection();
+        sel->EndKey(unit::Story);
+        return doc;
+    }
     std::string SaveAs(const Ptr<Document>& doc, const std::string& name) {
         SaveAsArgs a;
         a.FileName = tmp / name;
@@ -307,13 +318,9 @@ TEST_F(OfficeAnchors, InsertedDocumentsFollowEachOtherWhole) {
         for (const std::string& t : {k + "开头", k + "格1", k + "格2", k + "中间", k + "框", k + "节末", k + "链接", k + "结尾"})
             expected.push_back(t);
     }
-    Package target;
-    target.body = P(R("目标"));
-    auto doc = Open(target.Write(tmp.path() / "target.docx"));
+    Ptr<Selection> sel;
+    auto doc = OpenMergeTarget(sel);
     ASSERT_NE(doc, nullptr);
-    doc->Activate();
-    auto sel = app->Selection();
-    sel->EndKey(unit::Story);
     for (const auto& part : parts) {
         const long at = sel->Start();
         if (at > 0 && doc->Range(at - 1, at)->Text() != "\r") sel->TypeParagraph();
@@ -354,13 +361,9 @@ TEST_F(OfficeAnchors, CaretOffsetAfterInsertedDocumentsIsTheWalkedOne) {
                                             tableFirst.Write(tmp.path() / "table-first.docx"),
                                             table.Write(tmp.path() / "table.docx"),
                                             plain.Write(tmp.path() / "plain2.docx")};
-    Package target;
-    target.body = P(R("目标"));
-    auto doc = Open(target.Write(tmp.path() / "target.docx"));
+    Ptr<Selection> sel;
+    auto doc = OpenMergeTarget(sel);
     ASSERT_NE(doc, nullptr);
-    doc->Activate();
-    auto sel = app->Selection();
-    sel->EndKey(unit::Story);
     // The selection's own answer beside one counted again over a range of it, and, until a table comes in, the
     // text before the caret beside the text of a range the engine places anew.
     bool tables = false;
