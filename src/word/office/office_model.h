@@ -88,6 +88,8 @@ struct DeferredCursor {
     std::shared_ptr<MainLayout> layout;  // null: the whole main text
     long start = 0, end = 0;
     long para = 0;  // 1 the first: that paragraph of the layout with its mark, not the last one
+    // Without a layout: [start, end) of the main text by cursor steps (end -1: to the text's end).
+    bool byOffsets = false;
     Reference<css::text::XTextCursor> made;
     bool lost = false;  // could not be made before a change
 };
@@ -161,6 +163,9 @@ struct DocState {
         long start = 0, end = 0;
         std::uint64_t at = 0, moves = 0;
         Reference<css::text::XTextCursor> cursor;
+        // What Range.Text reads of the step before a collapsed selection, when the member that set it knew
+        // (a paragraph mark it put there); empty: not known.
+        std::string before;
     };
     std::optional<SelectionOffsets> selOffsets;
     // The main text, asked for once.
@@ -457,6 +462,8 @@ Ptr<word::Characters> MakeCharacters(const DocPtr& doc, const Reference<css::tex
                                      long knownCount = -1, std::shared_ptr<DeferredCursor> deferred = nullptr);
 Ptr<word::Font> MakeFont(const DocPtr& doc, const Reference<css::text::XTextRange>& range);
 Ptr<word::Selection> MakeSelection(const DocPtr& doc);
+// The selection's offsets in the main text as the member that set them knew them, while they hold.
+const DocState::SelectionOffsets* KnownSelectionOffsets(const DocPtr& doc);
 // ownTexts: `range` covers stretches of several texts (the main text and cells), so each paragraph's text is
 // asked of the paragraph itself. wholeRange: `range` covers its whole story (a range made over the story itself).
 Ptr<word::Paragraphs> MakeParagraphs(const DocPtr& doc, const Reference<css::text::XText>& text,

@@ -41,11 +41,11 @@ long StepsOf(const std::string& text) {
 
 namespace {
 
-// Moves a cursor right by `steps` cursor positions; false when the story ends first.
-bool StepRight(const Reference<XTextCursor>& c, long steps) {
+// Moves (or extends) a cursor right by `steps` cursor positions; false when the story ends first.
+bool StepRight(const Reference<XTextCursor>& c, long steps, bool extend = false) {
     while (steps > 0) {
         const sal_Int16 step = static_cast<sal_Int16>(std::min<long>(steps, 32000));
-        if (!c->goRight(step, false)) return false;
+        if (!c->goRight(step, extend)) return false;
         steps -= step;
     }
     return true;
@@ -527,7 +527,13 @@ Reference<XTextCursor> MakeDeferred(DocState& doc, DeferredCursor& d) {
     if (d.lost) throw css::uno::RuntimeException("此范围已不可用");
     const Reference<XText>& body = doc.body;
     Reference<XTextCursor> c;
-    if (!d.layout) {
+    if (d.byOffsets) {
+        c = CursorAt(body, d.start);
+        if (d.end < 0)
+            c->gotoEnd(true);
+        else
+            StepRight(c, d.end - d.start, true);
+    } else if (!d.layout) {
         c = body->createTextCursorByRange(Reference<XTextRange>(body, UNO_QUERY));
     } else if (d.para > 0) {
         // From the paragraph's start over its steps and its mark.

@@ -29,6 +29,10 @@ public:
     Ptr<word::Document> Document() override { return MakeDocument(doc_); }
     word::Text Text() override {
         return InvokeR<std::string>(doc_, "Range.Text", [&] {
+            // The step just before the caret, read as the member that put it there knew it.
+            if (const Known* k = Knows(); k && !mark_ && k->start + 1 == k->end)
+                if (const auto* sel = KnownSelectionOffsets(doc_))
+                    if (!sel->before.empty() && sel->start == sel->end && sel->end == k->end) return sel->before;
             // Only where the text read otherwise also comes from the paragraphs' portions: anchors or line breaks
             // in the main text (ModelText walks the portions then).
             if (AnchorsInBody(doc_) || LineBreaksInBody(doc_) || deferred_)
@@ -83,6 +87,8 @@ public:
     }
     void Start(long v) override {
         Invoke(doc_, "Range.Start", [&] {
+            // First: a known caret holds only in a main text without tables, so no layout is asked for.
+            if (FreshBody() && DeferByCaret(v, -1)) return;
             if (OnLayout()) {
                 Make();
                 return SetOnLayout(v, -1);
@@ -110,6 +116,10 @@ public:
     }
     void End(long v) override {
         Invoke(doc_, "Range.End", [&] {
+            if (deferred_ && deferred_->byOffsets && deferred_->end < 0 && !deferred_->made.is() &&
+                DeferByCaret(deferred_->start, v))
+                return;
+            if (FreshBody() && DeferByCaret(0, v)) return;
             if (OnLayout()) {
                 Make();
                 return SetOnLayout(-1, v);
@@ -229,7 +239,7 @@ public:
             if (spans_.empty() && !mark_)
                 if (const Known* k = Resolve(false))
                     doc_->selOffsets =
-                        DocState::SelectionOffsets{k->start, k->end, doc_->edits, doc_->selMoves, doc_->selCursor};
+                        DocState::SelectionOffsets{k->start, k->end, doc_->edits, doc_->selMoves, doc_->selCursor, {}};
             doc_->selSpans = spans_;
             if (!spans_.empty()) doc_->selSpans.front().cursor = doc_->selCursor;
             doc_->selSpansCursor = doc_->selCursor;
@@ -339,6 +349,26 @@ public:
         whole_ = mark_ = all_ = false;
         spans_.clear();
         known_ = Known{start, end, doc_->edits, nullptr, deferred_};
+    }
+    // The whole main text as Document.Range made it, its cursor not made yet.
+    bool FreshBody() const {
+        return all_ && whole_ && deferred_ && !deferred_->layout && !deferred_->byOffsets && !deferred_->made.is() &&
+               spans_.empty();
+    }
+    // Defers the cursor to [start, end) of the main text (end -1: to its end) by cursor steps, where both stand
+    // no further than a caret whose offset is known: those steps are there to take. Offsets are known only in a
+    // main text without tables, where they are the cursor's steps.
+    bool DeferByCaret(long start, long end) {
+        const auto* sel = KnownSelectionOffsets(doc_);
+        if (!sel || story_.get() != Body(doc_).get() || !spans_.empty()) return false;
+        if (start < 0 || start > sel->end || end > sel->end || (end >= 0 && end < start)) return false;
+        auto d = std::make_shared<DeferredCursor>();
+        d->byOffsets = true;
+        d->start = start;
+        d->end = end;
+        DeferTo(std::move(d), start, end);
+        if (end < 0) known_.reset();
+        return true;
     }
     bool Defer(long start, long end) {
         if (story_.get() != Body(doc_).get() || TablesIn(doc_) != 0 || !spans_.empty()) return false;

@@ -17,6 +17,8 @@
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XSentenceCursor.hpp>
 #include <com/sun/star/text/XWordCursor.hpp>
 
@@ -92,7 +94,13 @@ public:
     long Start() override {
         return InvokeR<long>(doc_, "Selection.Start", [&] {
             if (const auto* k = KnownOffsets()) return k->start;
-            return Offset(doc_->selText, Cur()->getStart());
+            Reference<XTextCursor> c = Cur();
+            const long start = Offset(doc_->selText, c->getStart());
+            // A caret counted once is known until something moves it or changes the text.
+            if (!doc_->SelectionSpans() && doc_->selText.get() == Body(doc_).get() && TablesIn(doc_) == 0 &&
+                c->isCollapsed())
+                doc_->selOffsets = DocState::SelectionOffsets{start, start, doc_->edits, doc_->selMoves, c, {}};
+            return start;
         });
     }
     void Start(long v) override { SetSpan("Selection.Start", v, -1); }
@@ -140,6 +148,8 @@ public:
     }
     void InsertFile(const InsertFileArgs& a) override {
         WholeOnly("Selection.InsertFile");
+        const std::optional<long> from = KnownStart();
+        long inserted = -1;
         if (a.Range && !a.Range->empty()) Fail(errnum::NotAvailable, "Selection.InsertFile：此引擎不支持按书签插入");
         std::error_code ec;
         if (!std::filesystem::is_regular_file(a.FileName, ec) || ::access(a.FileName.c_str(), R_OK) != 0)
@@ -219,11 +229,16 @@ public:
             // The caret stands where the inserted text ends: before the text that stood behind it (the collapsed
             // cursor kept there is the caret).
             doc_->selCursor = tail;
+            if (from) inserted = StepsAcross(text, before, tail);
         });
+        if (inserted >= 0) CaretKnownAt(*from + inserted);
     }
     void InsertBreak(OptLong Type) override {
         const long type = Type.value_or(brk::Page);
         WholeOnly("Selection.InsertBreak");
+        const std::optional<long> from = KnownStart();
+        bool mark = false;
+        std::string before;
         Invoke(doc_, "Selection.InsertBreak", [&] {
             Reference<XTextCursor> c = Cur();
             c->setString(OUString());
@@ -233,17 +248,27 @@ public:
                 doc_->selText->insertControlCharacter(Rg(c), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
                 Reference<css::beans::XPropertySet> p(c, UNO_QUERY_THROW);
                 p->setPropertyValue("BreakType", Any(css::style::BreakType_PAGE_BEFORE));
+                mark = true;
             } else if (type == brk::SectionNextPage && doc_->selText == Body(doc_)) {
                 InsertSectionBreak(doc_, doc_->selText, c);
             } else if (type == brk::SectionContinuous && doc_->selText == Body(doc_)) {
                 // Writer's sections here are page styles, and a section that goes on on the same page with the
                 // same page style is none: what shows of it is the new paragraph it starts.
                 doc_->selText->insertControlCharacter(Rg(c), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+                mark = true;
             } else {
                 Fail(errnum::NotAvailable, "Selection.InsertBreak：此引擎不支持分节符");
             }
             c->collapseToEnd();
+            // The mark reads as a paragraph's end unless the paragraph behind it begins a section.
+            if (from && mark && doc_->selText == Body(doc_)) {
+                OUString desc;
+                Reference<css::beans::XPropertySet>(c, UNO_QUERY_THROW)->getPropertyValue("PageDescName") >>= desc;
+                if (desc.isEmpty()) before = "\r";
+            }
         });
+        // One paragraph mark put where the selection started, and the caret behind it.
+        if (from && mark) CaretKnownAt(*from + 1, before);
     }
     void InsertAfter(const word::Text& t) override {
         WholeOnly("Selection.InsertAfter");
@@ -259,12 +284,18 @@ public:
     }
     void TypeText(const word::Text& t) override {
         WholeOnly("Selection.TypeText");
+        const std::optional<long> from = KnownStart();
         Read(doc_, "Selection.TypeText", [&] {
             ChangeScope changes{*doc_, !IsHeaderFooterText(doc_, doc_->selText)};
             Reference<XTextCursor> c = Cur();
             SetStoryText(doc_->selText, c, t);
             c->collapseToEnd();
         });
+        // The text put in steps as it is counted (see Selection.Text); other control characters may not.
+        const bool plain = std::none_of(t.begin(), t.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) < 0x20 && ch != '\r' && ch != '\t';
+        });
+        if (from && plain) CaretKnownAt(*from + StepsOf(t));
     }
     void TypeParagraph() override { TypeText("\r"); }
     void TypeBackspace() override {
@@ -392,14 +423,44 @@ private:
         if (doc_->generation != doc_->app->engine().generation() || !doc_->app->engine().Connected())
             throw word::EngineLost("文档处理引擎已停止响应，本文档未处理完，未保存");
     }
-    // The selection's offsets in the main text as the member that set it knew them, while they hold.
-    const DocState::SelectionOffsets* KnownOffsets() {
-        const auto& k = doc_->selOffsets;
-        if (!k || k->at != doc_->edits || k->moves != doc_->selMoves || k->cursor.get() != doc_->selCursor.get() ||
-            !k->cursor.is() || doc_->SelectionSpans() || doc_->selText.get() != Body(doc_).get())
-            return nullptr;
-        return &*k;
+    // The selection's start while it is known; taken before a member that moves the selection runs.
+    std::optional<long> KnownStart() {
+        if (const auto* k = KnownOffsets()) return k->start;
+        return std::nullopt;
     }
+    // The caret, collapsed in the main text by the member that just ended, stands at `at`.
+    void CaretKnownAt(long at, const std::string& before = "") {
+        if (doc_->selText.get() != Body(doc_).get() || !doc_->selCursor.is()) return;
+        doc_->selOffsets = DocState::SelectionOffsets{at, at, doc_->edits, doc_->selMoves, doc_->selCursor, before};
+    }
+    // Cursor steps from `from` to `to` in the main text, or -1 where its steps are not the offsets counted (a
+    // table in the document counts them on the layout). The text between, read in one call, tells how far to
+    // move; one comparison proves it, and pictures in line, which show no text, take a step each after it.
+    long StepsAcross(const Reference<XText>& text, const Reference<XTextCursor>& from, const Reference<XTextCursor>& to) {
+        Reference<css::text::XTextTablesSupplier> ts(doc_->component, UNO_QUERY);
+        if (!ts.is() || ts->getTextTables()->hasElements()) return -1;
+        if (!doc_->bodyCompare.is()) doc_->bodyCompare.set(Body(doc_), UNO_QUERY_THROW);
+        const Reference<css::text::XTextRangeCompare>& cmp = doc_->bodyCompare;
+        Reference<XTextCursor> m = text->createTextCursorByRange(Rg(from));
+        m->gotoRange(Rg(to), true);
+        long steps = StepsOf(StoryText(m));
+        m->collapseToStart();
+        bool moved = true;
+        for (long left = steps; left > 0 && moved;) {
+            const sal_Int16 step = static_cast<sal_Int16>(std::min<long>(left, 32000));
+            moved = m->goRight(step, false);
+            left -= step;
+        }
+        for (int extra = 0; moved && extra <= 8; ++extra) {
+            const sal_Int16 r = cmp->compareRegionStarts(Rg(m), Rg(to));
+            if (r == 0) return steps;
+            if (r < 0) break;  // past it
+            moved = m->goRight(1, false);
+            ++steps;
+        }
+        return OffsetOf(text, Rg(to), Rg(from));
+    }
+    const DocState::SelectionOffsets* KnownOffsets() { return KnownSelectionOffsets(doc_); }
     // The paragraphs the selection touches; taken again only when the text or the selection moved since.
     Reference<XTextCursor> Paragraphs(const Reference<XTextCursor>& c) {
         auto& kept = doc_->selParagraphs;
@@ -477,7 +538,7 @@ private:
                 if (const MainLayout* l = KeptLayout(doc_, false))
                     if (std::max(s, e) < LayoutEnd(*l) && std::abs(e - s) <= 32000)
                         doc_->selOffsets = DocState::SelectionOffsets{std::min(s, e), std::max(s, e), doc_->edits,
-                                                                      doc_->selMoves, n};
+                                                                      doc_->selMoves, n, {}};
         });
     }
     // A moved selection stands in the text of its cursor, across no table's edge.
@@ -581,6 +642,14 @@ Ptr<word::Find> OfficeSelection::Find() {
 }
 
 }  // namespace
+
+const DocState::SelectionOffsets* KnownSelectionOffsets(const DocPtr& doc) {
+    const auto& k = doc->selOffsets;
+    if (!k || k->at != doc->edits || k->moves != doc->selMoves || k->cursor.get() != doc->selCursor.get() ||
+        !k->cursor.is() || doc->SelectionSpans() || doc->selText.get() != Body(doc).get())
+        return nullptr;
+    return &*k;
+}
 
 Ptr<word::Selection> MakeSelection(const DocPtr& doc) {
     return std::make_shared<OfficeSelection>(doc);

@@ -217,6 +217,17 @@ protected:
         p.lastSection = "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH1\"/></w:sectPr>";
         return Open(p.Write(tmp.path() / name));
     }
+    // A target of one paragraph, open with the caret at its end, as a merge begins.
+    Ptr<Document> OpenMergeTarget(Ptr<Selection>& sel) {
+        Package target;
+        target.body = P(R("目标"));
+        auto doc = Open(target.Write(tmp.path() / "target.docx"));
+        if (!doc) return doc;
+        doc->Activate();
+        sel = app->Selection();
+        sel->EndKey(unit::Story);
+        return doc;
+    }
     std::string SaveAs(const Ptr<Document>& doc, const std::string& name) {
         SaveAsArgs a;
         a.FileName = tmp / name;
@@ -315,13 +326,9 @@ TEST_F(OfficeAnchors, InsertedDocumentsFollowEachOtherWhole) {
         for (const std::string& t : {k + "开头", k + "格1", k + "格2", k + "中间", k + "框", k + "节末", k + "链接", k + "结尾"})
             expected.push_back(t);
     }
-    Package target;
-    target.body = P(R("目标"));
-    auto doc = Open(target.Write(tmp.path() / "target.docx"));
+    Ptr<Selection> sel;
+    auto doc = OpenMergeTarget(sel);
     ASSERT_NE(doc, nullptr);
-    doc->Activate();
-    auto sel = app->Selection();
-    sel->EndKey(unit::Story);
     for (const auto& part : parts) {
         const long at = sel->Start();
         if (at > 0 && doc->Range(at - 1, at)->Text() != "\r") sel->TypeParagraph();
@@ -335,6 +342,75 @@ TEST_F(OfficeAnchors, InsertedDocumentsFollowEachOtherWhole) {
     for (const auto& t : SavedParagraphs(saved))
         if (!t.empty()) got.push_back(t);
     EXPECT_EQ(got, expected);
+}
+
+// The caret after an inserted document, a typed paragraph and a page break, as a merge moves it, stands where
+// the engine counts it: documents whose text and steps differ (a picture in line, a line break, a link), a
+// plain text file, and a document with a table, after which the main text's offsets count its cells.
+TEST_F(OfficeAnchors, CaretOffsetAfterInsertedDocumentsIsTheWalkedOne) {
+    Package plain;
+    plain.body = P(R("第一段")) + P(R("第二段"));
+    Package mixed;
+    mixed.links = {"http://a.example/"};
+    mixed.body = P(R("图前") + InlinePicture(1) + R("图后")) + P(R("上行") + "<w:r><w:br/></w:r>" + R("下行")) +
+                 P(Link("rId20", "链接"));
+    Package sections;
+    sections.body = P(R("节一")) + P("<w:pPr><w:sectPr/></w:pPr>" + R("节一末")) + P(R("节二"));
+    Package table;
+    table.body = P(R("表前")) + Table({{P(R("格1")), P(R("格2"))}}) + P(R("表后"));
+    Package tableFirst;
+    tableFirst.body = Table({{P(R("首格1")), P(R("首格2"))}, {P(R("首格3")), P(R("首格4"))}}) + P(R("表后"));
+    const fs::path text = tmp.path() / "part.txt";
+    std::ofstream(text, std::ios::binary) << "文本一\n文本二\n";
+    const std::vector<std::string> parts = {plain.Write(tmp.path() / "plain.docx"),
+                                            mixed.Write(tmp.path() / "mixed.docx"), text.string(),
+                                            mixed.Write(tmp.path() / "mixed2.docx"),
+                                            sections.Write(tmp.path() / "sections.docx"),
+                                            tableFirst.Write(tmp.path() / "table-first.docx"),
+                                            table.Write(tmp.path() / "table.docx"),
+                                            plain.Write(tmp.path() / "plain2.docx")};
+    Ptr<Selection> sel;
+    auto doc = OpenMergeTarget(sel);
+    ASSERT_NE(doc, nullptr);
+    // The selection's own answer beside one counted again over a range of it, and, until a table comes in, the
+    // text before the caret beside the text of a range the engine places anew.
+    bool tables = false;
+    auto expectCounted = [&](const std::string& after) {
+        const long start = sel->Start();
+        EXPECT_EQ(start, sel->Range()->Start()) << after;
+        EXPECT_EQ(sel->End(), start) << after;
+        for (long back : {1L, 2L}) {
+            if (tables) break;
+            if (start < back) continue;
+            auto placed = sel->Range();
+            placed->Start(start - back);
+            const std::string expected = placed->Text();
+            auto r = doc->Range(start - back, start);
+            EXPECT_EQ(r->Text(), expected) << after << ", " << back << " back";
+            EXPECT_EQ(r->Start(), start - back) << after;
+            EXPECT_EQ(r->End(), start) << after;
+        }
+    };
+    expectCounted("the end key");
+    for (const auto& part : parts) {
+        const long at = sel->Start();
+        if (doc->Range(at - 1, at)->Text() != "\r") {
+            sel->TypeParagraph();
+            expectCounted("a paragraph typed before " + part);
+        }
+        InsertFileArgs a;
+        a.FileName = part;
+        sel->InsertFile(a);
+        tables = tables || part.find("table") != std::string::npos;
+        expectCounted(part);
+        sel->InsertBreak(brk::Page);
+        expectCounted("the page break after " + part);
+    }
+    // Text typed at the caret lands where the count says.
+    sel->TypeText("尾");
+    const long end = sel->Start();
+    EXPECT_EQ(doc->Range(end - 1, end)->Text(), "尾");
+    doc->Close(savechanges::DoNotSave);
 }
 
 // Links in table cells are links of the document like any other: read, given a new address, taken off.
