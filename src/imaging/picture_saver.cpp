@@ -37,7 +37,7 @@ void PngError(png_structp png, png_const_charp) {
 }
 void PngWarning(png_structp, png_const_charp) {}
 
-bool WritePng(const Raster& r, FILE* f) {
+bool WritePng(const Raster& r, FILE* f, int32_t level) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -47,6 +47,8 @@ bool WritePng(const Raster& r, FILE* f) {
         return false;
     }
     png_init_io(png, f);
+    // 6 is zlib's own default: the bytes are those of a file written without a level.
+    if (level >= 0 && level <= 9) png_set_compression_level(png, level);
     png_set_IHDR(png, info, r.width, r.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     const png_uint_32 ppm = static_cast<png_uint_32>(kPictureDpi / 0.0254 + 0.5);
@@ -336,7 +338,6 @@ std::string PictureFormatWord(std::string_view extension) {
 SaveStatus SavePictureAsFormat(const Raster& picture, const fs::path& path, std::string_view extension,
                                uint8_t quality, int32_t colourDepth, int32_t compression) {
     (void)colourDepth;
-    (void)compression;
     const std::string word = PictureFormatWord(extension);
     if (word.empty()) return SaveStatus::UnknownFormat;
     if (picture.empty() || picture.pixels.size() != size_t(picture.width) * size_t(picture.height))
@@ -349,7 +350,7 @@ SaveStatus SavePictureAsFormat(const Raster& picture, const fs::path& path, std:
     FILE* f = std::fopen(part.c_str(), "wb");
     if (!f) return SaveStatus::WriteFailed;
     bool encoded = false;
-    if (word == "png") encoded = WritePng(picture, f);
+    if (word == "png") encoded = WritePng(picture, f, compression);
     else if (word == "jpg") encoded = WriteJpeg(picture, f, quality);
     else if (word == "gif") encoded = WriteGif(picture, f);
     else if (word == "bmp") encoded = WriteBytes(Bmp(picture), f);

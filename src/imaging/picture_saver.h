@@ -39,7 +39,8 @@ const char* SaveStatusText(SaveStatus s);
 std::string PictureFormatWord(std::string_view extension);
 
 // Writes the picture to path in the format of the extension text. quality is the JPEG quality (1..100);
-// colourDepth and compression are accepted for the formats that take them and ignored by the others.
+// colourDepth is accepted and ignored; compression is the PNG's zlib level (0..9, 6 the usual; others are
+// ignored by the formats without one).
 // The file is written beside its final name and renamed into place, so a failure leaves nothing.
 SaveStatus SavePictureAsFormat(const Raster& picture, const std::filesystem::path& path, std::string_view extension,
                                uint8_t quality = 80, int32_t colourDepth = 24, int32_t compression = 6);

@@ -257,7 +257,9 @@ void PictureBranch(engine::TaskContext& c, const PagePictureSettings& first) {
         const std::string_view ext = PictureExtension(s.format);
         const fs::path file = pageFolder / (std::to_string(i + 1) + std::string(ext));
         const uint8_t quality = ext == ".jpg" ? 100 : 80;
-        const imaging::SaveStatus status = imaging::SavePictureAsFormat(picture, file, ext, quality, 24, 6);
+        // The pictures of the document of pictures are read once by the engine and thrown away: written fast.
+        const int32_t level = first.documentOfPictures ? 1 : 6;
+        const imaging::SaveStatus status = imaging::SavePictureAsFormat(picture, file, ext, quality, 24, level);
         mw.pump.DoEvents();
         if (status == imaging::SaveStatus::Ok) {
             written.push_back(file);

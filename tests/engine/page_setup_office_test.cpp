@@ -758,3 +758,51 @@ TEST(PageSetupOffice, DistinctFirstPageTurnedOff) {
 
 }  // namespace
 
+
+// Two sections with header distances of their own, the later one with a distinct first page: a section without
+// a header reference keeps the one before it, so both show a header and each reads its own distance.
+TEST(PageSetupOffice, HeaderDistancesOfSectionsWithDistinctFirstPages) {
+    OfficeRun f;
+    auto section = [](const std::string& refs, const std::string& header, bool title) {
+        return "<w:sectPr>" + refs +
+               "<w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" "
+               "w:left=\"1800\" w:header=\"" + header + "\" w:footer=\"992\" w:gutter=\"0\"/>" +
+               (title ? "<w:titlePg/>" : "") + "</w:sectPr>";
+    };
+    const std::string header = "<w:headerReference w:type=\"default\" r:id=\"rH1\"/>";
+    const std::string footer = "<w:footerReference w:type=\"default\" r:id=\"rF1\"/>";
+    struct Case {
+        const char* name;
+        std::string first, later;  // each section's references; the later one has a distinct first page
+        bool firstTitle;
+        bool footers;  // both sections have a footer: the document reads its one footer distance
+    };
+    const std::vector<Case> cases = {
+        {"后节仅页脚", header, footer, false, false},
+        {"两节都有页脚", header + footer, footer, false, true},
+        {"两节首页不同", header, footer, true, false},
+        {"后节页眉页脚", header, header + footer, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::PackageParts p;
+        p.rels = testing_support::Rel("rH1", "header", "header1.xml") + testing_support::Rel("rF1", "footer", "footer1.xml");
+        p.parts.push_back({"word/header1.xml", testing_support::WordPart("w:hdr", testing_support::Para("页眉"))});
+        p.parts.push_back({"word/footer1.xml", testing_support::WordPart("w:ftr", testing_support::Para("页脚"))});
+        p.document = testing_support::Para("第一节") + "<w:p><w:pPr>" + section(c.first, "851", c.firstTitle) +
+                     "</w:pPr></w:p>" + testing_support::Para("第二节") +
+                     "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>" + testing_support::Para("第二节第二页") +
+                     section(c.later, "1134", true);
+        auto d = f.Open(testing_support::HandMadePackage(f.docs / (std::string(c.name) + ".docx"), p));
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->PageSetup()->HeaderDistance(), static_cast<float>(word::Undefined));
+        if (c.footers) EXPECT_NEAR(d->PageSetup()->FooterDistance(), 49.61, 0.1);  // 992 twips
+        ASSERT_EQ(d->Sections()->Count(), 2);
+        EXPECT_NEAR(d->Sections()->Item(1)->PageSetup()->HeaderDistance(), 42.55, 0.1);  // 851 twips
+        auto later = d->Sections()->Item(2)->PageSetup();
+        EXPECT_NEAR(later->HeaderDistance(), 56.69, 0.1);  // 1134 twips
+        EXPECT_NEAR(later->FooterDistance(), 49.61, 0.1);
+        EXPECT_EQ(later->DifferentFirstPageHeaderFooter(), word::True);
+        d->Close(word::savechanges::DoNotSave);
+    }
+}

@@ -185,6 +185,26 @@ TEST(PictureSaver, EveryFormatIsReadBackByAnIndependentReaderWithItsSizeAndColou
     }
 }
 
+// The PNG's zlib level changes its bytes, never its pixels; the usual level writes what a save without one writes.
+TEST(PictureSaver, PngCompressionLevelsKeepEveryPixel) {
+    testing_support::TempFolder folder;
+    Raster picture(120, 90);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x) picture.at(x, y) = (x * 7 + y * 13) % 5 == 0 ? uint32_t(x * 2113 + y * 97) : 0xFFFFFF;
+    ASSERT_EQ(imaging::SavePictureAsFormat(picture, folder / "usual.png", ".png"), SaveStatus::Ok);
+    for (int level : {0, 1, 6, 9}) {
+        SCOPED_TRACE(level);
+        const fs::path file = folder / (std::to_string(level) + ".png");
+        ASSERT_EQ(imaging::SavePictureAsFormat(picture, file, ".png", 80, 24, level), SaveStatus::Ok);
+        const Decoded d = ReadPng(file);
+        ASSERT_EQ(d.width, 120);
+        ASSERT_EQ(d.height, 90);
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 120; ++x) ASSERT_EQ(d.at(x, y), picture.at(x, y) & 0xFFFFFF) << x << "," << y;
+        EXPECT_EQ(Bytes(file) == Bytes(folder / "usual.png"), level == 6);
+    }
+}
+
 TEST(PictureSaver, AGifOfManyColoursGetsAPaletteThatKeepsGreysAndColoursClose) {
     testing_support::TempFolder folder;
     Raster r(256, 64);

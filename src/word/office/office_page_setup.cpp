@@ -390,38 +390,47 @@ private:
     float Distance(const char* member, const Side& s, const std::optional<float>& kept) {
         return InvokeR<float>(d_, member, [&] {
             const auto styles = styles_();
-            auto partnerShows = [&](const Reference<XPropertySet>& p) {
-                const OUString name = NameOf(d_, p).value_or(OUString());
-                const OUString ownFollow = Get<OUString>(p, "FollowStyle");
-                const OUString follow = FirstPageStyle(d_, p, ownFollow) ? ownFollow : OUString();
-                for (const auto& q : styles) {
-                    const std::optional<OUString> other = NameOf(d_, q);
+            // The switch, the margin and the follow style of every style, read in one call each.
+            std::vector<Sequence<Any>> read;
+            read.reserve(styles.size());
+            for (const auto& p : styles) read.push_back(Values(d_, p, {s.on, s.margin, "FollowStyle"}));
+            auto partnerShows = [&](std::size_t i) {
+                const OUString name = NameOf(d_, styles[i]).value_or(OUString());
+                const OUString ownFollow = As<OUString>(read[i][2]);
+                const OUString follow = FirstPageStyle(d_, styles[i], ownFollow) ? ownFollow : OUString();
+                for (std::size_t j = 0; j < styles.size(); ++j) {
+                    if (!As<bool>(read[j][0])) continue;
+                    const std::optional<OUString> other = NameOf(d_, styles[j]);
                     if (!other) continue;
-                    const Sequence<Any> v = Values(d_, q, {s.on, "FollowStyle"});
-                    if (!As<bool>(v[0])) continue;
-                    const OUString qFollow = As<OUString>(v[1]);
-                    if (*other == follow || (FirstPageStyle(d_, q, qFollow) && qFollow == name))
+                    const OUString qFollow = As<OUString>(read[j][2]);
+                    if (*other == follow || (FirstPageStyle(d_, styles[j], qFollow) && qFollow == name))
                         return true;
                 }
                 return false;
             };
             std::optional<sal_Int32> shown;
             bool differs = false, hidden = false;
-            for (const auto& p : styles) {
-                const Sequence<Any> v = Values(d_, p, {s.on, s.margin});
-                if (!As<bool>(v[0])) {
-                    hidden = hidden || !partnerShows(p);
+            for (std::size_t i = 0; i < styles.size(); ++i) {
+                if (!As<bool>(read[i][0])) {
+                    hidden = hidden || !partnerShows(i);
                     continue;
                 }
-                const sal_Int32 m = As<sal_Int32>(v[1]);
+                const sal_Int32 m = As<sal_Int32>(read[i][1]);
                 differs = differs || (shown && *shown != m);
                 shown = m;
             }
             // A section without the header has the distance set this session, if any (written after the save).
             if (shown && hidden && !(kept && Hmm(*kept) == *shown)) differs = true;
             const sal_Int32 v = differs ? word::Undefined : shown.value_or(-1);
-            if (v == -1)
-                return kept ? *kept : Points(Common<sal_Int32>([&](auto& p) { return Get<sal_Int32>(p, s.margin); }));
+            if (v == -1) {
+                if (kept) return *kept;
+                std::optional<sal_Int32> margin;
+                for (const auto& r : read) {
+                    const sal_Int32 m = As<sal_Int32>(r[1]);
+                    margin = margin && *margin != m ? static_cast<sal_Int32>(word::Undefined) : m;
+                }
+                return Points(*margin);
+            }
             return v == word::Undefined ? static_cast<float>(word::Undefined) : Points(v);
         });
     }
