@@ -38,6 +38,7 @@
 #include <com/sun/star/text/VertOrientation.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextContentAppend.hpp>
 #include <com/sun/star/text/XTextCopy.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextField.hpp>
@@ -441,11 +442,6 @@ void SetWordAlignment(const Reference<XPropertySet>& p, long v) {
     p->setPropertyValue("ParaAdjust", Any(static_cast<sal_Int16>(adjust)));
     p->setPropertyValue("ParaLastLineAdjust", Any(static_cast<sal_Int16>(last)));
 }
-void SetWordAlignment(const Reference<css::beans::XMultiPropertySet>& p, long v) {
-    const auto [adjust, last] = AdjustOf(v);
-    SetAtOnce(p, {{"ParaAdjust", Any(static_cast<sal_Int16>(adjust))},
-                  {"ParaLastLineAdjust", Any(static_cast<sal_Int16>(last))}});
-}
 
 const char* BorderName(long index) {
     switch (index) {
@@ -672,20 +668,25 @@ public:
         // A number in a header or footer leaves the main text and the page styles as they are.
         Read(d_, "PageNumbers.Add", [&] {
             ChangeScope changes{*d_, !IsHeaderFooterText(d_, t_)};
-            Reference<XTextCursor> c = t_->createTextCursorByRange(t_->getEnd());
             if (!t_->getString().isEmpty())
-                t_->insertControlCharacter(Rg(c), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+                t_->insertControlCharacter(t_->getEnd(), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
             const Reference<css::lang::XMultiServiceFactory> f = Factory(d_);
             Reference<XPropertySet> field(f->createInstance("com.sun.star.text.TextField.PageNumber"), UNO_QUERY_THROW);
             field->setPropertyValue("NumberingType", Any(static_cast<sal_Int16>(4)));  // arabic
             field->setPropertyValue("SubType", Any(css::text::PageNumberType_CURRENT));
             Reference<css::text::XTextField> content(field, UNO_QUERY_THROW);
-            t_->insertTextContent(Rg(c), Reference<css::text::XTextContent>(content.get()), false);
-            d_->fieldFacts[content.get()] = DocState::FieldFacts{Reference<XInterface>(content.get()), true, t_};
-            // The cursor stands in the number's paragraph, the last one: both adjustments set in one call.
-            Reference<css::beans::XMultiPropertySet> pp(c, UNO_QUERY_THROW);
+            // Appended with its paragraph's adjustments in one call: they go to the paragraph the number
+            // stands in, the last one, and to no other.
             static const long kAlign[] = {align::Left, align::Center, align::Right, align::Left, align::Right};
-            SetWordAlignment(pp, kAlign[a]);
+            const auto [adjust, last] = AdjustOf(kAlign[a]);
+            css::uno::Sequence<css::beans::PropertyValue> props(2);
+            props.getArray()[0].Name = "ParaAdjust";
+            props.getArray()[0].Value <<= static_cast<sal_Int16>(adjust);
+            props.getArray()[1].Name = "ParaLastLineAdjust";
+            props.getArray()[1].Value <<= static_cast<sal_Int16>(last);
+            Reference<css::text::XTextContentAppend> append(t_, UNO_QUERY_THROW);
+            append->appendTextContent(Reference<css::text::XTextContent>(content.get()), props);
+            d_->fieldFacts[content.get()] = DocState::FieldFacts{Reference<XInterface>(content.get()), true, t_};
         });
         return std::make_shared<OfficePageNumber>(a);
     }
