@@ -363,6 +363,8 @@ const SectionOffsets* SectionOffsetsOnLoad(const DocPtr& doc);
 const std::vector<int>* LinkParagraphsOnLoad(const DocPtr& doc);
 // Whether a header or footer may hold a drawing, a text box or a frame, decided from the package as above.
 bool DrawingsInHeaders(const DocPtr& doc);
+// Whether any story may hold a table, decided from the package as above.
+bool TablesInFile(const DocPtr& doc);
 // The text of a span of a story in the object model's form (MappedText), or as the engine shows it where the
 // two cannot differ.
 // wholeStory: the span is its whole story, tables at its start included (a cursor of the story starts after
