@@ -567,7 +567,19 @@ TEST_F(OfficeDocuments, MembersNotMappedSayWhich) {
 namespace {
 
 // Fewer calls to the engine, same results: what the members keep or leave out must never show.
-class OfficeFewerCalls : public OfficeDocuments {};
+class OfficeFewerCalls : public OfficeDocuments {
+protected:
+    // A new document of two sections, "第一节" and "第二节", the second broken off on a new page.
+    Ptr<Document> TwoSections() {
+        auto doc = New("第一节");
+        doc->Activate();
+        auto sel = app->Selection();
+        sel->EndKey(unit::Story);
+        sel->InsertBreak(brk::SectionNextPage);
+        sel->InsertAfter("第二节");
+        return doc;
+    }
+};
 
 // Whether a package may hold text outside its main text decides whether a replace-all over the main text can be
 // left to the engine's one call, and whether its main text anchors a drawing whether there are shapes to count:
@@ -822,12 +834,8 @@ TEST_F(OfficeFewerCalls, NewDocumentsPageSetupFollowsASectionAdded) {
 // What a count learns of a page number stays with that field; each count still sees every number added since and
 // none of those emptied out with their footer's text, and counts only the footer asked about.
 TEST_F(OfficeFewerCalls, PageNumbersCountedAfterEachChangeOfTheirFooters) {
-    auto doc = New("第一节");
-    doc->Activate();
+    auto doc = TwoSections();
     auto sel = app->Selection();
-    sel->EndKey(unit::Story);
-    sel->InsertBreak(brk::SectionNextPage);
-    sel->InsertAfter("第二节");
     auto footer = [&](long k) { return doc->Sections()->Item(k)->Footers()->Item(headerfooter::Primary); };
     footer(2)->LinkToPrevious(False);
     auto add = [&](long k, long align) { footer(k)->PageNumbers()->Add(align, True); };
@@ -906,12 +914,7 @@ TEST_F(OfficeFewerCalls, PageNumberAlignsOnlyItsOwnLastParagraph) {
 // A section's layout switches read with the section list are kept: a page setup that reads that list while it
 // writes then reads back what it wrote.
 TEST_F(OfficeFewerCalls, SwitchesReadWhileAPageSetupIsWrittenAreReadAgain) {
-    auto doc = New("第一节");
-    doc->Activate();
-    auto sel = app->Selection();
-    sel->EndKey(unit::Story);
-    sel->InsertBreak(brk::SectionNextPage);
-    sel->InsertAfter("第二节");
+    auto doc = TwoSections();
     const std::string path = SaveAs(doc, "switches.docx", format::XmlDocument);
     doc->Close(savechanges::DoNotSave);
     struct Case {
