@@ -87,6 +87,9 @@ bool LeavesOutsideTextAlone(const char* member) {
         "TextFrame.TextRange",
         "Range.Select",
         "Range.Sections",
+        "Section.Range",
+        // The pane sought: a header or footer switched on is still empty.
+        "View.SeekView",
         "Range.Cursor",  // a range's cursor made when first needed
         "Range.Characters",
         "Range.Bold",  // a weight, as Font.Bold

@@ -230,7 +230,7 @@ namespace {
 
 // What the package as loaded says, while it still holds; null when it does not or cannot tell.
 const PackageText* FileFacts(const DocPtr& doc) {
-    static const PackageText kPlainText{false, false, true, 1, false, true, {}, {}};
+    static const PackageText kPlainText{false, false, true, 1, false, true, {}, {}, {}, false};
     if (doc->changedSinceLoad) return nullptr;
     if (doc->textForm) return &kPlainText;  // plain text has nothing but its main text
     const std::string& f = doc->filterName;
@@ -266,6 +266,11 @@ bool LineBreaksInBody(const DocPtr& doc) {
 bool DrawingsInHeaders(const DocPtr& doc) {
     const PackageText* f = FileFacts(doc);
     return !f || f->headerDrawings;
+}
+
+bool TablesInFile(const DocPtr& doc) {
+    const PackageText* f = FileFacts(doc);
+    return !f || f->tables;
 }
 
 int SectionsOnLoad(const DocPtr& doc) {

@@ -383,6 +383,13 @@ PackageText ScanPackageText(const std::string& package) {
     std::optional<SectionOffsets> sectionOffsets;
     std::optional<std::vector<int>> linkParagraphs;
     bool headerDrawings = false, headersRead = true;
+    // A table in any story the engine reads from the package, or text brought in whole from another format.
+    bool tables = false, storiesRead = true;
+    auto holdsTable = [](const std::string& xml) {
+        for (const char* mark : {":tbl>", ":tbl ", "<tbl>", "<tbl ", "altChunk"})
+            if (xml.find(mark) != std::string::npos) return true;
+        return false;
+    };
     const zip_int64_t n = zip_get_num_entries(z, 0);
     std::string bytes;
     for (zip_int64_t i = 0; i < n; ++i) {
@@ -391,6 +398,7 @@ PackageText ScanPackageText(const std::string& package) {
             !(st.valid & ZIP_STAT_SIZE)) {
             may = true;
             headersRead = false;
+            storiesRead = false;
             break;
         }
         const std::string name = st.name;
@@ -402,13 +410,18 @@ PackageText ScanPackageText(const std::string& package) {
         if (!main && !story && !settings) continue;
         const bool headerOrFooter = name.rfind("word/header", 0) == 0 || name.rfind("word/footer", 0) == 0;
         // Once text beside the main text is found, only the headers' and footers' drawings are left to learn.
-        if (may && sawMain && !headerOrFooter) continue;
+        if (may && sawMain && !headerOrFooter) {
+            if (story) storiesRead = false;
+            continue;
+        }
         if (main) sawMain = true;
         if (st.size > kMainPartLimit || !read(static_cast<zip_uint64_t>(i), st.size, bytes)) {
             may = true;
             headersRead = false;
+            storiesRead = false;
             break;
         }
+        if ((main || story) && holdsTable(bytes)) tables = true;
         if (name == "word/footnotes.xml" || name == "word/endnotes.xml") {
             // Every package has its separator notes (typed); a note without a type is the user's.
             const std::string tag = name == "word/footnotes.xml" ? "<w:footnote" : "<w:endnote";
@@ -477,8 +490,16 @@ PackageText ScanPackageText(const std::string& package) {
     }
     zip_discard(z);
     if (!sawMain) return {};
-    return {may,        drawings,   anchors, sections, headerDrawings || !headersRead, lineBreaks, std::move(sectionStarts),
-            std::move(sectionOffsets), std::move(linkParagraphs)};
+    return {may,
+            drawings,
+            anchors,
+            sections,
+            headerDrawings || !headersRead,
+            lineBreaks,
+            std::move(sectionStarts),
+            std::move(sectionOffsets),
+            std::move(linkParagraphs),
+            tables || !storiesRead};
 }
 
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes) {

@@ -71,6 +71,8 @@ struct PackageText {
     // Where the main text is paragraphs only (no table or other element between them): the index of each
     // paragraph that may hold a link (a link element or a link field), in order. A guess to check, never proof.
     std::optional<std::vector<int>> linkParagraphs;
+    // A table may stand in the main text, a header, a footer or a note.
+    bool tables = true;
 };
 PackageText ScanPackageText(const std::string& package);
 // The offsets of the section starts a main document part names (`starts`, as SectionStartsInMainPart gives

@@ -315,6 +315,7 @@ Ptr<word::Paragraphs> MakeParagraphs(const DocPtr& doc, const Reference<XText>& 
 
 int TablesIn(const DocPtr& doc) {
     return *KeptOrRead(doc, doc->tables, [&] {
+        if (!TablesInFile(doc)) return 0;
         Reference<css::text::XTextTablesSupplier> ts(doc->component, UNO_QUERY);
         return ts.is() ? (ts->getTextTables()->hasElements() ? 1 : 0) : -1;
     });

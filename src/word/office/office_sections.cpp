@@ -38,6 +38,7 @@
 #include <com/sun/star/text/VertOrientation.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextContentAppend.hpp>
 #include <com/sun/star/text/XTextCopy.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextField.hpp>
@@ -281,14 +282,18 @@ Sides SidesOf(const DocPtr& d, const OUString& name, const Reference<XPropertySe
 }
 
 // A page style as the section list first meets it: its follow style, with its sides (kept as SidesOf keeps
-// them) and its name given to its face, all in one call.
+// them), the switches the page setup asks for next and its name given to its face, all in one call.
 OUString ReadStyleFacts(const DocPtr& d, const OUString& name, const Reference<XPropertySet>& style) {
-    css::uno::Sequence<OUString> names(kSides + 1);
+    constexpr const char* kSwitches[] = {"FollowStyle", "HeaderIsShared", "FirstIsShared"};
+    constexpr int kAll = kSides + 3;
+    css::uno::Sequence<OUString> names(kAll);
     for (int i = 0; i < kSides; ++i) names.getArray()[i] = OUString::createFromAscii(kSideNames[i]);
-    names.getArray()[kSides] = "FollowStyle";
+    for (int i = 0; i < 3; ++i) names.getArray()[kSides + i] = OUString::createFromAscii(kSwitches[i]);
     DocState::PageStyleFace& face = PageStyleFace(d, style);
     const css::uno::Sequence<Any> v = face.multi->getPropertyValues(names);
-    if (v.getLength() != kSides + 1) Fail(errnum::NotAvailable, "Sections：无法读取页面样式");
+    if (v.getLength() != kAll) Fail(errnum::NotAvailable, "Sections：无法读取页面样式");
+    KeepSwitches(d, face, css::uno::Sequence<OUString>(names.getConstArray() + kSides, 3),
+                 css::uno::Sequence<Any>(v.getConstArray() + kSides, 3));
     // Asked for by this name, the style has it: no member of ours renames a page style.
     if (!face.name) face.name = name;
     KeptSides(d)[name] = css::uno::Sequence<Any>(v.getConstArray(), kSides);
@@ -440,11 +445,6 @@ void SetWordAlignment(const Reference<XPropertySet>& p, long v) {
     const auto [adjust, last] = AdjustOf(v);
     p->setPropertyValue("ParaAdjust", Any(static_cast<sal_Int16>(adjust)));
     p->setPropertyValue("ParaLastLineAdjust", Any(static_cast<sal_Int16>(last)));
-}
-void SetWordAlignment(const Reference<css::beans::XMultiPropertySet>& p, long v) {
-    const auto [adjust, last] = AdjustOf(v);
-    SetAtOnce(p, {{"ParaAdjust", Any(static_cast<sal_Int16>(adjust))},
-                  {"ParaLastLineAdjust", Any(static_cast<sal_Int16>(last))}});
 }
 
 const char* BorderName(long index) {
@@ -672,20 +672,25 @@ public:
         // A number in a header or footer leaves the main text and the page styles as they are.
         Read(d_, "PageNumbers.Add", [&] {
             ChangeScope changes{*d_, !IsHeaderFooterText(d_, t_)};
-            Reference<XTextCursor> c = t_->createTextCursorByRange(t_->getEnd());
             if (!t_->getString().isEmpty())
-                t_->insertControlCharacter(Rg(c), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+                t_->insertControlCharacter(t_->getEnd(), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
             const Reference<css::lang::XMultiServiceFactory> f = Factory(d_);
             Reference<XPropertySet> field(f->createInstance("com.sun.star.text.TextField.PageNumber"), UNO_QUERY_THROW);
             field->setPropertyValue("NumberingType", Any(static_cast<sal_Int16>(4)));  // arabic
             field->setPropertyValue("SubType", Any(css::text::PageNumberType_CURRENT));
             Reference<css::text::XTextField> content(field, UNO_QUERY_THROW);
-            t_->insertTextContent(Rg(c), Reference<css::text::XTextContent>(content.get()), false);
-            d_->fieldFacts[content.get()] = DocState::FieldFacts{Reference<XInterface>(content.get()), true, t_};
-            // The cursor stands in the number's paragraph, the last one: both adjustments set in one call.
-            Reference<css::beans::XMultiPropertySet> pp(c, UNO_QUERY_THROW);
+            // Appended with its paragraph's adjustments in one call: they go to the paragraph the number
+            // stands in, the last one, and to no other.
             static const long kAlign[] = {align::Left, align::Center, align::Right, align::Left, align::Right};
-            SetWordAlignment(pp, kAlign[a]);
+            const auto [adjust, last] = AdjustOf(kAlign[a]);
+            css::uno::Sequence<css::beans::PropertyValue> props(2);
+            props.getArray()[0].Name = "ParaAdjust";
+            props.getArray()[0].Value <<= static_cast<sal_Int16>(adjust);
+            props.getArray()[1].Name = "ParaLastLineAdjust";
+            props.getArray()[1].Value <<= static_cast<sal_Int16>(last);
+            Reference<css::text::XTextContentAppend> append(t_, UNO_QUERY_THROW);
+            append->appendTextContent(Reference<css::text::XTextContent>(content.get()), props);
+            d_->fieldFacts[content.get()] = DocState::FieldFacts{Reference<XInterface>(content.get()), true, t_};
         });
         return std::make_shared<OfficePageNumber>(a);
     }

@@ -567,7 +567,19 @@ TEST_F(OfficeDocuments, MembersNotMappedSayWhich) {
 namespace {
 
 // Fewer calls to the engine, same results: what the members keep or leave out must never show.
-class OfficeFewerCalls : public OfficeDocuments {};
+class OfficeFewerCalls : public OfficeDocuments {
+protected:
+    // A new document of two sections, "第一节" and "第二节", the second broken off on a new page.
+    Ptr<Document> TwoSections() {
+        auto doc = New("第一节");
+        doc->Activate();
+        auto sel = app->Selection();
+        sel->EndKey(unit::Story);
+        sel->InsertBreak(brk::SectionNextPage);
+        sel->InsertAfter("第二节");
+        return doc;
+    }
+};
 
 // Whether a package may hold text outside its main text decides whether a replace-all over the main text can be
 // left to the engine's one call, and whether its main text anchors a drawing whether there are shapes to count:
@@ -637,19 +649,36 @@ TEST_F(OfficeFewerCalls, PackagesTellWhatStandsBesideTheirMainText) {
         std::string path;
         bool headerDrawings;
         int sections;
+        int tables = -1;  // a table may stand in any story (-1: not asserted)
+    };
+    const std::string tableOf = "<w:tbl><w:tr><w:tc>" + ts::Para("格") + "</w:tc></w:tr></w:tbl>";
+    auto withNote = [&](const char* name, const std::string& header, const std::string& note) {
+        ts::PackageParts parts;
+        parts.document = ts::Para("正文") + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
+        parts.rels = ts::Rel("rIdH", "header", "header1.xml");
+        parts.parts = {{"word/header1.xml", ts::WordPart("w:hdr", header)},
+                       {"word/footnotes.xml", ts::WordPart("w:footnotes", "<w:footnote w:id=\"1\">" + note +
+                                                                              "</w:footnote>")}};
+        return ts::HandMadePackage(tmp / name, parts);
     };
     const HeaderCase headerCases[] = {
-        {body, false, 1},
-        {withHeader("页眉文字.docx", ts::Para("页眉"), ts::Para("正文")), false, 1},
+        {body, false, 1, 0},
+        {withHeader("页眉文字.docx", ts::Para("页眉"), ts::Para("正文")), false, 1, 0},
+        {withHeader("页眉表格.docx", tableOf, ts::Para("正文")), false, 1, 1},
+        {withHeader("正文表格.docx", ts::Para("页眉"), tableOf + ts::Para("正文")), false, 1, 1},
+        {withHeader("外来块.docx", ts::Para("页眉"), "<w:altChunk r:id=\"rIdA\"/>" + ts::Para("正文")), false, 1, 1},
+        // Text beside the main text found in the header first: a note read or passed over still tells.
+        {withNote("脚注表格.docx", ts::Para("页眉"), tableOf), false, 1, 1},
         {withHeader("页眉图片.docx", "<w:p><w:r><w:drawing/></w:r></w:p>", twoSections), true, 2},
         {withHeader("页眉水印.docx", "<w:p><w:r><w:pict/></w:r></w:p>", ts::Para("正文")), true, 1},
         {withHeader("页眉图文框.docx", "<w:p><w:pPr><w:framePr w:w=\"2000\"/></w:pPr></w:p>", twoSections), true, 2},
-        {tmp / "none.docx", true, 0},
+        {tmp / "none.docx", true, 0, 1},
     };
     for (const HeaderCase& c : headerCases) {
         const office::PackageText t = office::ScanPackageText(c.path);
         EXPECT_EQ(t.headerDrawings, c.headerDrawings) << c.path;
         EXPECT_EQ(t.sections, c.sections) << c.path;
+        if (c.tables >= 0) EXPECT_EQ(t.tables, c.tables == 1) << c.path;
     }
 }
 
@@ -805,12 +834,8 @@ TEST_F(OfficeFewerCalls, NewDocumentsPageSetupFollowsASectionAdded) {
 // What a count learns of a page number stays with that field; each count still sees every number added since and
 // none of those emptied out with their footer's text, and counts only the footer asked about.
 TEST_F(OfficeFewerCalls, PageNumbersCountedAfterEachChangeOfTheirFooters) {
-    auto doc = New("第一节");
-    doc->Activate();
+    auto doc = TwoSections();
     auto sel = app->Selection();
-    sel->EndKey(unit::Story);
-    sel->InsertBreak(brk::SectionNextPage);
-    sel->InsertAfter("第二节");
     auto footer = [&](long k) { return doc->Sections()->Item(k)->Footers()->Item(headerfooter::Primary); };
     footer(2)->LinkToPrevious(False);
     auto add = [&](long k, long align) { footer(k)->PageNumbers()->Add(align, True); };
@@ -847,6 +872,76 @@ TEST_F(OfficeFewerCalls, PageNumbersCountedAfterEachChangeOfTheirFooters) {
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(footer(1)->PageNumbers()->Count(), 1);
     EXPECT_EQ(footer(2)->PageNumbers()->Count(), 0);
+}
+
+// A page number goes into a paragraph of its own at the end of its footer, aligned as asked (inside and outside
+// as left and right); the paragraphs before it keep their own alignment, in the document and in its saved file.
+TEST_F(OfficeFewerCalls, PageNumberAlignsOnlyItsOwnLastParagraph) {
+    struct Case {
+        const char* before;  // the footer's text before the number ("": empty)
+        long align;
+        long expected;
+    };
+    const Case cases[] = {
+        {"", pagenumber::Center, align::Center},       {"页脚", pagenumber::Right, align::Right},
+        {"甲\r乙", pagenumber::Left, align::Left},       {"甲\r乙", pagenumber::Inside, align::Left},
+        {"页脚", pagenumber::Outside, align::Right},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " " + std::to_string(c.align));
+        auto doc = New("正文");
+        auto footer = [&](const Ptr<Document>& d) { return d->Sections()->Item(1)->Footers()->Item(headerfooter::Primary); };
+        const long earlier = c.align == pagenumber::Center ? align::Right : align::Center;
+        if (*c.before) {
+            footer(doc)->Range()->Text(c.before);
+            footer(doc)->Range()->ParagraphFormat()->Alignment(earlier);
+        }
+        footer(doc)->PageNumbers()->Add(c.align, True);
+        const std::string path = SaveAs(doc, "number.docx", format::XmlDocument);
+        doc->Close(savechanges::DoNotSave);
+        auto d = Open(path);
+        ASSERT_NE(d, nullptr);
+        auto paras = footer(d)->Range()->Paragraphs();
+        const long n = paras->Count();
+        ASSERT_EQ(n, *c.before ? (std::string(c.before).find('\r') != std::string::npos ? 3 : 2) : 1);
+        EXPECT_EQ(footer(d)->PageNumbers()->Count(), 1);
+        EXPECT_EQ(paras->Item(n)->Range()->ParagraphFormat()->Alignment(), c.expected);
+        for (long i = 1; i < n; ++i) EXPECT_EQ(paras->Item(i)->Range()->ParagraphFormat()->Alignment(), earlier) << i;
+        d->Close(savechanges::DoNotSave);
+    }
+}
+
+// A section's layout switches read with the section list are kept: a page setup that reads that list while it
+// writes then reads back what it wrote.
+TEST_F(OfficeFewerCalls, SwitchesReadWhileAPageSetupIsWrittenAreReadAgain) {
+    auto doc = TwoSections();
+    const std::string path = SaveAs(doc, "switches.docx", format::XmlDocument);
+    doc->Close(savechanges::DoNotSave);
+    struct Case {
+        const char* what;
+        std::function<void(const Ptr<PageSetup>&)> write;
+        std::function<long(const Ptr<PageSetup>&)> read;
+    };
+    const Case cases[] = {
+        {"odd and even", [](auto p) { p->OddAndEvenPagesHeaderFooter(True); },
+         [](auto p) { return p->OddAndEvenPagesHeaderFooter(); }},
+        {"first page", [](auto p) { p->DifferentFirstPageHeaderFooter(True); },
+         [](auto p) { return p->DifferentFirstPageHeaderFooter(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (long k : {1L, 2L}) {
+            SCOPED_TRACE(k);
+            auto d = Open(path);
+            ASSERT_NE(d, nullptr);
+            auto setup = d->Sections()->Item(k)->PageSetup();
+            // A change that drops the section list: the write reads it again, switches and all.
+            d->Range()->InsertAfter("尾");
+            c.write(setup);
+            EXPECT_EQ(c.read(setup), True);
+            d->Close(savechanges::DoNotSave);
+        }
+    }
 }
 
 // A package as loaded says how many sections it declares, and where its main text is plain enough, which
@@ -925,6 +1020,11 @@ TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
              ts::Para("丙"),
          2, std::vector<int>{3}},
         {"西文符号在节前", ts::Para("甲") + ts::Para("é€") + broken("乙") + ts::Para("丙"), 2, std::vector<int>{3}},
+        // A tone mark is one cursor step with the ideograph before it: the offsets overshoot, the engine decides.
+        {"声调符在节前", ts::Para("甲") + ts::Para("乙\xE3\x80\xAA" "丙") + broken("丁") + ts::Para("戊"), 2,
+         std::vector<int>{3}, std::vector<int>{8}, u"甲\n乙\u302A丙\n丁\n"},
+        {"标点在节前", ts::Para("甲「乙」、") + broken("丙") + ts::Para("丁") + broken("戊") + ts::Para("己"), 3,
+         std::vector<int>{2, 4}, std::vector<int>{8, 12}, u"甲「乙」、\n丙\n丁\n戊\n"},
     };
     // Each section's start, and whether its header is linked to the previous one's (the same page style). Each
     // section's range ends where the next one starts.
