@@ -291,10 +291,6 @@ struct DocState {
         Reference<css::beans::XPropertySet> style;
         Reference<css::beans::XMultiPropertySet> multi;
         std::optional<OUString> name;  // no member of ours renames a page style
-        // Its layout switches (follow style, shared sides) as last read, with the counts they were read at
-        // (edits, pageStyleWrites): they hold while both stand.
-        std::optional<std::pair<std::uint64_t, std::uint64_t>> switchesAt;
-        std::map<OUString, css::uno::Any> switches;
     };
     std::vector<PageStyleFace> pageStyleMulti;
     // A Word package whose settings hold neither document nor write protection: the protection members' values
@@ -415,9 +411,6 @@ void SetAtOnce(const Reference<css::beans::XMultiPropertySet>& object,
                const std::vector<std::pair<const char*, css::uno::Any>>& values);
 // A page style's face for several properties in one call, asked for once per style object (office_page_setup.cpp).
 DocState::PageStyleFace& PageStyleFace(const DocPtr& d, const Reference<css::beans::XPropertySet>& style);
-// Keeps a page style's layout switches as read now (office_page_setup.cpp).
-void KeepSwitches(const DocPtr& d, DocState::PageStyleFace& face, const css::uno::Sequence<OUString>& names,
-                  const css::uno::Sequence<css::uno::Any>& values);
 
 // Removes the lock file beside a document when our engine (the profile `profileUrl`) wrote it.
 void RemoveOwnLockFile(const std::string& path, const std::string& profileUrl);

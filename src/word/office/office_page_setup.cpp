@@ -46,17 +46,7 @@ DocState::PageStyleFace& PageStyleFace(const DocPtr& d, const Reference<XPropert
     for (auto& face : d->pageStyleMulti)
         if (face.style.get() == p.get()) return face;
     Reference<css::beans::XMultiPropertySet> multi(p, UNO_QUERY_THROW);
-    return d->pageStyleMulti.emplace_back(DocState::PageStyleFace{p, multi, std::nullopt, std::nullopt, {}});
-}
-
-void KeepSwitches(const DocPtr& d, DocState::PageStyleFace& face, const css::uno::Sequence<OUString>& names,
-                  const css::uno::Sequence<css::uno::Any>& values) {
-    const std::pair<std::uint64_t, std::uint64_t> now{d->edits, d->pageStyleWrites};
-    if (face.switchesAt != now) {
-        face.switches.clear();
-        face.switchesAt = now;
-    }
-    for (sal_Int32 i = 0; i < names.getLength() && i < values.getLength(); ++i) face.switches[names[i]] = values[i];
+    return d->pageStyleMulti.emplace_back(DocState::PageStyleFace{p, multi, std::nullopt});
 }
 
 namespace {
@@ -126,30 +116,6 @@ Sequence<Any> Values(const DocPtr& d, const Reference<XPropertySet>& p, std::ini
     for (const char* n : names) seq.getArray()[i++] = OUString::createFromAscii(n);
     Sequence<Any> values = MultiOf(d, p)->getPropertyValues(seq);
     if (values.getLength() != seq.getLength()) Fail(errnum::NotAvailable, "PageSetup：无法读取页面样式");
-    return values;
-}
-// The same for a style's layout switches, which the section list reads with its sides: kept while nothing was
-// counted and no page setup was written since.
-Sequence<Any> Switches(const DocPtr& d, const Reference<XPropertySet>& p, std::initializer_list<const char*> names) {
-    DocState::PageStyleFace& face = PageStyleFace(d, p);
-    Sequence<OUString> seq(static_cast<sal_Int32>(names.size()));
-    Sequence<Any> values(seq.getLength());
-    sal_Int32 i = 0;
-    bool kept = face.switchesAt == std::pair{d->edits, d->pageStyleWrites};
-    for (const char* n : names) {
-        seq.getArray()[i] = OUString::createFromAscii(n);
-        auto found = face.switches.find(seq[i]);
-        if (found == face.switches.end()) {
-            kept = false;
-        } else {
-            values.getArray()[i] = found->second;
-        }
-        ++i;
-    }
-    if (kept) return values;
-    values = face.multi->getPropertyValues(seq);
-    if (values.getLength() != seq.getLength()) Fail(errnum::NotAvailable, "PageSetup：无法读取页面样式");
-    KeepSwitches(d, face, seq, values);
     return values;
 }
 void SetValues(const DocPtr& d, const Reference<XPropertySet>& p,
@@ -325,7 +291,7 @@ public:
         return InvokeR<long>(d_, "PageSetup.OddAndEvenPagesHeaderFooter", [&] {
             std::optional<long> value;
             for (auto& p : styles_()) {
-                const Sequence<Any> read = Switches(d_, p, {"FollowStyle", "HeaderIsShared"});
+                const Sequence<Any> read = Values(d_, p, {"FollowStyle", "HeaderIsShared"});
                 if (FirstPageStyle(d_, p, As<OUString>(read[0]))) continue;
                 const long v = As<bool>(read[1]) ? word::False : word::True;
                 if (value && *value != v) return static_cast<long>(word::Undefined);
@@ -345,7 +311,7 @@ public:
         // A first page differs when its style keeps a first page of its own, or when it has a style of its own.
         return InvokeR<long>(d_, "PageSetup.DifferentFirstPageHeaderFooter", [&] {
             for (auto& p : styles_()) {
-                const Sequence<Any> read = Switches(d_, p, {"FirstIsShared", "FollowStyle"});
+                const Sequence<Any> read = Values(d_, p, {"FirstIsShared", "FollowStyle"});
                 if (!As<bool>(read[0]) || FirstPageStyle(d_, p, As<OUString>(read[1]))) return word::True;
             }
             return word::False;
@@ -405,8 +371,6 @@ private:
             // What is kept of the styles' headers and footers (their switches and texts) no longer holds.
             ++d_->pageStyleWrites;
             for (auto& p : styles_()) write(p);
-            // Read while writing, they were read before the write.
-            ++d_->pageStyleWrites;
         });
     }
     static void Check(const char* member, float v) {

@@ -282,18 +282,14 @@ Sides SidesOf(const DocPtr& d, const OUString& name, const Reference<XPropertySe
 }
 
 // A page style as the section list first meets it: its follow style, with its sides (kept as SidesOf keeps
-// them), the switches the page setup asks for next and its name given to its face, all in one call.
+// them) and its name given to its face, all in one call.
 OUString ReadStyleFacts(const DocPtr& d, const OUString& name, const Reference<XPropertySet>& style) {
-    constexpr const char* kSwitches[] = {"FollowStyle", "HeaderIsShared", "FirstIsShared"};
-    constexpr int kAll = kSides + 3;
-    css::uno::Sequence<OUString> names(kAll);
+    css::uno::Sequence<OUString> names(kSides + 1);
     for (int i = 0; i < kSides; ++i) names.getArray()[i] = OUString::createFromAscii(kSideNames[i]);
-    for (int i = 0; i < 3; ++i) names.getArray()[kSides + i] = OUString::createFromAscii(kSwitches[i]);
+    names.getArray()[kSides] = "FollowStyle";
     DocState::PageStyleFace& face = PageStyleFace(d, style);
     const css::uno::Sequence<Any> v = face.multi->getPropertyValues(names);
-    if (v.getLength() != kAll) Fail(errnum::NotAvailable, "Sections：无法读取页面样式");
-    KeepSwitches(d, face, css::uno::Sequence<OUString>(names.getConstArray() + kSides, 3),
-                 css::uno::Sequence<Any>(v.getConstArray() + kSides, 3));
+    if (v.getLength() != kSides + 1) Fail(errnum::NotAvailable, "Sections：无法读取页面样式");
     // Asked for by this name, the style has it: no member of ours renames a page style.
     if (!face.name) face.name = name;
     KeptSides(d)[name] = css::uno::Sequence<Any>(v.getConstArray(), kSides);
