@@ -161,13 +161,18 @@ TEST(ContentReplace, OutputNamesStayInTheFolderAndReplaceNothingOfTheRun) {
     const std::string d = f.Doc("D.doc", "x");
     f.Pairs({"x;../a/b:c", "x;D", "x;甲\t乙", "x;../a/b:c", "x;新"});
     f.Documents({d});
-    f.Walk();
     const fs::path dir = fs::path(d).parent_path();
+    // The folder above is shared (the system's temporary folder): judge by what the run adds there.
+    const fs::path above = dir.parent_path() / "a";
+    const bool aboveExisted = fs::exists(above);
+    f.Walk();
     EXPECT_EQ(f.Read((dir / ".._a_b_c.doc").string()).body, "../a/b:c");
     EXPECT_EQ(f.Read((dir / "甲_乙.doc").string()).body, "甲\t乙");
     EXPECT_EQ(f.Read((dir / "新.doc").string()).body, "新");
     EXPECT_EQ(f.Read(d).body, "x");  // not replaced by the pair named after it
-    EXPECT_FALSE(fs::exists(dir.parent_path() / "a"));
+    EXPECT_EQ(fs::exists(above), aboveExisted);
+    EXPECT_FALSE(fs::exists(above / "b:c.doc"));
+    EXPECT_FALSE(fs::exists(above / "b_c.doc"));
     EXPECT_EQ(f.ErrLines(), (Strings{f.Line(d, std::string(engine::msg::kOutputRefused) + "D"),
                                      f.Line(d, std::string(engine::msg::kOutputRefused) + "../a/b:c")}));
 
