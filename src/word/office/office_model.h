@@ -286,7 +286,7 @@ struct DocState {
     // The main text's walk over its paragraphs and tables, asked for once.
     Reference<css::container::XEnumerationAccess> bodyElements;
     // The page styles' faces for reading and writing several properties in one call, asked for once per style
-    // object (office_page_setup.cpp); the style object is held so that its address names it.
+    // object when first wanted (office_page_setup.cpp); the style object is held so that its address names it.
     struct PageStyleFace {
         Reference<css::beans::XPropertySet> style;
         Reference<css::beans::XMultiPropertySet> multi;

@@ -42,11 +42,19 @@ using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
 // Several properties of a page style in one call each way: a page style applies what one call sets at once.
-DocState::PageStyleFace& PageStyleFace(const DocPtr& d, const Reference<XPropertySet>& p) {
+namespace {
+// A style's face without asking the engine for anything: its name may be known before its other face is wanted.
+DocState::PageStyleFace& FaceOf(const DocPtr& d, const Reference<XPropertySet>& p) {
     for (auto& face : d->pageStyleMulti)
         if (face.style.get() == p.get()) return face;
-    Reference<css::beans::XMultiPropertySet> multi(p, UNO_QUERY_THROW);
-    return d->pageStyleMulti.emplace_back(DocState::PageStyleFace{p, multi, std::nullopt});
+    return d->pageStyleMulti.emplace_back(DocState::PageStyleFace{p, nullptr, std::nullopt});
+}
+}  // namespace
+
+DocState::PageStyleFace& PageStyleFace(const DocPtr& d, const Reference<XPropertySet>& p) {
+    DocState::PageStyleFace& face = FaceOf(d, p);
+    if (!face.multi.is()) face.multi.set(p, UNO_QUERY_THROW);
+    return face;
 }
 
 namespace {
@@ -71,16 +79,23 @@ std::vector<Reference<XPropertySet>> ReadUsedPageStyles(const DocPtr& d, bool wi
     const Reference<css::container::XNameAccess>& pages = d->pageStyles;
     std::vector<Reference<XPropertySet>> used;
     // A new document that nothing has changed yet has its pages in the default page style alone.
+    // Asked for by its name, a style has it (no member of ours renames a page style): its face keeps it, so
+    // the first page and distance reads need not ask each style for its name.
+    auto add = [&](const Any& style, const OUString& name) {
+        used.emplace_back(style, UNO_QUERY_THROW);
+        DocState::PageStyleFace& face = FaceOf(d, used.back());
+        if (!face.name) face.name = name;
+    };
     if (d->path.empty() && d->edits == 0 && !withDefault) {
-        used.emplace_back(pages->getByName("Standard"), UNO_QUERY_THROW);
+        add(pages->getByName("Standard"), "Standard");
         return used;
     }
     for (const OUString& name : pages->getElementNames()) {
-        Reference<css::style::XStyle> style(pages->getByName(name), UNO_QUERY);
-        if (style.is() && (style->isInUse() || (withDefault && name == "Standard")))
-            used.emplace_back(style, UNO_QUERY_THROW);
+        const Any element = pages->getByName(name);
+        Reference<css::style::XStyle> style(element, UNO_QUERY);
+        if (style.is() && (style->isInUse() || (withDefault && name == "Standard"))) add(element, name);
     }
-    if (used.empty()) used.emplace_back(pages->getByName("Standard"), UNO_QUERY_THROW);
+    if (used.empty()) add(pages->getByName("Standard"), "Standard");
     return used;
 }
 
@@ -102,7 +117,7 @@ Reference<css::beans::XMultiPropertySet> MultiOf(const DocPtr& d, const Referenc
 }
 // The style's name, or nothing for an object without one.
 std::optional<OUString> NameOf(const DocPtr& d, const Reference<XPropertySet>& p) {
-    DocState::PageStyleFace& face = PageStyleFace(d, p);
+    DocState::PageStyleFace& face = FaceOf(d, p);
     if (!face.name) {
         Reference<css::container::XNamed> named(p, UNO_QUERY);
         if (!named.is()) return std::nullopt;
