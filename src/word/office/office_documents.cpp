@@ -1246,8 +1246,9 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
         HashAttributes info;
         // A package's modify password comes from its write protection: without one there is none to ask about.
         const bool mayHaveModifyPassword = !(settings && settings->find("writeProtection") == std::string::npos);
+        // Read only: what is kept of the main text from here on holds as it was loaded.
         if (mayHaveModifyPassword)
-            Invoke(d, "Documents.Open", [&] {
+            Read(d, "Documents.Open", [&] {
                 Sequence<css::beans::PropertyValue> seq;
                 DocSettings(d)->getPropertyValue("ModifyPasswordInfo") >>= seq;
                 info = FromSequence(seq);

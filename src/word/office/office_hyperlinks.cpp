@@ -145,12 +145,14 @@ long BodyOffsetOf(const Reference<XText>& body, Reference<XTextRange> at) {
 // The main text's links where the package names the paragraphs that may hold them: those paragraphs' runs read
 // as the main text's walk reads them, and each stretch of paragraphs between them asked once whether it holds
 // one (the cursor over it from its first paragraph's start to its last one's end). Nullopt where a stretch holds
-// one or a named paragraph none: the guess was wrong, the caller walks.
+// one or a named paragraph none: the guess was wrong, the caller walks. `asLoaded`: the main text is the package's
+// paragraphs alone, as loaded, so the elements inside a stretch need no asking whether they are tables.
 template <typename Covers>
-std::optional<std::vector<LinkSpan>> GuidedLinkSpans(const Reference<XText>& body, const std::vector<int>& guess,
+std::optional<std::vector<LinkSpan>> GuidedLinkSpans(const DocPtr& doc, const Reference<XText>& body,
+                                                     const std::vector<int>& guess, bool asLoaded,
                                                      const Reference<XTextCursor>& c, const Covers& covers) {
-    Reference<css::container::XEnumeration> e =
-        Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
+    if (!doc->bodyElements.is()) doc->bodyElements.set(body, UNO_QUERY_THROW);
+    Reference<css::container::XEnumeration> e = doc->bodyElements->createEnumeration();
     std::vector<LinkSpan> out;
     long index = 0;
     Any element;
@@ -166,19 +168,23 @@ std::optional<std::vector<LinkSpan>> GuidedLinkSpans(const Reference<XText>& bod
     Reference<XTextRange> first, previous;
     for (int wanted : guess) {
         if (wanted < index) return std::nullopt;
-        for (; index <= wanted; ++index) {
+        for (; index < wanted; ++index) {
             if (!NextElement(e, element)) return std::nullopt;
+            // Only the stretch's ends are ranges the cursor needs (at the text's start, not its first).
+            const bool end = index + 1 == wanted || (!first.is() && !atStart);
+            if (asLoaded && !end) continue;
             Reference<XTextRange> range(element, UNO_QUERY);
             if (!range.is()) return std::nullopt;  // a table
-            if (index < wanted) {
-                if (!first.is()) first = range;
-                previous = range;
-            }
+            if (!first.is() && !atStart) first = range;
+            previous = range;
         }
+        if (!NextElement(e, element)) return std::nullopt;
+        ++index;
         if (previous.is() && stretchHoldsLink(first, previous)) return std::nullopt;
         first.clear();
         previous.clear();
         atStart = false;
+        if (!asLoaded && !Reference<XTextRange>(element, UNO_QUERY).is()) return std::nullopt;  // a table
         Reference<css::container::XEnumerationAccess> para(element, UNO_QUERY);
         if (!para.is()) return std::nullopt;
         const size_t before = out.size();
@@ -212,13 +218,13 @@ std::optional<std::vector<LinkSpan>> PlainBodyLinkSpans(const DocPtr& doc, const
     // Made over the whole text at once: no table stands at its start, so it reaches from the first paragraph.
     Reference<XTextCursor> c = body->createTextCursorByRange(Rg(body));
     Reference<css::beans::XPropertyState> state(c, UNO_QUERY);
-    Reference<css::text::XParagraphCursor> pc(c, UNO_QUERY);
-    if (!state.is() || !pc.is()) return std::nullopt;
+    if (!state.is()) return std::nullopt;
     auto covers = [&] { return state->getPropertyState("HyperLinkURL") != css::beans::PropertyState_DEFAULT_VALUE; };
     std::vector<LinkSpan> out;
     if (!covers()) return out;
     if (const std::vector<int>* guess = LinkParagraphsOnLoad(doc); guess && !guess->empty()) {
-        if (auto guided = GuidedLinkSpans(body, *guess, c, covers)) return guided;
+        // Nothing counted since the load: the main text is the package's paragraphs as it named them.
+        if (auto guided = GuidedLinkSpans(doc, body, *guess, doc->edits == 0, c, covers)) return guided;
         // The guess moved the cursor: back to the start the walk below takes it from.
         c->gotoStart(false);
     }
@@ -228,6 +234,8 @@ std::optional<std::vector<LinkSpan>> PlainBodyLinkSpans(const DocPtr& doc, const
     if (!AnchorsInBody(doc)) layout = MainTextLayout(doc);
     // The indexes of the paragraphs that hold a link: the cursor reaches from the first paragraph not yet
     // asked about to the start of the next one, so the paragraph it took in last is the one that holds it.
+    Reference<css::text::XParagraphCursor> pc(c, UNO_QUERY);
+    if (!pc.is()) return std::nullopt;
     std::vector<long> holding;
     long paragraphs = 0;
     c->collapseToStart();

@@ -14,6 +14,7 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -170,6 +171,10 @@ struct DocState {
     std::optional<SelectionOffsets> selOffsets;
     // The main text, asked for once.
     Reference<css::text::XText> body;
+    // The document's properties and their user-defined set (as a property set), each asked for once: the
+    // document keeps the same objects for its life.
+    Reference<css::document::XDocumentProperties> documentProperties;
+    Reference<css::beans::XPropertySet> userProperties;
     // What the protection members read, read together when one of them is first asked and kept until a member
     // of this engine changes one of them.
     struct ProtectionSnapshot {

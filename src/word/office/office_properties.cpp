@@ -67,8 +67,16 @@ bool Reserved(const OUString& name) {
 }
 
 Reference<XDocumentProperties> Properties(const DocPtr& d) {
-    Reference<css::document::XDocumentPropertiesSupplier> s(d->component, UNO_QUERY_THROW);
-    return s->getDocumentProperties();
+    if (!d->documentProperties.is()) {
+        Reference<css::document::XDocumentPropertiesSupplier> s(d->component, UNO_QUERY_THROW);
+        d->documentProperties = s->getDocumentProperties();
+    }
+    return d->documentProperties;
+}
+
+Reference<XPropertySet> UserProperties(const DocPtr& d) {
+    if (!d->userProperties.is()) d->userProperties.set(Properties(d)->getUserDefinedProperties(), UNO_QUERY_THROW);
+    return d->userProperties;
 }
 
 std::string AnyText(const Any& v) {
@@ -87,7 +95,7 @@ std::string AnyText(const Any& v) {
 
 // The custom properties in Writer's order: user-defined ones that are not reserved.
 std::vector<OUString> CustomNames(const DocPtr& d) {
-    Reference<XPropertySet> user(Properties(d)->getUserDefinedProperties(), UNO_QUERY_THROW);
+    const Reference<XPropertySet> user = UserProperties(d);
     std::vector<OUString> names;
     for (const auto& p : user->getPropertySetInfo()->getProperties())
         if (!Reserved(p.Name)) names.push_back(p.Name);
@@ -103,7 +111,7 @@ public:
         return InvokeR<std::string>(d_, "DocumentProperty.Value", [&]() -> std::string {
             auto p = Properties(d_);
             if (*b_.user) {
-                Reference<XPropertySet> user(p->getUserDefinedProperties(), UNO_QUERY_THROW);
+                const Reference<XPropertySet> user = UserProperties(d_);
                 if (!user->getPropertySetInfo()->hasPropertyByName(OUString::createFromAscii(b_.user))) return "";
                 return AnyText(user->getPropertyValue(OUString::createFromAscii(b_.user)));
             }
@@ -132,13 +140,13 @@ public:
             auto p = Properties(d_);
             const OUString value = FromUtf8(v);
             if (*b_.user) {
-                Reference<css::beans::XPropertyContainer> box = p->getUserDefinedProperties();
-                Reference<XPropertySet> user(box, UNO_QUERY_THROW);
+                const Reference<XPropertySet> user = UserProperties(d_);
                 const OUString name = OUString::createFromAscii(b_.user);
                 if (user->getPropertySetInfo()->hasPropertyByName(name))
                     user->setPropertyValue(name, Any(value));
                 else
-                    box->addProperty(name, css::beans::PropertyAttribute::REMOVABLE, Any(value));
+                    Reference<css::beans::XPropertyContainer>(user, UNO_QUERY_THROW)
+                        ->addProperty(name, css::beans::PropertyAttribute::REMOVABLE, Any(value));
                 return;
             }
             switch (b_.number) {
@@ -195,14 +203,12 @@ public:
     void Delete() override {
         Invoke(d_, "DocumentProperty.Delete", [&] {
             MarkUncountedChange(d_);
-            Properties(d_)->getUserDefinedProperties()->removeProperty(name_);
+            Reference<css::beans::XPropertyContainer>(User(), UNO_QUERY_THROW)->removeProperty(name_);
         });
     }
 
 private:
-    Reference<XPropertySet> User() {
-        return Reference<XPropertySet>(Properties(d_)->getUserDefinedProperties(), UNO_QUERY_THROW);
-    }
+    Reference<XPropertySet> User() { return UserProperties(d_); }
     DocPtr d_;
     OUString name_;
 };
@@ -252,8 +258,8 @@ public:
             Any value(FromUtf8(Value));
             if (Type == property::Number || Type == property::Float) value <<= std::strtod(Value.c_str(), nullptr);
             if (Type == property::Boolean) value <<= (Value == "True" || Value == "-1");
-            Properties(d_)->getUserDefinedProperties()->addProperty(FromUtf8(Name),
-                                                                    css::beans::PropertyAttribute::REMOVABLE, value);
+            Reference<css::beans::XPropertyContainer>(UserProperties(d_), UNO_QUERY_THROW)
+                ->addProperty(FromUtf8(Name), css::beans::PropertyAttribute::REMOVABLE, value);
         });
         return std::make_shared<OfficeCustomProperty>(d_, FromUtf8(Name));
     }

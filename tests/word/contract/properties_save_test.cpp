@@ -35,6 +35,15 @@ TEST_P(WordContract, BuiltInAndCustomPropertiesRoundTrip) {
     for (long i = c->Count(); i >= 1; --i) c->Item(i)->Delete();
     EXPECT_EQ(c->Count(), 0);
     d->Save();
+    // Saved, the same document's properties are still the ones written and read.
+    c->Add("保存后", False, property::String, "乙");
+    d->BuiltInDocumentProperties()->Item("Company")->Value("另一单位");
+    ASSERT_EQ(c->Count(), 1);
+    EXPECT_EQ(c->Item(1L)->Value(), "乙");
+    EXPECT_EQ(d->BuiltInDocumentProperties()->Item("Company")->Value(), "另一单位");
+    c->Item(1L)->Delete();
+    EXPECT_EQ(c->Count(), 0);
+    d->Save();
     d->Close();
     auto e = Open(path);
     ASSERT_NE(e, nullptr);

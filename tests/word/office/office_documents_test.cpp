@@ -1224,6 +1224,61 @@ TEST_F(OfficeFewerCalls, LinksAndPageSetupReadAtTheLoadAreThoseReadAfterAChange)
     }
 }
 
+// Changes that leave what the package says beside the main text standing, but move or change the main text's
+// paragraphs: the links are read by the package's guess again, and are those a walk of every paragraph reads.
+TEST_F(OfficeFewerCalls, LinksReadByThePackagesGuessAfterTheMainTextChanged) {
+    const std::string document =
+        P(LinkRun(1, TextRun("开头"))) + P(TextRun("空段")) +
+        P(TextRun("中间") + LinkRun(2, TextRun("链接")) + TextRun("的段")) + P(TextRun("无链接")) +
+        P(TextRun("两个") + LinkRun(3, TextRun("甲")) + TextRun("和") + LinkRun(4, TextRun("乙"))) +
+        P(TextRun("尾段")) + section;
+    struct Case {
+        const char* name;
+        std::function<void(const Ptr<Document>&)> change;
+        long links;
+    };
+    auto replaceAll = [](const char* find, const char* with) {
+        return [=](const Ptr<Document>& d) { ReplaceAllInRange(d, {find, with}); };
+    };
+    const Case cases[] = {
+        {"a link given another address", [](const Ptr<Document>& d) { d->Hyperlinks()->Item(2)->Address("http://x/"); }, 4},
+        {"a paragraph without links deleted before the links",
+         [](const Ptr<Document>& d) { d->Paragraphs()->Item(2)->Range()->Delete(); }, 4},
+        {"a paragraph with a link deleted", [](const Ptr<Document>& d) { d->Paragraphs()->Item(3)->Range()->Delete(); },
+         3},
+        {"nothing changed", [](const Ptr<Document>&) {}, 4},
+        {"text before a link replaced", replaceAll("中间", "正中间"), 4},
+        {"two paragraphs joined between links", replaceAll("无链接^p", "无"), 4},
+        {"a paragraph split before a link", replaceAll("两个", "两^p个"), 4},
+    };
+    // All the links counted before a range is asked for (a range may stand beside the main text).
+    auto read = [](const Ptr<Document>& d) {
+        std::vector<std::string> out;
+        auto l = d->Hyperlinks();
+        const long count = l->Count();
+        for (long i = 1; i <= count; ++i) out.push_back(l->Item(i)->Address());
+        for (long i = 1; i <= count; ++i) out[i - 1] += " " + l->Item(i)->Range()->Text();
+        return out;
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Opened as a run opens it: nothing is asked of it that would count as a change.
+        OpenArgs o;
+        o.FileName = LinkedPackage(tmp.path() / ("猜链接" + std::to_string(++n) + ".docx"), document);
+        auto d = app->Documents()->Open(o);
+        ASSERT_TRUE(d);
+        if (c.links == 4) EXPECT_EQ(d->Hyperlinks()->Count(), 4);
+        c.change(d);
+        const std::vector<std::string> guided = read(d);
+        EXPECT_EQ(static_cast<long>(guided.size()), c.links);
+        // Once something that may stand beside the main text changed, every paragraph is walked.
+        d->Range(0, 0)->InsertAfter("");
+        EXPECT_EQ(guided, read(d));
+        d->Close(savechanges::DoNotSave);
+    }
+}
+
 // Read in one call, a line break is a line feed as a paragraph mark is: the main text of a package as loaded reads
 // with its line breaks as line breaks, as it does once something was changed and the paragraphs are asked.
 TEST_F(OfficeFewerCalls, MainTextReadAtTheLoadKeepsLineBreaksApartFromParagraphs) {
