@@ -145,15 +145,23 @@ long BodyOffsetOf(const Reference<XText>& body, Reference<XTextRange> at) {
 // The main text's links where the package names the paragraphs that may hold them: those paragraphs' runs read
 // as the main text's walk reads them, and each stretch of paragraphs between them asked once whether it holds
 // one (the cursor over it from its first paragraph's start to its last one's end). Nullopt where a stretch holds
-// one or a named paragraph none: the guess was wrong, the caller walks.
+// one or a named paragraph none: the guess was wrong, the caller walks. The paragraphs come from the main
+// text's layout when one is kept at this count (it is that walk's, read already), else from a walk of their own.
 template <typename Covers>
 std::optional<std::vector<LinkSpan>> GuidedLinkSpans(const Reference<XText>& body, const std::vector<int>& guess,
-                                                     const Reference<XTextCursor>& c, const Covers& covers) {
-    Reference<css::container::XEnumeration> e =
-        Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
+                                                     const Reference<XTextCursor>& c, const Covers& covers,
+                                                     const MainLayout* layout) {
+    Reference<css::container::XEnumeration> e;
+    if (!layout) e = Reference<css::container::XEnumerationAccess>(body, UNO_QUERY_THROW)->createEnumeration();
     std::vector<LinkSpan> out;
     long index = 0;
     Any element;
+    auto next = [&](long at) {
+        if (!layout) return NextElement(e, element);
+        if (at >= static_cast<long>(layout->paras.size())) return false;
+        element <<= layout->paras[static_cast<std::size_t>(at)].para;
+        return true;
+    };
     bool atStart = true;
     auto stretchHoldsLink = [&](const Reference<XTextRange>& first, const Reference<XTextRange>& last) {
         if (atStart)
@@ -167,7 +175,7 @@ std::optional<std::vector<LinkSpan>> GuidedLinkSpans(const Reference<XText>& bod
     for (int wanted : guess) {
         if (wanted < index) return std::nullopt;
         for (; index <= wanted; ++index) {
-            if (!NextElement(e, element)) return std::nullopt;
+            if (!next(index)) return std::nullopt;
             Reference<XTextRange> range(element, UNO_QUERY);
             if (!range.is()) return std::nullopt;  // a table
             if (index < wanted) {
@@ -186,7 +194,7 @@ std::optional<std::vector<LinkSpan>> GuidedLinkSpans(const Reference<XText>& bod
         if (out.size() == before) return std::nullopt;
     }
     // The rest of the text after the last named paragraph.
-    if (NextElement(e, element)) {
+    if (next(index)) {
         Reference<XTextRange> range(element, UNO_QUERY);
         if (!range.is()) return std::nullopt;
         c->gotoEnd(false);
@@ -218,7 +226,17 @@ std::optional<std::vector<LinkSpan>> PlainBodyLinkSpans(const DocPtr& doc, const
     std::vector<LinkSpan> out;
     if (!covers()) return out;
     if (const std::vector<int>* guess = LinkParagraphsOnLoad(doc); guess && !guess->empty()) {
-        if (auto guided = GuidedLinkSpans(body, *guess, c, covers)) return guided;
+        // A layout kept at this count whose paragraphs are all the main text's own (no table's cell).
+        const MainLayout* kept = nullptr;
+        if (doc->layout.value && doc->layout.at == doc->edits && TablesIn(doc) == 0) {
+            kept = doc->layout.value.get();
+            for (const MappedParagraph& m : kept->paras)
+                if (m.text.get() != body.get()) {
+                    kept = nullptr;
+                    break;
+                }
+        }
+        if (auto guided = GuidedLinkSpans(body, *guess, c, covers, kept)) return guided;
         // The guess moved the cursor: back to the start the walk below takes it from.
         c->gotoStart(false);
     }
