@@ -151,6 +151,44 @@ TEST_P(WordContract, ParagraphsReadAfterLinksAreTakenOffOrRetargeted) {
         }
 }
 
+// A document read from its file names the paragraphs its links stand in; once an empty paragraph before or
+// between them is gone, that guess is off by one. The links are found where they now stand (with the
+// paragraphs read just before or not), and after they are taken off the paragraphs read right.
+TEST_P(WordContract, LinksFoundAfterAParagraphBeforeThemWentAway) {
+    const std::vector<std::string> paragraphs = {"甲乙丙丁", "", "戊己庚辛", "", "壬癸"};
+    int made = 0;
+    for (const long gone : {2L, 4L})
+        for (const bool readFirst : {false, true}) {
+            SCOPED_TRACE(std::to_string(gone) + " " + std::to_string(readFirst));
+            auto doc = NewDocument(paragraphs);
+            doc->Hyperlinks()->Add(doc->Range(8, 10), std::string("http://example.com/1"));
+            doc->Hyperlinks()->Add(doc->Range(12, 14), std::string("http://example.com/2"));
+            doc = Open(SaveAndClose(doc, "gone" + std::to_string(++made)));
+            ASSERT_NE(doc, nullptr);
+            doc->Paragraphs()->Item(gone)->Range()->Delete();
+            std::vector<std::string> left = paragraphs;
+            left.erase(left.begin() + (gone - 1));
+            if (readFirst) ASSERT_EQ(doc->Paragraphs()->Count(), 4);
+            auto fields = doc->Range()->Fields();
+            ASSERT_EQ(fields->Count(), 2);
+            EXPECT_EQ(fields->Item(1)->Result()->Text(), "庚辛");
+            EXPECT_EQ(fields->Item(2)->Result()->Text(), "壬癸");
+            fields->Unlink();
+            EXPECT_EQ(doc->Hyperlinks()->Count(), 0);
+            auto paras = doc->Paragraphs();
+            ASSERT_EQ(paras->Count(), 4);
+            long at = 0;
+            for (long i = 1; i <= 4; ++i) {
+                const std::string& t = left[static_cast<std::size_t>(i - 1)];
+                auto r = paras->Item(i)->Range();
+                EXPECT_EQ(r->Text(), t + "\r") << i;
+                EXPECT_EQ(r->Start(), at) << i;
+                at += t.empty() ? 1 : (t == "壬癸" ? 3 : 5);
+            }
+            doc->Close(savechanges::DoNotSave);
+        }
+}
+
 TEST_P(WordContract, CaretMovesOfTheOperations) {
     auto doc = NewDocument({"短标题", "第二段正文"});
     doc->Activate();
