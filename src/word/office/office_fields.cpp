@@ -330,6 +330,9 @@ private:
             if (!story_.is() || story_.get() == Body(doc_).get()) {
                 // The main text's: read once and kept while the document is unchanged.
                 fields_ = *KeptOrRead(doc_, doc_->bodyFields, [&] { return StoryFields(Body(doc_)); });
+                // Links only: their unlinking keeps the main text's paragraphs, so its layout read now (where it
+                // anchors nothing and holds no table) serves the members after it, and the links are found on it.
+                if (fields_.empty() && !AnchorsInBody(doc_) && TablesIn(doc_) == 0) MainTextLayout(doc_);
                 links_ = BodyLinkSpans(doc_);
                 return;
             }

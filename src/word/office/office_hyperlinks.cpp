@@ -146,16 +146,28 @@ long BodyOffsetOf(const Reference<XText>& body, Reference<XTextRange> at) {
 // as the main text's walk reads them, and each stretch of paragraphs between them asked once whether it holds
 // one (the cursor over it from its first paragraph's start to its last one's end). Nullopt where a stretch holds
 // one or a named paragraph none: the guess was wrong, the caller walks. `asLoaded`: the main text is the package's
-// paragraphs alone, as loaded, so the elements inside a stretch need no asking whether they are tables.
+// paragraphs alone, as loaded, so the elements inside a stretch need no asking whether they are tables. The
+// paragraphs come from the main text's layout when one is kept at this count (that walk's, read already), else
+// from a walk of their own.
 template <typename Covers>
 std::optional<std::vector<LinkSpan>> GuidedLinkSpans(const DocPtr& doc, const Reference<XText>& body,
                                                      const std::vector<int>& guess, bool asLoaded,
-                                                     const Reference<XTextCursor>& c, const Covers& covers) {
-    if (!doc->bodyElements.is()) doc->bodyElements.set(body, UNO_QUERY_THROW);
-    Reference<css::container::XEnumeration> e = doc->bodyElements->createEnumeration();
+                                                     const Reference<XTextCursor>& c, const Covers& covers,
+                                                     const MainLayout* layout) {
+    Reference<css::container::XEnumeration> e;
+    if (!layout) {
+        if (!doc->bodyElements.is()) doc->bodyElements.set(body, UNO_QUERY_THROW);
+        e = doc->bodyElements->createEnumeration();
+    }
     std::vector<LinkSpan> out;
     long index = 0;
     Any element;
+    auto next = [&](long at) {
+        if (!layout) return NextElement(e, element);
+        if (at >= static_cast<long>(layout->paras.size())) return false;
+        element <<= layout->paras[static_cast<std::size_t>(at)].para;
+        return true;
+    };
     bool atStart = true;
     auto stretchHoldsLink = [&](const Reference<XTextRange>& first, const Reference<XTextRange>& last) {
         if (atStart)
@@ -169,7 +181,7 @@ std::optional<std::vector<LinkSpan>> GuidedLinkSpans(const DocPtr& doc, const Re
     for (int wanted : guess) {
         if (wanted < index) return std::nullopt;
         for (; index < wanted; ++index) {
-            if (!NextElement(e, element)) return std::nullopt;
+            if (!next(index)) return std::nullopt;
             // Only the stretch's ends are ranges the cursor needs (at the text's start, not its first).
             const bool end = index + 1 == wanted || (!first.is() && !atStart);
             if (asLoaded && !end) continue;
@@ -178,7 +190,7 @@ std::optional<std::vector<LinkSpan>> GuidedLinkSpans(const DocPtr& doc, const Re
             if (!first.is() && !atStart) first = range;
             previous = range;
         }
-        if (!NextElement(e, element)) return std::nullopt;
+        if (!next(index)) return std::nullopt;
         ++index;
         if (previous.is() && stretchHoldsLink(first, previous)) return std::nullopt;
         first.clear();
@@ -192,7 +204,7 @@ std::optional<std::vector<LinkSpan>> GuidedLinkSpans(const DocPtr& doc, const Re
         if (out.size() == before) return std::nullopt;
     }
     // The rest of the text after the last named paragraph.
-    if (NextElement(e, element)) {
+    if (next(index)) {
         Reference<XTextRange> range(element, UNO_QUERY);
         if (!range.is()) return std::nullopt;
         c->gotoEnd(false);
@@ -223,8 +235,18 @@ std::optional<std::vector<LinkSpan>> PlainBodyLinkSpans(const DocPtr& doc, const
     std::vector<LinkSpan> out;
     if (!covers()) return out;
     if (const std::vector<int>* guess = LinkParagraphsOnLoad(doc); guess && !guess->empty()) {
+        // A layout kept at this count whose paragraphs are all the main text's own (no table's cell).
+        const MainLayout* kept = nullptr;
+        if (doc->layout.value && doc->layout.at == doc->edits && TablesIn(doc) == 0) {
+            kept = doc->layout.value.get();
+            for (const MappedParagraph& m : kept->paras)
+                if (m.text.get() != body.get()) {
+                    kept = nullptr;
+                    break;
+                }
+        }
         // Nothing counted since the load: the main text is the package's paragraphs as it named them.
-        if (auto guided = GuidedLinkSpans(doc, body, *guess, doc->edits == 0, c, covers)) return guided;
+        if (auto guided = GuidedLinkSpans(doc, body, *guess, doc->edits == 0, c, covers, kept)) return guided;
         // The guess moved the cursor: back to the start the walk below takes it from.
         c->gotoStart(false);
     }

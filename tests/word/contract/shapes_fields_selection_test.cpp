@@ -21,6 +21,20 @@ void ReplaceAllHere(const Ptr<Application>& app, const std::string& find, const 
     f->Execute(a);
 }
 
+// Each paragraph's text with its mark, and where it starts and ends (a character a step).
+void ExpectParagraphsAt(const Ptr<Paragraphs>& paras, const std::vector<std::string>& texts) {
+    ASSERT_EQ(paras->Count(), static_cast<long>(texts.size()));
+    long at = 0;
+    for (long i = 1; i <= static_cast<long>(texts.size()); ++i) {
+        const std::string& t = texts[static_cast<std::size_t>(i - 1)];
+        auto r = paras->Item(i)->Range();
+        EXPECT_EQ(r->Text(), t + "\r") << i;
+        EXPECT_EQ(r->Start(), at) << i;
+        for (const unsigned char c : t) at += (c & 0xC0) != 0x80;
+        EXPECT_EQ(r->End(), ++at) << i;
+    }
+}
+
 TEST_P(WordContract, TextBoxTextIsReplacedThroughItsSelectionAndSaved) {
     auto doc = NewDocument({"正文甲方"});
     auto box = doc->Shapes()->AddTextbox(textorientation::Horizontal, 50, 50, 200, 60);
@@ -99,11 +113,6 @@ TEST_P(WordContract, ParagraphsReadAfterLinksAreTakenOffOrRetargeted) {
     const std::vector<std::string> paragraphs = {"甲乙丙丁", "", "戊己\v庚辛", "壬癸子丑", "寅卯"};
     const std::vector<std::pair<long, long>> links = {{1, 3}, {12, 14}};
     enum class Change { UnlinkAll, DeleteOne, Retarget };
-    auto length = [](const std::string& u) {
-        long n = 0;
-        for (const unsigned char c : u) n += (c & 0xC0) != 0x80;
-        return n;
-    };
     for (const bool reopened : {false, true})
         for (const Change change : {Change::UnlinkAll, Change::DeleteOne, Change::Retarget}) {
             SCOPED_TRACE(std::to_string(reopened) + " " + std::to_string(static_cast<int>(change)));
@@ -129,17 +138,7 @@ TEST_P(WordContract, ParagraphsReadAfterLinksAreTakenOffOrRetargeted) {
                     EXPECT_EQ(doc->Hyperlinks()->Item(2)->Address(), "http://example.com/other");
                     break;
             }
-            auto paras = doc->Paragraphs();
-            ASSERT_EQ(paras->Count(), 5);
-            long at = 0;
-            for (long i = 1; i <= 5; ++i) {
-                const std::string& t = paragraphs[static_cast<std::size_t>(i - 1)];
-                auto r = paras->Item(i)->Range();
-                EXPECT_EQ(r->Text(), t + "\r") << i;
-                EXPECT_EQ(r->Start(), at) << i;
-                at += length(t) + 1;
-                EXPECT_EQ(r->End(), at) << i;
-            }
+            ExpectParagraphsAt(doc->Paragraphs(), paragraphs);
             doc->Paragraphs()->Item(2)->Range()->Delete();
             auto left = doc->Paragraphs();
             ASSERT_EQ(left->Count(), 4);
@@ -147,6 +146,35 @@ TEST_P(WordContract, ParagraphsReadAfterLinksAreTakenOffOrRetargeted) {
                 EXPECT_EQ(left->Item(i)->Range()->Text(), paragraphs[static_cast<std::size_t>(i == 1 ? 0 : i)] + "\r")
                     << i;
             EXPECT_EQ(left->Item(3)->Range()->Start(), 11);
+            doc->Close(savechanges::DoNotSave);
+        }
+}
+
+// A document read from its file names the paragraphs its links stand in; once an empty paragraph before or
+// between them is gone, that guess is off by one. The links are found where they now stand (with the
+// paragraphs read just before or not), and after they are taken off the paragraphs read right.
+TEST_P(WordContract, LinksFoundAfterAParagraphBeforeThemWentAway) {
+    const std::vector<std::string> paragraphs = {"甲乙丙丁", "", "戊己庚辛", "", "壬癸"};
+    int made = 0;
+    for (const long gone : {2L, 4L})
+        for (const bool readFirst : {false, true}) {
+            SCOPED_TRACE(std::to_string(gone) + " " + std::to_string(readFirst));
+            auto doc = NewDocument(paragraphs);
+            doc->Hyperlinks()->Add(doc->Range(8, 10), std::string("http://example.com/1"));
+            doc->Hyperlinks()->Add(doc->Range(12, 14), std::string("http://example.com/2"));
+            doc = Open(SaveAndClose(doc, "gone" + std::to_string(++made)));
+            ASSERT_NE(doc, nullptr);
+            doc->Paragraphs()->Item(gone)->Range()->Delete();
+            std::vector<std::string> left = paragraphs;
+            left.erase(left.begin() + (gone - 1));
+            if (readFirst) ASSERT_EQ(doc->Paragraphs()->Count(), 4);
+            auto fields = doc->Range()->Fields();
+            ASSERT_EQ(fields->Count(), 2);
+            EXPECT_EQ(fields->Item(1)->Result()->Text(), "庚辛");
+            EXPECT_EQ(fields->Item(2)->Result()->Text(), "壬癸");
+            fields->Unlink();
+            EXPECT_EQ(doc->Hyperlinks()->Count(), 0);
+            ExpectParagraphsAt(doc->Paragraphs(), left);
             doc->Close(savechanges::DoNotSave);
         }
 }
