@@ -66,8 +66,7 @@ struct SectionInfo {
     // The section's first paragraph; the first section's may be unset (the main text's start is never asked).
     Reference<XTextRange> start;
     OUString style;  // its page style
-    // Its first paragraph, where a later section's page style is set; unset where `start` is a collapsed cursor
-    // (asked of it when needed), and the first section's may be unset.
+    // Its first paragraph, where a later section's page style is set; the first section's may be unset.
     Reference<XPropertySet> first;
     // `start` is a collapsed cursor at the section's start already, not the whole paragraph.
     bool startCollapsed = false;
@@ -186,18 +185,17 @@ FirstSection ReadFirstSection(const DocPtr& d) {
 }
 
 // A later section's start: a cursor moved `at` characters from the main text's start must stand at a paragraph's
-// start that sets a page style. False where it does not.
-bool LaterSection(const Reference<XTextCursor>& c, const Reference<css::beans::XMultiPropertySet>& props, int at,
-                  SectionInfo& out) {
+// start that sets a page style. False where it does not. Asked of a cursor past the first paragraph, the page
+// style a paragraph sets is read alone: read with others, one that is unset fails the whole read.
+bool LaterSection(const Reference<XTextCursor>& c, int at, SectionInfo& out) {
     if (at <= 0 || !c->goRight(static_cast<sal_Int16>(at), false)) return false;
     Reference<css::text::XParagraphCursor> pc(c, UNO_QUERY);
     if (!pc.is() || !pc->isStartOfParagraph()) return false;
-    css::uno::Sequence<OUString> names(1);
-    names.getArray()[0] = "PageDescName";
-    const css::uno::Sequence<Any> v = props->getPropertyValues(names);
+    const Reference<XPropertySet> p(c, UNO_QUERY_THROW);
     OUString desc;
-    if (v.getLength() != 1 || !(v[0] >>= desc) || desc.isEmpty()) return false;
-    out = {Rg(c), desc, nullptr, true, {}, {}, {}};
+    p->getPropertyValue("PageDescName") >>= desc;
+    if (desc.isEmpty()) return false;
+    out = {Rg(c), desc, p, true, {}, {}, {}};
     return true;
 }
 
@@ -214,13 +212,8 @@ bool SectionsAtOffsets(const DocPtr& d, const SectionOffsets& offsets, std::vect
     // take a cursor of their own.
     for (std::size_t i = 0; i < offsets.at.size(); ++i) {
         SectionInfo later;
-        if (i + 1 == offsets.at.size()) {
-            if (!LaterSection(first.cursor, first.props, offsets.at[i], later)) return false;
-        } else {
-            const Reference<XTextCursor> c = body->createTextCursor();
-            if (!LaterSection(c, Reference<css::beans::XMultiPropertySet>(c, UNO_QUERY_THROW), offsets.at[i], later))
-                return false;
-        }
+        const bool last = i + 1 == offsets.at.size();
+        if (!LaterSection(last ? first.cursor : body->createTextCursor(), offsets.at[i], later)) return false;
         out.push_back(later);
     }
     return true;
@@ -968,12 +961,10 @@ public:
             if (k_ == 0 || k_ >= static_cast<long>(secs.size())) return;
             const bool linked = secs[k_].style == secs[k_ - 1].style;
             if ((v != word::False) != linked) MarkUncountedChange(d_);
-            const Reference<XPropertySet> first =
-                secs[k_].first.is() ? secs[k_].first : Reference<XPropertySet>(secs[k_].start, UNO_QUERY_THROW);
             if (v != word::False && !linked) {
-                first->setPropertyValue("PageDescName", Any(secs[k_ - 1].style));
+                secs[k_].first->setPropertyValue("PageDescName", Any(secs[k_ - 1].style));
             } else if (v == word::False && linked) {
-                first->setPropertyValue("PageDescName", Any(CopyStyle(secs[k_ - 1].style)));
+                secs[k_].first->setPropertyValue("PageDescName", Any(CopyStyle(secs[k_ - 1].style)));
             }
         });
     }
