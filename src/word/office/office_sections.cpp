@@ -63,8 +63,9 @@ using css::uno::UNO_QUERY_THROW;
 using css::uno::XInterface;
 
 struct SectionInfo {
-    Reference<XTextRange> start;  // the section's first paragraph
-    OUString style;               // its page style
+    // The section's first paragraph; the first section's may be unset (the main text's start is never asked).
+    Reference<XTextRange> start;
+    OUString style;  // its page style
     // Its first paragraph, where a later section's page style is set; the first section's may be unset.
     Reference<XPropertySet> first;
     // `start` is a collapsed cursor at the section's start already, not the whole paragraph.
@@ -161,6 +162,43 @@ bool WalkSections(const DocPtr& d, std::size_t declared, const std::vector<int>*
 // Where the package places the later sections' starts by character, a cursor is moved to each in one call and
 // nothing before it is asked: the main text before the last start must read as the package says, and each start
 // must be a paragraph's start that sets a page style. False where the engine disagrees.
+// The first section, from a new cursor of the main text (it stands in the first paragraph, after a table the
+// text begins with): its page style is the one that paragraph sets, else the one it is in, both read in one call.
+// The first section's start is never asked to set a page style.
+struct FirstSection {
+    Reference<XTextCursor> cursor;
+    Reference<css::beans::XMultiPropertySet> props;
+    OUString style;
+};
+FirstSection ReadFirstSection(const DocPtr& d) {
+    FirstSection f;
+    f.cursor = Body(d)->createTextCursor();
+    f.props.set(f.cursor, UNO_QUERY_THROW);
+    css::uno::Sequence<OUString> names(2);
+    names.getArray()[0] = "PageDescName";
+    names.getArray()[1] = "PageStyleName";
+    const css::uno::Sequence<Any> v = f.props->getPropertyValues(names);
+    if (v.getLength() != 2) Fail(errnum::NotAvailable, "Sections：无法读取页面样式");
+    v[0] >>= f.style;
+    if (f.style.isEmpty()) v[1] >>= f.style;
+    return f;
+}
+
+// A later section's start: a cursor moved `at` characters from the main text's start must stand at a paragraph's
+// start that sets a page style. False where it does not. Asked of a cursor past the first paragraph, the page
+// style a paragraph sets is read alone: read with others, one that is unset fails the whole read.
+bool LaterSection(const Reference<XTextCursor>& c, int at, SectionInfo& out) {
+    if (at <= 0 || !c->goRight(static_cast<sal_Int16>(at), false)) return false;
+    Reference<css::text::XParagraphCursor> pc(c, UNO_QUERY);
+    if (!pc.is() || !pc->isStartOfParagraph()) return false;
+    const Reference<XPropertySet> p(c, UNO_QUERY_THROW);
+    OUString desc;
+    p->getPropertyValue("PageDescName") >>= desc;
+    if (desc.isEmpty()) return false;
+    out = {Rg(c), desc, p, true, {}, {}, {}};
+    return true;
+}
+
 bool SectionsAtOffsets(const DocPtr& d, const SectionOffsets& offsets, std::vector<SectionInfo>& out) {
     out.clear();
     const Reference<XText> body = Body(d);
@@ -168,29 +206,15 @@ bool SectionsAtOffsets(const DocPtr& d, const SectionOffsets& offsets, std::vect
     const std::u16string_view read(reinterpret_cast<const char16_t*>(text.getStr()),
                                    static_cast<std::size_t>(text.getLength()));
     if (read.substr(0, offsets.before.size()) != offsets.before) return false;
-    // The first paragraph: the section's page style is the one it sets, else the one it is in.
-    // Both names are read in one call: the first section's start is never asked to set a page style.
-    const Reference<XTextCursor> first = body->createTextCursor();
-    const Reference<css::beans::XMultiPropertySet> fp(first, UNO_QUERY_THROW);
-    css::uno::Sequence<OUString> names(2);
-    names.getArray()[0] = "PageDescName";
-    names.getArray()[1] = "PageStyleName";
-    const css::uno::Sequence<Any> v = fp->getPropertyValues(names);
-    if (v.getLength() != 2) return false;
-    OUString style;
-    v[0] >>= style;
-    if (style.isEmpty()) v[1] >>= style;
-    out.push_back({Rg(first), style, nullptr, true, {}, {}, {}});
-    for (const int at : offsets.at) {
-        const Reference<XTextCursor> c = body->createTextCursor();
-        if (at <= 0 || !c->goRight(static_cast<sal_Int16>(at), false)) return false;
-        Reference<css::text::XParagraphCursor> pc(c, UNO_QUERY);
-        if (!pc.is() || !pc->isStartOfParagraph()) return false;
-        const Reference<XPropertySet> p(c, UNO_QUERY_THROW);
-        OUString desc;
-        p->getPropertyValue("PageDescName") >>= desc;
-        if (desc.isEmpty()) return false;
-        out.push_back({Rg(c), desc, p, true, {}, {}, {}});
+    const FirstSection first = ReadFirstSection(d);
+    out.push_back({nullptr, first.style, nullptr, true, {}, {}, {}});
+    // The first section's cursor has told what it was made for: it goes on to the last start, the others each
+    // take a cursor of their own.
+    for (std::size_t i = 0; i < offsets.at.size(); ++i) {
+        SectionInfo later;
+        const bool last = i + 1 == offsets.at.size();
+        if (!LaterSection(last ? first.cursor : body->createTextCursor(), offsets.at[i], later)) return false;
+        out.push_back(later);
     }
     return true;
 }
@@ -200,8 +224,13 @@ std::vector<SectionInfo> ReadSectionList(const DocPtr& d) {
     const std::size_t declared = static_cast<std::size_t>(std::max(SectionsOnLoad(d), 0));
     const std::vector<int>* starts = declared > 1 ? SectionStartsOnLoad(d) : nullptr;
     const SectionOffsets* offsets = starts ? SectionOffsetsOnLoad(d) : nullptr;
-    if (!(offsets && SectionsAtOffsets(d, *offsets, out)) && !WalkSections(d, declared, starts, out))
+    if (declared == 1) {
+        // One section: the first paragraph's page style is all there is to read.
+        const FirstSection first = ReadFirstSection(d);
+        out.push_back({Rg(first.cursor), first.style, nullptr, true, {}, {}, {}});
+    } else if (!(offsets && SectionsAtOffsets(d, *offsets, out)) && !WalkSections(d, declared, starts, out)) {
         WalkSections(d, declared, nullptr, out);
+    }
     std::map<OUString, StyleAndFollow> styles;
     for (auto& s : out) ResolveFollow(d, s, styles);
     if (out.empty()) Fail(errnum::NotAvailable, "Sections：文档没有正文段落");

@@ -1069,6 +1069,68 @@ TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
     }
 }
 
+// Linking a header to the previous section's and unlinking it again writes the page style at that section's own
+// start, for a fresh package whose starts the package places (the last one and one before it); a package or a
+// plain text of a single section has one header, linked to nothing.
+TEST_F(OfficeFewerCalls, HeadersOfAFreshPackageLinkedAndUnlinkedAtTheirOwnSection) {
+    namespace ts = testing_support;
+    auto broken = [](const std::string& text) {
+        return "<w:p><w:pPr><w:sectPr/></w:pPr><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+    };
+    const std::string three = ts::Para("甲") + broken("乙") + ts::Para("丙") + broken("丁") + ts::Para("戊");
+    const std::string path = ts::HandMadeDocx(tmp / "链接三节.docx", three);
+    const std::string single = ts::HandMadeDocx(tmp / "链接一节.docx", ts::Para("甲") + ts::Para("乙"));
+    auto header = [](const Ptr<Document>& d, long k) {
+        return d->Sections()->Item(k)->Headers()->Item(headerfooter::Primary);
+    };
+    auto text = [&](const Ptr<Document>& d, long k) {
+        std::string t = header(d, k)->Range()->Text();
+        while (!t.empty() && t.back() == '\r') t.pop_back();
+        return t;
+    };
+    auto startsOf = [](const Ptr<Document>& d) {
+        std::vector<long> out;
+        for (long i = 1; i <= d->Sections()->Count(); ++i) out.push_back(d->Sections()->Item(i)->Range()->Start());
+        return out;
+    };
+    for (long k : {2L, 3L}) {
+        SCOPED_TRACE(k);
+        auto doc = Open(path);
+        ASSERT_TRUE(doc);
+        header(doc, k)->LinkToPrevious(False);
+        const std::vector<long> starts = startsOf(doc);
+        ASSERT_EQ(starts.size(), 3u);
+        header(doc, k - 1)->Range()->Text("前节页眉");
+        header(doc, k)->Range()->Text("本节页眉");
+        EXPECT_EQ(header(doc, k)->LinkToPrevious(), False);
+        header(doc, k)->LinkToPrevious(True);
+        EXPECT_EQ(header(doc, k)->LinkToPrevious(), True);
+        EXPECT_EQ(text(doc, k), "前节页眉");
+        EXPECT_EQ(startsOf(doc), starts);
+        header(doc, k)->LinkToPrevious(False);
+        EXPECT_EQ(header(doc, k)->LinkToPrevious(), False);
+        header(doc, k)->Range()->Text("又一页眉");
+        EXPECT_EQ(text(doc, k - 1), "前节页眉");
+        EXPECT_EQ(startsOf(doc), starts);
+        doc->Close(savechanges::DoNotSave);
+    }
+    const std::string plain = tmp / "链接一节.txt";
+    std::ofstream(plain, std::ios::binary) << "甲\n乙\n";
+    for (const std::string& one : {single, plain}) {
+        SCOPED_TRACE(one);
+        auto doc = Open(one);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->Sections()->Count(), 1);
+        header(doc, 1)->LinkToPrevious(True);
+        EXPECT_EQ(header(doc, 1)->LinkToPrevious(), False);
+        header(doc, 1)->Range()->Text("唯一页眉");
+        EXPECT_EQ(text(doc, 1), "唯一页眉");
+        EXPECT_EQ(doc->Sections()->Item(1)->Range()->Start(), 0);
+        EXPECT_EQ(doc->Sections()->Item(1)->Range()->Text().rfind("甲\r乙", 0), 0u);
+        doc->Close(savechanges::DoNotSave);
+    }
+}
+
 // The selection is made only when a member needs it; until then it stands at the start of the main text.
 // HomeKey and EndKey work out how far they moved only when that is read.
 TEST_F(OfficeFewerCalls, SelectionMadeWhenNeededAndMovesCountedWhenRead) {
