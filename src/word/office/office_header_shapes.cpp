@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include <com/sun/star/awt/FontSlant.hpp>
@@ -201,14 +203,23 @@ public:
         });
     }
     // Every letter as high as a capital: the text path's same letter heights.
+    // Known without asking once made or set here: only these members write the text path.
     long NormalizedHeight() override {
         return InvokeR<long>(s_.doc, "TextEffectFormat.NormalizedHeight", [&] {
-            return TextPathFlag(s_.props(), "SameLetterHeights") ? word::True : word::False;
+            std::optional<bool>& known = s_.state().sameLetterHeights;
+            if (!known) known = TextPathFlag(s_.props(), "SameLetterHeights");
+            return *known ? word::True : word::False;
         });
     }
     void NormalizedHeight(long v) override {
-        Invoke(s_.doc, "TextEffectFormat.NormalizedHeight",
-               [&] { SetTextPathValue(s_.props(), "SameLetterHeights", Any(v != word::False)); });
+        Invoke(s_.doc, "TextEffectFormat.NormalizedHeight", [&] {
+            std::optional<bool>& known = s_.state().sameLetterHeights;
+            const bool to = v != word::False;
+            if (known == to) return;
+            known.reset();  // unknown until the write is through
+            SetTextPathValue(s_.props(), "SameLetterHeights", Any(to));
+            known = to;
+        });
     }
 
 private:
@@ -590,7 +601,8 @@ public:
             Reference<XText> text;
             Reference<XTextRange> at = ShownAnchor("Shape.Select", &text);
             s_.doc->selText = text;
-            s_.doc->selCursor = text->createTextCursorByRange(at->getStart());
+            // An anchor is a place, not a stretch: the cursor is made on it without asking for its start.
+            s_.doc->selCursor = text->createTextCursorByRange(at);
         });
     }
     // A shape of a header kept aside goes through the draw page: it has no text to be removed from, and
@@ -866,7 +878,9 @@ public:
                                          {"VertOrientPosition", Any(Hmm(Top))}});
             SetDrawingProperties(p, values);
             shape->setSize(css::awt::Size(Hmm(TextWidth(Text, FontSize)), Hmm(FontSize)));
-            result = std::make_shared<HeaderShape>(Made(shape, shape::TextEffect, in));
+            const ShapeRef made = Made(shape, shape::TextEffect, in);
+            made.state().sameLetterHeights = false;
+            result = std::make_shared<HeaderShape>(made);
         });
         return result;
     }
@@ -979,6 +993,14 @@ Ptr<word::Shape> AddFloatingPicture(const DocPtr& doc, const std::string& fileNa
 }
 
 PictureFile LoadPictureFile(const DocPtr& doc, const std::string& fileName, const char* member) {
+    std::string bytes;
+    std::ifstream in(fileName, std::ios::binary);
+    const bool read = in && (bytes.assign(std::istreambuf_iterator<char>(in), {}), !in.bad());
+    const std::uint64_t generation = doc->app->engine().generation();
+    auto& kept = doc->app->keptPictures;
+    if (read)
+        for (const auto& k : kept)
+            if (k.path == fileName && k.generation == generation && k.bytes == bytes) return k.file;
     PictureFile out;
     out.graphic =
         doc->app->engine().graphicProvider()->queryGraphic(Props({{"URL", Any(FromUtf8(FileUrlOf(fileName)))}}));
@@ -990,6 +1012,11 @@ PictureFile LoadPictureFile(const DocPtr& doc, const std::string& fileName, cons
         if (gprops.is()) gprops->getPropertyValue("SizePixel") >>= px;
         out.size.Width = px.Width * 2540 / 96;
         out.size.Height = px.Height * 2540 / 96;
+    }
+    if (read) {
+        // A few files at most: a run uses one or two.
+        if (kept.size() >= 4) kept.erase(kept.begin());
+        kept.push_back({fileName, std::move(bytes), generation, out});
     }
     return out;
 }

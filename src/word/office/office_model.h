@@ -212,6 +212,7 @@ struct DocState {
             bool washout = false;
         };
         std::optional<PictureLooks> picture;  // as last read or written
+        std::optional<bool> sameLetterHeights;  // a text effect's, as made or last set here
         // The text a shape made here was anchored in, while nothing counted and no page style was written
         // (either may hide its header or footer).
         Reference<css::text::XText> anchorText;
@@ -749,6 +750,14 @@ public:
     void SetActive(const DocPtr& d) { active_ = d; }
 
     long spelling = word::True, grammar = word::False, saveInterval = 10;
+    // Pictures loaded from files, each with the bytes it was loaded from and the engine that loaded it: a run
+    // puts one picture in every document, and the engine's graphic serves them all while the file is unchanged.
+    struct KeptPicture {
+        std::string path, bytes;
+        std::uint64_t generation = 0;
+        PictureFile file;
+    };
+    std::vector<KeptPicture> keptPictures;
     // The selection's find settings.
     std::shared_ptr<FindSettings> selectionFind = std::make_shared<FindSettings>();
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../headfoot/test_png.h"
 #include "office_test_support.h"
 #include "support/hand_made_docx.h"
 #include "word/office/office_application.h"
@@ -571,6 +572,49 @@ TEST_F(OfficeAnchors, HeaderDrawingsCarryWhatTheyWereMadeWith) {
     EXPECT_NE(textpath.find("string=\"机密\""), std::string::npos) << textpath;
     EXPECT_EQ(Count(headers, "<a:lum bright=\"40000\" contrast=\"-40000\"/>"), 1u) << headers;
     EXPECT_EQ(Count(headers, "<a:lum bright=\"70000\" contrast=\"-70000\"/>"), 1u) << headers;
+}
+
+// A picture file serves the pictures made of it while it holds the same bytes: made again, in the same document
+// or in another one still open after the first has closed, it is not asked for again; the file written anew is
+// read anew, for a header drawing and a picture in the line alike.
+TEST_F(OfficeAnchors, PictureFileReadAgainOnlyOnceItsBytesChange) {
+    const fs::path file = tmp.path() / "mark.png";
+    testing_support::WritePng(file, 40, 20);
+    auto first = OpenWithHeader("first.docx");
+    auto second = OpenWithHeader("second.docx");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    auto header = [](const Ptr<Document>& d) { return d->Sections()->Item(1)->Headers()->Item(headerfooter::Primary); };
+    header(first)->Shapes();
+    header(second)->Shapes();
+    std::uint64_t trips = app->EngineRoundTrips();
+    auto made = header(first)->Shapes()->AddPicture(file.string(), False, True);
+    const std::uint64_t read = app->EngineRoundTrips() - trips;
+    EXPECT_NEAR(made->Width(), 30.0f, 0.5f);
+    first->Close(savechanges::DoNotSave);
+    trips = app->EngineRoundTrips();
+    auto again = header(second)->Shapes()->AddPicture(file.string(), False, True);
+    EXPECT_LT(app->EngineRoundTrips() - trips, read);
+    again->Name("kept");
+    testing_support::WritePng(file, 20, 40);
+    auto rewritten = header(second)->Shapes()->AddPicture(file.string(), False, True);
+    rewritten->Name("rewritten");
+    auto inLine = header(second)->Range()->InlineShapes()->AddPicture(file.string(), False, True);
+    EXPECT_NEAR(inLine->Width(), 15.0f, 0.5f);
+    EXPECT_NEAR(inLine->Height(), 30.0f, 0.5f);
+    auto reopened = Open(SaveAs(second, "second-out.docx"));
+    second->Close(savechanges::DoNotSave);
+    ASSERT_NE(reopened, nullptr);
+    auto shapes = header(reopened)->Shapes();
+    // The picture in the line comes back among the header's drawings too: the two are found by name.
+    std::map<std::string, std::pair<float, float>> sizes;
+    for (long i = 1; i <= shapes->Count(); ++i)
+        sizes[shapes->Item(i)->Name()] = {shapes->Item(i)->Width(), shapes->Item(i)->Height()};
+    ASSERT_EQ(sizes.count("kept") + sizes.count("rewritten"), 2u);
+    EXPECT_NEAR(sizes["kept"].first, 30.0f, 0.5f);
+    EXPECT_NEAR(sizes["kept"].second, 15.0f, 0.5f);
+    EXPECT_NEAR(sizes["rewritten"].first, 15.0f, 0.5f);
+    EXPECT_NEAR(sizes["rewritten"].second, 30.0f, 0.5f);
 }
 
 // Looks set in a row, back and forth and again to what stands, end as the same looks set once each: in the
