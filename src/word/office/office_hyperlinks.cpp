@@ -236,9 +236,9 @@ std::optional<std::vector<LinkSpan>> PlainBodyLinkSpans(const DocPtr& doc, const
     if (!covers()) return out;
     if (const std::vector<int>* guess = LinkParagraphsOnLoad(doc); guess && !guess->empty()) {
         // A layout kept at this count whose paragraphs are all the main text's own (no table's cell).
-        const MainLayout* kept = nullptr;
-        if (doc->layout.value && doc->layout.at == doc->edits && TablesIn(doc) == 0) {
-            kept = doc->layout.value.get();
+        const MainLayout* kept = KeptLayout(doc, false);
+        if (kept && TablesIn(doc) != 0) kept = nullptr;
+        if (kept) {
             for (const MappedParagraph& m : kept->paras)
                 if (m.text.get() != body.get()) {
                     kept = nullptr;

@@ -159,9 +159,6 @@ bool WalkSections(const DocPtr& d, std::size_t declared, const std::vector<int>*
     return !starts || out.size() == declared;
 }
 
-// Where the package places the later sections' starts by character, a cursor is moved to each in one call and
-// nothing before it is asked: the main text before the last start must read as the package says, and each start
-// must be a paragraph's start that sets a page style. False where the engine disagrees.
 // The first section, from a new cursor of the main text (it stands in the first paragraph, after a table the
 // text begins with): its page style is the one that paragraph sets, else the one it is in, both read in one call.
 // The first section's start is never asked to set a page style.
@@ -199,6 +196,9 @@ bool LaterSection(const Reference<XTextCursor>& c, int at, SectionInfo& out) {
     return true;
 }
 
+// Where the package places the later sections' starts by character, a cursor is moved to each in one call and
+// nothing before it is asked: the main text before the last start must read as the package says, and each start
+// must be a paragraph's start that sets a page style. False where the engine disagrees.
 bool SectionsAtOffsets(const DocPtr& d, const SectionOffsets& offsets, std::vector<SectionInfo>& out) {
     out.clear();
     const Reference<XText> body = Body(d);
