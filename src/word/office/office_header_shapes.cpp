@@ -180,7 +180,16 @@ struct ShapeRef {
     Reference<XInterface> shape;
     // The kind of a shape made here: it is what was made, and never changes.
     std::optional<long> madeAs = std::nullopt;
-    Reference<XPropertySet> props() const { return Reference<XPropertySet>(shape, UNO_QUERY_THROW); }
+    const Reference<XPropertySet>& props() const {
+        DocState::HeaderShapeState& st = state();
+        if (!st.props.is()) st.props.set(shape, UNO_QUERY_THROW);
+        return st.props;
+    }
+    const Reference<css::container::XNamed>& named() const {
+        DocState::HeaderShapeState& st = state();
+        if (!st.named.is()) st.named.set(shape, UNO_QUERY_THROW);
+        return st.named;
+    }
     DocState::HeaderShapeState& state() const {
         DocState::HeaderShapeState& st = doc->headerShapes[shape.get()];
         if (!st.shape.is()) st.shape = shape;
@@ -571,15 +580,16 @@ public:
         });
     }
     word::Text Name() override {
-        return InvokeR<std::string>(s_.doc, "Shape.Name", [&] {
-            Reference<css::container::XNamed> n(s_.shape, UNO_QUERY_THROW);
-            return ToUtf8(n->getName());
-        });
+        return InvokeR<std::string>(s_.doc, "Shape.Name", [&] { return ToUtf8(s_.named()->getName()); });
     }
     void Name(const word::Text& v) override {
         Invoke(s_.doc, "Shape.Name", [&] {
-            Reference<css::container::XNamed> n(s_.shape, UNO_QUERY_THROW);
-            n->setName(FromUtf8(v));
+            // A drawing made here through the property face it is held by: asking it for another face is a
+            // round trip of its own. Both name the same drawing object.
+            if (s_.state().madeDrawing)
+                s_.props()->setPropertyValue("Name", Any(FromUtf8(v)));
+            else
+                s_.named()->setName(FromUtf8(v));
         });
     }
     Ptr<word::Range> Anchor() override {
@@ -922,6 +932,8 @@ private:
     ShapeRef Made(const Reference<css::drawing::XShape>& shape, long kind, const Reference<XText>& in) {
         ShapeRef s{doc_, Reference<XInterface>(shape, UNO_QUERY), kind};
         DocState::HeaderShapeState& st = s.state();
+        st.props.set(shape, UNO_QUERY);
+        st.madeDrawing = true;
         st.anchorText = in;
         st.anchorAt = doc_->edits;
         st.anchorStyleWrites = doc_->pageStyleWrites;

@@ -13,6 +13,7 @@
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/XDocumentProperties.hpp>
 #include <com/sun/star/graphic/XGraphic.hpp>
@@ -203,6 +204,10 @@ struct DocState {
     struct HeaderShapeState {
         // Held so that no other object takes the address the state is kept by while the document is open.
         Reference<css::uno::XInterface> shape;
+        // Its faces, asked for once: each face asked for anew is a round trip.
+        Reference<css::beans::XPropertySet> props;
+        Reference<css::container::XNamed> named;
+        bool madeDrawing = false;  // made here as a drawing shape, which takes its name as a property too
         long lockAspect = word::False;
         std::optional<long> wrap;
         long side = 0;

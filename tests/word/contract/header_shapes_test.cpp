@@ -64,6 +64,8 @@ TEST_P(WordContract, HeaderTextEffectsAndPicturesWithTheirFormats) {
 
     auto effect = shapes->AddTextEffect(0, "机密", "宋体", 1, True, False, 0, 0);
     effect->Name("PowerPlusWaterMarkObject1");
+    EXPECT_EQ(effect->Name(), "PowerPlusWaterMarkObject1");
+    EXPECT_EQ(shapes->Item(1)->Name(), "PowerPlusWaterMarkObject1");
     effect->TextEffect()->NormalizedHeight(False);
     effect->Line()->Visible(False);
     effect->Fill()->Visible(True);
@@ -91,6 +93,7 @@ TEST_P(WordContract, HeaderTextEffectsAndPicturesWithTheirFormats) {
 
     auto picture = shapes->AddPicture(Bitmap(dir / "图.bmp"), False, True);
     picture->Name("WordPictureWatermark2");
+    EXPECT_EQ(shapes->Item(2)->Name(), "WordPictureWatermark2");
     EXPECT_NEAR(picture->Width(), 30.0f, 0.5f);  // 40 pixels at 96 per inch
     // Each value read back as set, each of the pair on its own: a washed-out pair, then a plain one.
     const struct {
