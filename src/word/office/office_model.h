@@ -62,8 +62,6 @@ struct SearchCache {
     bool storyIsWriter = false;
     OUString replacement;
     bool replacementSet = false;
-    // A search for line breaks alone, kept beside the one above.
-    Reference<css::util::XSearchDescriptor> breaks;
     // A replacement brought in a line break: the package's word that the main text holds none no longer holds.
     bool lineBreaksAdded = false;
     // The main text in the object model's form ("\v" a line break, "\r" a mark) as a replace-all left it, worked

@@ -1461,6 +1461,11 @@ TEST_F(OfficeFewerCalls, ReplacesOverParagraphMarksKeepLineBreaksApart) {
          "甲\v乙\r丙\v\r丁\r",
          {{"^l", ""}, {"^p丁", "戊"}},
          "甲乙\r丙戊\r"},
+        {"plain replaces before and after the line breaks are looked for",
+         P(TextRun("甲") + br + TextRun("乙")) + P(TextRun(" 丙")) + section,
+         "甲\v乙\r 丙\r",
+         {{"甲", "丁"}, {"^p^w", "^p"}, {"丁", "甲"}, {"^l", "^p"}},
+         "甲\r乙\r丙\r"},
     };
     int n = 0;
     for (const Case& c : cases) {
