@@ -230,7 +230,7 @@ namespace {
 
 // What the package as loaded says, while it still holds; null when it does not or cannot tell.
 const PackageText* FileFacts(const DocPtr& doc) {
-    static const PackageText kPlainText{false, false, true, 1, false, true, {}, {}, {}, false};
+    static const PackageText kPlainText{false, false, true, 1, false, true, {}, {}, {}, false, false};
     if (doc->changedSinceLoad) return nullptr;
     if (doc->textForm) return &kPlainText;  // plain text has nothing but its main text
     const std::string& f = doc->filterName;
@@ -266,6 +266,11 @@ bool LineBreaksInBody(const DocPtr& doc) {
 bool DrawingsInHeaders(const DocPtr& doc) {
     const PackageText* f = FileFacts(doc);
     return !f || f->headerDrawings;
+}
+
+bool DeletionsInBody(const DocPtr& doc) {
+    const PackageText* f = FileFacts(doc);
+    return !f || f->deletions;
 }
 
 bool TablesInFile(const DocPtr& doc) {
@@ -474,8 +479,9 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
         };
         // Writer's search reads the text of tracked deletions as well: matches there are passed over.
         std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> deletions;
-        // A package that holds none and tracks no changes has none while nothing beside its main text changed.
-        if (TextOutsideBody(doc))
+        // A package that holds none and tracks no changes has none while nothing beside its main text changed
+        // (whatever its other stories hold: only the main text's count).
+        if (TextOutsideBody(doc) && DeletionsInBody(doc))
             for (const auto& d : TrackedDeletions(doc))
                 if (inStory(d.first)) deletions.push_back(d);
         auto deleted = [&](const Reference<XTextRange>& r) {  // overlaps a deletion

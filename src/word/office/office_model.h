@@ -398,6 +398,7 @@ const std::vector<int>* LinkParagraphsOnLoad(const DocPtr& doc);
 bool DrawingsInHeaders(const DocPtr& doc);
 // Whether any story may hold a table, decided from the package as above.
 bool TablesInFile(const DocPtr& doc);
+bool DeletionsInBody(const DocPtr& doc);
 // The text of a span of a story in the object model's form (MappedText), or as the engine shows it where the
 // two cannot differ.
 // wholeStory: the span is its whole story, tables at its start included (a cursor of the story starts after
