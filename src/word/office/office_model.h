@@ -647,6 +647,10 @@ std::shared_ptr<MainLayout> MainTextLayout(const DocPtr& doc);
 // no paragraph came or went, so the paragraph list, the layout and the table fact read at `before` still hold.
 // Kept at the count now when that member was the only one counted since.
 void KeepParagraphsAcross(const DocPtr& doc, std::uint64_t before);
+// After a counted member that deleted the layout's empty paragraph of this number (1 the first), not the last one,
+// with its mark: the engine joined it to the next one and kept that one whole, so the layout and the paragraph
+// list read at `before` hold without it. Kept at the count now when that member was the only one counted since.
+void KeepLayoutWithout(const DocPtr& doc, std::uint64_t before, long para);
 // The kept layout when it was read at the current count; null when it was not. want: read it now when a
 // position was already wanted at this count (a walk over the paragraphs is under way).
 const MainLayout* KeptLayout(const DocPtr& doc, bool want);
