@@ -344,8 +344,10 @@ std::optional<std::u16string> BodyTextWithBreaks(const DocPtr& doc, const Refere
     const sal_Int32 n = found.is() ? found->getCount() : 0;
     // The search reaches every story: where the package holds text beside the main text, each match is asked.
     const bool others = TextOutsideBody(doc);
-    Reference<css::text::XTextRangeCompare> cmp;
-    Reference<XTextRange> start;
+    // Asked once and kept with the search objects while the story they search is the main text.
+    const bool keep = sc.story.get() == body.get();
+    Reference<css::text::XTextRangeCompare> cmp = keep ? sc.cmp : nullptr;
+    Reference<XTextRange> start = keep ? sc.storyStart : nullptr;
     std::size_t last = 0;
     bool first = true;
     for (sal_Int32 i = 0; i < n; ++i) {
@@ -356,6 +358,10 @@ std::optional<std::u16string> BodyTextWithBreaks(const DocPtr& doc, const Refere
             if (!cmp.is()) {
                 cmp.set(body, UNO_QUERY_THROW);
                 start = body->getStart();
+                if (keep) {
+                    sc.cmp = cmp;
+                    sc.storyStart = start;
+                }
             }
             try {
                 cmp->compareRegionStarts(start, hit);  // throws for a range of another story
@@ -517,11 +523,15 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
             if (accept && !accept(r)) continue;
             hits.push_back(r);
         }
+        // A match of the main text stands in no cell where the main text holds no table: its text is the story.
+        const bool ownText = story.get() == Body(doc).get() &&
+                             (!TablesInFile(doc) || (doc->tables.value && doc->tables.at == doc->edits &&
+                                                     *doc->tables.value == 0));
         for (const auto& r : hits) {
             if (plain) {
                 r->setString(plainText);
             } else {
-                SetStoryText(r->getText(), r,
+                SetStoryText(ownText ? story : r->getText(), r,
                              ReplacementFor(pieces, re, needMatch ? ToUtf8(r->getString()) : std::string()));
             }
             ++count;
