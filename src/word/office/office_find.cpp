@@ -230,7 +230,7 @@ namespace {
 
 // What the package as loaded says, while it still holds; null when it does not or cannot tell.
 const PackageText* FileFacts(const DocPtr& doc) {
-    static const PackageText kPlainText{false, false, true, 1, false, true, {}, {}, {}, false};
+    static const PackageText kPlainText{false, false, true, 1, false, true, {}, {}, {}, false, false};
     if (doc->changedSinceLoad) return nullptr;
     if (doc->textForm) return &kPlainText;  // plain text has nothing but its main text
     const std::string& f = doc->filterName;
@@ -268,6 +268,11 @@ bool DrawingsInHeaders(const DocPtr& doc) {
     return !f || f->headerDrawings;
 }
 
+bool DeletionsInBody(const DocPtr& doc) {
+    const PackageText* f = FileFacts(doc);
+    return !f || f->deletions;
+}
+
 bool TablesInFile(const DocPtr& doc) {
     const PackageText* f = FileFacts(doc);
     return !f || f->tables;
@@ -302,6 +307,27 @@ const std::u16string* KeptMainText(const DocPtr& doc) {
 
 namespace {
 
+// The document's one search descriptor, made on first use and kept: each call to the engine costs a round trip.
+// Line breaks are searched with it too, so a replacement of line breaks finds it set already.
+void KeepSearch(const DocPtr& doc) {
+    SearchCache& sc = doc->search;
+    if (sc.searchable.is()) return;
+    sc.replaceable.set(doc->component, UNO_QUERY_THROW);
+    sc.searchable.set(sc.replaceable.get());
+    sc.rdesc = sc.replaceable->createReplaceDescriptor();
+    sc.desc.set(sc.rdesc.get());
+    // A search descriptor is a property set: no need to ask the engine for one.
+    sc.props.set(sc.desc.get());
+    sc.props->setPropertyValue("SearchRegularExpression", Any(true));
+    sc.caseSensitive = 0;  // a new descriptor ignores case
+}
+
+void SearchFor(SearchCache& sc, const OUString& pattern) {
+    if (pattern == sc.pattern) return;
+    sc.desc->setSearchString(pattern);
+    sc.pattern = pattern;
+}
+
 // The main text read in one call where it holds nothing but characters, line breaks and paragraph marks, in the
 // object model's form ("\v" a line break, "\r" a mark): Writer shows both as a line feed. Line breaks are few:
 // Writer's own search finds them and the length of the text before each places it. None when one does not land
@@ -312,19 +338,16 @@ std::optional<std::u16string> BodyTextWithBreaks(const DocPtr& doc, const Refere
     std::u16string text(reinterpret_cast<const char16_t*>(raw.getStr()), static_cast<std::size_t>(raw.getLength()));
     if (text.find(u'\r') != std::u16string::npos) return std::nullopt;
     SearchCache& sc = doc->search;
-    if (!sc.breaks.is()) {
-        Reference<css::util::XSearchable> searchable(doc->component, UNO_QUERY_THROW);
-        sc.breaks = searchable->createSearchDescriptor();
-        sc.breaks->setSearchString("\\n");
-        Reference<css::beans::XPropertySet>(sc.breaks.get())->setPropertyValue("SearchRegularExpression", Any(true));
-    }
-    Reference<css::util::XSearchable> searchable(doc->component, UNO_QUERY_THROW);
-    Reference<css::container::XIndexAccess> found = searchable->findAll(sc.breaks);
+    KeepSearch(doc);
+    SearchFor(sc, "\\n");  // a line break's pattern, with case or without
+    Reference<css::container::XIndexAccess> found = sc.searchable->findAll(sc.desc);
     const sal_Int32 n = found.is() ? found->getCount() : 0;
     // The search reaches every story: where the package holds text beside the main text, each match is asked.
     const bool others = TextOutsideBody(doc);
-    Reference<css::text::XTextRangeCompare> cmp;
-    Reference<XTextRange> start;
+    // Asked once and kept with the search objects while the story they search is the main text.
+    const bool keep = sc.story.get() == body.get();
+    Reference<css::text::XTextRangeCompare> cmp = keep ? sc.cmp : nullptr;
+    Reference<XTextRange> start = keep ? sc.storyStart : nullptr;
     std::size_t last = 0;
     bool first = true;
     for (sal_Int32 i = 0; i < n; ++i) {
@@ -335,6 +358,10 @@ std::optional<std::u16string> BodyTextWithBreaks(const DocPtr& doc, const Refere
             if (!cmp.is()) {
                 cmp.set(body, UNO_QUERY_THROW);
                 start = body->getStart();
+                if (keep) {
+                    sc.cmp = cmp;
+                    sc.storyStart = start;
+                }
             }
             try {
                 cmp->compareRegionStarts(start, hit);  // throws for a range of another story
@@ -407,21 +434,8 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
     }
     if (sc.storyIsWriter && !spansParagraphs) {
         // Each call to the engine costs a round trip: the document keeps its search objects between searches.
-        if (!sc.searchable.is()) {
-            sc.replaceable.set(doc->component, UNO_QUERY_THROW);
-            sc.searchable.set(sc.replaceable.get());
-            sc.rdesc = sc.replaceable->createReplaceDescriptor();
-            sc.desc.set(sc.rdesc.get());
-            // A search descriptor is a property set: no need to ask the engine for one.
-            sc.props.set(sc.desc.get());
-            sc.props->setPropertyValue("SearchRegularExpression", Any(true));
-            sc.caseSensitive = 0;  // a new descriptor ignores case
-        }
-        const OUString pattern = FromUtf8(WriterPattern(re.pattern));
-        if (pattern != sc.pattern) {
-            sc.desc->setSearchString(pattern);
-            sc.pattern = pattern;
-        }
+        KeepSearch(doc);
+        SearchFor(sc, FromUtf8(WriterPattern(re.pattern)));
         if (sc.caseSensitive != static_cast<int>(!re.caseInsensitive)) {
             sc.props->setPropertyValue("SearchCaseSensitive", Any(!re.caseInsensitive));
             sc.caseSensitive = !re.caseInsensitive;
@@ -471,8 +485,9 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
         };
         // Writer's search reads the text of tracked deletions as well: matches there are passed over.
         std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> deletions;
-        // A package that holds none and tracks no changes has none while nothing beside its main text changed.
-        if (TextOutsideBody(doc))
+        // A package that holds none and tracks no changes has none while nothing beside its main text changed
+        // (whatever its other stories hold: only the main text's count).
+        if (TextOutsideBody(doc) && DeletionsInBody(doc))
             for (const auto& d : TrackedDeletions(doc))
                 if (inStory(d.first)) deletions.push_back(d);
         auto deleted = [&](const Reference<XTextRange>& r) {  // overlaps a deletion
@@ -508,11 +523,15 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
             if (accept && !accept(r)) continue;
             hits.push_back(r);
         }
+        // A match of the main text stands in no cell where the main text holds no table: its text is the story.
+        const bool ownText = story.get() == Body(doc).get() &&
+                             (!TablesInFile(doc) || (doc->tables.value && doc->tables.at == doc->edits &&
+                                                     *doc->tables.value == 0));
         for (const auto& r : hits) {
             if (plain) {
                 r->setString(plainText);
             } else {
-                SetStoryText(r->getText(), r,
+                SetStoryText(ownText ? story : r->getText(), r,
                              ReplacementFor(pieces, re, needMatch ? ToUtf8(r->getString()) : std::string()));
             }
             ++count;
@@ -680,8 +699,9 @@ long OfficeFind::Execute(const FindExecuteArgs& a) {
             const bool body = story.get() == Body(doc).get();
             // Field codes and floating tables are searched by text alone.
             if (doc->fieldCodesShown && body && !accept) n += ReplaceInFieldCodes(doc, query, s_->replacement);
-            // A document with nothing outside its main text has no frame to hold a floating table.
-            if (whole && body && !accept && TextOutsideBody(doc))
+            // A document with nothing outside its main text has no frame to hold a floating table, nor one whose
+            // package holds no table.
+            if (whole && body && !accept && TextOutsideBody(doc) && TablesInFile(doc))
                 n += ReplaceInFloatingTables(doc, query, s_->replacement);
             result = n > 0 ? word::True : word::False;
             counted.unchanged = n == 0;

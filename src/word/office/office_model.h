@@ -63,8 +63,6 @@ struct SearchCache {
     bool storyIsWriter = false;
     OUString replacement;
     bool replacementSet = false;
-    // A search for line breaks alone, kept beside the one above.
-    Reference<css::util::XSearchDescriptor> breaks;
     // A replacement brought in a line break: the package's word that the main text holds none no longer holds.
     bool lineBreaksAdded = false;
     // The main text in the object model's form ("\v" a line break, "\r" a mark) as a replace-all left it, worked
@@ -405,6 +403,7 @@ const std::vector<int>* LinkParagraphsOnLoad(const DocPtr& doc);
 bool DrawingsInHeaders(const DocPtr& doc);
 // Whether any story may hold a table, decided from the package as above.
 bool TablesInFile(const DocPtr& doc);
+bool DeletionsInBody(const DocPtr& doc);
 // The text of a span of a story in the object model's form (MappedText), or as the engine shows it where the
 // two cannot differ.
 // wholeStory: the span is its whole story, tables at its start included (a cursor of the story starts after
@@ -653,6 +652,10 @@ std::shared_ptr<MainLayout> MainTextLayout(const DocPtr& doc);
 // no paragraph came or went, so the paragraph list, the layout and the table fact read at `before` still hold.
 // Kept at the count now when that member was the only one counted since.
 void KeepParagraphsAcross(const DocPtr& doc, std::uint64_t before);
+// After a counted member that deleted the layout's empty paragraph of this number (1 the first), not the last one,
+// with its mark: the engine joined it to the next one and kept that one whole, so the layout and the paragraph
+// list read at `before` hold without it. Kept at the count now when that member was the only one counted since.
+void KeepLayoutWithout(const DocPtr& doc, std::uint64_t before, long para);
 // The kept layout when it was read at the current count; null when it was not. want: read it now when a
 // position was already wanted at this count (a walk over the paragraphs is under way).
 const MainLayout* KeptLayout(const DocPtr& doc, bool want);

@@ -522,6 +522,29 @@ void KeepParagraphsAcross(const DocPtr& doc, std::uint64_t before) {
     carry(doc->tables);
 }
 
+void KeepLayoutWithout(const DocPtr& doc, std::uint64_t before, long para) {
+    const std::uint64_t now = doc->edits;
+    if (now != before + 1 || !doc->layout.value || doc->layout.at != before) return;
+    const std::size_t i = static_cast<std::size_t>(para - 1);
+    const std::size_t n = doc->layout.value->paras.size();
+    if (para < 1 || i + 1 >= n) return;
+    // A copy: ranges made from the old layout keep it.
+    auto l = std::make_shared<MainLayout>(*doc->layout.value);
+    l->paras.erase(l->paras.begin() + static_cast<std::ptrdiff_t>(i));
+    l->starts.erase(l->starts.begin() + static_cast<std::ptrdiff_t>(i));
+    for (std::size_t j = i; j < l->starts.size(); ++j) l->starts[j] -= 1;  // its mark was its one step
+    doc->layout.value = std::move(l);
+    doc->layout.at = now;
+    auto& list = doc->bodyParagraphs;
+    if (list.value && list.at == before && list.value->size() == n) {
+        auto kept = std::make_shared<std::vector<DocState::KeptParagraph>>(*list.value);
+        kept->erase(kept->begin() + static_cast<std::ptrdiff_t>(i));
+        list.value = std::move(kept);
+        list.at = now;
+    }
+    if (doc->tables.value && doc->tables.at == before) doc->tables.at = now;
+}
+
 Reference<XTextCursor> MakeDeferred(DocState& doc, DeferredCursor& d) {
     if (d.made.is()) return d.made;
     if (d.lost) throw css::uno::RuntimeException("此范围已不可用");

@@ -385,6 +385,7 @@ PackageText ScanPackageText(const std::string& package) {
     bool headerDrawings = false, headersRead = true;
     // A table in any story the engine reads from the package, or text brought in whole from another format.
     bool tables = false, storiesRead = true;
+    bool deletions = false, settingsRead = false, mainRead = false;
     auto holdsTable = [](const std::string& xml) {
         for (const char* mark : {":tbl>", ":tbl ", "<tbl>", "<tbl ", "altChunk"})
             if (xml.find(mark) != std::string::npos) return true;
@@ -409,8 +410,9 @@ PackageText ScanPackageText(const std::string& package) {
         const bool settings = name == "word/settings.xml";
         if (!main && !story && !settings) continue;
         const bool headerOrFooter = name.rfind("word/header", 0) == 0 || name.rfind("word/footer", 0) == 0;
-        // Once text beside the main text is found, only the headers' and footers' drawings are left to learn.
-        if (may && sawMain && !headerOrFooter) {
+        // Once text beside the main text is found, only the headers' and footers' drawings and the settings are left
+        // to learn.
+        if (may && sawMain && !headerOrFooter && !settings) {
             if (story) storiesRead = false;
             continue;
         }
@@ -442,11 +444,16 @@ PackageText ScanPackageText(const std::string& package) {
                   bytes.find("fldSimple") != std::string::npos;
         } else if (settings) {
             // Tracked, a replacement leaves the replaced text behind as a deletion.
-            may = may || bytes.find("<w:trackRevisions") != std::string::npos;
+            settingsRead = true;
+            deletions = deletions || bytes.find("<w:trackRevisions") != std::string::npos;
+            may = may || deletions;
         } else {
             // Text boxes, frames, floating tables; deleted or moved-away text that the search still reads.
             for (const char* mark : {"txbx", "textbox", "framePr", "tblpPr", "<w:del ", "<w:del>", "<w:moveFrom"})
                 if (bytes.find(mark) != std::string::npos) may = true;
+            mainRead = true;
+            for (const char* mark : {"<w:del ", "<w:del>", "<w:moveFrom"})
+                if (bytes.find(mark) != std::string::npos) deletions = true;
             bool anyDrawing = false;
             for (const char* mark : {"<w:drawing", "<w:pict", "<w:object", "AlternateContent", "<v:", "<w:control"})
                 if (bytes.find(mark) != std::string::npos) anyDrawing = true;
@@ -499,7 +506,8 @@ PackageText ScanPackageText(const std::string& package) {
             std::move(sectionStarts),
             std::move(sectionOffsets),
             std::move(linkParagraphs),
-            tables || !storiesRead};
+            tables || !storiesRead,
+            deletions || !settingsRead || !mainRead};
 }
 
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes) {

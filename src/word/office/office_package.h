@@ -73,6 +73,8 @@ struct PackageText {
     std::optional<std::vector<int>> linkParagraphs;
     // A table may stand in the main text, a header, a footer or a note.
     bool tables = true;
+    // The main text may hold a tracked deletion, or changes are tracked (a replacement may leave one).
+    bool deletions = true;
 };
 PackageText ScanPackageText(const std::string& package);
 // The offsets of the section starts a main document part names (`starts`, as SectionStartsInMainPart gives

@@ -282,7 +282,9 @@ public:
     }
     long Delete(OptLong, OptLong) override {
         WholeOnly("Range.Delete");
-        return InvokeR<long>(doc_, "Range.Delete", [&] {
+        const std::uint64_t before = doc_->edits;
+        const long emptyPara = KeptEmptyParagraph();
+        const long deleted = InvokeR<long>(doc_, "Range.Delete", [&] {
             Make();
             const bool clearStory = whole_ && !IsMainText(doc_, story_);
             if (cur_->isCollapsed() && !clearStory) return 0L;
@@ -295,6 +297,27 @@ public:
             cur_->setString(OUString());
             return 1L;
         });
+        if (deleted && emptyPara > 0) KeepLayoutWithout(doc_, before, emptyPara);
+        return deleted;
+    }
+    // This range is a paragraph of the layout kept now, taken whole and nothing else done with it yet, empty,
+    // not the last and followed by one of the main text (no table, no page style starting at either): its number
+    // (1 the first), else 0. Its deletion joins it to the next one, which the engine keeps as it was.
+    long KeptEmptyParagraph() {
+        if (!deferred_ || !deferred_->layout || deferred_->para <= 0 || deferred_->made.is() || cur_.is() ||
+            deferred_->lost || !spans_.empty())
+            return 0;
+        const auto& kept = doc_->layout;
+        if (kept.value != deferred_->layout || kept.at != doc_->edits) return 0;
+        const MainLayout& l = *kept.value;
+        const std::size_t i = static_cast<std::size_t>(deferred_->para - 1);
+        if (i + 1 >= l.paras.size()) return 0;
+        const Reference<XText> body = Body(doc_);
+        const MappedParagraph &m = l.paras[i], &next = l.paras[i + 1];
+        if (m.steps.back() != 0 || m.text.get() != body.get() || next.text.get() != body.get() || m.startsSection ||
+            next.startsSection || deferred_->end - deferred_->start != 1)
+            return 0;
+        return TablesIn(doc_) == 0 ? deferred_->para : 0;
     }
     void TCSCConverter(long direction, OptLong CommonTerms, OptLong UseVariants) override {
         const bool common = CommonTerms.value_or(word::False) != 0, variants = UseVariants.value_or(word::False) != 0;

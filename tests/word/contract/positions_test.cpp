@@ -106,6 +106,61 @@ TEST_P(WordContract, PositionsReadAgainAfterAChangeThroughAnotherObject) {
     }
 }
 
+// An empty paragraph deleted through its range from the paragraph list, in the middle or the last one: each
+// paragraph's text, start, end and alignment read right after it (an engine may answer from what it read before)
+// are those read once a later change made every one be asked again. In the middle the paragraph after the deleted
+// one keeps its own alignment.
+TEST_P(WordContract, ParagraphsRightAfterAnEmptyParagraphWasDeleted) {
+    const std::vector<std::string> texts = {"甲乙", "", "丙", "丁戊", ""};
+    const long alignments[] = {align::Left, align::Center, align::Right, align::Justify, align::Center};
+    struct Read {
+        std::string text;
+        long start, end, alignment;
+        bool operator==(const Read& o) const {
+            return text == o.text && start == o.start && end == o.end && alignment == o.alignment;
+        }
+    };
+    auto read = [](const Ptr<Document>& doc) {
+        std::vector<Read> out;
+        const long n = doc->Paragraphs()->Count();
+        for (long i = 1; i <= n; ++i) {
+            auto r = doc->Paragraphs()->Item(i)->Range();
+            out.push_back({r->Text(), r->Start(), r->End(), r->ParagraphFormat()->Alignment()});
+        }
+        return out;
+    };
+    for (const long deleted : {2L, 5L}) {
+        SCOPED_TRACE(deleted);
+        auto doc = NewDocument(texts);
+        for (long i = 1; i <= 5; ++i) doc->Paragraphs()->Item(i)->Range()->ParagraphFormat()->Alignment(alignments[i - 1]);
+        read(doc);
+        const std::vector<Read> before = read(doc);
+        ASSERT_EQ(before.size(), 5u);
+        auto r = doc->Paragraphs()->Item(deleted)->Range();
+        ASSERT_EQ(r->Text(), "\r");
+        r->Delete();
+        const std::vector<Read> kept = read(doc);
+        doc->Range(0, 0)->InsertAfter("");
+        const std::vector<Read> fresh = read(doc);
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(kept[i].text, fresh[i].text);
+            EXPECT_EQ(kept[i].start, fresh[i].start);
+            EXPECT_EQ(kept[i].end, fresh[i].end);
+            EXPECT_EQ(kept[i].alignment, fresh[i].alignment);
+        }
+        if (deleted == 2) {
+            const std::vector<Read> expected = {before[0],
+                                                {"丙\r", 3, 5, align::Right},
+                                                {"丁戊\r", 5, 8, align::Justify},
+                                                {"\r", 8, 9, align::Center}};
+            EXPECT_TRUE(kept == expected);
+        }
+        doc->Close(savechanges::DoNotSave);
+    }
+}
+
 // The selection's paragraph format acts on the paragraphs the selection touches now: after it moved in place
 // (a move, a key) or was set anew, and after the text before it changed.
 TEST_P(WordContract, SelectionParagraphFormatFollowsTheSelection) {

@@ -680,6 +680,30 @@ TEST_F(OfficeFewerCalls, PackagesTellWhatStandsBesideTheirMainText) {
         EXPECT_EQ(t.sections, c.sections) << c.path;
         if (c.tables >= 0) EXPECT_EQ(t.tables, c.tables == 1) << c.path;
     }
+    // Deletions the main text tracks, or changes tracked: known only where the settings were read, also after a
+    // header's text was found first.
+    auto withSettings = [&](const char* name, const std::string& settings, const std::string& body) {
+        ts::PackageParts parts;
+        parts.document = body + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
+        parts.rels = ts::Rel("rIdH", "header", "header1.xml");
+        parts.parts = {{"word/header1.xml", ts::WordPart("w:hdr", ts::Para("页眉"))},
+                       {"word/settings.xml", ts::WordPart("w:settings", settings)}};
+        return ts::HandMadePackage(tmp / name, parts);
+    };
+    const std::pair<std::string, bool> deletionCases[] = {
+        {body, false},
+        {withSettings("未修订.docx", "<w:zoom w:percent=\"100\"/>", ts::Para("正文")), false},
+        {withSettings("修订中.docx", "<w:trackRevisions/>", ts::Para("正文")), true},
+        {withSettings("有删除.docx", "",
+                      "<w:p><w:del w:id=\"1\" w:author=\"a\"><w:r><w:delText>删</w:delText></w:r></w:del></w:p>"),
+         true},
+        {withSettings("有移走.docx", "",
+                      "<w:p><w:moveFrom w:id=\"1\" w:author=\"a\"><w:r><w:t>移</w:t></w:r></w:moveFrom></w:p>"),
+         true},
+        {withHeader("无设置.docx", ts::Para("页眉"), ts::Para("正文")), true},
+        {tmp / "none.docx", true},
+    };
+    for (const auto& [path, deletions] : deletionCases) EXPECT_EQ(office::ScanPackageText(path).deletions, deletions) << path;
 }
 
 // Shapes counted without the engine where the package shows the main text anchors none; counted by the
@@ -1461,6 +1485,11 @@ TEST_F(OfficeFewerCalls, ReplacesOverParagraphMarksKeepLineBreaksApart) {
          "甲\v乙\r丙\v\r丁\r",
          {{"^l", ""}, {"^p丁", "戊"}},
          "甲乙\r丙戊\r"},
+        {"plain replaces before and after the line breaks are looked for",
+         P(TextRun("甲") + br + TextRun("乙")) + P(TextRun(" 丙")) + section,
+         "甲\v乙\r 丙\r",
+         {{"甲", "丁"}, {"^p^w", "^p"}, {"丁", "甲"}, {"^l", "^p"}},
+         "甲\r乙\r丙\r"},
     };
     int n = 0;
     for (const Case& c : cases) {
