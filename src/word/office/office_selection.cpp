@@ -78,6 +78,8 @@ public:
                 // document without tables has none here to take away: the cursor spans all of it already.
                 if (TablesIn(doc_) != 0) c = doc_->selCursor = WithoutTables(doc_->selText);
                 SetStoryText(doc_->selText, c, t);
+                // Emptied, the cursor that spanned it stands collapsed at its start.
+                if (t.empty() && TablesIn(doc_) == 0) return;
                 // A new cursor stands at the story's start: the story holds no table now.
                 Reference<XTextCursor> s = doc_->selText->createTextCursor();
                 if (!t.empty()) s->gotoEnd(true);
