@@ -66,7 +66,8 @@ struct SectionInfo {
     // The section's first paragraph; the first section's may be unset (the main text's start is never asked).
     Reference<XTextRange> start;
     OUString style;  // its page style
-    // Its first paragraph, where a later section's page style is set; the first section's may be unset.
+    // Its first paragraph, where a later section's page style is set; the first section's may be unset, and a
+    // later one's where `start` was read through another face of the same cursor (asked of `start` when needed).
     Reference<XPropertySet> first;
     // `start` is a collapsed cursor at the section's start already, not the whole paragraph.
     bool startCollapsed = false;
@@ -183,14 +184,24 @@ FirstSection ReadFirstSection(const DocPtr& d) {
 
 // A later section's start: a cursor moved `at` characters from the main text's start must stand at a paragraph's
 // start that sets a page style. False where it does not. Asked of a cursor past the first paragraph, the page
-// style a paragraph sets is read alone: read with others, one that is unset fails the whole read.
-bool LaterSection(const Reference<XTextCursor>& c, int at, SectionInfo& out) {
+// style a paragraph sets is read alone: read with others, one that is unset fails the whole read. `multi` is the
+// cursor's face for several properties where it was asked for already: read through it, no other face is asked.
+bool LaterSection(const Reference<XTextCursor>& c, int at, SectionInfo& out,
+                  const Reference<css::beans::XMultiPropertySet>& multi = nullptr) {
     if (at <= 0 || !c->goRight(static_cast<sal_Int16>(at), false)) return false;
     Reference<css::text::XParagraphCursor> pc(c, UNO_QUERY);
     if (!pc.is() || !pc->isStartOfParagraph()) return false;
-    const Reference<XPropertySet> p(c, UNO_QUERY_THROW);
     OUString desc;
-    p->getPropertyValue("PageDescName") >>= desc;
+    Reference<XPropertySet> p;
+    if (multi.is()) {
+        css::uno::Sequence<OUString> names(1);
+        names.getArray()[0] = "PageDescName";
+        const css::uno::Sequence<Any> v = multi->getPropertyValues(names);
+        if (v.getLength() == 1) v[0] >>= desc;
+    } else {
+        p.set(c, UNO_QUERY_THROW);
+        p->getPropertyValue("PageDescName") >>= desc;
+    }
     if (desc.isEmpty()) return false;
     out = {Rg(c), desc, p, true, {}, {}, {}};
     return true;
@@ -213,7 +224,9 @@ bool SectionsAtOffsets(const DocPtr& d, const SectionOffsets& offsets, std::vect
     for (std::size_t i = 0; i < offsets.at.size(); ++i) {
         SectionInfo later;
         const bool last = i + 1 == offsets.at.size();
-        if (!LaterSection(last ? first.cursor : body->createTextCursor(), offsets.at[i], later)) return false;
+        if (!(last ? LaterSection(first.cursor, offsets.at[i], later, first.props)
+                   : LaterSection(body->createTextCursor(), offsets.at[i], later)))
+            return false;
         out.push_back(later);
     }
     return true;
@@ -961,10 +974,13 @@ public:
             if (k_ == 0 || k_ >= static_cast<long>(secs.size())) return;
             const bool linked = secs[k_].style == secs[k_ - 1].style;
             if ((v != word::False) != linked) MarkUncountedChange(d_);
+            const auto first = [&] {
+                return secs[k_].first.is() ? secs[k_].first : Reference<XPropertySet>(secs[k_].start, UNO_QUERY_THROW);
+            };
             if (v != word::False && !linked) {
-                secs[k_].first->setPropertyValue("PageDescName", Any(secs[k_ - 1].style));
+                first()->setPropertyValue("PageDescName", Any(secs[k_ - 1].style));
             } else if (v == word::False && linked) {
-                secs[k_].first->setPropertyValue("PageDescName", Any(CopyStyle(secs[k_ - 1].style)));
+                first()->setPropertyValue("PageDescName", Any(CopyStyle(secs[k_ - 1].style)));
             }
         });
     }

@@ -78,6 +78,8 @@ public:
                 // document without tables has none here to take away: the cursor spans all of it already.
                 if (TablesIn(doc_) != 0) c = doc_->selCursor = WithoutTables(doc_->selText);
                 SetStoryText(doc_->selText, c, t);
+                // Emptied, the cursor that spanned it stands collapsed at its start.
+                if (t.empty() && TablesIn(doc_) == 0) return;
                 // A new cursor stands at the story's start: the story holds no table now.
                 Reference<XTextCursor> s = doc_->selText->createTextCursor();
                 if (!t.empty()) s->gotoEnd(true);
@@ -373,7 +375,8 @@ public:
         if (!doc_->selCursor.is()) {
             doc_->selText = Body(doc_);
             doc_->selCursor = doc_->selText->createTextCursor();
-            doc_->selCursor->gotoStart(false);
+            // A new cursor stands at the start already, unless the text begins with a table.
+            if (TablesIn(doc_) != 0) doc_->selCursor->gotoStart(false);
         }
         return doc_->selCursor;
     }
@@ -545,9 +548,11 @@ private:
     long Move(const char* member, bool right, long unitValue, long count, bool extend) {
         doc_->selSpans.clear();
         return InvokeR<long>(doc_, member, [&]() -> long {
+            // A cursor made here stands collapsed at the start of the main text.
+            const bool fresh = !doc_->selCursor.is();
             Reference<XTextCursor> c = Cur();
             long moved = 0;
-            if (!extend && !c->isCollapsed()) {
+            if (!extend && !fresh && !c->isCollapsed()) {
                 // A selection collapses to its edge: that counts as the first move.
                 if (right)
                     c->collapseToEnd();

@@ -281,6 +281,42 @@ TEST_P(WordContract, HeaderSelectedWholeThenChangedOrMovedFirst) {
     }
 }
 
+// A header or footer selected whole and emptied through the selection leaves the caret in it, collapsed at its
+// start: what is typed next is all it holds, and a second emptying and typing starts over from there.
+TEST_P(WordContract, HeaderOrFooterEmptiedThroughTheSelectionTakesTheTypingAtItsStart) {
+    struct Case {
+        long seek;
+        bool header;
+        const char* before;
+    };
+    const Case cases[] = {{seek::CurrentPageHeader, true, "甲\r乙"},
+                          {seek::CurrentPageFooter, false, "甲\r乙"},
+                          {seek::CurrentPageHeader, true, "单段页眉"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.header ? "header " : "footer ") + c.before);
+        auto doc = NewDocument({"正文"});
+        doc->Activate();
+        auto s = doc->Sections()->Item(1);
+        (c.header ? s->Headers() : s->Footers())->Item(headerfooter::Primary)->Range()->Text(c.before);
+        auto view = doc->ActiveWindow()->ActivePane()->View();
+        auto sel = app->Selection();
+        for (const char* typed : {"新", "再新"}) {
+            view->SeekView(c.seek);
+            sel->WholeStory();
+            sel->Text("");
+            EXPECT_EQ(sel->Text(), "");
+            EXPECT_EQ(sel->Start(), sel->End());
+            EXPECT_EQ(HfText(doc, 1, c.header, headerfooter::Primary), "");
+            sel->TypeText(typed);
+            EXPECT_EQ(HfText(doc, 1, c.header, headerfooter::Primary), typed);
+            EXPECT_EQ(sel->HeaderFooter()->Range()->Text(), std::string(typed) + "\r");
+            view->SeekView(seek::MainDocument);
+        }
+        EXPECT_EQ(MainText(doc), "正文");
+        doc->Close(savechanges::DoNotSave);
+    }
+}
+
 TEST_P(WordContract, HeaderStyleHasBordersThatCanBeRemoved) {
     auto doc = NewDocument({"x"});
     // By its built-in identity: its name depends on the language of the document and the engine.

@@ -205,6 +205,29 @@ TEST_P(WordContract, CaretMovesOfTheOperations) {
     EXPECT_EQ(sel->Start(), sel->End());
 }
 
+// A document just opened has its selection collapsed at the main text's start: moving right from there counts
+// no collapse, and typing lands after the characters passed.
+TEST_P(WordContract, SelectionOfAnOpenedDocumentMovesAndTypesFromTheStart) {
+    const std::string path = SaveAndClose(NewDocument({"甲乙丙", "丁"}), "caret");
+    const struct {
+        long moves;
+        const char* firstParagraph;  // after the typing
+    } cases[] = {{1, "甲X乙丙"}, {2, "甲乙X丙"}, {4, "甲乙丙\rX丁"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moves);
+        auto doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        doc->Activate();
+        auto sel = app->Selection();
+        EXPECT_EQ(sel->MoveRight(unit::Character, c.moves), c.moves);
+        EXPECT_EQ(sel->Start(), c.moves);
+        EXPECT_EQ(sel->End(), c.moves);
+        sel->TypeText("X");
+        EXPECT_EQ(MainText(doc), std::string(c.firstParagraph) + (c.moves < 4 ? "\r丁" : ""));
+        doc->Close(savechanges::DoNotSave);
+    }
+}
+
 TEST_P(WordContract, PageSetupThroughCentimetres) {
     auto doc = NewDocument({"页面"});
     auto ps = doc->PageSetup();
