@@ -485,9 +485,9 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
         };
         // Writer's search reads the text of tracked deletions as well: matches there are passed over.
         std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> deletions;
-        // A package that holds none and tracks no changes has none while nothing beside its main text changed
-        // (whatever its other stories hold: only the main text's count).
-        if (TextOutsideBody(doc) && DeletionsInBody(doc))
+        // A package that holds none and tracks no changes has none while nothing beside its main text changed.
+        // The package is read for deletions in its main text only: another story is always asked.
+        if (TextOutsideBody(doc) && (story.get() != Body(doc).get() || DeletionsInBody(doc)))
             for (const auto& d : TrackedDeletions(doc))
                 if (inStory(d.first)) deletions.push_back(d);
         auto deleted = [&](const Reference<XTextRange>& r) {  // overlaps a deletion
