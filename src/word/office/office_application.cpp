@@ -245,6 +245,7 @@ namespace {
 void Call(const DocPtr& doc, const char* member, const std::function<void()>& f, bool counted) {
     if (!doc || doc->closed) Fail(errnum::NotAvailable, std::string(member) + "：文档已关闭");
     OfficeApp::CostScope cost(doc->app, member);
+    ++doc->calls;
     if (!doc->changedSinceLoad && !LeavesOutsideTextAlone(member)) doc->changedSinceLoad = true;
     if (!LeavesSelectionCursorAlone(member)) ++doc->selMoves;
     if (!SetsNoFormat(member)) ++doc->formatWrites;

@@ -58,6 +58,14 @@ sal_Int32 Hmm(float points) {
 float Points(sal_Int32 hmm) {
     return static_cast<float>(hmm * 72.0 / 2540.0);
 }
+// A drawing's size as Writer holds it after a set: in twips, each way rounded to the nearest.
+sal_Int32 Held(sal_Int32 hmm) {
+    const sal_Int64 twips = (sal_Int64(hmm) * 72 + 63) / 127;
+    return static_cast<sal_Int32>((twips * 127 + 36) / 72);
+}
+css::awt::Size Held(const css::awt::Size& s) {
+    return css::awt::Size(Held(s.Width), Held(s.Height));
+}
 // Colours cross as 0x00BBGGRR; Writer keeps 0x00RRGGBB.
 sal_Int32 Swap(long c) {
     return static_cast<sal_Int32>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF));
@@ -111,10 +119,8 @@ bool IsFontwork(const Reference<XPropertySet>& p) {
 }
 
 // A fontwork shape's geometry with values of its text path set; none when every value is already so.
-std::optional<Any> WithTextPathValues(const Reference<XPropertySet>& p,
+std::optional<Any> WithTextPathValues(const Sequence<PropertyValue>& geometry,
                                       const std::vector<std::pair<const char*, Any>>& values, bool create = false) {
-    Sequence<PropertyValue> geometry;
-    p->getPropertyValue("CustomShapeGeometry") >>= geometry;
     std::vector<PropertyValue> g(geometry.begin(), geometry.end());
     auto path = std::find_if(g.begin(), g.end(), [](const PropertyValue& v) { return v.Name == "TextPath"; });
     if (path == g.end() && create) {
@@ -147,7 +153,9 @@ std::optional<Any> WithTextPathValues(const Reference<XPropertySet>& p,
     return Any(Sequence<PropertyValue>(g.data(), static_cast<sal_Int32>(g.size())));
 }
 void SetTextPathValue(const Reference<XPropertySet>& p, const char* name, const Any& value) {
-    if (auto geometry = WithTextPathValues(p, {{name, value}})) p->setPropertyValue("CustomShapeGeometry", *geometry);
+    Sequence<PropertyValue> had;
+    p->getPropertyValue("CustomShapeGeometry") >>= had;
+    if (auto geometry = WithTextPathValues(had, {{name, value}})) p->setPropertyValue("CustomShapeGeometry", *geometry);
 }
 bool TextPathFlag(const Reference<XPropertySet>& p, const char* name) {
     Sequence<PropertyValue> geometry;
@@ -195,6 +203,31 @@ struct ShapeRef {
         if (!st.shape.is()) st.shape = shape;
         return st;
     }
+    // The size set here last, while nothing that may change it ran since.
+    std::optional<css::awt::Size> keptSize() const {
+        const DocState::HeaderShapeState& st = state();
+        if (!st.size || st.sizeAt != doc->edits || st.sizeStyleWrites != doc->pageStyleWrites) return std::nullopt;
+        return st.size;
+    }
+    void setSize(const Reference<css::drawing::XShape>& x, const css::awt::Size& size) const {
+        state().size.reset();  // unknown until the write is through
+        x->setSize(size);
+        DocState::HeaderShapeState& st = state();
+        st.size = Held(size);
+        st.sizeAt = doc->edits;
+        st.sizeStyleWrites = doc->pageStyleWrites;
+    }
+    // Sets a property of the shape unless it is known to stand so already.
+    void setLook(const char* name, const Any& value) const {
+        DocState::HeaderShapeState& st = state();
+        if (st.standingAt != doc->edits) st.standing.clear();
+        auto it = st.standing.find(name);
+        const bool tracked = it != st.standing.end();
+        if (tracked && it->second == value) return;
+        if (tracked) st.standing.erase(it);  // unknown until the write is through
+        props()->setPropertyValue(OUString::createFromAscii(name), value);
+        if (tracked) state().standing[name] = value;
+    }
     bool isPicture() const {
         Reference<css::lang::XServiceInfo> si(shape, UNO_QUERY_THROW);
         return si->supportsService("com.sun.star.drawing.GraphicObjectShape") ||
@@ -226,6 +259,7 @@ public:
             const bool to = v != word::False;
             if (known == to) return;
             known.reset();  // unknown until the write is through
+            s_.state().size.reset();  // the outline is built anew
             SetTextPathValue(s_.props(), "SameLetterHeights", Any(to));
             known = to;
         });
@@ -666,7 +700,7 @@ public:
     void Rotation(float v) override {
         Invoke(s_.doc, "Shape.Rotation", [&] {
             const long hundredths = ((36000 - std::lround(v * 100) % 36000) % 36000 + 36000) % 36000;
-            s_.props()->setPropertyValue("RotateAngle", Any(static_cast<sal_Int32>(hundredths)));
+            s_.setLook("RotateAngle", Any(static_cast<sal_Int32>(hundredths)));
         });
     }
     long LockAspectRatio() override { return s_.state().lockAspect; }
@@ -762,7 +796,8 @@ private:
         if (v <= 0) Fail(errnum::InvalidArgument, std::string(member) + "：数值超出范围");
         Invoke(s_.doc, member, [&] {
             Reference<css::drawing::XShape> x(s_.shape, UNO_QUERY_THROW);
-            css::awt::Size size = x->getSize();
+            const std::optional<css::awt::Size> kept = s_.keptSize();
+            css::awt::Size size = kept ? *kept : x->getSize();
             const sal_Int32 to = Hmm(v);
             if (s_.state().lockAspect == word::True && size.Width > 0 && size.Height > 0) {
                 if (width)
@@ -771,7 +806,7 @@ private:
                     size.Width = static_cast<sal_Int32>(std::lround(double(size.Width) * to / size.Height));
             }
             (width ? size.Width : size.Height) = to;
-            x->setSize(size);
+            s_.setSize(x, size);
         });
     }
     template <size_t N>
@@ -828,6 +863,7 @@ float TextWidth(const std::string& text, float size) {
     return static_cast<float>(std::max(ems, 1.0) * size);
 }
 
+
 class HeaderShapes : public word::Shapes {
 public:
     HeaderShapes(DocPtr doc, std::function<Reference<XText>()> story) : doc_(std::move(doc)), story_(std::move(story)) {}
@@ -873,7 +909,15 @@ public:
             std::vector<std::pair<const char*, Any>> values;
             // The text runs along the shape's path: that makes it a text effect (set first, with the font). Its
             // letters keep their own heights, said outright: a later call that says so finds nothing to rebuild.
-            if (auto geometry = WithTextPathValues(p, {{"TextPath", Any(true)}, {"SameLetterHeights", Any(false)}}, true))
+            // The outline the defaults built: the same for every new one, read once per engine.
+            const std::uint64_t generation = doc_->app->engine().generation();
+            auto& kept = doc_->app->textEffectOutline;
+            if (!kept || kept->generation != generation) {
+                Sequence<PropertyValue> outline;
+                p->getPropertyValue("CustomShapeGeometry") >>= outline;
+                kept = {generation, outline};
+            }
+            if (auto geometry = WithTextPathValues(kept->outline, {{"TextPath", Any(true)}, {"SameLetterHeights", Any(false)}}, true))
                 values.emplace_back("CustomShapeGeometry", *geometry);
             values.insert(values.end(), {{"CharFontName", Any(FromUtf8(FontName))},
                                          {"CharFontNameAsian", Any(FromUtf8(FontName))},
@@ -887,8 +931,13 @@ public:
                                          {"HoriOrientPosition", Any(Hmm(Left))},
                                          {"VertOrientPosition", Any(Hmm(Top))}});
             SetDrawingProperties(p, values);
-            shape->setSize(css::awt::Size(Hmm(TextWidth(Text, FontSize)), Hmm(FontSize)));
             const ShapeRef made = Made(shape, shape::TextEffect, in);
+            made.setSize(shape, css::awt::Size(Hmm(TextWidth(Text, FontSize)), Hmm(FontSize)));
+            // A new drawing stands unturned. Its turn is no format item, unlike a fill or a line: those set to
+            // what they inherit save otherwise than left inheriting it, so they are always written.
+            DocState::HeaderShapeState& st = made.state();
+            st.standing["RotateAngle"] = Any(sal_Int32(0));
+            st.standingAt = doc_->edits;
             made.state().sameLetterHeights = false;
             result = std::make_shared<HeaderShape>(made);
         });
@@ -918,8 +967,8 @@ public:
                                      {"HoriOrient", Any(css::text::HoriOrientation::NONE)},
                                      {"VertOrient", Any(css::text::VertOrientation::NONE)}});
             const Reference<XText> in = Insert(shape, Anchor);
-            if (picture.size.Width > 0 && picture.size.Height > 0) shape->setSize(picture.size);
             const ShapeRef made = Made(shape, shape::Picture, in);
+            if (picture.size.Width > 0 && picture.size.Height > 0) made.setSize(shape, picture.size);
             made.state().picture = DocState::HeaderShapeState::PictureLooks{};
             result = std::make_shared<HeaderShape>(made);
         });

@@ -216,6 +216,14 @@ struct DocState {
         };
         std::optional<PictureLooks> picture;  // as last read or written
         std::optional<bool> sameLetterHeights;  // a text effect's, as made or last set here
+        // The size as the engine holds it, from a set of ours, while nothing counted and no page style was
+        // written since.
+        std::optional<css::awt::Size> size;
+        std::uint64_t sizeAt = 0, sizeStyleWrites = 0;
+        // What a text effect made here was read with once the engine's defaults were in (its turn), or written
+        // here since, while nothing counted: a set of what stands is skipped.
+        std::map<std::string, css::uno::Any> standing;
+        std::uint64_t standingAt = 0;
         // The text a shape made here was anchored in, while nothing counted and no page style was written
         // (either may hide its header or footer).
         Reference<css::text::XText> anchorText;
@@ -239,6 +247,14 @@ struct DocState {
         std::optional<css::uno::Sequence<css::beans::PropertyValue>> bag;
     };
     std::optional<SharedGrabBag> sharedGrabBag;
+    // The line spacing (mode, height) this program last gave all the paragraphs of one range at once, with the
+    // counts as that member ended: while they stand, no member since could have set a format or moved the text.
+    struct KnownLineSpacing {
+        Reference<css::beans::XPropertySet> range;
+        std::uint64_t edits = 0, formatWrites = 0;
+        sal_Int16 mode = 0, height = 0;
+    };
+    std::optional<KnownLineSpacing> lineSpacing;
     template <class T>
     struct Kept {
         std::optional<std::uint64_t> at;
@@ -302,6 +318,25 @@ struct DocState {
         std::optional<OUString> name;  // no member of ours renames a page style
     };
     std::vector<PageStyleFace> pageStyleMulti;
+    // Counts the member calls on the document, each as it starts.
+    std::uint64_t calls = 0;
+    // The page styles' follow styles and shared sides as the page setup's switch getters last read them, with
+    // the call that last used them: they hold in that call and the next one only, when no other member of ours
+    // ran between (the runs ask these switches several times in a row).
+    struct SwitchReads {
+        std::uint64_t at = 0;
+        std::vector<std::pair<Reference<css::beans::XPropertySet>, css::uno::Sequence<css::uno::Any>>> byStyle;
+    };
+    SwitchReads switchReads;
+    // The section the selection starts in, where Range.Select took a section's range in the call right after
+    // Section.Range made it: it holds while nothing was counted, the selection has that cursor and no member
+    // moved it.
+    struct SelectionSection {
+        long k = 0;
+        std::uint64_t at = 0, moves = 0;
+        Reference<css::text::XTextCursor> cursor;
+    };
+    std::optional<SelectionSection> selSection;
     // A Word package whose settings hold neither document nor write protection: the protection members' values
     // are known without asking the engine until a member of this engine sets one of them.
     bool settingsWithoutProtection = false;
@@ -458,6 +493,10 @@ Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<css::text::XText>&
                            const Reference<css::text::XTextCursor>& cur, bool wholeStory, bool markOutside = false);
 // A range over stretches of the main text and its cells, in order (a range across a table's edge).
 Ptr<word::Range> MakeRange(const DocPtr& doc, const std::vector<TextSpan>& spans);
+// A section's range over `cur`, of the section at this index (0 the first): selected by the next call, the
+// selection is known to start in that section.
+Ptr<word::Range> MakeSectionRange(const DocPtr& doc, const Reference<css::text::XText>& body,
+                                  const Reference<css::text::XTextCursor>& cur, long section);
 // A range made over the main text's paragraph of this number (1 the first) in the list read at the current
 // count: its offsets may come from the layout while nothing is counted.
 void HintParagraph(const Ptr<word::Range>& r, long index);
@@ -766,6 +805,13 @@ public:
         PictureFile file;
     };
     std::vector<KeptPicture> keptPictures;
+    // The outline the engine's defaults give a new plain text effect (the same for every one), with the engine
+    // it was read from.
+    struct KeptOutline {
+        std::uint64_t generation = 0;
+        css::uno::Sequence<css::beans::PropertyValue> outline;
+    };
+    std::optional<KeptOutline> textEffectOutline;
     // The selection's find settings.
     std::shared_ptr<FindSettings> selectionFind = std::make_shared<FindSettings>();
 

@@ -240,6 +240,18 @@ bool LeaveFirstPageStyle(const DocPtr& d, const Reference<XPropertySet>& style) 
     return left;
 }
 
+// A page style's follow style and whether its sides and its first page share their headers, read in one call.
+// The switch getters are asked in a row: what the previous call read holds only when it was the call right
+// before this one, as any other member may move them.
+Sequence<Any> Switches(const DocPtr& d, const Reference<XPropertySet>& p) {
+    DocState::SwitchReads& kept = d->switchReads;
+    if (kept.at + 1 < d->calls) kept.byStyle.clear();
+    kept.at = d->calls;
+    for (const auto& [style, read] : kept.byStyle)
+        if (style.get() == p.get()) return read;
+    return kept.byStyle.emplace_back(p, Values(d, p, {"FollowStyle", "HeaderIsShared", "FirstIsShared"})).second;
+}
+
 class OfficePageSetup : public word::PageSetup {
 public:
     OfficePageSetup(DocPtr d, StyleList styles) : d_(std::move(d)), styles_(std::move(styles)) {}
@@ -306,7 +318,7 @@ public:
         return InvokeR<long>(d_, "PageSetup.OddAndEvenPagesHeaderFooter", [&] {
             std::optional<long> value;
             for (auto& p : styles_()) {
-                const Sequence<Any> read = Values(d_, p, {"FollowStyle", "HeaderIsShared"});
+                const Sequence<Any> read = Switches(d_, p);
                 if (FirstPageStyle(d_, p, As<OUString>(read[0]))) continue;
                 const long v = As<bool>(read[1]) ? word::False : word::True;
                 if (value && *value != v) return static_cast<long>(word::Undefined);
@@ -326,8 +338,8 @@ public:
         // A first page differs when its style keeps a first page of its own, or when it has a style of its own.
         return InvokeR<long>(d_, "PageSetup.DifferentFirstPageHeaderFooter", [&] {
             for (auto& p : styles_()) {
-                const Sequence<Any> read = Values(d_, p, {"FirstIsShared", "FollowStyle"});
-                if (!As<bool>(read[0]) || FirstPageStyle(d_, p, As<OUString>(read[1]))) return word::True;
+                const Sequence<Any> read = Switches(d_, p);
+                if (!As<bool>(read[2]) || FirstPageStyle(d_, p, As<OUString>(read[0]))) return word::True;
             }
             return word::False;
         });

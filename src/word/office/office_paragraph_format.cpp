@@ -186,30 +186,12 @@ float GetParaMeasure(const Reference<XPropertySet>& p, bool style, ParaMeasure m
 }
 
 void SetParaMeasure(const Reference<XPropertySet>& p, bool style, ParaMeasure m, float v) {
-    CheckRange(m, v);
-    const OUString name = OUString::createFromAscii(PropertyOf(m));
     if (m == ParaMeasure::LineSpacing) {
-        // In the rule the paragraphs have: a proportional spacing becomes the multiple of a line it gives.
-        std::vector<Reference<XPropertySet>> paras;
-        if (Mixed(p, style, "ParaLineSpacing")) {
-            paras = Paragraphs(p, style);
-        } else {
-            paras.push_back(p);
-        }
-        for (const auto& para : paras) {
-            css::style::LineSpacing ls;
-            para->getPropertyValue(name) >>= ls;
-            if (ls.Mode == css::style::LineSpacingMode::PROP) {
-                ls.Height = static_cast<sal_Int16>(std::lround(v / kPointsPerLine * 100.0f));
-                if (ls.Height < 1) ls.Height = 1;
-            } else {
-                if (ls.Mode == css::style::LineSpacingMode::LEADING) ls.Mode = css::style::LineSpacingMode::MINIMUM;
-                ls.Height = static_cast<sal_Int16>(Mm100Of(v));
-            }
-            para->setPropertyValue(name, Any(ls));
-        }
+        SetLineSpacing(p, style, v, std::nullopt);
         return;
     }
+    CheckRange(m, v);
+    const OUString name = OUString::createFromAscii(PropertyOf(m));
     if (InLines(m)) {
         p->setPropertyValue(name, Any(Mm100Of(v * kPointsPerLine)));
         return;
@@ -229,6 +211,48 @@ void SetParaMeasure(const Reference<XPropertySet>& p, bool style, ParaMeasure m,
     p->setPropertyValue(name, Any(Mm100Of(v)));
 }
 
+namespace {
+
+// Each paragraph's line spacing made anew from the one it has: all at once where they have one (or it is known),
+// else one by one. What all of them hold then; none where each was set on its own.
+template <class Make>
+LineSpacingValue Respace(const Reference<XPropertySet>& p, bool style, const LineSpacingValue& known, const Make& make) {
+    if (known || !Mixed(p, style, "ParaLineSpacing")) {
+        css::style::LineSpacing ls;
+        if (known)
+            ls = *known;
+        else
+            p->getPropertyValue("ParaLineSpacing") >>= ls;
+        const css::style::LineSpacing out = make(ls);
+        p->setPropertyValue("ParaLineSpacing", Any(out));
+        return out;
+    }
+    for (const auto& para : Paragraphs(p, style)) {
+        css::style::LineSpacing ls;
+        para->getPropertyValue("ParaLineSpacing") >>= ls;
+        para->setPropertyValue("ParaLineSpacing", Any(make(ls)));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+LineSpacingValue SetLineSpacing(const Reference<XPropertySet>& p, bool style, float v, const LineSpacingValue& known) {
+    CheckRange(ParaMeasure::LineSpacing, v);
+    // In the rule the paragraphs have: a proportional spacing becomes the multiple of a line it gives.
+    auto spaced = [&](css::style::LineSpacing ls) {
+        if (ls.Mode == css::style::LineSpacingMode::PROP) {
+            ls.Height = static_cast<sal_Int16>(std::lround(v / kPointsPerLine * 100.0f));
+            if (ls.Height < 1) ls.Height = 1;
+        } else {
+            if (ls.Mode == css::style::LineSpacingMode::LEADING) ls.Mode = css::style::LineSpacingMode::MINIMUM;
+            ls.Height = static_cast<sal_Int16>(Mm100Of(v));
+        }
+        return ls;
+    };
+    return Respace(p, style, known, spaced);
+}
+
 long GetLineSpacingRule(const Reference<XPropertySet>& p, bool style) {
     if (Mixed(p, style, "ParaLineSpacing")) return word::Undefined;
     css::style::LineSpacing ls;
@@ -246,44 +270,47 @@ long GetLineSpacingRule(const Reference<XPropertySet>& p, bool style) {
     }
 }
 
-void SetLineSpacingRule(const Reference<XPropertySet>& p, bool style, long rule) {
+LineSpacingValue SetLineSpacingRule(const Reference<XPropertySet>& p, bool style, long rule,
+                                    const LineSpacingValue& known) {
     if (rule < linespacing::Single || rule > linespacing::Multiple)
         Fail(errnum::InvalidArgument, "ParagraphFormat.LineSpacingRule：数值超出范围");
-    std::vector<Reference<XPropertySet>> paras;
-    if (Mixed(p, style, "ParaLineSpacing")) {
-        paras = Paragraphs(p, style);
-    } else {
-        paras.push_back(p);
-    }
-    for (const auto& para : paras) {
-        css::style::LineSpacing ls;
-        para->getPropertyValue("ParaLineSpacing") >>= ls;
+    auto ruled = [&](const css::style::LineSpacing& ls) -> css::style::LineSpacing {
         // The spacing the paragraph has, in points, stays where the new rule takes a length.
         const float points = SpacingPoints(ls);
-        css::style::LineSpacing out;
         switch (rule) {
             case linespacing::Single:
-                out = {css::style::LineSpacingMode::PROP, 100};
-                break;
+                return {css::style::LineSpacingMode::PROP, 100};
             case linespacing::OnePtFive:
-                out = {css::style::LineSpacingMode::PROP, 150};
-                break;
+                return {css::style::LineSpacingMode::PROP, 150};
             case linespacing::Double:
-                out = {css::style::LineSpacingMode::PROP, 200};
-                break;
+                return {css::style::LineSpacingMode::PROP, 200};
             case linespacing::AtLeast:
-                out = {css::style::LineSpacingMode::MINIMUM, static_cast<sal_Int16>(Mm100Of(points))};
-                break;
+                return {css::style::LineSpacingMode::MINIMUM, static_cast<sal_Int16>(Mm100Of(points))};
             case linespacing::Exactly:
-                out = {css::style::LineSpacingMode::FIX, static_cast<sal_Int16>(Mm100Of(points))};
-                break;
+                return {css::style::LineSpacingMode::FIX, static_cast<sal_Int16>(Mm100Of(points))};
             default:
-                out = {css::style::LineSpacingMode::PROP,
-                       static_cast<sal_Int16>(std::max(1L, std::lround(points / kPointsPerLine * 100.0f)))};
-                break;
+                return {css::style::LineSpacingMode::PROP,
+                        static_cast<sal_Int16>(std::max(1L, std::lround(points / kPointsPerLine * 100.0f)))};
         }
-        para->setPropertyValue("ParaLineSpacing", Any(out));
-    }
+    };
+    // A length written is kept in the engine's own unit and may read back a little off: only a rule that
+    // ignores the height, or a proportional height, is taken as known.
+    const bool knownEnough = known && (rule == linespacing::Single || rule == linespacing::OnePtFive ||
+                                       rule == linespacing::Double ||
+                                       known->Mode == css::style::LineSpacingMode::PROP);
+    return Respace(p, style, knownEnough ? known : std::nullopt, ruled);
+}
+
+LineSpacingValue KnownLineSpacing(const DocState& doc, const Reference<XPropertySet>& p) {
+    const auto& kept = doc.lineSpacing;
+    if (!kept || kept->range.get() != p.get() || kept->edits != doc.edits || kept->formatWrites != doc.formatWrites)
+        return std::nullopt;
+    return css::style::LineSpacing{kept->mode, kept->height};
+}
+
+void KeepLineSpacing(DocState& doc, const Reference<XPropertySet>& p, const LineSpacingValue& set) {
+    doc.lineSpacing.reset();
+    if (set) doc.lineSpacing = DocState::KnownLineSpacing{p, doc.edits, doc.formatWrites, set->Mode, set->Height};
 }
 
 namespace {
@@ -319,14 +346,9 @@ std::optional<css::uno::Sequence<css::beans::PropertyValue>> ReadSharedGrabBag(c
             return std::nullopt;
         OUString style;
         if (!(p->getPropertyValue("ParaStyleName") >>= style) || style.isEmpty()) return std::nullopt;
-        Reference<css::container::XEnumerationAccess> ea(p, UNO_QUERY);
-        if (!ea.is()) return std::nullopt;
-        Reference<css::container::XEnumeration> e = ea->createEnumeration();
-        Any element;
-        if (!NextElement(e, element)) return std::nullopt;
-        Reference<XPropertySet> first(Reference<css::text::XTextRange>(element, UNO_QUERY), UNO_QUERY);
+        // What they all read, the range reads as one: no paragraph of its own needs asking.
         css::uno::Sequence<css::beans::PropertyValue> bag;
-        if (!first.is() || !GrabBag(first, bag)) return std::nullopt;
+        if (!GrabBag(p, bag)) return std::nullopt;
         return bag;
     } catch (const css::uno::RuntimeException&) {
         throw;

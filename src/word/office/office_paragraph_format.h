@@ -6,7 +6,10 @@
 // a character is the paragraph's font size, a line twelve points (as Word counts both when it
 // converts them). A measure set in characters or lines is kept as the length it gives, and read back in the
 // unit asked for. A measure that differs across the paragraphs reads as word::Undefined.
+#include <optional>
+
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/style/LineSpacing.hpp>
 
 #include "word/office/office_model.h"
 
@@ -35,7 +38,19 @@ Reference<css::text::XTextCursor> ParagraphSpan(const Reference<css::text::XText
 float GetParaMeasure(const Reference<css::beans::XPropertySet>& p, bool style, ParaMeasure m);
 void SetParaMeasure(const Reference<css::beans::XPropertySet>& p, bool style, ParaMeasure m, float v);
 long GetLineSpacingRule(const Reference<css::beans::XPropertySet>& p, bool style);
-void SetLineSpacingRule(const Reference<css::beans::XPropertySet>& p, bool style, long rule);
+
+// Line spacing set knowing what the member just before gave all of the same range's paragraphs (`known`, from
+// KnownLineSpacing): its mode stands for the paragraphs' own, and so does a proportional height (kept exactly,
+// unlike a length). Return what all the paragraphs hold now; none where each was set on its own.
+using LineSpacingValue = std::optional<css::style::LineSpacing>;
+LineSpacingValue SetLineSpacing(const Reference<css::beans::XPropertySet>& p, bool style, float v,
+                                const LineSpacingValue& known);
+LineSpacingValue SetLineSpacingRule(const Reference<css::beans::XPropertySet>& p, bool style, long rule,
+                                    const LineSpacingValue& known);
+// What `doc` knows of the line spacing of p's paragraphs (DocState::lineSpacing), asked before the member runs;
+// kept again when it has run.
+LineSpacingValue KnownLineSpacing(const DocState& doc, const Reference<css::beans::XPropertySet>& p);
+void KeepLineSpacing(DocState& doc, const Reference<css::beans::XPropertySet>& p, const LineSpacingValue& set);
 // Automatic spacing (the HTML-like "auto" spacing of a Word file) before or after the paragraphs.
 // What the paragraphs share of it is kept in `doc` (see DocState::formatWrites).
 long GetAutoSpacing(DocState& doc, const Reference<css::beans::XPropertySet>& p, bool style, bool before);

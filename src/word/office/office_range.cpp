@@ -25,6 +25,9 @@ public:
           mark_(wholeStory || markOutside) {}
     // The story from its very start: the tables it begins with are before its cursor's start.
     bool all_ = false;
+    // A section's range: its index, and the call that made it.
+    std::optional<long> section_;
+    std::uint64_t sectionCall_ = 0;
 
     Ptr<word::Document> Document() override { return MakeDocument(doc_); }
     word::Text Text() override {
@@ -144,6 +147,15 @@ public:
     // range reaching into the next paragraph as mixed.
     Ptr<word::Font> Font() override {
         if (!spans_.empty()) return MakeFont(doc_, SpansAsOne(spans_));
+        if (deferred_ && deferred_->para > 0 && !deferred_->made.is() && deferred_->layout) {
+            // One paragraph of the layout, not empty: its own range is the text before its mark.
+            const MappedParagraph& m = deferred_->layout->paras[static_cast<std::size_t>(deferred_->para - 1)];
+            if (!m.steps.empty() && m.steps.back() > 0) {
+                Reference<XTextCursor> c;
+                Read(doc_, "Range.Cursor", [&] { c = story_->createTextCursorByRange(m.para); });
+                return MakeFont(doc_, Rg(c));
+            }
+        }
         MakeNow();
         Reference<XTextCursor> c = story_->createTextCursorByRange(Rg(cur_));
         const std::string text = StoryText(c);
@@ -243,6 +255,10 @@ public:
             doc_->selSpans = spans_;
             if (!spans_.empty()) doc_->selSpans.front().cursor = doc_->selCursor;
             doc_->selSpansCursor = doc_->selCursor;
+            // Selected right after Section.Range made it, the range still starts where its section does.
+            doc_->selSection.reset();
+            if (section_ && sectionCall_ + 1 == doc_->calls)
+                doc_->selSection = DocState::SelectionSection{*section_, doc_->edits, doc_->selMoves, doc_->selCursor};
             doc_->app->SetActive(doc_);
         });
     }
@@ -574,6 +590,14 @@ Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<XText>& text, cons
 Ptr<word::Range> MakeRange(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextCursor>& cur,
                            bool wholeStory, bool markOutside) {
     return std::make_shared<OfficeRange>(doc, story, cur, wholeStory, markOutside);
+}
+
+Ptr<word::Range> MakeSectionRange(const DocPtr& doc, const Reference<XText>& body, const Reference<XTextCursor>& cur,
+                                  long section) {
+    auto r = std::make_shared<OfficeRange>(doc, body, cur, false, false);
+    r->section_ = section;
+    r->sectionCall_ = doc->calls;
+    return r;
 }
 
 Ptr<word::Range> MakeRange(const DocPtr& doc, const std::vector<TextSpan>& spans) {

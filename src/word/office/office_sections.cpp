@@ -557,7 +557,20 @@ public:
         return InvokeR<long>(d_, "ParagraphFormat.LineSpacingRule", [&] { return GetLineSpacingRule(p_, style_); });
     }
     void LineSpacingRule(long v) override {
-        Invoke(d_, "ParagraphFormat.LineSpacingRule", [&] { SetLineSpacingRule(p_, style_, v); });
+        const LineSpacingValue known = style_ ? std::nullopt : KnownLineSpacing(*d_, p_);
+        LineSpacingValue set;
+        Invoke(d_, "ParagraphFormat.LineSpacingRule", [&] { set = SetLineSpacingRule(p_, style_, v, known); });
+        KeepLineSpacing(*d_, p_, style_ ? std::nullopt : set);
+    }
+    float LineSpacing() override {
+        return InvokeR<float>(d_, "ParagraphFormat.LineSpacing",
+                              [&] { return GetParaMeasure(p_, style_, ParaMeasure::LineSpacing); });
+    }
+    void LineSpacing(float v) override {
+        const LineSpacingValue known = style_ ? std::nullopt : KnownLineSpacing(*d_, p_);
+        LineSpacingValue set;
+        Invoke(d_, "ParagraphFormat.LineSpacing", [&] { set = SetLineSpacing(p_, style_, v, known); });
+        KeepLineSpacing(*d_, p_, style_ ? std::nullopt : set);
     }
 #define OFFICE_PF_MEASURE(Member)                                                                            \
     float Member() override {                                                                                \
@@ -567,7 +580,6 @@ public:
     void Member(float v) override {                                                                          \
         Invoke(d_, "ParagraphFormat." #Member, [&] { SetParaMeasure(p_, style_, ParaMeasure::Member, v); }); \
     }
-    OFFICE_PF_MEASURE(LineSpacing)
     OFFICE_PF_MEASURE(LeftIndent)
     OFFICE_PF_MEASURE(RightIndent)
     OFFICE_PF_MEASURE(FirstLineIndent)
@@ -1091,7 +1103,7 @@ public:
             } else {
                 c->gotoEnd(true);
             }
-            r = MakeRange(d_, body, c, false);
+            r = MakeSectionRange(d_, body, c, k_);
         });
         return r;
     }
@@ -1225,7 +1237,12 @@ public:
             bool h = true;
             long n = 1;
             if (!d_->selText.is() || Same(d_->selText, body)) {
-                if (d_->selCursor.is()) k = SectionOfBodyPosition(d_, secs, Rg(d_->selCursor));
+                const auto& known = d_->selSection;
+                if (known && known->cursor.get() == d_->selCursor.get() && known->at == d_->edits &&
+                    known->moves == d_->selMoves && known->k < static_cast<long>(secs.size()))
+                    k = known->k;
+                else if (d_->selCursor.is())
+                    k = SectionOfBodyPosition(d_, secs, Rg(d_->selCursor));
             } else if (!HeaderFooterOf(d_, d_->selText, k, h, n)) {
                 k = 0;
             }

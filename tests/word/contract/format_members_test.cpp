@@ -108,6 +108,81 @@ TEST_P(WordContract, MixedParagraphsReadUndefinedAndOneWriteSetsThemAll) {
     }
 }
 
+// Line spacing written in a row through one object, as the body's steps write it, with another object changing
+// the same paragraphs in between: each write starts from the spacing the paragraphs have by then.
+TEST_P(WordContract, LineSpacingWrittenInARowAfterAnotherObjectChangedIt) {
+    struct Expected {
+        long rule;
+        float points;
+    };
+    const struct {
+        const char* name;
+        bool throughSelection;  // the object handed out again by the selection for each step, else one range's
+        std::function<void(const Ptr<ParagraphFormat>&)> first;
+        std::function<void(const Ptr<Document>&)> between;
+        std::function<void(const Ptr<ParagraphFormat>&)> then;
+        Expected one, two;
+    } cases[] = {
+        {"nothing between", false, [](const Ptr<ParagraphFormat>& pf) { pf->LineSpacing(20); },
+         [](const Ptr<Document>&) {}, [](const Ptr<ParagraphFormat>& pf) { pf->LineSpacingRule(linespacing::Exactly); },
+         {linespacing::Exactly, 20}, {linespacing::Exactly, 20}},
+        {"exactly 15 through the whole text", false, [](const Ptr<ParagraphFormat>& pf) { pf->LineSpacing(20); },
+         [](const Ptr<Document>& d) {
+             auto whole = d->Range()->ParagraphFormat();
+             whole->LineSpacingRule(linespacing::Exactly);
+             whole->LineSpacing(15);
+         },
+         [](const Ptr<ParagraphFormat>& pf) { pf->LineSpacingRule(linespacing::Multiple); },
+         {linespacing::Multiple, 15}, {linespacing::Multiple, 15}},
+        {"exactly through the whole text", true,
+         [](const Ptr<ParagraphFormat>& pf) { pf->LineSpacingRule(linespacing::Single); },
+         [](const Ptr<Document>& d) { d->Range()->ParagraphFormat()->LineSpacingRule(linespacing::Exactly); },
+         [](const Ptr<ParagraphFormat>& pf) { pf->LineSpacing(18); }, {linespacing::Exactly, 18},
+         {linespacing::Exactly, 18}},
+        {"at least on one paragraph", true,
+         [](const Ptr<ParagraphFormat>& pf) {
+             pf->LineSpacingRule(linespacing::Exactly);
+             pf->LineSpacing(15);
+         },
+         [](const Ptr<Document>& d) { Pf(d, 2)->LineSpacingRule(linespacing::AtLeast); },
+         [](const Ptr<ParagraphFormat>& pf) { pf->LineSpacing(18); }, {linespacing::Exactly, 18},
+         {linespacing::AtLeast, 18}},
+        {"one paragraph right after the other", false, [](const Ptr<ParagraphFormat>&) {},
+         [](const Ptr<Document>& d) {
+             Pf(d, 2)->LineSpacingRule(linespacing::Multiple);
+             Pf(d, 2)->LineSpacing(15);
+             Pf(d, 1)->LineSpacingRule(linespacing::Exactly);
+             Pf(d, 2)->LineSpacing(21);
+         },
+         [](const Ptr<ParagraphFormat>&) {}, {linespacing::Exactly, 12}, {linespacing::Multiple, 21}},
+        {"exactly, then the same rule again", false,
+         [](const Ptr<ParagraphFormat>& pf) {
+             pf->LineSpacingRule(linespacing::Exactly);
+             pf->LineSpacing(20);
+         },
+         [](const Ptr<Document>& d) { Pf(d, 1)->LineSpacing(30); },
+         [](const Ptr<ParagraphFormat>& pf) { pf->LineSpacingRule(linespacing::Exactly); },
+         {linespacing::Exactly, 30}, {linespacing::Exactly, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = NewDocument({"一", "二"});
+        doc->Activate();
+        doc->Range()->Select();
+        auto held = doc->Range()->ParagraphFormat();
+        auto pf = [&] { return c.throughSelection ? app->Selection()->ParagraphFormat() : held; };
+        c.first(pf());
+        c.between(doc);
+        c.then(pf());
+        const Expected want[] = {c.one, c.two};
+        for (long i = 1; i <= 2; ++i) {
+            EXPECT_EQ(Pf(doc, i)->LineSpacingRule(), want[i - 1].rule) << i;
+            EXPECT_NEAR(Pf(doc, i)->LineSpacing(), want[i - 1].points, kTol) << i;
+        }
+        doc->Close(savechanges::DoNotSave);
+    }
+}
+
 // The zero cases of the body steps: the point indents read and written back around clearing the character
 // indent leave no indent at all; spacing cleared in points and lines leaves none.
 TEST_P(WordContract, IndentAndSpacingClearedByTheirZeroCases) {
@@ -278,6 +353,50 @@ TEST_P(WordContract, WhiteSpaceAroundParagraphMarksAndLineBreaksReplaced) {
     EXPECT_EQ(Pf(doc, 1)->Alignment(), align::Left);
     EXPECT_EQ(Pf(doc, 2)->Alignment(), align::Center);
     EXPECT_EQ(Pf(doc, 3)->Alignment(), align::Right);
+}
+
+// Fonts set through single paragraphs' ranges after a replace split a paragraph, as the title steps set them: each
+// reaches its paragraph's text alone (an empty paragraph's mark), and the ranges keep their text.
+TEST_P(WordContract, ParagraphFontsSetThroughTheirOwnRangesAfterALineBreakReplace) {
+    auto doc = Open(SaveAndClose(NewDocument({"标题", "", "正文一\v正文二", "结尾"}), "paragraph_fonts"));
+    ASSERT_NE(doc, nullptr);
+    doc->Activate();
+    ReplaceAll(app, "^l", "^p");
+    ASSERT_EQ(doc->Paragraphs()->Count(), 5);
+    const float plain = doc->Paragraphs()->Item(5)->Range()->Font()->Size();
+    // Read back over offsets of the main text, not through the paragraphs' own ranges.
+    const struct {
+        long para;
+        const char* text;
+        float size;
+        long bold;
+        long start, end;
+    } cases[] = {{1, "标题\r", 22, True, 0, 2}, {2, "\r", 16, False, 3, 4}, {4, "正文二\r", 14, True, 8, 11}};
+    std::vector<Ptr<Range>> held;
+    for (const auto& c : cases) {
+        auto r = doc->Paragraphs()->Item(c.para)->Range();
+        ASSERT_EQ(r->Text(), c.text) << c.para;
+        auto f = r->Font();
+        f->Name("黑体");
+        f->Size(c.size);
+        f->Bold(c.bold);
+        held.push_back(r);
+    }
+    EXPECT_EQ(MainText(doc), "标题\r\r正文一\r正文二\r结尾");
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.para);
+        EXPECT_EQ(held[i]->Text(), c.text);
+        auto f = doc->Range(c.start, c.end)->Font();
+        EXPECT_EQ(f->Name(), "黑体");
+        EXPECT_NEAR(f->Size(), c.size, kTol);
+        EXPECT_EQ(f->Bold(), c.bold);
+    }
+    for (const auto& [start, end] : {std::pair{4L, 7L}, std::pair{12L, 14L}}) {
+        auto f = doc->Range(start, end)->Font();
+        EXPECT_NEAR(f->Size(), plain, kTol) << start;
+        EXPECT_EQ(f->Bold(), False) << start;
+    }
 }
 
 // The collection's own enumeration, deleting empty paragraphs as it goes: after a deletion the next paragraph

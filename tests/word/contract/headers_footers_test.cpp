@@ -111,6 +111,76 @@ TEST_P(WordContract, FirstPageAndEvenPageHeadersFollowPageSetup) {
     EXPECT_EQ(d->PageSetup()->DifferentFirstPageHeaderFooter(), True);
 }
 
+// A seek from a section's range selected goes to that section's header, and to the one where the selection
+// then stands once it moved or the range was selected later.
+TEST_P(WordContract, SeekFromASectionsRangeSelectedFindsWhereTheSelectionStands) {
+    struct Case {
+        const char* name;
+        long section;  // whose range is selected
+        std::function<void(const Ptr<Selection>&, const Ptr<Document>&)> between;
+        bool selectLater;  // something else is asked between the range and its selection
+        const char* header;
+    };
+    auto nothing = [](const Ptr<Selection>&, const Ptr<Document>&) {};
+    const Case cases[] = {
+        {"first", 1, nothing, false, "页眉一"},
+        {"linked second", 2, nothing, false, "页眉一"},
+        {"own third", 3, nothing, false, "页眉三"},
+        {"first, then to the end", 1, [](const Ptr<Selection>& sel, const Ptr<Document>&) { sel->EndKey(unit::Story); },
+         false, "页眉三"},
+        {"third, then to the start",
+         3, [](const Ptr<Selection>& sel, const Ptr<Document>&) { sel->HomeKey(unit::Story); }, false, "页眉一"},
+        {"third, then a break typed before it",
+         3,
+         [](const Ptr<Selection>& sel, const Ptr<Document>&) {
+             sel->HomeKey(unit::Story);
+             sel->InsertBreak(brk::SectionNextPage);
+         },
+         false, "页眉一"},
+        {"third, selected later", 3, nothing, true, "页眉三"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = ThreeSections(app, NewDocument({"第一节"}));
+        auto h3 = doc->Sections()->Item(3)->Headers()->Item(headerfooter::Primary);
+        h3->LinkToPrevious(False);
+        h3->Range()->Text("页眉三");
+        auto sel = app->Selection();
+        auto range = doc->Sections()->Item(c.section)->Range();
+        if (c.selectLater) EXPECT_EQ(doc->Sections()->Count(), 3);
+        range->Select();
+        c.between(sel, doc);
+        doc->ActiveWindow()->ActivePane()->View()->SeekView(seek::CurrentPageHeader);
+        std::string t = sel->HeaderFooter()->Range()->Text();
+        while (!t.empty() && t.back() == '\r') t.pop_back();
+        EXPECT_EQ(t, c.header);
+    }
+}
+
+// The switches of a page setup asked in a row, as a header run asks them (odd and even twice, then the first
+// page), follow each change made between two rounds of asking.
+TEST_P(WordContract, PageSetupSwitchesAskedInARowFollowEachChange) {
+    struct Case {
+        const char* name;
+        long oddEven, firstPage;  // the values set before the round
+    };
+    const Case cases[] = {{"neither", False, False}, {"odd and even", True, False}, {"both", True, True},
+                          {"first page", False, True}, {"neither again", False, False}};
+    auto doc = NewDocument({"正文"});
+    doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->Range()->Text("页眉");
+    auto ps = [&] { return doc->Sections()->Item(1)->PageSetup(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ps()->OddAndEvenPagesHeaderFooter(c.oddEven);
+        ps()->DifferentFirstPageHeaderFooter(c.firstPage);
+        EXPECT_EQ(ps()->OddAndEvenPagesHeaderFooter(), c.oddEven);
+        EXPECT_EQ(ps()->OddAndEvenPagesHeaderFooter(), c.oddEven);
+        EXPECT_EQ(ps()->DifferentFirstPageHeaderFooter(), c.firstPage);
+        EXPECT_EQ(doc->PageSetup()->DifferentFirstPageHeaderFooter(), c.firstPage);
+        EXPECT_EQ(doc->PageSetup()->OddAndEvenPagesHeaderFooter(), c.oddEven);
+    }
+}
+
 // What the seek and the selection find of sections and headers follows every kind of change made between two
 // reads: each step reads first (so that a backend may keep what it read), changes through one way, then reads
 // through another.

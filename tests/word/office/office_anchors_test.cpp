@@ -2,6 +2,7 @@
 // comments, section breaks, tables, links), run through the office backend; every result is read from the
 // saved package's XML, never back through the backend that wrote it.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -620,6 +621,17 @@ TEST_F(OfficeAnchors, PictureFileReadAgainOnlyOnceItsBytesChange) {
 // Looks set in a row, back and forth and again to what stands, end as the same looks set once each: in the
 // saved package, and read back from the engine through the collection. Fills likewise, made solid after being
 // hidden or shown.
+// The elements of a saved package's headers from each `open` to the `close` after it, in order.
+std::vector<std::string> HeaderElements(const std::string& saved, const std::string& open, const std::string& close) {
+    std::vector<std::string> out;
+    for (const char* part : {"word/header1.xml", "word/header2.xml", "word/header3.xml"}) {
+        const std::string xml = PackagePart(saved, part);
+        for (std::size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1))
+            out.push_back(xml.substr(at, xml.find(close, at) - at));
+    }
+    return out;
+}
+
 TEST_F(OfficeAnchors, HeaderDrawingLooksSetInARowEndAsSetOneAtATime) {
     struct Row {
         const char* name;
@@ -683,16 +695,12 @@ TEST_F(OfficeAnchors, HeaderDrawingLooksSetInARowEndAsSetOneAtATime) {
     doc->Close(savechanges::DoNotSave);
     // Each picture's looks as saved: its <a:lum> (none when plain), by its name.
     std::map<std::string, std::string> lum;
-    for (const char* part : {"word/header1.xml", "word/header2.xml", "word/header3.xml"}) {
-        const std::string xml = PackagePart(saved, part);
-        for (std::size_t at = xml.find("<w:drawing>"); at != std::string::npos; at = xml.find("<w:drawing>", at + 1)) {
-            const std::string drawing = xml.substr(at, xml.find("</w:drawing>", at) - at);
-            const std::size_t name = drawing.find("name=\"");
-            if (name == std::string::npos) continue;
-            const std::string n = drawing.substr(name + 6, drawing.find('"', name + 6) - name - 6);
-            const std::size_t l = drawing.find("<a:lum");
-            lum[n] = l == std::string::npos ? "" : drawing.substr(l, drawing.find('>', l) - l);
-        }
+    for (const std::string& drawing : HeaderElements(saved, "<w:drawing>", "</w:drawing>")) {
+        const std::size_t name = drawing.find("name=\"");
+        if (name == std::string::npos) continue;
+        const std::string n = drawing.substr(name + 6, drawing.find('"', name + 6) - name - 6);
+        const std::size_t l = drawing.find("<a:lum");
+        lum[n] = l == std::string::npos ? "" : drawing.substr(l, drawing.find('>', l) - l);
     }
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -703,6 +711,163 @@ TEST_F(OfficeAnchors, HeaderDrawingLooksSetInARowEndAsSetOneAtATime) {
     EXPECT_NE(lum["row-washed"], lum["row-washed-then-not"]);
     EXPECT_EQ(lum["row-standing"], "");
     EXPECT_EQ(lum["row-back-to-plain"], "");
+}
+
+// A drawing resized right after it was made takes its size from what was set, not asked: it ends as the twin
+// asked afresh (a member that counts, Shape.Anchor, stands between), in the engine and in the saved package,
+// for sizes that twips round (1001 and 2003 hundredths of a millimetre do), turned or not, in proportion or not.
+TEST_F(OfficeAnchors, HeaderDrawingResizedAfterMakingEndsAsOneAskedAfresh) {
+    struct Case {
+        const char* name;
+        bool picture;
+        float fontSize, rotation, height, width;
+        long lock;
+    };
+    const float odd = 1001 * 72.0f / 2540, wide = 2003 * 72.0f / 2540;
+    const Case cases[] = {
+        {"plain", false, odd, 0, wide, odd, False},
+        {"locked", false, odd, 0, odd, wide, True},
+        {"turned", false, odd, 315, wide, wide, True},
+        {"turned-free", false, 36, 315, odd, wide, False},
+        {"picture", true, 0, 0, odd, wide, True},
+        {"picture-free", true, 0, 0, wide, odd, False},
+    };
+    auto doc = OpenWithHeader("resized.docx");
+    ASSERT_NE(doc, nullptr);
+    const fs::path file = tmp.path() / "odd.png";
+    testing_support::WritePng(file, 37, 23);
+    auto shapes = doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->Shapes();
+    // Trips of each Height: kept, asked.
+    std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> trips;
+    for (const Case& c : cases) {
+        for (bool afresh : {false, true}) {
+            auto s = c.picture ? shapes->AddPicture(file.string(), False, True)
+                               : shapes->AddTextEffect(0, "机密文件", "宋体", c.fontSize, False, False, 0, 0);
+            s->Name(std::string(afresh ? "asked-" : "kept-") + c.name);
+            if (c.rotation != 0) s->Rotation(c.rotation);
+            s->LockAspectRatio(c.lock);
+            if (afresh) s->Anchor();
+            const std::uint64_t before = app->EngineRoundTrips();
+            s->Height(c.height);
+            (afresh ? trips[c.name].second : trips[c.name].first) = app->EngineRoundTrips() - before;
+            s->Width(c.width);
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(trips[c.name].first, trips[c.name].second);
+    }
+    std::map<std::string, std::pair<float, float>> read;
+    for (long i = 1; i <= shapes->Count(); ++i) read[shapes->Item(i)->Name()] = {shapes->Item(i)->Width(), shapes->Item(i)->Height()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(read.count(std::string("kept-") + c.name), 1u);
+        EXPECT_EQ(read[std::string("kept-") + c.name], read[std::string("asked-") + c.name]);
+        EXPECT_NEAR(read[std::string("kept-") + c.name].first, c.width, 0.1f);
+    }
+    const std::string saved = SaveAs(doc, "resized-out.docx");
+    doc->Close(savechanges::DoNotSave);
+    // Each drawing's size as saved, by its name: the VML style's width and height, or the extent of the picture.
+    std::map<std::string, std::string> size;
+    for (const char* part : {"word/header1.xml", "word/header2.xml", "word/header3.xml"}) {
+        const std::string xml = PackagePart(saved, part);
+        for (const Case& c : cases) {
+            for (const char* which : {"kept-", "asked-"}) {
+                const std::string name = which + std::string(c.name);
+                const std::size_t at = xml.find("\"" + name + "\"");
+                if (at == std::string::npos) continue;
+                const std::size_t extent = xml.find("<wp:extent", at > 600 ? at - 600 : 0);
+                const std::size_t style = xml.rfind("style=\"", xml.find('>', at));
+                if (c.picture && extent != std::string::npos)
+                    size[name] = xml.substr(extent, xml.find('>', extent) - extent);
+                else if (!c.picture && style != std::string::npos)
+                    size[name] = xml.substr(style, xml.find('"', style + 7) - style);
+            }
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(size.count(std::string("kept-") + c.name), 1u) << PackagePart(saved, "word/header1.xml");
+        EXPECT_EQ(size[std::string("kept-") + c.name], size[std::string("asked-") + c.name]);
+    }
+}
+
+// A text effect's line, fill, transparency and turn set right after it was made, to what the engine's defaults
+// left or to something else, end as on the twin asked afresh (Shape.Anchor counts, and stands between): in the
+// engine and in the saved package; and a set of the turn that stands costs no trip. The first effect made
+// reads the outline the engine's defaults give it, its twin and every later one take it as read then.
+TEST_F(OfficeAnchors, TextEffectLooksSetAfterMakingEndAsOnesAskedAfresh) {
+    struct Case {
+        long line, fill;
+        float transparency, rotation;
+    };
+    const Case cases[] = {
+        {False, True, 0, 0}, {True, True, 0.5f, 315}, {False, False, 0.5f, 0}, {True, False, 0, 90},
+        {False, True, 0, 315},
+    };
+    auto doc = OpenWithHeader("looks-made.docx");
+    ASSERT_NE(doc, nullptr);
+    auto shapes = doc->Sections()->Item(1)->Headers()->Item(headerfooter::Primary)->Shapes();
+    auto set = [&](const Ptr<Shape>& s, const Case& c) {
+        s->Line()->Visible(c.line);
+        s->Fill()->Visible(c.fill);
+        s->Fill()->Solid();
+        s->Fill()->Transparency(c.transparency);
+        s->Rotation(c.rotation);
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        for (const char* which : {"kept-", "asked-"}) {
+            auto s = shapes->AddTextEffect(0, "机密", "宋体", 36, False, False, 0, 0);
+            s->Name(which + std::to_string(i));
+            if (std::string(which) == "asked-") s->Anchor();
+            set(s, cases[i]);
+        }
+    }
+    // The standing turn is set again without a trip, and a turn set here is known as it was set.
+    auto again = shapes->AddTextEffect(0, "机密", "宋体", 36, False, False, 0, 0);
+    again->Name("again");
+    const std::uint64_t before = app->EngineRoundTrips();
+    again->Rotation(0);
+    EXPECT_EQ(app->EngineRoundTrips(), before);
+    again->Rotation(30);
+    again->Rotation(30);
+    again->Rotation(0);
+    EXPECT_FLOAT_EQ(again->Rotation(), 0.0f);
+    std::map<std::string, std::vector<float>> read;
+    for (long i = 1; i <= shapes->Count(); ++i) {
+        auto s = shapes->Item(i);
+        read[s->Name()] = {float(s->Line()->Visible()), float(s->Fill()->Visible()), s->Fill()->Transparency(),
+                           s->Rotation()};
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        // Solid shows the fill it was hidden or not.
+        const std::vector<float> want{float(cases[i].line), float(True), cases[i].transparency, cases[i].rotation};
+        EXPECT_EQ(read["kept-" + std::to_string(i)], want);
+        EXPECT_EQ(read["asked-" + std::to_string(i)], want);
+    }
+    const std::string saved = SaveAs(doc, "looks-made-out.docx");
+    doc->Close(savechanges::DoNotSave);
+    // Each effect's VML as saved, by its name, its name and ids taken out.
+    std::map<std::string, std::string> vml;
+    for (std::string shape : HeaderElements(saved, "<v:shape ", "</v:shape>")) {
+        std::string name;
+        for (std::size_t i = 0; i < std::size(cases) && name.empty(); ++i)
+            for (const std::string n : {"kept-" + std::to_string(i), "asked-" + std::to_string(i)})
+                if (shape.find("\"" + n + "\"") != std::string::npos) name = n;
+        if (name.empty()) continue;
+        for (const char* attribute : {" ID=\"", " id=\"", " o:spid=\"", " alt=\"", " title=\""}) {
+            for (std::size_t a = shape.find(attribute); a != std::string::npos; a = shape.find(attribute, a))
+                shape.erase(a, shape.find('"', a + std::strlen(attribute)) + 1 - a);
+        }
+        vml[name] = shape;
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(vml.count("kept-" + std::to_string(i)), 1u) << PackagePart(saved, "word/header1.xml");
+        EXPECT_EQ(vml["kept-" + std::to_string(i)], vml["asked-" + std::to_string(i)]);
+    }
+    EXPECT_NE(vml["kept-0"], vml["kept-1"]);
 }
 
 // A drawing just made in the even-page header is no longer shown once odd and even pages share their header:
