@@ -863,7 +863,6 @@ float TextWidth(const std::string& text, float size) {
     return static_cast<float>(std::max(ems, 1.0) * size);
 }
 
-
 class HeaderShapes : public word::Shapes {
 public:
     HeaderShapes(DocPtr doc, std::function<Reference<XText>()> story) : doc_(std::move(doc)), story_(std::move(story)) {}

@@ -147,12 +147,11 @@ public:
     // range reaching into the next paragraph as mixed.
     Ptr<word::Font> Font() override {
         if (!spans_.empty()) return MakeFont(doc_, SpansAsOne(spans_));
-        if (deferred_ && deferred_->para > 0 && !deferred_->made.is() && deferred_->layout) {
-            // One paragraph of the layout, not empty: its own range is the text before its mark.
-            const MappedParagraph& m = deferred_->layout->paras[static_cast<std::size_t>(deferred_->para - 1)];
-            if (!m.steps.empty() && m.steps.back() > 0) {
+        if (const MappedParagraph* m = LayoutParagraph()) {
+            // Not empty: its own range is the text before its mark.
+            if (!m->steps.empty() && m->steps.back() > 0) {
                 Reference<XTextCursor> c;
-                Read(doc_, "Range.Cursor", [&] { c = story_->createTextCursorByRange(m.para); });
+                Read(doc_, "Range.Cursor", [&] { c = story_->createTextCursorByRange(m->para); });
                 return MakeFont(doc_, Rg(c));
             }
         }
@@ -165,10 +164,9 @@ public:
     Ptr<word::ParagraphFormat> ParagraphFormat() override {
         Ptr<word::ParagraphFormat> pf;
         Invoke(doc_, "Range.ParagraphFormat", [&] {
-            if (deferred_ && deferred_->para > 0 && !deferred_->made.is() && deferred_->layout) {
-                // One paragraph of the layout: its own range is the span without its mark.
-                const auto& para = deferred_->layout->paras[static_cast<std::size_t>(deferred_->para - 1)].para;
-                pf = MakeParagraphFormat(doc_, Rg(story_->createTextCursorByRange(para)));
+            if (const MappedParagraph* m = LayoutParagraph()) {
+                // Its own range is the span without its mark.
+                pf = MakeParagraphFormat(doc_, Rg(story_->createTextCursorByRange(m->para)));
                 return;
             }
             Make();
@@ -364,6 +362,11 @@ public:
     std::vector<TextSpan> spans_;
     // The main text's range whose cursor is not made yet (cur_ is null until then).
     std::shared_ptr<DeferredCursor> deferred_;
+    // The one paragraph of the layout this range still stands for, its cursor not made yet; null otherwise.
+    const MappedParagraph* LayoutParagraph() const {
+        if (!deferred_ || deferred_->para <= 0 || deferred_->made.is() || !deferred_->layout) return nullptr;
+        return &deferred_->layout->paras[static_cast<std::size_t>(deferred_->para - 1)];
+    }
     // The cursor, made now when it was deferred. Inside a member's call.
     void Make() {
         if (!deferred_) return;
