@@ -240,7 +240,8 @@ bool LeaveFirstPageStyle(const DocPtr& d, const Reference<XPropertySet>& style) 
     return left;
 }
 
-// A page style's follow style and whether its sides and its first page share their headers, read in one call.
+// A page style's follow style, whether its sides and its first page share their headers and which of header and
+// footer are on, read in one call.
 // The switch getters are asked in a row: what the previous call read holds only when it was the call right
 // before this one, as any other member may move them.
 Sequence<Any> Switches(const DocPtr& d, const Reference<XPropertySet>& p) {
@@ -249,7 +250,21 @@ Sequence<Any> Switches(const DocPtr& d, const Reference<XPropertySet>& p) {
     kept.at = d->calls;
     for (const auto& [style, read] : kept.byStyle)
         if (style.get() == p.get()) return read;
-    return kept.byStyle.emplace_back(p, Values(d, p, {"FollowStyle", "HeaderIsShared", "FirstIsShared"})).second;
+    return kept.byStyle
+        .emplace_back(p, Values(d, p, {"FollowStyle", "HeaderIsShared", "FirstIsShared", "HeaderIsOn", "FooterIsOn",
+                                       "FooterIsShared"}))
+        .second;
+}
+
+// Writer reads a header's sharing switches as off while the header itself is off: they tell something only of a
+// side that is on. A page with neither has no odd/even or first-page headers to tell apart.
+bool SidesDiffer(const Sequence<Any>& read) {
+    if (As<bool>(read[3])) return !As<bool>(read[1]);
+    if (As<bool>(read[4])) return !As<bool>(read[5]);
+    return false;
+}
+bool FirstDiffers(const Sequence<Any>& read) {
+    return (As<bool>(read[3]) || As<bool>(read[4])) && !As<bool>(read[2]);
 }
 
 class OfficePageSetup : public word::PageSetup {
@@ -320,7 +335,7 @@ public:
             for (auto& p : styles_()) {
                 const Sequence<Any> read = Switches(d_, p);
                 if (FirstPageStyle(d_, p, As<OUString>(read[0]))) continue;
-                const long v = As<bool>(read[1]) ? word::False : word::True;
+                const long v = SidesDiffer(read) ? word::True : word::False;
                 if (value && *value != v) return static_cast<long>(word::Undefined);
                 value = v;
             }
@@ -339,7 +354,7 @@ public:
         return InvokeR<long>(d_, "PageSetup.DifferentFirstPageHeaderFooter", [&] {
             for (auto& p : styles_()) {
                 const Sequence<Any> read = Switches(d_, p);
-                if (!As<bool>(read[2]) || FirstPageStyle(d_, p, As<OUString>(read[0]))) return word::True;
+                if (FirstDiffers(read) || FirstPageStyle(d_, p, As<OUString>(read[0]))) return word::True;
             }
             return word::False;
         });

@@ -400,5 +400,28 @@ TEST_P(WordContract, HeaderStyleHasBordersThatCanBeRemoved) {
     EXPECT_THROW(doc->Styles()->Item("没有这个样式"), Error);
 }
 
+// A page without headers or footers has no odd/even or first-page headers to tell apart: both switches read off
+// when it is new, when they are turned off there, and after they were on.
+TEST_P(WordContract, HeaderSwitchesOfAPageWithoutHeadersReadOff) {
+    auto doc = NewDocument({"正文"});
+    auto ps = [&] { return doc->Sections()->Item(1)->PageSetup(); };
+    auto expect = [&](long oddEven, long firstPage, const char* when) {
+        EXPECT_EQ(ps()->OddAndEvenPagesHeaderFooter(), oddEven) << when;
+        EXPECT_EQ(ps()->DifferentFirstPageHeaderFooter(), firstPage) << when;
+        EXPECT_EQ(doc->PageSetup()->OddAndEvenPagesHeaderFooter(), oddEven) << when;
+        EXPECT_EQ(doc->PageSetup()->DifferentFirstPageHeaderFooter(), firstPage) << when;
+    };
+    expect(False, False, "new");
+    ps()->OddAndEvenPagesHeaderFooter(False);
+    ps()->DifferentFirstPageHeaderFooter(False);
+    expect(False, False, "turned off");
+    ps()->OddAndEvenPagesHeaderFooter(True);
+    ps()->DifferentFirstPageHeaderFooter(True);
+    expect(True, True, "turned on");
+    ps()->OddAndEvenPagesHeaderFooter(False);
+    ps()->DifferentFirstPageHeaderFooter(False);
+    expect(False, False, "off again");
+}
+
 }  // namespace
 }  // namespace word_contract

@@ -81,6 +81,64 @@ protected:
     TempFolder tmp;
 };
 
+// The odd/even and first-page switches read as Word reads the package: a page without headers or footers has
+// none to tell apart, whatever the engine leaves in its sharing switches; a footer alone still tells. A document
+// the engine saves after such reads says the same in its package.
+TEST_F(OfficeDocuments, HeaderSwitchesReadAsThePackageSaysThem) {
+    namespace ts = testing_support;
+    auto make = [&](const char* name, const std::string& sect, const std::string& settings,
+                    std::vector<std::pair<std::string, std::string>> parts, const std::string& rels) {
+        ts::PackageParts p;
+        p.document = ts::Para("正文") + "<w:sectPr>" + sect + "</w:sectPr>";
+        p.rels = rels;
+        p.parts = std::move(parts);
+        if (!settings.empty()) {
+            p.parts.push_back({"word/settings.xml", ts::WordPart("w:settings", settings)});
+            p.rels += ts::Rel("rIdS", "settings", "settings.xml");
+        }
+        return ts::HandMadePackage(tmp / name, p);
+    };
+    auto part = [](const char* root, const char* text) { return ts::WordPart(root, ts::Para(text)); };
+    const std::string footerRef = "<w:footerReference w:type=\"default\" r:id=\"rIdF\"/>";
+    const std::string evenFooterRef = "<w:footerReference w:type=\"even\" r:id=\"rIdE\"/>";
+    const std::string firstFooterRef = "<w:footerReference w:type=\"first\" r:id=\"rIdP\"/>";
+    const std::string headerRef = "<w:headerReference w:type=\"default\" r:id=\"rIdH\"/>";
+    const std::string footerRels = ts::Rel("rIdF", "footer", "footer1.xml");
+    const std::string evenRels = footerRels + ts::Rel("rIdE", "footer", "footer2.xml");
+    const std::string firstRels = footerRels + ts::Rel("rIdP", "footer", "footer3.xml");
+    const std::pair<std::string, std::string> footer{"word/footer1.xml", part("w:ftr", "页脚")},
+        evenFooter{"word/footer2.xml", part("w:ftr", "偶数页脚")}, firstFooter{"word/footer3.xml", part("w:ftr", "首页页脚")},
+        header{"word/header1.xml", part("w:hdr", "页眉")};
+    struct Case {
+        std::string path;
+        long oddEven, firstPage;
+    };
+    const Case cases[] = {
+        {make("无页眉页脚.docx", "", "", {}, ""), False, False},
+        {make("只有页脚.docx", footerRef, "", {footer}, footerRels), False, False},
+        {make("页脚奇偶.docx", footerRef + evenFooterRef, "<w:evenAndOddHeaders/>", {footer, evenFooter}, evenRels), True,
+         False},
+        {make("页脚首页.docx", footerRef + firstFooterRef + "<w:titlePg/>", "", {footer, firstFooter}, firstRels), False,
+         True},
+        {make("页眉页脚.docx", headerRef + footerRef, "", {header, footer},
+              footerRels + ts::Rel("rIdH", "header", "header1.xml")),
+         False, False},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto doc = Open(c.path);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->PageSetup()->OddAndEvenPagesHeaderFooter(), c.oddEven);
+        EXPECT_EQ(doc->PageSetup()->DifferentFirstPageHeaderFooter(), c.firstPage);
+        const std::string saved = SaveAs(doc, "saved.docx", format::XmlDocument);
+        EXPECT_EQ(ts::PackagePart(saved, "word/settings.xml").find("<w:evenAndOddHeaders") != std::string::npos,
+                  c.oddEven == True);
+        EXPECT_EQ(ts::PackagePart(saved, "word/document.xml").find("<w:titlePg") != std::string::npos,
+                  c.firstPage == True);
+        doc->Close(savechanges::DoNotSave);
+    }
+}
+
 // Each format written and read back: text (Chinese and Latin, several paragraphs) survives.
 TEST_F(OfficeDocuments, EveryFormatRoundTripsChineseText) {
     const std::string text = "第一段：中文内容 Latin text\r第二段，标点“引号”与数字 123";
