@@ -336,6 +336,67 @@ TEST(PageSetupOffice, GutterKeptInEverySection) {
     for (const Case& c : cases) EXPECT_EQ(word::office::WithSectionGutters(c.document), c.expected) << c.name;
 }
 
+// The size of every page of a PDF, as pdfinfo reads them (width, height in points).
+std::vector<std::pair<double, double>> PdfPageSizes(const fs::path& pdf) {
+    std::vector<std::pair<double, double>> out;
+    const std::string text = testing_support::ShellOutput("pdfinfo -f 1 -l 99 '" + pdf.string() + "'");
+    const std::regex size(R"(Page +\d+ size: +([0-9.]+) x ([0-9.]+))");
+    for (std::sregex_iterator it(text.begin(), text.end(), size), end; it != end; ++it)
+        out.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+    return out;
+}
+
+// The pages a document's page setup turns are all its pages: its sections', a distinct first page's, and the
+// pages the engine gathers notes on at the end, which no section names.
+TEST(PageSetupOffice, EveryPageTurnedNotesPagesToo) {
+    OfficeRun f;
+    namespace ts = testing_support;
+    const std::string note = "<w:r><w:rPr><w:rStyle w:val=\"EndnoteReference\"/></w:rPr><w:endnoteReference w:id=\"1\"/></w:r>";
+    const std::string notes =
+        "<w:endnote w:type=\"separator\" w:id=\"-1\"><w:p><w:r><w:separator/></w:r></w:p></w:endnote>"
+        "<w:endnote w:type=\"continuationSeparator\" w:id=\"0\"><w:p><w:r><w:continuationSeparator/></w:r></w:p>"
+        "</w:endnote><w:endnote w:id=\"1\">" + ts::Para("尾注的文字") + "</w:endnote>";
+    struct Case {
+        const char* name;
+        std::string document;
+        bool notes;
+    };
+    const std::string titlePage =
+        "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:titlePg/></w:sectPr>";
+    const Case cases[] = {
+        {"两节加尾注.docx",
+         SectionEnd("第一节", Section("", "0")) + "<w:p><w:r><w:t>第二节</w:t></w:r>" + note + "</w:p>" +
+             Section("nextPage", "0"),
+         true},
+        {"两节.docx", SectionEnd("第一节", Section("", "0")) + ts::Para("第二节") + Section("nextPage", "0"), false},
+        {"首页不同.docx", ts::Para("第一页") + "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>" + ts::Para("第二页") +
+                           titlePage,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ts::PackageParts parts;
+        parts.document = c.document;
+        if (c.notes) {
+            parts.rels = ts::Rel("rIdE", "endnotes", "endnotes.xml");
+            parts.parts = {{"word/endnotes.xml", ts::WordPart("w:endnotes", notes)}};
+        }
+        const std::string path = ts::HandMadePackage(f.docs / c.name, parts);
+        auto d = f.Open(path);
+        ASSERT_TRUE(d);
+        d->PageSetup()->Orientation(word::orientation::Landscape);
+        word::SaveAsArgs a;
+        a.FileName = (f.folder / "turned.pdf").string();
+        a.FileFormat = 17;  // PDF
+        d->SaveAs(a);
+        d->Close(word::savechanges::DoNotSave);
+        const auto pages = PdfPageSizes(*a.FileName);
+        EXPECT_GE(pages.size(), 2u);
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            EXPECT_GT(pages[i].first, pages[i].second) << "page " << i + 1 << " is not landscape";
+    }
+}
+
 std::string FileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -112,8 +112,10 @@ bool LeavesOutsideTextAlone(const char* member) {
     };
     for (const char* m : kMembers)
         if (std::strcmp(m, member) == 0) return true;
-    // Formatting changes the look of text where it stands.
-    return std::strncmp(member, "ParagraphFormat.", 16) == 0 || std::strncmp(member, "Font.", 5) == 0;
+    // Formatting changes the look of text where it stands. A page setup sets page style properties: a header it
+    // switches on is empty, one it sets apart from another holds what that one held.
+    return std::strncmp(member, "ParagraphFormat.", 16) == 0 || std::strncmp(member, "Font.", 5) == 0 ||
+           std::strncmp(member, "PageSetup.", 10) == 0;
 }
 
 // Members that leave the main text's paragraphs, tables, fields, links and section breaks, and the set of page

@@ -230,7 +230,7 @@ namespace {
 
 // What the package as loaded says, while it still holds; null when it does not or cannot tell.
 const PackageText* FileFacts(const DocPtr& doc) {
-    static const PackageText kPlainText{false, false, true, 1, false, true, {}, {}, {}, false, false};
+    static const PackageText kPlainText{false, false, true, 1, false, true, {}, {}, {}, false, false, false};
     if (doc->changedSinceLoad) return nullptr;
     if (doc->textForm) return &kPlainText;  // plain text has nothing but its main text
     const std::string& f = doc->filterName;
@@ -276,6 +276,11 @@ bool DeletionsInBody(const DocPtr& doc) {
 bool TablesInFile(const DocPtr& doc) {
     const PackageText* f = FileFacts(doc);
     return !f || f->tables;
+}
+
+bool NotesInBody(const DocPtr& doc) {
+    const PackageText* f = FileFacts(doc);
+    return !f || f->notes;
 }
 
 int SectionsOnLoad(const DocPtr& doc) {

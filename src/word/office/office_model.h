@@ -425,6 +425,8 @@ bool LineBreaksInBody(const DocPtr& doc);
 const std::u16string* KeptMainText(const DocPtr& doc);
 // The number of sections the package declares, while nothing since the load can have changed it; 0 when unknown.
 int SectionsOnLoad(const DocPtr& doc);
+// Whether the main text may hold a footnote or endnote mark, decided from the package as above.
+bool NotesInBody(const DocPtr& doc);
 // Where the package as loaded shows them and nothing has changed since: the index of each element of the main
 // text (paragraph or table) that starts a section after the first, no other paragraph setting a page style.
 const std::vector<int>* SectionStartsOnLoad(const DocPtr& doc);

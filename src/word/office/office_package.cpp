@@ -385,7 +385,7 @@ PackageText ScanPackageText(const std::string& package) {
     bool headerDrawings = false, headersRead = true;
     // A table in any story the engine reads from the package, or text brought in whole from another format.
     bool tables = false, storiesRead = true;
-    bool deletions = false, settingsRead = false, mainRead = false;
+    bool deletions = false, settingsRead = false, mainRead = false, notes = true;
     auto holdsTable = [](const std::string& xml) {
         for (const char* mark : {":tbl>", ":tbl ", "<tbl>", "<tbl ", "altChunk"})
             if (xml.find(mark) != std::string::npos) return true;
@@ -469,6 +469,8 @@ PackageText ScanPackageText(const std::string& package) {
                                      "txbx", "textbox"})
                 if (bytes.find(mark) != std::string::npos) drawings = true;
             if (count("<w:drawing") != count("<wp:inline")) drawings = true;
+            notes = bytes.find("footnoteReference") != std::string::npos ||
+                    bytes.find("endnoteReference") != std::string::npos;
             for (const char* mark : {"fldChar", "fldSimple", "footnoteReference", "endnoteReference",
                                      "commentReference", "<w:tbl>", "<w:tbl ", "<w:sym"})
                 if (bytes.find(mark) != std::string::npos) anchors = true;
@@ -507,7 +509,8 @@ PackageText ScanPackageText(const std::string& package) {
             std::move(sectionOffsets),
             std::move(linkParagraphs),
             tables || !storiesRead,
-            deletions || !settingsRead || !mainRead};
+            deletions || !settingsRead || !mainRead,
+            notes || !mainRead};
 }
 
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes) {

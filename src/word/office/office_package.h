@@ -75,6 +75,9 @@ struct PackageText {
     bool tables = true;
     // The main text may hold a tracked deletion, or changes are tracked (a replacement may leave one).
     bool deletions = true;
+    // The main text may hold a footnote or endnote mark: notes gathered at the end stand on pages of a page
+    // style of their own, which no section names.
+    bool notes = true;
 };
 PackageText ScanPackageText(const std::string& package);
 // The offsets of the section starts a main document part names (`starts`, as SectionStartsInMainPart gives

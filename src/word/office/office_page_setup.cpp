@@ -32,6 +32,7 @@
 #include "word/constants.h"
 #include "word/office/office_model.h"
 #include "word/office/office_package.h"
+#include "word/office/office_sections.h"
 
 namespace word::office {
 
@@ -81,21 +82,34 @@ std::vector<Reference<XPropertySet>> ReadUsedPageStyles(const DocPtr& d, bool wi
     // A new document that nothing has changed yet has its pages in the default page style alone.
     // Asked for by its name, a style has it (no member of ours renames a page style): its face keeps it, so
     // the first page and distance reads need not ask each style for its name.
-    auto add = [&](const Any& style, const OUString& name) {
-        used.emplace_back(style, UNO_QUERY_THROW);
+    auto add = [&](const Reference<XPropertySet>& style, const OUString& name) {
+        used.push_back(style);
         DocState::PageStyleFace& face = FaceOf(d, used.back());
         if (!face.name) face.name = name;
     };
     if (d->path.empty() && d->edits == 0 && !withDefault) {
-        add(pages->getByName("Standard"), "Standard");
+        add(Reference<XPropertySet>(pages->getByName("Standard"), UNO_QUERY_THROW), "Standard");
+        return used;
+    }
+    // Where the sections name them all, they are read off the section list (kept for the headers too) rather
+    // than by asking every style of the family whether it is in use: two round trips a style. In the family's
+    // order, as the full walk would find them.
+    auto named = withDefault ? std::vector<std::pair<OUString, Reference<XPropertySet>>>{} : SectionPageStyles(d);
+    if (!named.empty()) {
+        const css::uno::Sequence<OUString> order = pages->getElementNames();
+        auto rank = [&](const OUString& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+        std::stable_sort(named.begin(), named.end(),
+                         [&](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
+        for (const auto& [name, style] : named) add(style, name);
         return used;
     }
     for (const OUString& name : pages->getElementNames()) {
         const Any element = pages->getByName(name);
         Reference<css::style::XStyle> style(element, UNO_QUERY);
-        if (style.is() && (style->isInUse() || (withDefault && name == "Standard"))) add(element, name);
+        if (style.is() && (style->isInUse() || (withDefault && name == "Standard")))
+            add(Reference<XPropertySet>(element, UNO_QUERY_THROW), name);
     }
-    if (used.empty()) add(pages->getByName("Standard"), "Standard");
+    if (used.empty()) add(Reference<XPropertySet>(pages->getByName("Standard"), UNO_QUERY_THROW), "Standard");
     return used;
 }
 

@@ -1283,6 +1283,25 @@ private:
 
 }  // namespace
 
+std::vector<std::pair<OUString, Reference<XPropertySet>>> SectionPageStyles(const DocPtr& d) {
+    const int declared = SectionsOnLoad(d);
+    const bool kept = d->sections.value && d->sections.at == d->edits;
+    if (declared <= 0 || NotesInBody(d) || !(declared == 1 || kept || SectionOffsetsOnLoad(d))) return {};
+    const auto secs = SectionList(d);
+    if (static_cast<int>(secs.size()) != declared) return {};
+    std::vector<std::pair<OUString, Reference<XPropertySet>>> out;
+    auto add = [&](const OUString& name, const Reference<XPropertySet>& props) {
+        if (!props.is()) return false;
+        for (const auto& o : out)
+            if (o.first == name) return true;
+        out.emplace_back(name, props);
+        return true;
+    };
+    for (const auto& s : secs)
+        if (!add(s.style, s.styleProps) || (!s.firstStyle.isEmpty() && !add(s.firstStyle, s.firstProps))) return {};
+    return out;
+}
+
 Ptr<word::Sections> MakeSections(const DocPtr& doc, const Reference<XText>& story, const Reference<XTextRange>& range) {
     long first = 0, last = 0;
     Invoke(doc, "Range.Sections", [&] {

@@ -8,6 +8,11 @@ namespace word::office {
 // The sections a range of `story` lies in (every section for a range outside the main text).
 Ptr<word::Sections> MakeSections(const DocPtr& doc, const Reference<css::text::XText>& story,
                                  const Reference<css::text::XTextRange>& range);
+// The page styles of the main text's sections (a first page's own style and the style that follows it), each
+// once with its object, from the section list; nothing where that list may miss a page style the pages use or
+// would take a walk of the main text: the package as loaded must declare the sections, and hold no note (notes
+// gathered at the end stand on pages of a style of their own).
+std::vector<std::pair<OUString, Reference<css::beans::XPropertySet>>> SectionPageStyles(const DocPtr& doc);
 // The header or footer the selection is in; word::Error 4605 when it is in none.
 Ptr<word::HeaderFooter> MakeSelectionHeaderFooter(const DocPtr& doc);
 Ptr<word::InlineShapes> MakeInlineShapes(const DocPtr& doc, const Reference<css::text::XText>& story,

@@ -762,6 +762,15 @@ TEST_F(OfficeFewerCalls, PackagesTellWhatStandsBesideTheirMainText) {
         {tmp / "none.docx", true},
     };
     for (const auto& [path, deletions] : deletionCases) EXPECT_EQ(office::ScanPackageText(path).deletions, deletions) << path;
+    // Note marks in the main text: footnotes and endnotes alike; assumed where the main part was not read.
+    const std::pair<std::string, bool> noteCases[] = {
+        {body, false},
+        {withNote("脚注.docx", ts::Para("页眉"), ts::Para("脚注")), false},  // a note part alone marks nothing
+        {ts::HandMadeDocx(tmp / "脚注标记.docx", "<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>"), true},
+        {ts::HandMadeDocx(tmp / "尾注标记.docx", "<w:p><w:r><w:endnoteReference w:id=\"1\"/></w:r></w:p>"), true},
+        {tmp / "none.docx", true},
+    };
+    for (const auto& [path, notes] : noteCases) EXPECT_EQ(office::ScanPackageText(path).notes, notes) << path;
 }
 
 // Shapes counted without the engine where the package shows the main text anchors none; counted by the
