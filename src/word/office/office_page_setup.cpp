@@ -269,16 +269,18 @@ Sequence<Any> Switches(const DocPtr& d, const Reference<XPropertySet>& p) {
                                        "FooterIsShared"}))
         .second;
 }
+// Where each value stands in what Switches reads.
+enum Switch { kFollow, kHeaderShared, kFirstShared, kHeaderOn, kFooterOn, kFooterShared };
 
 // Writer reads a header's sharing switches as off while the header itself is off: they tell something only of a
 // side that is on. A page with neither has no odd/even or first-page headers to tell apart.
 bool SidesDiffer(const Sequence<Any>& read) {
-    if (As<bool>(read[3])) return !As<bool>(read[1]);
-    if (As<bool>(read[4])) return !As<bool>(read[5]);
+    if (As<bool>(read[kHeaderOn])) return !As<bool>(read[kHeaderShared]);
+    if (As<bool>(read[kFooterOn])) return !As<bool>(read[kFooterShared]);
     return false;
 }
 bool FirstDiffers(const Sequence<Any>& read) {
-    return (As<bool>(read[3]) || As<bool>(read[4])) && !As<bool>(read[2]);
+    return (As<bool>(read[kHeaderOn]) || As<bool>(read[kFooterOn])) && !As<bool>(read[kFirstShared]);
 }
 
 class OfficePageSetup : public word::PageSetup {
@@ -348,7 +350,7 @@ public:
             std::optional<long> value;
             for (auto& p : styles_()) {
                 const Sequence<Any> read = Switches(d_, p);
-                if (FirstPageStyle(d_, p, As<OUString>(read[0]))) continue;
+                if (FirstPageStyle(d_, p, As<OUString>(read[kFollow]))) continue;
                 const long v = SidesDiffer(read) ? word::True : word::False;
                 if (value && *value != v) return static_cast<long>(word::Undefined);
                 value = v;
@@ -368,7 +370,7 @@ public:
         return InvokeR<long>(d_, "PageSetup.DifferentFirstPageHeaderFooter", [&] {
             for (auto& p : styles_()) {
                 const Sequence<Any> read = Switches(d_, p);
-                if (FirstDiffers(read) || FirstPageStyle(d_, p, As<OUString>(read[0]))) return word::True;
+                if (FirstDiffers(read) || FirstPageStyle(d_, p, As<OUString>(read[kFollow]))) return word::True;
             }
             return word::False;
         });
