@@ -68,6 +68,7 @@ bool LeavesOutsideTextAlone(const char* member) {
         "Document.Saved",
         "Document.Save",
         "Document.SaveAs",
+        "Document.ExportAsFixedFormat",
         "Document.Close",
         "Document.Range",
         "Document.Paragraphs",
