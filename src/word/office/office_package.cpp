@@ -385,7 +385,7 @@ PackageText ScanPackageText(const std::string& package) {
     bool headerDrawings = false, headersRead = true;
     // A table in any story the engine reads from the package, or text brought in whole from another format.
     bool tables = false, storiesRead = true;
-    bool deletions = false, settingsRead = false, mainRead = false, notes = true;
+    bool deletions = false, settingsRead = false, mainRead = false, notes = false;
     auto holdsTable = [](const std::string& xml) {
         for (const char* mark : {":tbl>", ":tbl ", "<tbl>", "<tbl ", "altChunk"})
             if (xml.find(mark) != std::string::npos) return true;
@@ -471,8 +471,8 @@ PackageText ScanPackageText(const std::string& package) {
             if (count("<w:drawing") != count("<wp:inline")) drawings = true;
             notes = bytes.find("footnoteReference") != std::string::npos ||
                     bytes.find("endnoteReference") != std::string::npos;
-            for (const char* mark : {"fldChar", "fldSimple", "footnoteReference", "endnoteReference",
-                                     "commentReference", "<w:tbl>", "<w:tbl ", "<w:sym"})
+            if (notes) anchors = true;
+            for (const char* mark : {"fldChar", "fldSimple", "commentReference", "<w:tbl>", "<w:tbl ", "<w:sym"})
                 if (bytes.find(mark) != std::string::npos) anchors = true;
             // A change of section properties tracked counts as one more: the count is then too high, never too low.
             for (size_t at = bytes.find("<w:sectPr"); at != std::string::npos; at = bytes.find("<w:sectPr", at + 1))
