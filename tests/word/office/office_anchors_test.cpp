@@ -415,6 +415,44 @@ TEST_F(OfficeAnchors, CaretOffsetAfterInsertedDocumentsIsTheWalkedOne) {
     doc->Close(savechanges::DoNotSave);
 }
 
+// Documents inserted one after another with nothing asked between, then a break and typing: the caret's offset,
+// counted only once something asks, is where the main text read whole puts the typed character.
+TEST_F(OfficeAnchors, CaretCountedLateAfterInsertedDocumentsStandsWhereTheTextSays) {
+    Package plain;
+    plain.body = P(R("第一段")) + P(R("第二段"));
+    Package breaks;
+    breaks.body = P(R("上行") + "<w:r><w:br/></w:r>" + R("下行")) + P(R("末段"));
+    const fs::path text = tmp.path() / "late.txt";
+    std::ofstream(text, std::ios::binary) << "文本一\n文本二\n";
+    const std::string a = plain.Write(tmp.path() / "late-plain.docx"), b = breaks.Write(tmp.path() / "late-breaks.docx");
+    const std::vector<std::vector<std::string>> runs = {{a, text.string(), b}, {text.string()}, {b, a}};
+    for (const auto& run : runs) {
+        std::string names;
+        for (const auto& part : run) names += fs::path(part).filename().string() + " ";
+        Ptr<Selection> sel;
+        auto doc = OpenMergeTarget(sel);
+        ASSERT_NE(doc, nullptr);
+        sel->Start();  // the caret known from here on
+        for (const auto& part : run) {
+            InsertFileArgs args;
+            args.FileName = part;
+            sel->InsertFile(args);
+        }
+        sel->InsertBreak(brk::Page);
+        sel->TypeText("尾");
+        const long end = sel->Start();
+        const std::string all = doc->Range()->Text();
+        const size_t found = all.find("尾");
+        ASSERT_NE(found, std::string::npos) << names;
+        // Characters, not bytes: every one of these takes one step.
+        long expected = 1;
+        for (size_t i = 0; i < found; ++i)
+            if ((static_cast<unsigned char>(all[i]) & 0xC0) != 0x80) ++expected;
+        EXPECT_EQ(end, expected) << names << all;
+        doc->Close(savechanges::DoNotSave);
+    }
+}
+
 // Links in table cells are links of the document like any other: read, given a new address, taken off.
 TEST_F(OfficeAnchors, LinksInTableCellsAreReplacedAndCleared) {
     Package p;
