@@ -166,9 +166,6 @@ struct DocState {
         // What Range.Text reads of the step before a collapsed selection, when the member that set it knew
         // (a paragraph mark it put there); empty: not known.
         std::string before;
-        // Where counting the offset takes calls, the member that set the caret leaves the count to the first
-        // member that asks (most ask nothing): the caret's offset, or -1 where it cannot be counted.
-        std::function<long(const std::shared_ptr<DocState>&)> count;
     };
     std::optional<SelectionOffsets> selOffsets;
     // The main text, asked for once.

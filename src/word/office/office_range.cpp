@@ -249,7 +249,7 @@ public:
             if (spans_.empty() && !mark_)
                 if (const Known* k = Resolve(false))
                     doc_->selOffsets =
-                        DocState::SelectionOffsets{k->start, k->end, doc_->edits, doc_->selMoves, doc_->selCursor, {}, {}};
+                        DocState::SelectionOffsets{k->start, k->end, doc_->edits, doc_->selMoves, doc_->selCursor, {}};
             doc_->selSpans = spans_;
             if (!spans_.empty()) doc_->selSpans.front().cursor = doc_->selCursor;
             doc_->selSpansCursor = doc_->selCursor;

@@ -37,9 +37,6 @@ using css::uno::Any;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
-// The selection's offsets while they hold, a count left for later not made.
-DocState::SelectionOffsets* HeldSelectionOffsets(const DocPtr& doc);
-
 namespace {
 
 // The paragraph marks Writer's import adds around a document it inserts, by the filter the file's first bytes
@@ -104,7 +101,7 @@ public:
             // A caret counted once is known until something moves it or changes the text.
             if (!doc_->SelectionSpans() && doc_->selText.get() == Body(doc_).get() && TablesIn(doc_) == 0 &&
                 c->isCollapsed())
-                doc_->selOffsets = DocState::SelectionOffsets{start, start, doc_->edits, doc_->selMoves, c, {}, {}};
+                doc_->selOffsets = DocState::SelectionOffsets{start, start, doc_->edits, doc_->selMoves, c, {}};
             return start;
         });
     }
@@ -153,10 +150,8 @@ public:
     }
     void InsertFile(const InsertFileArgs& a) override {
         WholeOnly("Selection.InsertFile");
-        const std::optional<KnownCaret> caret = KnownStart();
-        std::optional<long> from;
-        Reference<XText> into;
-        Reference<XTextCursor> start;
+        const std::optional<long> from = KnownStart();
+        long inserted = -1;
         if (a.Range && !a.Range->empty()) Fail(errnum::NotAvailable, "Selection.InsertFile：此引擎不支持按书签插入");
         std::error_code ec;
         if (!std::filesystem::is_regular_file(a.FileName, ec) || ::access(a.FileName.c_str(), R_OK) != 0)
@@ -180,7 +175,6 @@ public:
         Invoke(doc_, "Selection.InsertFile", [&] {
             const OUString url = FromUtf8(FileUrlOf(textCopy.empty() ? a.FileName : textCopy));
             if (marks.compound) RefuseEncrypted(url, a.FileName);
-            if (caret) from = caret->At(doc_);
             Reference<XTextCursor> c = Cur();
             const Reference<XText> text = doc_->selText;
             if (!c->isCollapsed()) c->setString(OUString());  // a selection is replaced
@@ -237,25 +231,17 @@ public:
             // The caret stands where the inserted text ends: before the text that stood behind it (the collapsed
             // cursor kept there is the caret).
             doc_->selCursor = tail;
-            into = text;
-            start = before;
+            if (from) inserted = StepsAcross(text, before, tail);
         });
-        // Counted only when asked: most callers insert and save.
-        if (from && CaretKnownAt(*from))
-            doc_->selOffsets->count = [at = *from, into, start, tail = doc_->selCursor](const DocPtr& d) {
-                const long steps = StepsAcross(d, into, start, tail);
-                return steps < 0 ? -1 : at + steps;
-            };
+        if (inserted >= 0) CaretKnownAt(*from + inserted);
     }
     void InsertBreak(OptLong Type) override {
         const long type = Type.value_or(brk::Page);
         WholeOnly("Selection.InsertBreak");
-        const std::optional<KnownCaret> caret = KnownStart();
-        std::optional<long> from;
+        const std::optional<long> from = KnownStart();
         bool mark = false;
         std::string before;
         Invoke(doc_, "Selection.InsertBreak", [&] {
-            if (caret) from = caret->At(doc_);
             Reference<XTextCursor> c = Cur();
             c->setString(OUString());
             if (type == brk::Line) {
@@ -300,10 +286,8 @@ public:
     }
     void TypeText(const word::Text& t) override {
         WholeOnly("Selection.TypeText");
-        const std::optional<KnownCaret> caret = KnownStart();
-        std::optional<long> from;
+        const std::optional<long> from = KnownStart();
         Read(doc_, "Selection.TypeText", [&] {
-            if (caret) from = caret->At(doc_);
             ChangeScope changes{*doc_, !IsHeaderFooterText(doc_, doc_->selText)};
             Reference<XTextCursor> c = Cur();
             SetStoryText(doc_->selText, c, t);
@@ -442,38 +426,24 @@ private:
         if (doc_->generation != doc_->app->engine().generation() || !doc_->app->engine().Connected())
             throw word::EngineLost("文档处理引擎已停止响应，本文档未处理完，未保存");
     }
-    // The selection's start while it is known; taken before a member that moves the selection runs, and read
-    // (At) inside its call: a start left to be counted is counted there, before the member changes anything.
-    struct KnownCaret {
-        long start = 0;
-        std::function<long(const DocPtr&)> count;
-        std::optional<long> At(const DocPtr& d) const {
-            if (!count) return start;
-            const long at = count(d);
-            if (at < 0) return std::nullopt;
-            return at;
-        }
-    };
-    std::optional<KnownCaret> KnownStart() {
-        if (const auto* k = HeldSelectionOffsets(doc_)) return KnownCaret{k->start, k->count};
+    // The selection's start while it is known; taken before a member that moves the selection runs.
+    std::optional<long> KnownStart() {
+        if (const auto* k = KnownOffsets()) return k->start;
         return std::nullopt;
     }
-    // The caret, collapsed in the main text by the member that just ended, stands at `at`. False where it
-    // cannot be kept (not in the main text).
-    bool CaretKnownAt(long at, const std::string& before = "") {
-        if (doc_->selText.get() != Body(doc_).get() || !doc_->selCursor.is()) return false;
-        doc_->selOffsets = DocState::SelectionOffsets{at, at, doc_->edits, doc_->selMoves, doc_->selCursor, before, {}};
-        return true;
+    // The caret, collapsed in the main text by the member that just ended, stands at `at`.
+    void CaretKnownAt(long at, const std::string& before = "") {
+        if (doc_->selText.get() != Body(doc_).get() || !doc_->selCursor.is()) return;
+        doc_->selOffsets = DocState::SelectionOffsets{at, at, doc_->edits, doc_->selMoves, doc_->selCursor, before};
     }
     // Cursor steps from `from` to `to` in the main text, or -1 where its steps are not the offsets counted (a
     // table in the document counts them on the layout). The text between, read in one call, tells how far to
     // move; one comparison proves it, and pictures in line, which show no text, take a step each after it.
-    static long StepsAcross(const DocPtr& doc, const Reference<XText>& text, const Reference<XTextCursor>& from,
-                            const Reference<XTextCursor>& to) {
-        Reference<css::text::XTextTablesSupplier> ts(doc->component, UNO_QUERY);
+    long StepsAcross(const Reference<XText>& text, const Reference<XTextCursor>& from, const Reference<XTextCursor>& to) {
+        Reference<css::text::XTextTablesSupplier> ts(doc_->component, UNO_QUERY);
         if (!ts.is() || ts->getTextTables()->hasElements()) return -1;
-        if (!doc->bodyCompare.is()) doc->bodyCompare.set(Body(doc), UNO_QUERY_THROW);
-        const Reference<css::text::XTextRangeCompare>& cmp = doc->bodyCompare;
+        if (!doc_->bodyCompare.is()) doc_->bodyCompare.set(Body(doc_), UNO_QUERY_THROW);
+        const Reference<css::text::XTextRangeCompare>& cmp = doc_->bodyCompare;
         Reference<XTextCursor> m = text->createTextCursorByRange(Rg(from));
         m->gotoRange(Rg(to), true);
         long steps = StepsOf(StoryText(m));
@@ -571,7 +541,7 @@ private:
                 if (const MainLayout* l = KeptLayout(doc_, false))
                     if (std::max(s, e) < LayoutEnd(*l) && std::abs(e - s) <= 32000)
                         doc_->selOffsets = DocState::SelectionOffsets{std::min(s, e), std::max(s, e), doc_->edits,
-                                                                      doc_->selMoves, n, {}, {}};
+                                                                      doc_->selMoves, n, {}};
         });
     }
     // A moved selection stands in the text of its cursor, across no table's edge.
@@ -678,28 +648,11 @@ Ptr<word::Find> OfficeSelection::Find() {
 
 }  // namespace
 
-DocState::SelectionOffsets* HeldSelectionOffsets(const DocPtr& doc) {
-    auto& k = doc->selOffsets;
+const DocState::SelectionOffsets* KnownSelectionOffsets(const DocPtr& doc) {
+    const auto& k = doc->selOffsets;
     if (!k || k->at != doc->edits || k->moves != doc->selMoves || k->cursor.get() != doc->selCursor.get() ||
         !k->cursor.is() || doc->SelectionSpans() || doc->selText.get() != Body(doc).get())
         return nullptr;
-    return &*k;
-}
-
-const DocState::SelectionOffsets* KnownSelectionOffsets(const DocPtr& doc) {
-    auto& k = doc->selOffsets;
-    if (!HeldSelectionOffsets(doc)) return nullptr;
-    if (k->count) {
-        // Counted once; the text and the caret are as the member that left the count had them.
-        const auto count = std::move(k->count);
-        k->count = nullptr;
-        const long at = count(doc);
-        if (at < 0) {
-            k.reset();
-            return nullptr;
-        }
-        k->start = k->end = at;
-    }
     return &*k;
 }
 

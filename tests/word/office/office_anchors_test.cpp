@@ -415,9 +415,9 @@ TEST_F(OfficeAnchors, CaretOffsetAfterInsertedDocumentsIsTheWalkedOne) {
     doc->Close(savechanges::DoNotSave);
 }
 
-// Documents inserted one after another with nothing asked between, then a break and typing: the caret's offset,
-// counted only once something asks, is where the main text read whole puts the typed character.
-TEST_F(OfficeAnchors, CaretCountedLateAfterInsertedDocumentsStandsWhereTheTextSays) {
+// Documents inserted one after another with nothing asked between, then a break and typing: the caret's offset
+// is where the main text read whole puts the typed character.
+TEST_F(OfficeAnchors, CaretAfterInsertionsAskedNothingBetweenStandsWhereTheTextSays) {
     Package plain;
     plain.body = P(R("第一段")) + P(R("第二段"));
     Package breaks;
