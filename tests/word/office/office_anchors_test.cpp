@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../../headfoot/test_png.h"
+#include "base/text.h"
 #include "office_test_support.h"
 #include "support/hand_made_docx.h"
 #include "word/office/office_application.h"
@@ -422,9 +423,9 @@ TEST_F(OfficeAnchors, CaretAfterInsertionsAskedNothingBetweenStandsWhereTheTextS
     plain.body = P(R("第一段")) + P(R("第二段"));
     Package breaks;
     breaks.body = P(R("上行") + "<w:r><w:br/></w:r>" + R("下行")) + P(R("末段"));
-    const fs::path text = tmp.path() / "late.txt";
+    const fs::path text = tmp.path() / "asked-nothing.txt";
     std::ofstream(text, std::ios::binary) << "文本一\n文本二\n";
-    const std::string a = plain.Write(tmp.path() / "late-plain.docx"), b = breaks.Write(tmp.path() / "late-breaks.docx");
+    const std::string a = plain.Write(tmp.path() / "asked-nothing-plain.docx"), b = breaks.Write(tmp.path() / "asked-nothing-breaks.docx");
     const std::vector<std::vector<std::string>> runs = {{a, text.string(), b}, {text.string()}, {b, a}};
     for (const auto& run : runs) {
         std::string names;
@@ -445,10 +446,7 @@ TEST_F(OfficeAnchors, CaretAfterInsertionsAskedNothingBetweenStandsWhereTheTextS
         const size_t found = all.find("尾");
         ASSERT_NE(found, std::string::npos) << names;
         // Characters, not bytes: every one of these takes one step.
-        long expected = 1;
-        for (size_t i = 0; i < found; ++i)
-            if ((static_cast<unsigned char>(all[i]) & 0xC0) != 0x80) ++expected;
-        EXPECT_EQ(end, expected) << names << all;
+        EXPECT_EQ(end, static_cast<long>(base::Len(std::string_view(all).substr(0, found))) + 1) << names << all;
         doc->Close(savechanges::DoNotSave);
     }
 }
