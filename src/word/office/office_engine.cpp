@@ -182,6 +182,9 @@ void OfficeEngine::WatchStart(std::chrono::steady_clock::time_point now, double 
 
 void OfficeEngine::Arm() {
     if (depth_++ > 0) return;
+    // A call waits for its answers on the engine's processor, and gives the thread back to every processor when
+    // it ends (threads and programs it starts later take its processors).
+    pinned_ = process_.processor() >= 0 && PinThreadTo(process_.processor());
     callStart_ = std::chrono::steady_clock::now().time_since_epoch().count();
     ++callSerial_;
     armed_ = true;
@@ -189,6 +192,8 @@ void OfficeEngine::Arm() {
 
 void OfficeEngine::Disarm() {
     if (--depth_ > 0) return;
+    if (pinned_) PinThreadTo(-1);
+    pinned_ = false;
     armed_ = false;
 }
 
@@ -273,6 +278,14 @@ void OfficeEngine::Start() {
         while (!connected && process_.Running()) {
             try {
                 Reference<css::connection::XConnection> connection = connector->connect(pipe);
+                // The bridge's reader thread, which hands each answer to the caller waiting for it, is made on
+                // the engine's processor (a new thread starts where its maker stands); this thread then goes back.
+                struct Placed {
+                    bool on;
+                    ~Placed() {
+                        if (on) PinThreadTo(-1);
+                    }
+                } placed{process_.Place() >= 0 && PinThreadTo(process_.processor())};
                 Reference<css::bridge::XBridge> bridge =
                     bridges->createBridge(OUString(), "urp", new CountingConnection(connection, roundTrips_), nullptr);
                 Reference<css::uno::XInterface> obj = bridge->getInstance("StarOffice.ComponentContext");

@@ -132,6 +132,7 @@ private:
     int openNow_ = 0;
     int starts_ = 0;
     int depth_ = 0;
+    bool pinned_ = false;  // the calling thread was put on the engine's processor by the outermost call
 
     std::mutex mutex_;
     std::condition_variable cv_;

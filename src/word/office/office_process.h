@@ -5,6 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 class EngineRegistry;
@@ -17,6 +19,27 @@ std::string FileUrlOf(const std::string& path);
 
 // Where the engine keeps its profiles: $XDG_CACHE_HOME/orvanta, else ~/.cache/orvanta.
 std::filesystem::path OfficeCacheFolder();
+
+// Where the engine runs. Calls to it go back and forth one at a time: with the engine and the threads that wait
+// for its answers on one processor, each answer wakes its waiter there rather than on another processor that
+// went idle meanwhile (on a virtual machine that wake-up costs more than most calls).
+
+// Busy and total time of each processor (indexed by number; both 0 where /proc/stat names none).
+struct ProcessorTimes {
+    std::vector<std::pair<unsigned long long, unsigned long long>> byCpu;
+};
+// Parses the text of /proc/stat.
+ProcessorTimes ParseProcessorTimes(const std::string& procStat);
+ProcessorTimes ProcessorTimesNow();
+// The processors this program was given (read before any thread of ours was placed).
+const std::vector<int>& ProcessorsGiven();
+// The processor for an engine in profile slot `slot`: among those of `given` that were least busy between the two
+// readings, the slot's turn (a different one for each live slot while there are enough). -1 when fewer than two
+// are given.
+int ChooseEngineProcessor(const std::vector<int>& given, const ProcessorTimes& before, const ProcessorTimes& after,
+                          int slot);
+// Puts the calling thread on `cpu`; -1 gives it back every processor the program was given.
+bool PinThreadTo(int cpu);
 
 // The engine's address space is limited, so that one document cannot take the machine's memory.
 inline constexpr unsigned long long kEngineMemoryLimit = 4ULL << 30;
@@ -58,6 +81,11 @@ public:
     // The engine's own temporary folder (its TMPDIR), beside its profile; made at each start and removed when
     // the engine ends or dies, with whatever the engine left in it.
     const std::filesystem::path& tempDir() const { return tempDir_; }
+    // Once the engine answers on its pipe: puts every thread of it on the processor least busy since the spawn
+    // (its own start-up counts as busy), and returns that processor; -1 when it was not placed.
+    int Place();
+    // The processor the engine was placed on (-1: not placed).
+    int processor() const { return processor_; }
 
 private:
     void ReleaseSlot();
@@ -69,6 +97,9 @@ private:
     pid_t pid_ = 0;
     int exitStatus_ = -1;
     int slotLockFd_ = -1;
+    int slot_ = -1;
+    int processor_ = -1;
+    ProcessorTimes spawnTimes_;
     std::string pipeName_;
     std::string profileUrl_;
     std::filesystem::path profileDir_;
