@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -35,6 +36,29 @@ std::optional<unsigned long long> ProcessCpuTicks(pid_t pid);
 double MachineLoadFactor();
 // The same from the text of /proc/loadavg and the number of processors (1 when the text cannot be read).
 double LoadFactorOf(const std::string& loadavg, unsigned processors);
+
+// Where the engine runs. Calls to it go back and forth one at a time: with the engine and the threads that wait
+// for its answers on one processor, each answer wakes its waiter there rather than on another processor that
+// went idle meanwhile (on a virtual machine that wake-up costs more than most calls).
+
+// Busy and total time of each processor (indexed by number; both 0 where /proc/stat names none).
+struct ProcessorTimes {
+    std::vector<std::pair<unsigned long long, unsigned long long>> byCpu;
+};
+// Parses the text of /proc/stat.
+ProcessorTimes ParseProcessorTimes(const std::string& procStat);
+ProcessorTimes ProcessorTimesNow();
+// The processors this program was given (read before any thread of ours was placed).
+const std::vector<int>& ProcessorsGiven();
+// The processor for an engine in profile slot `slot`: among those of `given` that were least busy between the two
+// readings, the slot's turn (a different one for each live slot while there are enough). -1 when fewer than two
+// are given.
+int ChooseEngineProcessor(const std::vector<int>& given, const ProcessorTimes& before, const ProcessorTimes& after,
+                          int slot);
+// Puts the calling thread on `cpu`; -1 gives it back every processor the program was given.
+bool PinThreadTo(int cpu);
+// Puts every thread of our process `pid` on `cpu` (threads it starts later start there); false when none could be.
+bool PlaceProcessThreads(pid_t pid, int cpu);
 
 // Where the registry lives: $XDG_RUNTIME_DIR/orvanta, else $XDG_CACHE_HOME/orvanta, else ~/.cache/orvanta.
 std::filesystem::path EngineRegistryFolder();

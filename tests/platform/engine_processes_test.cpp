@@ -6,6 +6,9 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "platform/test_support.h"
 
@@ -166,6 +169,86 @@ TEST(MachineLoadTest, LoadPerProcessorNeverBelowOne) {
         EXPECT_DOUBLE_EQ(platform::LoadFactorOf(c.loadavg, c.processors), c.factor);
     }
     EXPECT_GE(platform::MachineLoadFactor(), 1.0);
+}
+
+// /proc/stat as the kernel writes it: the whole machine's line, then one per processor (user nice system idle
+// iowait irq softirq steal ...), then lines of other counts.
+TEST(EngineProcessor, ProcessorTimesAreReadPerProcessorWithDiskWaitCountedIdle) {
+    const auto t = platform::ParseProcessorTimes(
+        "cpu  100 0 50 1000 10 0 0 0 0 0\n"
+        "cpu0 10 0 5 500 5 0 0 0 0 0\n"
+        "cpu2 90 1 45 500 5 2 3 4 0 0\n"
+        "intr 12345 0 0\n"
+        "cpu3 1 2\n"
+        "ctxt 999\n");
+    ASSERT_EQ(t.byCpu.size(), 3u);  // cpu3's line is too short to count
+    EXPECT_EQ(t.byCpu[0], (std::pair<unsigned long long, unsigned long long>{15, 520}));
+    EXPECT_EQ(t.byCpu[1], (std::pair<unsigned long long, unsigned long long>{0, 0}));
+    EXPECT_EQ(t.byCpu[2], (std::pair<unsigned long long, unsigned long long>{145, 650}));
+}
+
+TEST(EngineProcessor, QuietestGivenProcessorInTheSlotsTurn) {
+    using platform::ProcessorTimes;
+    // Busy share of each processor between the readings, out of 100.
+    auto between = [](std::vector<int> busyPercent) {
+        ProcessorTimes before, after;
+        for (int b : busyPercent) {
+            before.byCpu.push_back({0, 0});
+            after.byCpu.push_back({static_cast<unsigned long long>(b), 100});
+        }
+        return std::pair{before, after};
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> given;
+        std::vector<int> busy;
+        int slot;
+        int expected;
+    };
+    const Case cases[] = {
+        {"all quiet: the last first", {0, 1, 2, 3}, {0, 0, 0, 0}, 0, 3},
+        {"all quiet: the next slot the one before", {0, 1, 2, 3}, {0, 0, 0, 0}, 1, 2},
+        {"more slots than processors: round again", {0, 1, 2, 3}, {0, 0, 0, 0}, 5, 2},
+        {"a processor kept busy is passed over", {0, 1, 2, 3}, {0, 0, 0, 100}, 0, 2},
+        {"every other one busy", {0, 1, 2, 3}, {0, 90, 0, 95}, 1, 0},
+        {"a little busy still takes its turn", {0, 1, 2, 3}, {0, 0, 0, 20}, 0, 3},
+        {"only the given ones", {1, 3}, {0, 0, 0, 100}, 0, 1},
+        {"one not in the readings counts as busy", {0, 1, 5}, {0, 0}, 0, 1},
+        {"everything busy: the least busy", {0, 1, 2}, {100, 60, 100}, 3, 1},
+        {"one processor: nothing to choose", {2}, {0, 0, 0}, 0, -1},
+        {"none given", {}, {0, 0}, 0, -1},
+    };
+    for (const Case& c : cases) {
+        const auto [before, after] = between(c.busy);
+        EXPECT_EQ(platform::ChooseEngineProcessor(c.given, before, after, c.slot), c.expected) << c.what;
+    }
+    // Readings taken too close together to tell anything: as if quiet.
+    ProcessorTimes same;
+    same.byCpu = {{5, 50}, {7, 50}};
+    EXPECT_EQ(platform::ChooseEngineProcessor({0, 1}, same, same, 0), 1);
+}
+
+// Our own process's threads, placed and given back.
+TEST(EngineProcessor, ThreadsArePlacedAndGivenBack) {
+    const std::vector<int>& given = platform::ProcessorsGiven();
+    if (given.size() < 2) GTEST_SKIP() << "this machine gives the tests one processor: nothing to place";
+    const std::set<int> all(given.begin(), given.end());
+    const pid_t child = Spawn({"/bin/sleep", "30"});
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(platform::PlaceProcessThreads(child, given.back()));
+    EXPECT_EQ(platform_test::ThreadProcessors(child), std::set<int>{given.back()});
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_FALSE(platform::PlaceProcessThreads(child, given.back()));  // gone
+
+    std::thread([&] {
+        ASSERT_TRUE(platform::PinThreadTo(given.front()));
+        EXPECT_EQ(platform_test::ThreadProcessors(0), std::set<int>{given.front()});
+        // A thread started here starts here.
+        std::thread([&] { EXPECT_EQ(platform_test::ThreadProcessors(0), std::set<int>{given.front()}); }).join();
+        ASSERT_TRUE(platform::PinThreadTo(-1));
+        EXPECT_EQ(platform_test::ThreadProcessors(0), all);
+    }).join();
 }
 
 TEST(EngineRegistryFolderTest, FollowsRuntimeThenCacheFolder) {

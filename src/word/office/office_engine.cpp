@@ -184,7 +184,7 @@ void OfficeEngine::Arm() {
     if (depth_++ > 0) return;
     // A call waits for its answers on the engine's processor, and gives the thread back to every processor when
     // it ends (threads and programs it starts later take its processors).
-    pinned_ = process_.processor() >= 0 && PinThreadTo(process_.processor());
+    pinned_ = process_.processor() >= 0 && platform::PinThreadTo(process_.processor());
     callStart_ = std::chrono::steady_clock::now().time_since_epoch().count();
     ++callSerial_;
     armed_ = true;
@@ -192,7 +192,7 @@ void OfficeEngine::Arm() {
 
 void OfficeEngine::Disarm() {
     if (--depth_ > 0) return;
-    if (pinned_) PinThreadTo(-1);
+    if (pinned_) platform::PinThreadTo(-1);
     pinned_ = false;
     armed_ = false;
 }
@@ -283,9 +283,9 @@ void OfficeEngine::Start() {
                 struct Placed {
                     bool on;
                     ~Placed() {
-                        if (on) PinThreadTo(-1);
+                        if (on) platform::PinThreadTo(-1);
                     }
-                } placed{process_.Place() >= 0 && PinThreadTo(process_.processor())};
+                } placed{process_.Place() >= 0 && platform::PinThreadTo(process_.processor())};
                 Reference<css::bridge::XBridge> bridge =
                     bridges->createBridge(OUString(), "urp", new CountingConnection(connection, roundTrips_), nullptr);
                 Reference<css::uno::XInterface> obj = bridge->getInstance("StarOffice.ComponentContext");

@@ -1,9 +1,7 @@
 #include "word/office/office_process.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -24,7 +22,6 @@
 #include <functional>
 #include <mutex>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -87,111 +84,13 @@ std::string UniqueToken() {
     return buf;
 }
 
-bool PlaceThreads(pid_t pid, int cpu) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    bool any = false;
-    // Twice: a thread started by one not yet placed during the first pass is caught by the second; one started
-    // by a placed thread starts placed.
-    for (int pass = 0; pass < 2; ++pass) {
-        const std::string dir = "/proc/" + std::to_string(pid) + "/task";
-        DIR* d = ::opendir(dir.c_str());
-        if (!d) return false;
-        while (const dirent* e = ::readdir(d)) {
-            const pid_t tid = static_cast<pid_t>(std::atoi(e->d_name));
-            if (tid > 0 && sched_setaffinity(tid, sizeof set, &set) == 0) any = true;
-        }
-        ::closedir(d);
-    }
-    return any;
-}
-
-}  // namespace
-
-ProcessorTimes ParseProcessorTimes(const std::string& procStat) {
-    ProcessorTimes t;
-    std::istringstream in(procStat);
-    for (std::string line; std::getline(in, line);) {
-        if (line.size() < 4 || line.compare(0, 3, "cpu") != 0 || line[3] < '0' || line[3] > '9') continue;
-        std::istringstream fields(line.substr(3));
-        int cpu = -1;
-        fields >> cpu;
-        if (cpu < 0 || cpu >= CPU_SETSIZE) continue;
-        unsigned long long v[8] = {};
-        int n = 0;
-        while (n < 8 && fields >> v[n]) ++n;
-        if (n < 4) continue;
-        unsigned long long total = 0;
-        for (int k = 0; k < n; ++k) total += v[k];
-        const unsigned long long idle = v[3] + (n > 4 ? v[4] : 0);  // idle and waiting for the disk
-        if (t.byCpu.size() <= static_cast<std::size_t>(cpu)) t.byCpu.resize(static_cast<std::size_t>(cpu) + 1);
-        t.byCpu[static_cast<std::size_t>(cpu)] = {total - idle, total};
-    }
-    return t;
-}
-
-ProcessorTimes ProcessorTimesNow() {
-    std::ifstream f("/proc/stat");
-    std::stringstream text;
-    text << f.rdbuf();
-    return ParseProcessorTimes(text.str());
-}
-
-const std::vector<int>& ProcessorsGiven() {
-    static const std::vector<int> given = [] {
-        std::vector<int> cpus;
-        cpu_set_t set;
-        CPU_ZERO(&set);
-        if (sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
-        for (int c = 0; c < CPU_SETSIZE; ++c)
-            if (CPU_ISSET(c, &set)) cpus.push_back(c);
-        return cpus;
-    }();
-    return given;
-}
-
-int ChooseEngineProcessor(const std::vector<int>& given, const ProcessorTimes& before, const ProcessorTimes& after,
-                          int slot) {
-    if (given.size() < 2) return -1;
-    auto busy = [&](int cpu) {
-        const auto c = static_cast<std::size_t>(cpu);
-        if (c >= before.byCpu.size() || c >= after.byCpu.size()) return 1.0;  // unknown: as if busy
-        const auto [b0, t0] = before.byCpu[c];
-        const auto [b1, t1] = after.byCpu[c];
-        if (t1 <= t0) return b1 > b0 ? 1.0 : 0.0;
-        return std::min(1.0, static_cast<double>(b1 - b0) / static_cast<double>(t1 - t0));
-    };
-    double least = 1.0;
-    for (int c : given) least = std::min(least, busy(c));
-    // From the last: the first processor takes most of the machine's interrupts.
-    std::vector<int> quiet;
-    for (auto c = given.rbegin(); c != given.rend(); ++c)
-        if (busy(*c) <= least + 0.25) quiet.push_back(*c);
-    return quiet[static_cast<std::size_t>(std::max(slot, 0)) % quiet.size()];
-}
-
-bool PinThreadTo(int cpu) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (cpu >= 0) {
-        CPU_SET(cpu, &set);
-    } else {
-        if (ProcessorsGiven().empty()) return false;
-        for (int c : ProcessorsGiven()) CPU_SET(c, &set);
-    }
-    return sched_setaffinity(0, sizeof set, &set) == 0;
-}
-
-namespace {
-// Read as the program starts, before any thread of ours is placed.
-[[maybe_unused]] const std::vector<int>& kGivenAtStart = ProcessorsGiven();
 }  // namespace
 
 int OfficeProcess::Place() {
     if (pid_ <= 0) return -1;
-    const int cpu = ChooseEngineProcessor(ProcessorsGiven(), spawnTimes_, ProcessorTimesNow(), slot_);
-    processor_ = cpu >= 0 && PlaceThreads(pid_, cpu) ? cpu : -1;
+    const int cpu =
+        platform::ChooseEngineProcessor(platform::ProcessorsGiven(), spawnTimes_, platform::ProcessorTimesNow(), slot_);
+    processor_ = cpu >= 0 && platform::PlaceProcessThreads(pid_, cpu) ? cpu : -1;
     return processor_;
 }
 
@@ -283,7 +182,7 @@ void OfficeProcess::Spawn() {
     envp.push_back(nullptr);
 
     processor_ = -1;
-    spawnTimes_ = ProcessorTimesNow();
+    spawnTimes_ = platform::ProcessorTimesNow();
 
     pid_t parent = getpid();
     int forkError = 0;

@@ -5,12 +5,8 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <utility>
-#include <vector>
 
-namespace platform {
-class EngineRegistry;
-}
+#include "platform/engine_processes.h"
 
 namespace word::office {
 
@@ -19,27 +15,6 @@ std::string FileUrlOf(const std::string& path);
 
 // Where the engine keeps its profiles: $XDG_CACHE_HOME/orvanta, else ~/.cache/orvanta.
 std::filesystem::path OfficeCacheFolder();
-
-// Where the engine runs. Calls to it go back and forth one at a time: with the engine and the threads that wait
-// for its answers on one processor, each answer wakes its waiter there rather than on another processor that
-// went idle meanwhile (on a virtual machine that wake-up costs more than most calls).
-
-// Busy and total time of each processor (indexed by number; both 0 where /proc/stat names none).
-struct ProcessorTimes {
-    std::vector<std::pair<unsigned long long, unsigned long long>> byCpu;
-};
-// Parses the text of /proc/stat.
-ProcessorTimes ParseProcessorTimes(const std::string& procStat);
-ProcessorTimes ProcessorTimesNow();
-// The processors this program was given (read before any thread of ours was placed).
-const std::vector<int>& ProcessorsGiven();
-// The processor for an engine in profile slot `slot`: among those of `given` that were least busy between the two
-// readings, the slot's turn (a different one for each live slot while there are enough). -1 when fewer than two
-// are given.
-int ChooseEngineProcessor(const std::vector<int>& given, const ProcessorTimes& before, const ProcessorTimes& after,
-                          int slot);
-// Puts the calling thread on `cpu`; -1 gives it back every processor the program was given.
-bool PinThreadTo(int cpu);
 
 // The engine's address space is limited, so that one document cannot take the machine's memory.
 inline constexpr unsigned long long kEngineMemoryLimit = 4ULL << 30;
@@ -99,7 +74,7 @@ private:
     int slotLockFd_ = -1;
     int slot_ = -1;
     int processor_ = -1;
-    ProcessorTimes spawnTimes_;
+    platform::ProcessorTimes spawnTimes_;
     std::string pipeName_;
     std::string profileUrl_;
     std::filesystem::path profileDir_;

@@ -2,13 +2,10 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <sched.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -18,6 +15,7 @@
 
 #include "office_test_support.h"
 #include "platform/engine_processes.h"
+#include "platform/test_support.h"
 #include "word/office/office_application.h"
 #include "word/office/office_process.h"
 
@@ -56,86 +54,10 @@ std::string MainText(const Ptr<Document>& doc) {
     return t;
 }
 
-// The processors a thread may run on, as the kernel lists them for it ("0-3,6").
-std::set<int> AllowedOf(const fs::path& status) {
-    std::ifstream in(status);
-    std::set<int> cpus;
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("Cpus_allowed_list:", 0) != 0) continue;
-        std::string list = line.substr(line.find(':') + 1);
-        for (std::size_t at = 0; at < list.size();) {
-            const std::size_t comma = std::min(list.find(',', at), list.size());
-            const std::string part = list.substr(at, comma - at);
-            const std::size_t dash = part.find('-');
-            const int from = std::stoi(part), to = dash == std::string::npos ? from : std::stoi(part.substr(dash + 1));
-            for (int c = from; c <= to; ++c) cpus.insert(c);
-            at = comma + 1;
-        }
-    }
-    return cpus;
-}
-
-// /proc/stat as the kernel writes it: the whole machine's line, then one per processor (user nice system idle
-// iowait irq softirq steal ...), then lines of other counts.
-TEST(EngineProcessor, ProcessorTimesAreReadPerProcessorWithDiskWaitCountedIdle) {
-    const auto t = word::office::ParseProcessorTimes(
-        "cpu  100 0 50 1000 10 0 0 0 0 0\n"
-        "cpu0 10 0 5 500 5 0 0 0 0 0\n"
-        "cpu2 90 1 45 500 5 2 3 4 0 0\n"
-        "intr 12345 0 0\n"
-        "cpu3 1 2\n"
-        "ctxt 999\n");
-    ASSERT_EQ(t.byCpu.size(), 3u);  // cpu3's line is too short to count
-    EXPECT_EQ(t.byCpu[0], (std::pair<unsigned long long, unsigned long long>{15, 520}));
-    EXPECT_EQ(t.byCpu[1], (std::pair<unsigned long long, unsigned long long>{0, 0}));
-    EXPECT_EQ(t.byCpu[2], (std::pair<unsigned long long, unsigned long long>{145, 650}));
-}
-
-TEST(EngineProcessor, QuietestGivenProcessorInTheSlotsTurn) {
-    using word::office::ProcessorTimes;
-    // Busy share of each processor between the readings, out of 100.
-    auto between = [](std::vector<int> busyPercent) {
-        ProcessorTimes before, after;
-        for (int b : busyPercent) {
-            before.byCpu.push_back({0, 0});
-            after.byCpu.push_back({static_cast<unsigned long long>(b), 100});
-        }
-        return std::pair{before, after};
-    };
-    struct Case {
-        const char* what;
-        std::vector<int> given;
-        std::vector<int> busy;
-        int slot;
-        int expected;
-    };
-    const Case cases[] = {
-        {"all quiet: the last first", {0, 1, 2, 3}, {0, 0, 0, 0}, 0, 3},
-        {"all quiet: the next slot the one before", {0, 1, 2, 3}, {0, 0, 0, 0}, 1, 2},
-        {"more slots than processors: round again", {0, 1, 2, 3}, {0, 0, 0, 0}, 5, 2},
-        {"a processor kept busy is passed over", {0, 1, 2, 3}, {0, 0, 0, 100}, 0, 2},
-        {"every other one busy", {0, 1, 2, 3}, {0, 90, 0, 95}, 1, 0},
-        {"a little busy still takes its turn", {0, 1, 2, 3}, {0, 0, 0, 20}, 0, 3},
-        {"only the given ones", {1, 3}, {0, 0, 0, 100}, 0, 1},
-        {"one not in the readings counts as busy", {0, 1, 5}, {0, 0}, 0, 1},
-        {"everything busy: the least busy", {0, 1, 2}, {100, 60, 100}, 3, 1},
-        {"one processor: nothing to choose", {2}, {0, 0, 0}, 0, -1},
-        {"none given", {}, {0, 0}, 0, -1},
-    };
-    for (const Case& c : cases) {
-        const auto [before, after] = between(c.busy);
-        EXPECT_EQ(word::office::ChooseEngineProcessor(c.given, before, after, c.slot), c.expected) << c.what;
-    }
-    // Readings taken too close together to tell anything: as if quiet.
-    ProcessorTimes same;
-    same.byCpu = {{5, 50}, {7, 50}};
-    EXPECT_EQ(word::office::ChooseEngineProcessor({0, 1}, same, same, 0), 1);
-}
-
 // The engine's threads all stand on one processor of those given; a call puts its caller there for as long as it
 // lasts, and the caller has every given processor again once it has returned.
 TEST(OfficeEngine, EngineAndItsCallerWaitOnOneProcessor) {
-    const std::vector<int>& given = word::office::ProcessorsGiven();
+    const std::vector<int>& given = platform::ProcessorsGiven();
     if (given.size() < 2) GTEST_SKIP() << "this machine gives the tests one processor: nothing to place";
     auto app = OfficeApplication::Create();
     auto doc = app->Documents()->Add();
@@ -144,7 +66,7 @@ TEST(OfficeEngine, EngineAndItsCallerWaitOnOneProcessor) {
     std::set<int> engineCpus;
     int threads = 0;
     for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(app->EnginePid()) + "/task")) {
-        const std::set<int> allowed = AllowedOf(task.path() / "status");
+        const std::set<int> allowed = platform_test::ThreadProcessors(std::stoi(task.path().filename().string()));
         if (allowed.empty()) continue;  // a thread that ended meanwhile
         ++threads;
         engineCpus.insert(allowed.begin(), allowed.end());
@@ -152,7 +74,7 @@ TEST(OfficeEngine, EngineAndItsCallerWaitOnOneProcessor) {
     EXPECT_GT(threads, 1);
     ASSERT_EQ(engineCpus.size(), 1u);
     EXPECT_TRUE(std::set<int>(given.begin(), given.end()).count(*engineCpus.begin()));
-    EXPECT_EQ(AllowedOf("/proc/thread-self/status"), std::set<int>(given.begin(), given.end()));
+    EXPECT_EQ(platform_test::ThreadProcessors(0), std::set<int>(given.begin(), given.end()));
     doc->Close(savechanges::DoNotSave);
     app->Quit();
 }
