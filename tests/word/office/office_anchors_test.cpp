@@ -425,7 +425,8 @@ TEST_F(OfficeAnchors, CaretAfterInsertionsAskedNothingBetweenStandsWhereTheTextS
     breaks.body = P(R("上行") + "<w:r><w:br/></w:r>" + R("下行")) + P(R("末段"));
     const fs::path text = tmp.path() / "asked-nothing.txt";
     std::ofstream(text, std::ios::binary) << "文本一\n文本二\n";
-    const std::string a = plain.Write(tmp.path() / "asked-nothing-plain.docx"), b = breaks.Write(tmp.path() / "asked-nothing-breaks.docx");
+    const std::string a = plain.Write(tmp.path() / "asked-nothing-plain.docx"),
+                      b = breaks.Write(tmp.path() / "asked-nothing-breaks.docx");
     const std::vector<std::vector<std::string>> runs = {{a, text.string(), b}, {text.string()}, {b, a}};
     for (const auto& run : runs) {
         std::string names;
