@@ -235,6 +235,13 @@ Reference<css::lang::XMultiServiceFactory> Factory(const DocPtr& doc) {
     return doc->factory;
 }
 
+Reference<css::uno::XInterface> DrawingAt(const DocPtr& doc, const Reference<css::container::XIndexAccess>& page,
+                                          sal_Int32 index) {
+    Reference<css::uno::XInterface> drawing(page->getByIndex(index), css::uno::UNO_QUERY);
+    if (drawing.is()) doc->drawingsHeld.emplace(drawing.get(), drawing);
+    return drawing;
+}
+
 void Invoke(const DocPtr& doc, const char* member, const std::function<void()>& f) {
     Call(doc, member, f, !LeavesMainTextAlone(member));
 }

@@ -534,7 +534,7 @@ public:
             Reference<css::drawing::XDrawPageSupplier> dps(s_.doc->component, UNO_QUERY_THROW);
             Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
             for (sal_Int32 i = 0; i < page->getCount(); ++i) {
-                Reference<XInterface> x(page->getByIndex(i), UNO_QUERY);
+                Reference<XInterface> x = DrawingAt(s_.doc, page, i);
                 if (x == s_.shape) return static_cast<long>(i) + 1;
             }
             sal_Int32 z = 0;
@@ -668,7 +668,7 @@ public:
                 Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
                 for (sal_Int32 i = page->getCount() - 1; i >= 0; --i) {
                     if (i >= page->getCount()) continue;
-                    Reference<XInterface> other(page->getByIndex(i), UNO_QUERY);
+                    Reference<XInterface> other = DrawingAt(s_.doc, page, i);
                     if (!SameDrawingOfHeader(name, at, other)) continue;
                     text->removeTextContent(Reference<css::text::XTextContent>(other, UNO_QUERY_THROW));
                     s_.doc->headerShapes.erase(other.get());
@@ -738,7 +738,7 @@ private:
         auto p = s_.props();
         sal_Int32 count = from + 1;
         if (page->getCount() > 0) {
-            Reference<XPropertySet> last(page->getByIndex(page->getCount() - 1), UNO_QUERY_THROW);
+            Reference<XPropertySet> last(DrawingAt(s_.doc, page, page->getCount() - 1), UNO_QUERY_THROW);
             sal_Int32 z = 0;
             last->getPropertyValue("ZOrder") >>= z;
             bool box = false;
@@ -1008,7 +1008,7 @@ private:
         std::vector<Reference<XInterface>> out, hidden;
         const sal_Int32 n = page->getCount();
         for (sal_Int32 i = 0; i < n; ++i) {
-            Reference<XInterface> shape(page->getByIndex(i), UNO_QUERY);
+            Reference<XInterface> shape = DrawingAt(doc_, page, i);
             Reference<css::text::XTextContent> content(shape, UNO_QUERY);
             if (!content.is()) continue;
             const Reference<XTextRange> at = content->getAnchor();

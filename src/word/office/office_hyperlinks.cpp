@@ -345,7 +345,7 @@ Links ReadLinks(const DocPtr& doc, bool drawings) {
         Reference<css::drawing::XDrawPageSupplier> dps(doc->component, UNO_QUERY_THROW);
         Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
         for (sal_Int32 i = 0; i < page->getCount(); ++i) {
-            Reference<XPropertySet> p(page->getByIndex(i), UNO_QUERY);
+            Reference<XPropertySet> p(DrawingAt(doc, page, i), UNO_QUERY);
             if (p.is() && !AsCharacter(p) && BodyAnchor(p, body).is() && !PictureLinkOf(p).isEmpty()) l.floating.push_back(p);
         }
     }

@@ -69,7 +69,7 @@ word::Inventory EngineInventory(const DocPtr& d) {
         if (dps.is()) {
             Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY);
             for (sal_Int32 i = 0; page.is() && i < page->getCount(); ++i) {
-                Reference<css::lang::XServiceInfo> shape(page->getByIndex(i), UNO_QUERY);
+                Reference<css::lang::XServiceInfo> shape(DrawingAt(d, page, i), UNO_QUERY);
                 if (!shape.is()) continue;
                 Reference<css::beans::XPropertySet> props(shape, UNO_QUERY);
                 const std::string alt = StringProperty(props, "Description");

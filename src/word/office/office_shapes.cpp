@@ -203,7 +203,7 @@ private:
         std::vector<Reference<css::uno::XInterface>> out;
         const sal_Int32 n = page->getCount();
         for (sal_Int32 i = 0; i < n; ++i) {
-            Reference<css::uno::XInterface> shape(page->getByIndex(i), UNO_QUERY);
+            Reference<css::uno::XInterface> shape = DrawingAt(doc_, page, i);
             // A picture in line with the text is one of the inline shapes (asked first: it costs less).
             Reference<css::beans::XPropertySet> p(shape, UNO_QUERY);
             css::text::TextContentAnchorType type = css::text::TextContentAnchorType_AT_PARAGRAPH;
