@@ -235,9 +235,9 @@ Reference<css::lang::XMultiServiceFactory> Factory(const DocPtr& doc) {
     return doc->factory;
 }
 
-Reference<css::uno::XInterface> DrawingAt(const DocPtr& doc, const Reference<css::container::XIndexAccess>& page,
+Reference<css::uno::XInterface> DrawingAt(const DocPtr& doc, const Reference<css::container::XIndexAccess>& list,
                                           sal_Int32 index) {
-    Reference<css::uno::XInterface> drawing(page->getByIndex(index), css::uno::UNO_QUERY);
+    Reference<css::uno::XInterface> drawing(list->getByIndex(index), css::uno::UNO_QUERY);
     if (drawing.is()) doc->drawingsHeld.emplace(drawing.get(), drawing);
     return drawing;
 }

@@ -326,7 +326,7 @@ Links ReadLinks(const DocPtr& doc, bool drawings) {
         std::vector<std::pair<long, Reference<XPropertySet>>> found;
         const sal_Int32 count = all->getCount();
         for (sal_Int32 i = 0; i < count; ++i) {
-            Reference<XPropertySet> g(all->getByIndex(i), UNO_QUERY);
+            Reference<XPropertySet> g(DrawingAt(doc, all, i), UNO_QUERY);
             if (!g.is()) continue;
             // A Writer picture always has its link target and its anchor type: no need to ask whether.
             OUString url;

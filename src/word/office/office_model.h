@@ -231,7 +231,7 @@ struct DocState {
         std::uint64_t anchorAt = 0, anchorStyleWrites = 0;
     };
     std::map<const void*, HeaderShapeState> headerShapes;
-    // Every drawing read off the draw page, held while the document is (see DrawingAt).
+    // Every drawing read off a list of them, held while the document is (see DrawingAt).
     std::map<const void*, Reference<css::uno::XInterface>> drawingsHeld;
 
     // Counts the members of ours that ran since the load and may have changed the main text (its paragraphs,
@@ -413,10 +413,11 @@ std::shared_ptr<T> KeptOrRead(const DocPtr& doc, DocState::Kept<T>& kept, F read
 Reference<css::text::XText> Body(const DocPtr& doc);
 // The document's service factory, asked for once.
 Reference<css::lang::XMultiServiceFactory> Factory(const DocPtr& doc);
-// The drawing at `index` of the document's draw page, held for as long as the document is. The engine lets a
-// drawing's object go when our last hold on it goes, on a thread of its own and apart from our calls; the same
-// drawing asked for again meanwhile can come back half gone (read without its name).
-Reference<css::uno::XInterface> DrawingAt(const DocPtr& doc, const Reference<css::container::XIndexAccess>& page,
+// The drawing at `index` of a list of the document's drawings (its draw page, its pictures), held for as long as
+// the document is. The engine lets a drawing's object go when our last hold on it goes, on a thread of its own
+// and apart from our calls; the same drawing asked for again meanwhile can come back half gone (read without
+// its name).
+Reference<css::uno::XInterface> DrawingAt(const DocPtr& doc, const Reference<css::container::XIndexAccess>& list,
                                           sal_Int32 index);
 // Whether a document-wide search may find text other than the current main text, and whether the main text
 // may anchor a drawing that floats (not one in the line): decided from the package while nothing since the load

@@ -923,7 +923,7 @@ private:
         Reference<css::container::XIndexAccess> all(gs->getGraphicObjects(), UNO_QUERY_THROW);
         Reference<css::text::XTextRangeCompare> cmp(t_, UNO_QUERY_THROW);
         for (sal_Int32 i = 0; i < all->getCount(); ++i) {
-            Reference<XPropertySet> g(all->getByIndex(i), UNO_QUERY);
+            Reference<XPropertySet> g(DrawingAt(d_, all, i), UNO_QUERY);
             Reference<css::text::XTextContent> c(g, UNO_QUERY);
             if (!g.is() || !c.is()) continue;
             css::text::TextContentAnchorType type{};
