@@ -1,6 +1,8 @@
 // A plain timed driver: each operation family over N small .docx on the real engine, from the window model to the
 // engine (the panel filled in as a user fills it, the task queued, the documents listed, the start button clicked),
-// beside the raw loop (open, save, close of the same documents on the engine's own calls) in the same run.
+// beside the raw loop (open, save, close of the same documents on the engine's own calls) in the same run. Where an
+// operation asks the engine for more than a plain save (a save with a password, a PDF export, a document of page
+// pictures), that work is also done on the engine's own calls beside the run, and the run is weighed against it too.
 //   operation_bench [family|all] [documents=12]
 // Families: format, pagesetup, properties, textheader, pictureheader, footerpages, textwatermark,
 // picturewatermark, pictures, hyperlinks, password, insert, merge, convert, chinese, pageimages, pdf.
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,7 +127,10 @@ struct Family {
     TaskKind kind;
     bool plain;  // the format task's documents; else the ones with two sections and a picture
     std::function<void(Panel&)> fill;
+    std::optional<word::office::EngineWork> work;  // what it asks of the engine beyond a plain save
 };
+
+constexpr int kPagesOfFull = 2;  // the pages of the documents with two sections
 
 const std::vector<Family>& Families() {
     static const std::vector<Family> families{
@@ -164,7 +170,8 @@ const std::vector<Family>& Families() {
          [](Panel& p) {
              p.Type("txtPwd", 0, "开门ab12");
              p.Type("txtPwd", 1, "开门ab12");
-         }},
+         },
+         word::office::EngineWork::EncryptedSave},
         {"insert", TaskKind::InsertDocument, false,
          [](Panel& p) {
              p.Set("txtInsertFile", -1, (p.files / "插入.docx").string());
@@ -186,13 +193,15 @@ const std::vector<Family>& Families() {
          [](Panel& p) {
              p.dialogs.answerFolder((p.files / "输出").string());
              p.Click("cmdTxtTihuan", 30);
-         }},
+         },
+         word::office::EngineWork::PdfAndPictureDocument},
         {"pdf", TaskKind::PageImages, false,
          [](Panel& p) {
              p.dialogs.answerFolder((p.files / "输出").string());
              p.Click("cmdTxtTihuan", 30);
              p.Tick(-1, "chkPDF");
-         }},
+         },
+         word::office::EngineWork::PdfExport},
     };
     return families;
 }
@@ -270,7 +279,7 @@ void MakeFull(OfficeApplication& app, const fs::path& at) {
 struct Figures {
     std::string family;
     int documents = 0, processed = 0, problems = 0;
-    double runSeconds = 0, rawSeconds = 0;
+    double runSeconds = 0, rawSeconds = 0, workSeconds = 0;
     std::uint64_t runTrips = 0;
     std::vector<OfficeApplication::MemberCost> costs;
     double load = 0;
@@ -297,9 +306,13 @@ Figures RunFamily(const Family& fam, const fs::path& root, const fs::path& model
     const fs::path model = models / (fam.plain ? "plain.docx" : "full.docx");
     const auto files = CopiesOf(model, dir / "run", n);
     const auto rawFiles = CopiesOf(model, dir / "raw", n);
+    const auto workFiles = fam.work ? CopiesOf(model, dir / "work", n) : std::vector<std::string>{};
+    const std::string page = (models / "页.png").string();
 
     auto engine = OfficeApplication::Create();
     word::office::RawOpenSaveLoop(*engine, CopiesOf(model, dir / "warm", 2));
+    if (fam.work)
+        word::office::RawEngineWorkLoop(*engine, CopiesOf(model, dir / "warmwork", 2), *fam.work, kPagesOfFull, page);
     word::office::DeferRecycling(*engine, 3 * n + 20);
 
     HookedPump pump;
@@ -330,6 +343,13 @@ Figures RunFamily(const Family& fam, const fs::path& root, const fs::path& model
         const auto t = Clock::now();
         word::office::RawOpenSaveLoop(*engine, batch);
         out.rawSeconds += Seconds(Clock::now() - t);
+        if (fam.work) {
+            // Counted apart, and taken out of the run's time like the raw loop's.
+            const std::vector<std::string> work(workFiles.begin() + rawDone, workFiles.begin() + upTo);
+            const auto w = Clock::now();
+            word::office::RawEngineWorkLoop(*engine, work, *fam.work, kPagesOfFull, page);
+            out.workSeconds += Seconds(Clock::now() - w);
+        }
         rawTrips += engine->EngineRoundTrips() - before;
         rawDone = upTo;
     };
@@ -343,13 +363,13 @@ Figures RunFamily(const Family& fam, const fs::path& root, const fs::path& model
         if (upTo - rawDone >= std::max(1, std::min(kBatch, n / 4)) && engine->Documents()->Count() == 0)
             rawUpTo(upTo);
     };
-    const double rawAhead = out.rawSeconds;
+    const double rawAhead = out.rawSeconds + out.workSeconds;
     const std::uint64_t rawTripsAhead = rawTrips;
     const std::uint64_t trips = engine->EngineRoundTrips();
     const auto t0 = Clock::now();
     window->get<controls::CommandButton>("cmdPatch", 0).userClick();
     pump.hook = nullptr;
-    out.runSeconds = Seconds(Clock::now() - t0) - (out.rawSeconds - rawAhead);
+    out.runSeconds = Seconds(Clock::now() - t0) - (out.rawSeconds + out.workSeconds - rawAhead);
     out.runTrips = engine->EngineRoundTrips() - trips - (rawTrips - rawTripsAhead);
     if (rawDone < n) {
         // The run may have ended its engine: a new one's start and first load are no part of the raw loop.
@@ -374,6 +394,9 @@ void Print(const Figures& f) {
         "  run %.2f s, %.2f documents/s, %.1f round trips/document; raw loop %.2f s, %.2f documents/s; "
         "ratio %.3f\n",
         f.runSeconds, rate, static_cast<double>(f.runTrips) / f.documents, f.rawSeconds, raw, rate / raw);
+    if (f.workSeconds > 0)
+        std::printf("  the engine's own work for it %.2f s, %.2f documents/s; ratio to it %.3f\n", f.workSeconds,
+                    f.documents / f.workSeconds, rate / (f.documents / f.workSeconds));
     std::vector<OfficeApplication::MemberCost> costs = f.costs;
     std::sort(costs.begin(), costs.end(), [](const auto& x, const auto& y) { return x.seconds > y.seconds; });
     // BENCH_ALL=1 in the environment: every member.
@@ -413,6 +436,7 @@ int main(int argc, char** argv) {
         maker->Quit();
     }
     testing_support::WritePng(models / "标志.png", 60, 30);
+    testing_support::WritePng(models / "页.png", 794, 1123);  // a page's picture at 96 dpi
     testing_support::HandMadeDocx(models / "插入.docx",
                                   testing_support::Para("插入的第一段") + testing_support::Para("插入的第二段"));
 
@@ -422,10 +446,14 @@ int main(int argc, char** argv) {
         Print(all.back());
     }
     fs::remove_all(root);
-    std::printf("\n%-17s %9s %12s %9s %7s %6s\n", "family", "docs/s", "trips/doc", "raw d/s", "ratio", "load");
-    for (const Figures& f : all)
-        std::printf("%-17s %9.2f %12.1f %9.2f %7.3f %6.1f\n", f.family.c_str(), f.documents / f.runSeconds,
+    std::printf("\n%-17s %9s %12s %9s %7s %6s %9s %7s\n", "family", "docs/s", "trips/doc", "raw d/s", "ratio", "load",
+                "work d/s", "ratio");
+    for (const Figures& f : all) {
+        std::printf("%-17s %9.2f %12.1f %9.2f %7.3f %6.1f", f.family.c_str(), f.documents / f.runSeconds,
                     static_cast<double>(f.runTrips) / f.documents, f.documents / f.rawSeconds,
                     (f.documents / f.runSeconds) / (f.documents / f.rawSeconds), f.load);
+        if (f.workSeconds > 0) std::printf(" %9.2f %7.3f", f.documents / f.workSeconds, f.workSeconds / f.runSeconds);
+        std::printf("\n");
+    }
     return 0;
 }
