@@ -340,9 +340,6 @@ Figures RunFamily(const Family& fam, const fs::path& root, const fs::path& model
         if (upTo <= rawDone) return;
         const std::vector<std::string> batch(rawFiles.begin() + rawDone, rawFiles.begin() + upTo);
         const std::uint64_t before = engine->EngineRoundTrips();
-        const auto t = Clock::now();
-        word::office::RawOpenSaveLoop(*engine, batch);
-        out.rawSeconds += Seconds(Clock::now() - t);
         if (fam.work) {
             // Counted apart, and taken out of the run's time like the raw loop's.
             const std::vector<std::string> work(workFiles.begin() + rawDone, workFiles.begin() + upTo);
@@ -350,6 +347,9 @@ Figures RunFamily(const Family& fam, const fs::path& root, const fs::path& model
             word::office::RawEngineWorkLoop(*engine, work, *fam.work, kPagesOfFull, page);
             out.workSeconds += Seconds(Clock::now() - w);
         }
+        const auto t = Clock::now();
+        word::office::RawOpenSaveLoop(*engine, batch);
+        out.rawSeconds += Seconds(Clock::now() - t);
         rawTrips += engine->EngineRoundTrips() - before;
         rawDone = upTo;
     };
