@@ -96,9 +96,6 @@ const std::vector<KnownFault>& KnownFaults() {
         // Empty-line clean-up and trimming: offsets that miss the text around headers' anchors.
         {{K::Format}, "DiffFirstPageHeadFoot.docx", "正文：第", office},
         {{K::Format}, "HeaderFooterUnicode.docx", "正文：第", office},
-        // Not traced yet: two documents the task should reformat are left unwritten without a line.
-        {{K::Format}, "abiword-915.rtf", "没有处理，也没有说明", "lost: the change mark"},
-        {{K::Format}, "abiword-977.doc", "没有处理，也没有说明", "lost: the change mark"},
         // Links replaced: the text around some links goes with them.
         {{K::Hyperlinks}, "watermark.doc", "丢失：正文文字", office},
         {{K::Hyperlinks}, "watermark.doc", "正文：第", office},
@@ -224,11 +221,12 @@ bool AnyContains(const Strings& texts, const std::string& part) {
     return false;
 }
 
-// Whether a header or footer part of the package holds `part` (a text, or a field's instruction).
-bool HeaderPartsHold(const fs::path& package, const std::string& part) {
+// Whether a header or footer part of the package (a footer part, with `footersOnly`) holds `part` (a text, or a
+// field's instruction).
+bool HeaderPartsHold(const fs::path& package, const std::string& part, bool footersOnly = false) {
     std::istringstream members(testing_support::ShellOutput("unzip -Z1 '" + package.string() + "' 2>/dev/null"));
     for (std::string m; std::getline(members, m);)
-        if ((m.rfind("word/header", 0) == 0 || m.rfind("word/footer", 0) == 0) && m.size() > 4 &&
+        if (((!footersOnly && m.rfind("word/header", 0) == 0) || m.rfind("word/footer", 0) == 0) && m.size() > 4 &&
             m.compare(m.size() - 4, 4, ".xml") == 0 &&
             corpus::PackageMember(package, m).find(part) != std::string::npos)
             return true;
@@ -266,8 +264,21 @@ std::vector<Operation> Operations() {
         {"ContentReplace", TaskKind::ContentReplace, C::MainText | C::Fields, Paragraphs::Replaced,
          [](const Reading& r) { return AnyContains(r.inventory.paragraphs, kFind); },
          [](CorpusRun& f) { f.list("lstTxtRpc").AddItem(std::string(kFind) + ";" + kReplaceWith); }, none},
+        // A document with a page number in its footers already and no blank paragraph or blanks to take away
+        // has nothing to change. The blanks the task takes are those after a paragraph mark and before one: the
+        // first paragraph's leading blanks follow no mark.
         {"Format", TaskKind::Format, C::MainText | C::Paragraphs | C::HeadersFooters | C::Fields,
-         Paragraphs::BlankOnesGone, always,
+         Paragraphs::BlankOnesGone,
+         [](const Reading& r) {
+             if (!HeaderPartsHold(r.package, "PAGE", true)) return true;
+             const Strings& ps = r.inventory.paragraphs;
+             for (std::size_t i = 0; i < ps.size(); ++i) {
+                 const bool leading = corpus::TrimSpaces(ps[i] + "x") != ps[i] + "x";
+                 const bool trailing = corpus::TrimSpaces("x" + ps[i]) != "x" + ps[i];
+                 if (corpus::TrimSpaces(ps[i]).empty() || trailing || (leading && i > 0)) return true;
+             }
+             return false;
+         },
          [](CorpusRun& f) {
              f.Tick("chkTitle", 3);  // empty lines
              f.Tick("chkTitle", 2);  // spaces ...
