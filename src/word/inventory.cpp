@@ -343,6 +343,8 @@ struct StoryWalk {
     std::string instr;
     std::string para;
     std::vector<std::string> boxParas;
+    // The text of the paragraphs a text box stands in, so far: the box's own paragraphs come between.
+    std::vector<std::string> heldParas;
     // The drawing open (w:drawing or w:pict): what it holds, to class it at its end.
     int drawingDepth = 0;
     int drawingPictures = 0, drawingBoxes = 0;
@@ -373,8 +375,16 @@ struct StoryWalk {
         if (n == "w:txbxContent") {
             if (t.empty) return;
             if (!t.end) {
+                heldParas.push_back(std::move(para));
+                para.clear();
                 if (textBox++ == 0) boxParas.clear();
-            } else if (--textBox == 0) {
+                return;
+            }
+            if (!heldParas.empty()) {
+                para = std::move(heldParas.back());
+                heldParas.pop_back();
+            }
+            if (--textBox == 0) {
                 ++inv.textBoxes;
                 ++drawingBoxes;
                 std::string text;

@@ -79,12 +79,12 @@ const std::vector<KnownFault>& KnownFaults() {
         {every, "unrtf-quotes.rtf", "丢失：文本框", lost},
         {every, "unrtf-quotes.rtf", "丢失：域", lost},
         {every, "unrtf-symbol.rtf", "正文：第", lost},  // a symbol-font character
-        // A document the operation had nothing to do in, written all the same: header_image.doc and, under
-        // pictures, mammoth-text-box.docx count as changed on this engine after a pass that changed nothing
-        // (not traced).
+        // A document the operation had nothing to do in, written all the same: under pictures, header_image.doc
+        // and mammoth-text-box.docx count as changed on this engine after a pass that changed nothing (not
+        // traced).
         // Clearing a protection marks every document changed: the engine does not report every protection a
         // file holds (abiword-fields.doc), so one it does not see must still go through the checked save.
-        {{K::ContentReplace, K::Pictures, K::Hyperlinks, K::ClearProtectionPassword}, "*", "无需改动却被改写了", lost},
+        {{K::Pictures, K::ClearProtectionPassword}, "*", "无需改动却被改写了", lost},
         // A line that says the document was left, while its file was written.
         {passwords, "*", "有问题行却被改写了", lost},
         // The converted copy.

@@ -89,6 +89,29 @@ TEST(PackageInventory, ReadsEveryClassOnceAndLeavesOutFallbacksSeparatorsAndFiel
     EXPECT_TRUE(inv.protection);
 }
 
+// A text box's paragraphs come inside the paragraph it stands in: the text before the box is that paragraph's
+// still, in the main text and in a header alike (it read as lost once, and a loss of it went unseen).
+TEST(PackageInventory, TextAroundATextBoxStaysWithItsParagraph) {
+    const auto box = [](const std::string& inside) {
+        return "<w:r><w:drawing><wp:anchor><a:graphic><a:graphicData><wps:wsp><wps:txbx><w:txbxContent>" + inside +
+               "</w:txbxContent></wps:txbx></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing></w:r>";
+    };
+    const std::string around = "<w:p><w:r><w:t>前文</w:t></w:r>" +
+                               box(Para("框一") + "<w:tbl><w:tr><w:tc>" + Para("框二") + "</w:tc></w:tr></w:tbl>") +
+                               "<w:r><w:t>后文</w:t></w:r></w:p>";
+    PackageParts p;
+    p.document = Para("第一段") + around + Para("末段") +
+                 "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rH1\"/></w:sectPr>";
+    p.rels = Rel("rH1", "header", "header1.xml");
+    p.parts = {{"word/header1.xml", WordPart("w:hdr", around)}};
+    testing_support::TempFolder dir;
+    const auto inv = word::ReadPackageInventory(HandMadePackage(dir / "box.docx", p));
+    ASSERT_TRUE(inv.read);
+    EXPECT_EQ(inv.paragraphs, (std::vector<std::string>{"第一段", "前文后文", "末段"}));
+    EXPECT_EQ(inv.headerFooterTexts, std::vector<std::string>{"前文后文"});
+    EXPECT_EQ(inv.textBoxTexts, (std::vector<std::string>{"框一\n框二", "框一\n框二"}));
+}
+
 TEST(PackageInventory, NoPackageIsNotRead) {
     testing_support::TempFolder dir;
     EXPECT_FALSE(word::ReadPackageInventory(dir.write("plain.docx", "just text").string()).read);
