@@ -447,7 +447,7 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(root);
     std::printf("\n%-17s %9s %12s %9s %7s %6s %9s %7s\n", "family", "docs/s", "trips/doc", "raw d/s", "ratio", "load",
-                "work d/s", "ratio");
+                "work d/s", "to work");
     for (const Figures& f : all) {
         std::printf("%-17s %9.2f %12.1f %9.2f %7.3f %6.1f", f.family.c_str(), f.documents / f.runSeconds,
                     static_cast<double>(f.runTrips) / f.documents, f.documents / f.rawSeconds,
