@@ -333,7 +333,6 @@ struct StoryWalk {
     std::string storyText;  // the whole part's text (headers and footers)
 
     int fallback = 0;     // inside mc:Fallback: the same content again, for older readers
-    int textBox = 0;      // inside a text box's content
     int delText = 0;      // inside a tracked deletion's text
     int fieldDepth = 0;   // complex fields open
     std::vector<bool> fieldResult;  // per open complex field: past its separator
@@ -343,7 +342,8 @@ struct StoryWalk {
     std::string instr;
     std::string para;
     std::vector<std::string> boxParas;
-    // The text of the paragraphs a text box stands in, so far: the box's own paragraphs come between.
+    // The text so far of each paragraph a text box stands in, outermost first: inside a text box's content while
+    // not empty (the box's own paragraphs come between).
     std::vector<std::string> heldParas;
     // The drawing open (w:drawing or w:pict): what it holds, to class it at its end.
     int drawingDepth = 0;
@@ -375,16 +375,15 @@ struct StoryWalk {
         if (n == "w:txbxContent") {
             if (t.empty) return;
             if (!t.end) {
+                if (heldParas.empty()) boxParas.clear();
                 heldParas.push_back(std::move(para));
                 para.clear();
-                if (textBox++ == 0) boxParas.clear();
                 return;
             }
-            if (!heldParas.empty()) {
-                para = std::move(heldParas.back());
-                heldParas.pop_back();
-            }
-            if (--textBox == 0) {
+            if (heldParas.empty()) return;  // an end without its start
+            para = std::move(heldParas.back());
+            heldParas.pop_back();
+            if (heldParas.empty()) {
                 ++inv.textBoxes;
                 ++drawingBoxes;
                 std::string text;
@@ -398,7 +397,7 @@ struct StoryWalk {
         }
         if (n == "w:p") {
             if (t.end || t.empty) {
-                if (textBox > 0) {
+                if (!heldParas.empty()) {
                     boxParas.push_back(para);
                 } else if (kind == Kind::Main && sectionMark && Fold(para).empty()) {
                     // An empty paragraph that carries a section break is the break, and the empty ones just
@@ -408,7 +407,7 @@ struct StoryWalk {
                     inv.paragraphs.push_back(para);
                 }
                 sectionMark = false;
-                if (kind == Kind::HeaderFooter && textBox == 0) {
+                if (kind == Kind::HeaderFooter && heldParas.empty()) {
                     if (!storyText.empty()) storyText += "\n";
                     storyText += para;
                 }
@@ -517,7 +516,7 @@ struct StoryWalk {
         }
         if (n == "w:sectPr" && !t.end && kind == Kind::Main) {
             ++inv.sections;
-            sectionMark = textBox == 0;
+            sectionMark = heldParas.empty();
             return;
         }
         if (n == "w:titlePg" && !t.end && kind == Kind::Main) {

@@ -273,6 +273,7 @@ std::vector<Operation> Operations() {
              if (!HeaderPartsHold(r.package, "PAGE", true)) return true;
              const Strings& ps = r.inventory.paragraphs;
              for (std::size_t i = 0; i < ps.size(); ++i) {
+                 // With a letter put at one end, only the other end's blanks are trimmed.
                  const bool leading = corpus::TrimSpaces(ps[i] + "x") != ps[i] + "x";
                  const bool trailing = corpus::TrimSpaces("x" + ps[i]) != "x" + ps[i];
                  if (corpus::TrimSpaces(ps[i]).empty() || trailing || (leading && i > 0)) return true;
