@@ -338,6 +338,10 @@ public:
         doc_->selSpans.clear();
         Invoke(doc_, "Selection.WholeStory", [&] {
             Reference<XTextCursor> c = Cur();
+            if (InMainTextCell()) {
+                doc_->selText = Body(doc_);
+                c = doc_->selCursor = doc_->selText->createTextCursor();
+            }
             // A cursor made over a header's or footer's text spans all of it, in one call; a text that begins
             // with a table would leave that table out of it.
             if (IsHeaderFooterText(doc_, doc_->selText) && TablesIn(doc_) == 0) {
@@ -374,11 +378,31 @@ public:
     Reference<XTextCursor> Cur() {
         if (!doc_->selCursor.is()) {
             doc_->selText = Body(doc_);
-            doc_->selCursor = doc_->selText->createTextCursor();
-            // A new cursor stands at the start already, unless the text begins with a table.
-            if (TablesIn(doc_) != 0) doc_->selCursor->gotoStart(false);
+            Reference<XText> text;
+            if (Reference<XTextCursor> first = MainTextStart(false, text); first.is()) {
+                doc_->selText = text;
+                doc_->selCursor = first;
+            } else {
+                doc_->selCursor = doc_->selText->createTextCursor();
+                if (TablesIn(doc_) != 0) doc_->selCursor->gotoStart(false);
+            }
         }
         return doc_->selCursor;
+    }
+    // Where the main text begins when it holds a table: the engine's own start of the text passes over a table
+    // it begins with, the object model's is in its first cell. Null where the two agree, or when `fromSelection`
+    // and the selection stands outside the main text.
+    Reference<XTextCursor> MainTextStart(bool fromSelection, Reference<XText>& text) {
+        if (!MainHoldsTables(doc_)) return {};
+        const std::shared_ptr<MainLayout> l = MainTextLayout(doc_);
+        if (l->paras.empty()) return {};
+        if (fromSelection && doc_->selText != Body(doc_) && !InMainTextCell()) return {};
+        return MainCursorAt(*l, 0, text);
+    }
+    // The selection stands in a cell of a table of the main text, whose story is the main text.
+    bool InMainTextCell() {
+        if (!doc_->selCursor.is() || doc_->selText == Body(doc_) || !CountedOnLayout(doc_, doc_->selText)) return false;
+        return MainOffsetOf(*MainTextLayout(doc_), doc_->selText, doc_->selCursor->getStart()) >= 0;
     }
 
 private:
@@ -596,11 +620,26 @@ private:
         doc_->selSpans.clear();
         Reference<XText> story;
         Reference<XTextRange> before, after;
+        long fromCell = -1;  // where a move out of a table of the main text began, in the main text
         Invoke(doc_, member, [&] {
             Reference<XTextCursor> c = Cur();
             story = doc_->selText;
             before = end ? c->getEnd() : c->getStart();
             if (unitValue == unit::Story) {
+                if (!end && !extend) {
+                    Reference<XText> text;
+                    if (Reference<XTextCursor> first = MainTextStart(true, text); first.is()) {
+                        doc_->selText = text;
+                        doc_->selCursor = first;
+                        return;
+                    }
+                }
+                if (end && !extend && InMainTextCell()) {
+                    // The end of the main text, out of the table.
+                    fromCell = MainOffsetOf(*MainTextLayout(doc_), doc_->selText, before);
+                    story = doc_->selText = Body(doc_);
+                    c = doc_->selCursor = story->createTextCursor();
+                }
                 // Moving (not extending) collapses the selection at the story's edge.
                 end ? c->gotoEnd(extend) : c->gotoStart(extend);
                 if (!end && !extend) return;  // moved as far as its start was from the story's start
@@ -614,8 +653,9 @@ private:
             after = end ? c->getEnd() : c->getStart();
         });
         DocPtr doc = doc_;
-        return Moved([doc, member, story, before, after]() -> long {
+        return Moved([doc, member, story, before, after, fromCell]() -> long {
             return InvokeR<long>(doc, member, [&]() -> long {
+                if (fromCell >= 0) return MainOffsetOf(*MainTextLayout(doc), story, after) - fromCell;
                 const long from = OffsetOf(story, before);
                 return after.is() ? std::abs(OffsetOf(story, after) - from) : from;
             });
@@ -630,6 +670,9 @@ public:
     Reference<XText> story() override {
         // A selection not made yet stands in the main text.
         if (!s_->doc_->selCursor.is()) s_->doc_->selText = Body(s_->doc_);
+        // From an insertion point in a table of the main text, the search is over the main text.
+        if (s_->doc_->selCursor.is() && s_->doc_->selCursor->isCollapsed() && s_->InMainTextCell())
+            return Body(s_->doc_);
         return s_->doc_->selText;
     }
     Reference<XTextCursor> span() override { return s_->doc_->selText->createTextCursorByRange(Rg(s_->Cur())); }

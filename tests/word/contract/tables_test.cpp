@@ -131,6 +131,50 @@ TEST_P(WordContract, SelectionFromAFirstCellToTheEndFormatsEveryParagraphAfterIt
     doc->Close(savechanges::DoNotSave);
 }
 
+// A document that starts with a table starts in its first cell: text typed after the selection is sent to the
+// start of the main text goes into that cell, and the line read from the start is the cell's.
+TEST_P(WordContract, TheStartOfATextThatBeginsWithATableIsInItsFirstCell) {
+    const std::vector<Block> blocks = {Block{"", {{{Block{"格一", {}}}, {Block{"格二", {}}}}}}, Block{"正文", {}}};
+    auto doc = OpenBlocks(app, blocks, dir);
+    ASSERT_TRUE(doc);
+    doc->Activate();
+    auto sel = app->Selection();
+    doc->Paragraphs()->Item(3)->Range()->Select();
+    sel->HomeKey(unit::Story);
+    EXPECT_EQ(sel->Start(), 0);
+    sel->TypeText("前");
+    auto paras = doc->Paragraphs();
+    ASSERT_EQ(paras->Count(), 3);
+    EXPECT_EQ(paras->Item(1)->Range()->Text(), "前格一\r");
+    EXPECT_EQ(paras->Item(3)->Range()->Text(), "正文\r");
+    sel->HomeKey(unit::Story);
+    sel->EndKey(unit::Line, movement::Extend);
+    EXPECT_EQ(sel->Text(), "前格一");
+    // From there the story is the whole main text: a search over it, and its end.
+    sel->HomeKey(unit::Story);
+    auto f = sel->Find();
+    f->ClearFormatting();
+    f->Replacement()->ClearFormatting();
+    f->Text("正文");
+    f->Replacement()->Text("后文");
+    f->Forward(True);
+    f->Wrap(wrap::Continue);
+    f->Format(False);
+    f->MatchWildcards(False);
+    FindExecuteArgs all;
+    all.Replace = replace::All;
+    EXPECT_EQ(f->Execute(all), True);
+    sel->HomeKey(unit::Story);
+    sel->EndKey(unit::Story);
+    sel->TypeText("尾");
+    EXPECT_EQ(paras->Item(3)->Range()->Text(), "后文尾\r");
+    EXPECT_EQ(paras->Item(1)->Range()->Text(), "前格一\r");
+    sel->HomeKey(unit::Story);
+    sel->WholeStory();
+    EXPECT_NE(sel->Text().find("后文尾"), std::string::npos) << sel->Text();
+    doc->Close(savechanges::DoNotSave);
+}
+
 }  // namespace
 }  // namespace word_contract
 

@@ -483,6 +483,31 @@ TEST_F(OfficeDocuments, SelectionMovesAndEditsAsTheRunUsesThem) {
     doc->Close();
 }
 
+// A document opened from a file that begins with a table: its selection, not moved yet, stands in the first
+// cell, where text typed there is saved (read from the package).
+TEST_F(OfficeDocuments, TextTypedAtTheStartOfAFreshDocumentThatBeginsWithATableGoesIntoItsFirstCell) {
+    namespace ts = testing_support;
+    const std::string path =
+        ts::HandMadeDocx(tmp / "表在前.docx", "<w:tbl><w:tr><w:tc>" + ts::Para("格一") + "</w:tc><w:tc>" +
+                                                  ts::Para("格二") + "</w:tc></w:tr></w:tbl>" + ts::Para("正文"));
+    auto doc = Open(path);
+    ASSERT_NE(doc, nullptr);
+    doc->Activate();
+    auto sel = app->Selection();
+    sel->HomeKey(unit::Story);
+    sel->TypeText("前");
+    doc->Save();
+    doc->Close();
+    const std::string body = ts::PackagePart(path, "word/document.xml");
+    const auto cell = body.find("格一"), table = body.find("</w:tbl>");
+    ASSERT_NE(cell, std::string::npos);
+    ASSERT_NE(table, std::string::npos);
+    const auto typed = body.find("前");
+    EXPECT_LT(typed, cell) << body;
+    EXPECT_LT(body.rfind("<w:tc>", typed), typed) << "typed outside the first cell";
+    EXPECT_EQ(body.find("前", typed + 1), std::string::npos);
+}
+
 TEST_F(OfficeDocuments, ProtectionRoundTripsAndWrongPasswordNeverUnprotects) {
     const auto fx = office_test::FixtureDocuments();
     std::filesystem::copy_file(fx / "protected_sample.docx", tmp / "protected.docx");
