@@ -433,48 +433,57 @@ TEST(HeaderLayoutsOffice, AnRtfWhoseOddEvenSettingTheEngineCannotWriteStaysWithA
     EXPECT_EQ(ReadFile(rtf), before);
 }
 
-// A floating picture of a header gives way to the panel's picture, floating where it stood.
-TEST(HeaderLayoutsOffice, PictureReplacementReachesFloatingHeaderPictures) {
-    LayoutRun f;
-    const std::string before = (f.folder / "旧标志.png").string();
-    const std::string after = (f.folder / "新标志.png").string();
-    testing_support::WritePng(before, 80, 40);
-    testing_support::WritePng(after, 61, 61);
-    const std::string path = (f.docs / "浮动图片.docx").string();
-    {
-        auto d = f.maker->Documents()->Add();
-        d->Range()->InsertAfter("正文");
-        auto header = d->Sections()->Item(1)->Headers()->Item(1);
-        header->Range()->Text("页眉");
-        auto shape = header->Shapes()->AddPicture(before, word::False, word::True);
-        shape->RelativeHorizontalPosition(word::relh::Page);
-        shape->Left(200);
-        word::SaveAsArgs a;
-        a.FileName = path;
-        a.FileFormat = word::format::XmlDocument;
-        d->SaveAs(a);
-        d->Close(word::savechanges::DoNotSave);
+// A header's picture gives way to the panel's picture of its own kind: a floating one to one floating where it
+// stood, one in line with the text to one in the line.
+TEST(HeaderLayoutsOffice, PictureReplacementKeepsEachHeaderPictureOfItsKind) {
+    for (const bool floating : {true, false}) {
+        SCOPED_TRACE(floating ? "floating" : "in line");
+        LayoutRun f;
+        const std::string before = (f.folder / "旧标志.png").string();
+        const std::string after = (f.folder / "新标志.png").string();
+        testing_support::WritePng(before, 80, 40);
+        testing_support::WritePng(after, 61, 61);
+        const std::string path = (f.docs / "页眉图片.docx").string();
+        {
+            auto d = f.maker->Documents()->Add();
+            d->Range()->InsertAfter("正文");
+            auto header = d->Sections()->Item(1)->Headers()->Item(1);
+            header->Range()->Text("页眉");
+            if (floating) {
+                auto shape = header->Shapes()->AddPicture(before, word::False, word::True);
+                shape->RelativeHorizontalPosition(word::relh::Page);
+                shape->Left(200);
+            } else {
+                header->Range()->InlineShapes()->AddPicture(before, word::False, word::True);
+            }
+            word::SaveAsArgs a;
+            a.FileName = path;
+            a.FileFormat = word::format::XmlDocument;
+            d->SaveAs(a);
+            d->Close(word::savechanges::DoNotSave);
+        }
+        f.Choose("9、页眉--设置图片页眉");
+        f.get<controls::CheckBox>("chkPage", 1).setValue(0);
+        f.get<controls::CheckBox>("chkTitle", 23).userClick();
+        f.get<ui::TextBox>("txtPage", 1).setText(after);
+        f.Click("cmdTxtTihuan", 13);
+        f.RunOn({path});
+        EXPECT_EQ(f.list("lstLog").items(), Strings{});
+        const std::string header = PackageText(path, R"(word/header\d*\.xml)");
+        EXPECT_NE(PartText(header).find("页眉"), std::string::npos);
+        EXPECT_EQ(Count(header, "<wp:anchor"), floating ? 1u : 0u) << header;
+        EXPECT_EQ(Count(header, "<wp:inline"), floating ? 0u : 1u) << header;
+        // The one picture in the package is the new one: 61 pixels wide.
+        const std::string rels = PackageText(path, R"(word/_rels/header\d*\.xml\.rels)");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(rels, m, std::regex(R"re(Target="(media/[^"]+)")re"))) << rels;
+        const std::string png = PackagePart(path, "word/" + m[1].str());
+        ASSERT_GE(png.size(), 24u);
+        const unsigned width = (static_cast<unsigned char>(png[16]) << 24) |
+                               (static_cast<unsigned char>(png[17]) << 16) |
+                               (static_cast<unsigned char>(png[18]) << 8) | static_cast<unsigned char>(png[19]);
+        EXPECT_EQ(width, 61u);
     }
-    f.Choose("9、页眉--设置图片页眉");
-    f.get<controls::CheckBox>("chkPage", 1).setValue(0);
-    f.get<controls::CheckBox>("chkTitle", 23).userClick();
-    f.get<ui::TextBox>("txtPage", 1).setText(after);
-    f.Click("cmdTxtTihuan", 13);
-    f.RunOn({path});
-    EXPECT_EQ(f.list("lstLog").items(), Strings{});
-    const std::string header = PackageText(path, R"(word/header\d*\.xml)");
-    EXPECT_NE(PartText(header).find("页眉"), std::string::npos);
-    EXPECT_EQ(Count(header, "<wp:anchor"), 1u) << header;
-    EXPECT_EQ(header.find("<wp:inline"), std::string::npos) << header;
-    // The one picture in the package is the new one: 61 pixels wide.
-    const std::string rels = PackageText(path, R"(word/_rels/header\d*\.xml\.rels)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(rels, m, std::regex(R"re(Target="(media/[^"]+)")re"))) << rels;
-    const std::string png = PackagePart(path, "word/" + m[1].str());
-    ASSERT_GE(png.size(), 24u);
-    const unsigned width = (static_cast<unsigned char>(png[16]) << 24) | (static_cast<unsigned char>(png[17]) << 16) |
-                           (static_cast<unsigned char>(png[18]) << 8) | static_cast<unsigned char>(png[19]);
-    EXPECT_EQ(width, 61u);
 }
 
 // A header part that refers to a shape type it lacks gets the definition from the part that has it,

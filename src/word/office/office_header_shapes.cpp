@@ -12,6 +12,7 @@
 
 #include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
@@ -982,6 +983,7 @@ private:
         DocState::HeaderShapeState& st = s.state();
         st.props.set(shape, UNO_QUERY);
         st.madeDrawing = true;
+        st.floats = true;  // anchored at its paragraph
         st.anchorText = in;
         st.anchorAt = doc_->edits;
         st.anchorStyleWrites = doc_->pageStyleWrites;
@@ -1013,17 +1015,31 @@ private:
             if (!content.is()) continue;
             const Reference<XTextRange> at = content->getAnchor();
             if (InHeaderOrFooterText(at)) {
+                if (InLine(shape)) continue;  // one of the inline pictures of its header or footer
                 const OUString name = NameOf(shape);
                 if (std::any_of(out.begin(), out.end(),
                                 [&](const Reference<XInterface>& listed) { return SameDrawingOfHeader(name, at, listed); }))
                     continue;
                 out.push_back(shape);
-            } else if (InHiddenHeaderOrFooter(at)) {
+            } else if (InHiddenHeaderOrFooter(at) && !InLine(shape)) {
                 hidden.push_back(shape);
             }
         }
         out.insert(out.end(), hidden.begin(), hidden.end());
         return out;
+    }
+    bool InLine(const Reference<XInterface>& shape) {
+        const ShapeRef ref{doc_, shape};
+        if (ref.state().floats) return false;
+        css::text::TextContentAnchorType type = css::text::TextContentAnchorType_AT_PARAGRAPH;
+        try {
+            ref.props()->getPropertyValue("AnchorType") >>= type;
+        } catch (const css::beans::UnknownPropertyException&) {
+            // a drawing without an anchor type is in no line
+        }
+        if (type == css::text::TextContentAnchorType_AS_CHARACTER) return true;
+        ref.state().floats = true;
+        return false;
     }
     DocPtr doc_;
     std::function<Reference<XText>()> story_;
@@ -1047,7 +1063,9 @@ Ptr<word::Shape> AddFloatingPicture(const DocPtr& doc, const std::string& fileNa
         Reference<XPropertySet> g(f->createInstance("com.sun.star.text.TextGraphicObject"), UNO_QUERY_THROW);
         SetGraphicObject(g, css::text::TextContentAnchorType_AT_PARAGRAPH, picture, true);
         at->getText()->insertTextContent(at->getStart(), Reference<css::text::XTextContent>(g, UNO_QUERY_THROW), false);
-        result = std::make_shared<HeaderShape>(ShapeRef{doc, Reference<XInterface>(g, UNO_QUERY), shape::Picture});
+        const ShapeRef made{doc, Reference<XInterface>(g, UNO_QUERY), shape::Picture};
+        made.state().floats = true;
+        result = std::make_shared<HeaderShape>(made);
     });
     return result;
 }

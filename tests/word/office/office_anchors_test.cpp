@@ -928,3 +928,41 @@ TEST_F(OfficeAnchors, DrawingOfAHeaderThenKeptAsideCannotBeSelected) {
 }
 
 }  // namespace
+
+namespace {
+
+// A header's pictures in line with its text are its inline pictures, not among its floating shapes: as made, and
+// as read again from the saved package, which holds one of each kind.
+TEST_F(OfficeAnchors, AHeadersInlinePictureIsNoneOfItsFloatingShapes) {
+    const fs::path file = tmp.path() / "mark.png";
+    testing_support::WritePng(file, 40, 20);
+    auto doc = OpenWithHeader("inline.docx");
+    ASSERT_NE(doc, nullptr);
+    auto header = [](const Ptr<Document>& d) { return d->Sections()->Item(1)->Headers()->Item(headerfooter::Primary); };
+    header(doc)->Range()->InlineShapes()->AddPicture(file.string(), False, True);
+    header(doc)->Shapes()->AddPicture(file.string(), False, True)->Name("floating");
+    auto counts = [&](const Ptr<Document>& d) {
+        auto shapes = header(d)->Shapes();
+        EXPECT_EQ(shapes->Count(), 1);
+        if (shapes->Count() >= 1) EXPECT_EQ(shapes->Item(1)->Name(), "floating");
+        EXPECT_EQ(header(d)->Range()->InlineShapes()->Count(), 1);
+    };
+    {
+        SCOPED_TRACE("as made");
+        counts(doc);
+    }
+    const std::string saved = SaveAs(doc, "inline-out.docx");
+    doc->Close(savechanges::DoNotSave);
+    const std::string xml = PackagePart(saved, "word/header1.xml");
+    EXPECT_NE(xml.find("<wp:inline"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<wp:anchor"), std::string::npos) << xml;
+    auto again = Open(saved);
+    ASSERT_NE(again, nullptr);
+    {
+        SCOPED_TRACE("read again");
+        counts(again);
+    }
+    again->Close(savechanges::DoNotSave);
+}
+
+}  // namespace
