@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -79,12 +80,10 @@ const std::vector<KnownFault>& KnownFaults() {
         {every, "unrtf-quotes.rtf", "丢失：文本框", lost},
         {every, "unrtf-quotes.rtf", "丢失：域", lost},
         {every, "unrtf-symbol.rtf", "正文：第", lost},  // a symbol-font character
-        // A document the operation had nothing to do in, written all the same: under pictures, header_image.doc
-        // and mammoth-text-box.docx count as changed on this engine after a pass that changed nothing (not
-        // traced).
-        // Clearing a protection marks every document changed: the engine does not report every protection a
-        // file holds (abiword-fields.doc), so one it does not see must still go through the checked save.
-        {{K::Pictures, K::ClearProtectionPassword}, "*", "无需改动却被改写了", lost},
+        // A document the operation had nothing to do in, written all the same. Clearing a protection marks every
+        // document changed: the engine does not report every protection a file holds (abiword-fields.doc), so one
+        // it does not see must still go through the checked save.
+        {{K::ClearProtectionPassword}, "*", "无需改动却被改写了", lost},
         // A line that says the document was left, while its file was written.
         {passwords, "*", "有问题行却被改写了", lost},
         // The converted copy.
@@ -247,6 +246,20 @@ int MainPictures(const Reading& r) {
     return r.inventory.pictures - r.inventory.headerFooterPictures;
 }
 
+// Drawings of the main story of every kind, pictures, text boxes, shapes and objects alike: the picture task takes
+// them all. A drawing's fallback copy is not another one.
+int MainDrawings(const Reading& r) {
+    std::string body = corpus::PackageMember(r.package, "word/document.xml");
+    for (auto at = body.find("<mc:Fallback"); at != std::string::npos; at = body.find("<mc:Fallback", at)) {
+        const auto end = body.find("</mc:Fallback>", at);
+        body.erase(at, end == std::string::npos ? std::string::npos : end + std::strlen("</mc:Fallback>") - at);
+    }
+    int n = 0;
+    for (const char* mark : {"<w:drawing>", "<w:pict>", "<w:pict ", "<w:object>", "<w:object "})
+        for (auto at = body.find(mark); at != std::string::npos; at = body.find(mark, at + 1)) ++n;
+    return n;
+}
+
 constexpr word::ContentSet Only(Content c) {
     return static_cast<word::ContentSet>(c);
 }
@@ -309,7 +322,7 @@ std::vector<Operation> Operations() {
                         : "标题没有写入";
          }},
         {"Pictures", TaskKind::Pictures, Only(C::AltTexts), Paragraphs::Same,
-         [](const Reading& r) { return MainPictures(r) > 0; },
+         [](const Reading& r) { return MainPictures(r) > 0 || MainDrawings(r) > 0; },
          [](CorpusRun& f) {
              // Every picture described and 3 cm by 2 cm.
              f.Option("optBtn", 2);
