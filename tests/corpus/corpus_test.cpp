@@ -79,7 +79,6 @@ const std::vector<KnownFault>& KnownFaults() {
         {every, "documentProtection_readonly_no_password.docx", "丢失：文档保护或密码", lost},
         {every, "unrtf-quotes.rtf", "丢失：文本框", lost},
         {every, "unrtf-quotes.rtf", "丢失：域", lost},
-        {every, "unrtf-symbol.rtf", "正文：第", lost},  // a symbol-font character
         // A document the operation had nothing to do in, written all the same. Clearing a protection marks every
         // document changed: the engine does not report every protection a file holds (abiword-fields.doc), so one
         // it does not see must still go through the checked save.
@@ -513,6 +512,30 @@ std::string Shown(const std::string& s) {
     return "[" + out + (s.size() > 60 ? "…" : "") + "]";
 }
 
+// A character of a symbol font as the character of its code: writers keep such a character either as its code or
+// in the private-use block the engines address those fonts by (U+F020 to U+F0FF), and the two are one character.
+std::string SymbolsAsCodes(const std::string& s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+        if (b(i) == 0xEF && i + 2 < s.size() && b(i + 1) >= 0x80 && b(i + 1) <= 0x83 && (b(i + 2) & 0xC0) == 0x80) {
+            const unsigned code = ((b(i + 1) & 0x3Fu) << 6 | (b(i + 2) & 0x3Fu)) & 0xFFu;
+            if (code >= 0x20) {
+                if (code < 0x80) {
+                    out += static_cast<char>(code);
+                } else {
+                    out += static_cast<char>(0xC0 | code >> 6);
+                    out += static_cast<char>(0x80 | (code & 0x3F));
+                }
+                i += 2;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
 // How the main story's paragraphs differ from what `rule` allows; "" when they do not.
 std::string ParagraphFault(Paragraphs rule, Strings before, Strings after) {
     // The story ends in a paragraph mark however it is written: empty paragraphs at its end are not text.
@@ -522,7 +545,7 @@ std::string ParagraphFault(Paragraphs rule, Strings before, Strings after) {
     auto firstDifference = [&](const Strings& a, const Strings& b) {
         const std::size_t n = std::min(a.size(), b.size());
         for (std::size_t i = 0; i < n; ++i)
-            if (a[i] != b[i]) {
+            if (SymbolsAsCodes(a[i]) != SymbolsAsCodes(b[i])) {
                 out << "第" << i + 1 << "段 " << Shown(a[i]) << " 变成 " << Shown(b[i]);
                 return;
             }
@@ -554,7 +577,7 @@ std::string ParagraphFault(Paragraphs rule, Strings before, Strings after) {
                 break;
             }
             for (std::size_t i = 0; i < before.size(); ++i)
-                if (!corpus::HasCjk(before[i]) && before[i] != after[i]) {
+                if (!corpus::HasCjk(before[i]) && SymbolsAsCodes(before[i]) != SymbolsAsCodes(after[i])) {
                     out << "第" << i + 1 << "段 " << Shown(before[i]) << " 变成 " << Shown(after[i]);
                     break;
                 }
