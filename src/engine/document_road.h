@@ -45,8 +45,8 @@ struct EngineServices {
     std::function<word::ContentSet(TaskKind)> changesOf = ChangesOf;
     // The first-line rename after the queue (with the document open).
     Operation firstLineRename;
-    // The merge batch after the walk; null while not provided.
-    std::function<void()> mergeBatch;
+    // The merge batch after the walk, given how to replace a lost engine; null while not provided.
+    std::function<void(const std::function<bool()>& replaceEngine)> mergeBatch;
     // Last-write time as text for OrigFileTime ("" and false when it cannot be read).
     std::function<bool(const std::string& path, std::string& text)> getFileTime;
     // Last-write time to the nanosecond (false when it cannot be read) and setting it back.

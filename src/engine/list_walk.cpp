@@ -203,7 +203,8 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
         if (!replaceEngine()) return WalkEnd::EngineGone;
     }
     try {
-        if (mw.state.MergePending != 0 && services.mergeBatch) services.mergeBatch();
+        if (mw.state.MergePending != 0 && services.mergeBatch) services.mergeBatch(replaceEngine);
+        if (engineGone) return WalkEnd::EngineGone;
     } catch (const word::EngineLost&) {
         // The merged file was not written: said on its line, never left silent.
         LogDocError(mw.paths, ProblemLine(mw.get<ui::TextBox>("txtFileOne").Text(), msg::kEngineLost));

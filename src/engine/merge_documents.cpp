@@ -46,7 +46,8 @@ MergeRun::MergeRun(form::MainWindow& mw, EngineServices& services, DocumentRoad&
     savedRun_ = services_.mergeRun;
     services_.mergeRun = this;
     // Hooks a caller set itself stay in place.
-    if (!services_.mergeBatch) services_.mergeBatch = [this] { Batch(); };
+    if (!services_.mergeBatch)
+        services_.mergeBatch = [this](const std::function<bool()>& replaceEngine) { Batch(replaceEngine); };
     auto& t = services_.mergeTarget;
     if (!t.isOpen) t.isOpen = [this] { return IsOpen(); };
     if (!t.saveAndClose) t.saveAndClose = [this] { SaveAndClose(); };
@@ -243,7 +244,7 @@ void MergeRun::Entry(TaskContext& ctx) {
     if (!InsertMember(ctx.file.Path)) LogDocError(mw_.paths, ProblemLine(ctx.file.Path, msg::kNotMerged));
 }
 
-void MergeRun::Batch() {
+void MergeRun::Batch(const std::function<bool()>& replaceEngine) {
     E.set(word::ErrorMode::Ignore);
     mw_.state.MergePending = 0;
     const std::string target = mw_.get<ui::TextBox>("txtFileOne").Text();
@@ -262,8 +263,24 @@ void MergeRun::Batch() {
         std::error_code ec;
         if (!fs::is_regular_file(fs::path(entry), ec)) {
             LogDocError(mw_.paths, ProblemLine(entry, msg::kMissing));
-        } else if (!SameFile(entry, target) && !InsertMember(entry)) {
-            LogDocError(mw_.paths, ProblemLine(entry, msg::kNotMerged));
+        } else if (!SameFile(entry, target)) {
+            bool merged = false;
+            try {
+                merged = InsertMember(entry);
+            } catch (const word::EngineLost&) {
+                // The document took the engine with it: it has its line, and a new engine takes up the target
+                // with what went into it since its last save; the batch goes on.
+                if (!replaceEngine) throw;
+                EngineLost();
+                if (!replaceEngine()) {
+                    LogDocError(mw_.paths, ProblemLine(entry, msg::kNotMerged));
+                    LogDocError(mw_.paths, ProblemLine(target, msg::kEngineLost));
+                    Abandon();
+                    return;
+                }
+                if (!OpenTarget(target)) LogDocError(mw_.paths, ProblemLine(target, msg::kOpenFailed));
+            }
+            if (!merged) LogDocError(mw_.paths, ProblemLine(entry, msg::kNotMerged));
         }
         mw_.pump.DoEvents();
         bar.setValue(static_cast<int>(std::floor((i + 1) * 100.0 / total)));

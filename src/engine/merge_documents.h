@@ -10,6 +10,7 @@
 // read-only attribute. A walk keeps one MergeRun for the run: it enters the run's services for that
 // time (the operation, the batch and the target hooks the walks call) and leaves them on destruction.
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,9 @@ public:
 
     // The merge entry of the queue for the document in hand.
     void Entry(TaskContext& ctx);
-    // The list run's merge of the whole list into the target, after the walk.
-    void Batch();
+    // The list run's merge of the whole list into the target, after the walk; an engine lost on a document is
+    // replaced through replaceEngine (false: no engine could be started) and the merge goes on.
+    void Batch(const std::function<bool()>& replaceEngine = {});
 
     // The folder run's target: open (or waiting to be reopened and filled again), saved and closed
     // (its own time and attribute back), reopened at the next use, and told that the engine was lost.
@@ -65,7 +67,7 @@ private:
     EngineServices& services_;
     DocumentRoad& road_;
     // What the run's services held before this run entered them.
-    std::function<void()> savedBatch_;
+    decltype(EngineServices::mergeBatch) savedBatch_;
     EngineServices::MergeTarget savedTarget_;
     MergeRun* savedRun_ = nullptr;
     word::ErrorModes E;

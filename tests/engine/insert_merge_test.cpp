@@ -309,6 +309,36 @@ TEST(MergeDocuments, FolderRunRefillsTheTargetAfterALostEngine) {
     EXPECT_EQ(f.ErrLines(), Strings{f.docs[1] + "\t" + engine::msg::kEngineLost});
 }
 
+// The list run's batch: a document that takes the engine with it has its line, and the merge goes on in a new
+// engine, with what went into the target before it; with no new engine the target keeps what it was and says why.
+TEST(MergeDocuments, ListRunBatchGoesOnAfterADocumentTakesTheEngine) {
+    for (const bool replaced : {true, false}) {
+        SCOPED_TRACE(replaced ? "a new engine" : "no new engine");
+        RunOf f(true);
+        const std::string target = f.MakeDoc("合并.docx", "目标");
+        f.Doc("a1.docx", "甲");
+        f.Doc("a2.docx", "乙");
+        const std::string crasher = f.Doc("a3.docx", "丙");
+        f.Doc("a4.docx", "丁");
+        f.Queue({"19、合并文档"});
+        f.SetText("txtFileOne", -1, target);
+        f.onCreate = [&](word::sim::SimApplication& a) {
+            if (f.apps.empty()) a.engine().hangCall("Selection.InsertFile", 3, 1);
+        };
+        if (!replaced) f.refuseFrom = 1;
+        f.Go();
+        if (replaced) {
+            EXPECT_EQ(f.apps.size(), 2u);
+            EXPECT_EQ(f.DocText(target), "目标\r甲\r乙\r丁\r");
+            EXPECT_EQ(f.ErrLines(), Strings{crasher + "\t" + engine::msg::kNotMerged});
+        } else {
+            EXPECT_EQ(f.DocText(target), "目标\r");
+            EXPECT_EQ(f.ErrLines(),
+                      (Strings{crasher + "\t" + engine::msg::kNotMerged, target + "\t" + engine::msg::kEngineLost}));
+        }
+    }
+}
+
 TEST(MergeDocuments, NewProblemTextsVerbatim) {
     EXPECT_EQ(std::string(engine::msg::kNotMerged), "   × 此文档设置了打开密码或者已损坏，未能合并到目标文档！");
     EXPECT_EQ(std::string(engine::msg::kInsertItself), "   × 不能把文档插入到它自身！");
