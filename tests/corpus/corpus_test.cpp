@@ -100,11 +100,9 @@ const std::vector<KnownFault>& KnownFaults() {
         // Pictures of .rtf documents (floating, escher) not described.
         {{K::Pictures}, "unrtf-pict.rtf", "图片说明没有写入", office},
         {{K::Pictures}, "unrtf-pictNotIgnored.rtf", "图片说明没有写入", office},
-        {{K::MergeDocuments}, "*", "合并结果中找不到", office},
-        // An encrypted package inserted into the merge without a word.
-        {{K::MergeDocuments}, "abiword-passwordprotected.doc", "打不开的文档没有说明", office},
-        {{K::MergeDocuments}, "bug53475-password-is-pass.docx", "打不开的文档没有说明", office},
-        {{K::MergeDocuments}, "password_password_cryptoapi.doc", "打不开的文档没有说明", office},
+        // The engine's insertion of an .rtf into the merge drops a SYMBOL field's character and folds blanks.
+        {{K::MergeDocuments}, "unrtf-symbol.rtf", "合并结果中找不到", office},
+        {{K::MergeDocuments}, "unrtf-Greek2.rtf", "合并结果中找不到", office},
     };
     return faults;
 }
@@ -788,7 +786,7 @@ TEST_P(CorpusOperation, EveryRealDocumentEndsChangedAsAskedOrUntouchedWithALine)
             std::string marker;
             for (const std::string& p : was.inventory.paragraphs)
                 if (corpus::TrimSpaces(p).size() >= 8) {
-                    marker = corpus::TrimSpaces(p);
+                    marker = SymbolsAsCodes(corpus::TrimSpaces(p));
                     break;
                 }
             if (marker.empty()) {
@@ -796,7 +794,9 @@ TEST_P(CorpusOperation, EveryRealDocumentEndsChangedAsAskedOrUntouchedWithALine)
                 continue;
             }
             std::size_t next = at;
-            while (next < merged.paragraphs.size() && merged.paragraphs[next].find(marker) == std::string::npos) ++next;
+            while (next < merged.paragraphs.size() &&
+                   SymbolsAsCodes(merged.paragraphs[next]).find(marker) == std::string::npos)
+                ++next;
             if (next == merged.paragraphs.size()) {
                 o.faults.push_back("合并结果中找不到，或次序不对：" + Shown(marker));
             } else {
