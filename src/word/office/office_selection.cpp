@@ -671,8 +671,7 @@ public:
         // A selection not made yet stands in the main text.
         if (!s_->doc_->selCursor.is()) s_->doc_->selText = Body(s_->doc_);
         // From an insertion point in a table of the main text, the search is over the main text.
-        if (s_->doc_->selCursor.is() && s_->doc_->selCursor->isCollapsed() && s_->InMainTextCell())
-            return Body(s_->doc_);
+        if (s_->InMainTextCell() && s_->doc_->selCursor->isCollapsed()) return Body(s_->doc_);
         return s_->doc_->selText;
     }
     Reference<XTextCursor> span() override { return s_->doc_->selText->createTextCursorByRange(Rg(s_->Cur())); }
