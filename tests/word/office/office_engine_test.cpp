@@ -169,7 +169,8 @@ TEST(OfficeEngine, SlowStartThatMakesProgressIsWaitedFor) {
     const auto t0 = std::chrono::steady_clock::now();
     std::chrono::milliseconds held{};
     {
-        EngineSlower slower(registry, std::chrono::milliseconds(1000), std::chrono::milliseconds(150));
+        // Bursts short enough that even a fast machine's start needs more than three idle limits of them.
+        EngineSlower slower(registry, std::chrono::milliseconds(1000), std::chrono::milliseconds(80));
         app = OfficeApplication::Create(c);
         held = slower.stopped();
     }
