@@ -983,7 +983,7 @@ private:
         DocState::HeaderShapeState& st = s.state();
         st.props.set(shape, UNO_QUERY);
         st.madeDrawing = true;
-        st.floats = true;  // anchored at its paragraph
+        st.inLine = false;  // anchored at its paragraph
         st.anchorText = in;
         st.anchorAt = doc_->edits;
         st.anchorStyleWrites = doc_->pageStyleWrites;
@@ -1030,16 +1030,15 @@ private:
     }
     bool InLine(const Reference<XInterface>& shape) {
         const ShapeRef ref{doc_, shape};
-        if (ref.state().floats) return false;
+        if (ref.state().inLine) return *ref.state().inLine;
         css::text::TextContentAnchorType type = css::text::TextContentAnchorType_AT_PARAGRAPH;
         try {
             ref.props()->getPropertyValue("AnchorType") >>= type;
         } catch (const css::beans::UnknownPropertyException&) {
             // a drawing without an anchor type is in no line
         }
-        if (type == css::text::TextContentAnchorType_AS_CHARACTER) return true;
-        ref.state().floats = true;
-        return false;
+        ref.state().inLine = type == css::text::TextContentAnchorType_AS_CHARACTER;
+        return *ref.state().inLine;
     }
     DocPtr doc_;
     std::function<Reference<XText>()> story_;
@@ -1048,7 +1047,9 @@ private:
 }  // namespace
 
 Ptr<word::Shape> MakeFloatingShape(const DocPtr& doc, const Reference<XInterface>& shape) {
-    return std::make_shared<HeaderShape>(ShapeRef{doc, shape});
+    const ShapeRef ref{doc, shape};
+    ref.state().inLine = false;
+    return std::make_shared<HeaderShape>(ref);
 }
 
 Ptr<word::Shape> AddFloatingPicture(const DocPtr& doc, const std::string& fileName, const Reference<XTextRange>& at,
@@ -1064,7 +1065,7 @@ Ptr<word::Shape> AddFloatingPicture(const DocPtr& doc, const std::string& fileNa
         SetGraphicObject(g, css::text::TextContentAnchorType_AT_PARAGRAPH, picture, true);
         at->getText()->insertTextContent(at->getStart(), Reference<css::text::XTextContent>(g, UNO_QUERY_THROW), false);
         const ShapeRef made{doc, Reference<XInterface>(g, UNO_QUERY), shape::Picture};
-        made.state().floats = true;
+        made.state().inLine = false;
         result = std::make_shared<HeaderShape>(made);
     });
     return result;

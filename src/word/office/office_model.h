@@ -207,8 +207,9 @@ struct DocState {
         Reference<css::beans::XPropertySet> props;
         Reference<css::container::XNamed> named;
         bool madeDrawing = false;  // made here as a drawing shape, which takes its name as a property too
-        // Known to float (not in a line of text): nothing here puts a floating one back into a line.
-        bool floats = false;
+        // Anchored as a character (in a line of text) or not, as read or made here: only InlineShape.ConvertToShape
+        // changes it, and it says so.
+        std::optional<bool> inLine;
         long lockAspect = word::False;
         std::optional<long> wrap;
         long side = 0;
