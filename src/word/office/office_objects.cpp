@@ -387,14 +387,15 @@ bool MainHoldsTables(const DocPtr& doc) {
 }
 
 bool CountedOnLayout(const DocPtr& doc, const Reference<XText>& text) {
-    if (!text.is()) return false;
+    // The kept answer first: asking a text which service it is costs round trips.
+    if (!text.is() || !MainHoldsTables(doc)) return false;
     if (Body(doc) != text) {
         Reference<css::lang::XServiceInfo> si(text, UNO_QUERY);
         if (!si.is() || !(si->supportsService("com.sun.star.table.Cell") ||
                           si->supportsService("com.sun.star.text.CellProperties")))
             return false;
     }
-    return MainHoldsTables(doc);
+    return true;
 }
 
 MainLayout MapMainText(const DocPtr& doc) {

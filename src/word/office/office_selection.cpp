@@ -401,9 +401,7 @@ public:
     }
     // The selection stands in a cell of a table of the main text, whose story is the main text.
     bool InMainTextCell() {
-        if (!doc_->selCursor.is() || doc_->selText == Body(doc_) || !MainHoldsTables(doc_) ||
-            !CountedOnLayout(doc_, doc_->selText))
-            return false;
+        if (!doc_->selCursor.is() || doc_->selText == Body(doc_) || !CountedOnLayout(doc_, doc_->selText)) return false;
         return MainOffsetOf(*MainTextLayout(doc_), doc_->selText, doc_->selCursor->getStart()) >= 0;
     }
 
