@@ -134,12 +134,17 @@ std::pair<int, int> RoundRectRow(int y, const Rect& box, int ew, int eh) {
 }
 
 void Canvas::RoundRectOutline(const Rect& box, int ew, int eh, Colour pen) {
-    auto in = [](const std::pair<int, int>& s, int x) { return x >= s.first && x < s.second; };
     std::pair<int, int> above{0, 0}, row = RoundRectRow(box.top, box, ew, eh);
     for (int y = box.top; y < box.bottom; ++y) {
         std::pair<int, int> below = RoundRectRow(y + 1, box, ew, eh);
-        for (int x = row.first; x < row.second; ++x)
-            if (x == row.first || x == row.second - 1 || !in(above, x) || !in(below, x)) put(x, y, pen);
+        // The pen goes where the row's neighbours do not both reach, and on the row's two ends: the
+        // stretch between is skipped, not tested pixel by pixel.
+        const int lo = std::max(above.first, below.first), hi = std::min(above.second, below.second);
+        const bool through = lo >= hi;
+        const int leftEnd = through ? row.second : std::min(row.second, std::max(lo, row.first + 1));
+        for (int x = row.first; x < leftEnd; ++x) put(x, y, pen);
+        for (int x = std::max(leftEnd, through ? row.second : std::min(hi, row.second - 1)); x < row.second; ++x)
+            put(x, y, pen);
         above = row;
         row = below;
     }

@@ -77,9 +77,7 @@ public:
         auto it = widths_.find(key);
         if (it != widths_.end()) return it->second;
         if (widths_.size() > 20000) widths_.clear();
-        set(layout_, font, ToUtf8(text));
-        int w = 0, h = 0;
-        pango_layout_get_pixel_size(layout_, &w, &h);
+        const int w = layOut(font, ToUtf8(text)).first;
         widths_.emplace(std::move(key), w);
         return w;
     }
@@ -88,9 +86,7 @@ public:
 
     void Draw(Canvas& c, int x, int y, const ui::Font& font, Colour colour, std::u32string_view text) override {
         if (text.empty() || c.Width() <= 0 || c.Height() <= 0) return;
-        set(layout_, font, ToUtf8(text));
-        int w = 0, h = 0;
-        pango_layout_get_pixel_size(layout_, &w, &h);
+        const auto [w, h] = layOut(font, ToUtf8(text));
         // Only the text's own box is handed to cairo (and made opaque again afterwards).
         int l = std::max(x - 2, 0), t = std::max(y - 2, 0);
         int r = std::min(x + w + 2, c.Width()), b = std::min(y + h + 2, c.Height());
@@ -148,13 +144,22 @@ private:
         pango_attr_list_unref(attrs);
         pango_layout_set_text(l, text.data(), static_cast<int>(text.size()));
     }
+    // The layout keeps the last text it was given: a text drawn again (a shadow, then the text on
+    // it; a bar repainted with its text unchanged) is not shaped again.
+    std::pair<int, int> layOut(const ui::Font& f, const std::string& text) {
+        std::string key = fontKey(f) + text;
+        if (key != laidOut_) {
+            set(layout_, f, text);
+            pango_layout_get_pixel_size(layout_, &laidOutSize_.first, &laidOutSize_.second);
+            laidOut_ = std::move(key);
+        }
+        return laidOutSize_;
+    }
     std::pair<int, int> metrics(const ui::Font& f) {
         std::string key = fontKey(f);
         auto it = metrics_.find(key);
         if (it != metrics_.end()) return it->second;
-        set(layout_, f, "中Ag");
-        int w = 0, h = 0;
-        pango_layout_get_pixel_size(layout_, &w, &h);
+        const int h = layOut(f, "中Ag").second;
         std::pair<int, int> m{h, pango_layout_get_baseline(layout_) / PANGO_SCALE};
         metrics_.emplace(key, m);
         return m;
@@ -164,6 +169,8 @@ private:
     cairo_t* cr_;
     PangoLayout* layout_;
     std::map<std::string, PangoFontDescription*> fonts_;
+    std::string laidOut_;
+    std::pair<int, int> laidOutSize_{0, 0};
     std::map<std::string, int> widths_;
     std::map<std::string, std::pair<int, int>> metrics_;
 };

@@ -27,7 +27,12 @@ Region Region::FromRoundRect(int width, int height, int ew, int eh) {
     Region r = FromRect(width, height);
     for (int y = 0; y < r.h_; ++y) {
         auto [l, rr] = RoundRectRow(y, {0, 0, width, height}, ew, eh);
-        for (int x = 0; x < r.w_; ++x) r.in_[static_cast<size_t>(y) * r.w_ + x] = x >= l && x < rr;
+        // The row was filled in; only the corners' ends come out.
+        const auto row = r.in_.begin() + static_cast<ptrdiff_t>(y) * r.w_;
+        l = std::clamp(l, 0, r.w_);
+        rr = std::clamp(rr, l, r.w_);
+        std::fill(row, row + l, 0);
+        std::fill(row + rr, row + r.w_, 0);
     }
     return r;
 }

@@ -85,6 +85,17 @@ TEST(Canvas, EllipseWithATwoPixelPen) {
               (Rows{"..####..", ".######.", "###??###", "##????##", "##????##", "###??###", ".######.", "..####.."}));
 }
 
+TEST(Canvas, RoundRectOutlineIsAOnePixelRingWithCutCorners) {
+    // A box inset in its surface, and one a single row high: the border alone, every row's two ends in it.
+    gfx::Canvas c(12, 8, W);
+    c.RoundRectOutline({1, 1, 11, 7}, 4, 4, K);
+    EXPECT_EQ(Map(c, W, K), (Rows{"............", "..########..", ".#........#.", ".#........#.", ".#........#.",
+                                  ".#........#.", "..########..", "............"}));
+    gfx::Canvas line(6, 3, W);
+    line.RoundRectOutline({0, 1, 6, 2}, 0, 0, K);
+    EXPECT_EQ(Map(line, W, K), (Rows{"......", "######", "......"}));
+}
+
 TEST(Region, CutCornersRoundRectsAndEllipses) {
     gfx::Region r = gfx::Region::FromRect(5, 4);
     r.Subtract({0, 0, 1, 1});
