@@ -49,6 +49,8 @@ bool WritePng(const Raster& r, FILE* f, int32_t level) {
     png_init_io(png, f);
     // 6 is zlib's own default: the bytes are those of a file written without a level.
     if (level >= 0 && level <= 9) png_set_compression_level(png, level);
+    // A fast level asks for speed: one cheap filter for every row, not the best of five tried on each.
+    if (level >= 0 && level <= 1) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_set_IHDR(png, info, r.width, r.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     const png_uint_32 ppm = static_cast<png_uint_32>(kPictureDpi / 0.0254 + 0.5);
