@@ -69,9 +69,8 @@ std::string WithShapeTypes(const std::string& part, const std::string& known) {
 bool CompleteHeaderShapeTypes(const std::string& package) {
     static const std::string kParts = R"(word/(header|footer)\d*\.xml)";
     std::string known;
-    for (const std::string& name : PackageMembers(package, kParts))
-        if (const std::optional<std::string> xml = ReadPackageMember(package, name))
-            for (const auto& [id, definition] : ShapeTypes(*xml)) known += definition;
+    for (const auto& [name, xml] : ReadPackageMembers(package, kParts))
+        for (const auto& [id, definition] : ShapeTypes(xml)) known += definition;
     if (known.empty()) return true;
     return RewritePackageMembers(package, kParts, [&](const std::string& xml) { return WithShapeTypes(xml, known); });
 }

@@ -117,24 +117,28 @@ bool EngineMayReadPackage(const std::string& path) {
     return SoundWordPackage(path) && !PackageDeclaresDocumentType(path);
 }
 
-std::vector<std::string> PackageMembers(const std::string& package, const std::string& pattern) {
+namespace {
+
+// The patterns are a handful of constants, asked for at every save: each is compiled once (per thread).
+const std::regex& MemberPattern(const std::string& pattern) {
+    thread_local std::map<std::string, std::regex> compiled;
+    auto it = compiled.find(pattern);
+    if (it == compiled.end()) it = compiled.emplace(pattern, std::regex(pattern)).first;
+    return it->second;
+}
+
+// The names in the open package that match the pattern, in its order.
+std::vector<std::string> MatchingNames(zip_t* z, const std::string& pattern) {
     std::vector<std::string> out;
-    int error = 0;
-    zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
-    if (!z) return out;
-    const std::regex part(pattern);
+    const std::regex& part = MemberPattern(pattern);
     const zip_int64_t n = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < n; ++i)
         if (const char* name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0); name && std::regex_match(name, part))
             out.push_back(name);
-    zip_discard(z);
     return out;
 }
 
-std::optional<std::string> ReadPackageMember(const std::string& package, const std::string& member) {
-    int error = 0;
-    zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
-    if (!z) return std::nullopt;
+std::optional<std::string> ReadMember(zip_t* z, const std::string& member) {
     std::optional<std::string> out;
     zip_stat_t st;
     if (zip_stat(z, member.c_str(), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
@@ -144,6 +148,38 @@ std::optional<std::string> ReadPackageMember(const std::string& package, const s
             zip_fclose(f);
         }
     }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> PackageMembers(const std::string& package, const std::string& pattern) {
+    int error = 0;
+    zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (!z) return {};
+    std::vector<std::string> out = MatchingNames(z, pattern);
+    zip_discard(z);
+    return out;
+}
+
+std::optional<std::string> ReadPackageMember(const std::string& package, const std::string& member) {
+    int error = 0;
+    zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (!z) return std::nullopt;
+    std::optional<std::string> out = ReadMember(z, member);
+    zip_discard(z);
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> ReadPackageMembers(const std::string& package,
+                                                                    const std::string& pattern) {
+    std::vector<std::pair<std::string, std::string>> out;
+    int error = 0;
+    zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (!z) return out;
+    for (std::string& name : MatchingNames(z, pattern))
+        if (std::optional<std::string> bytes = ReadMember(z, name))
+            out.emplace_back(std::move(name), std::move(*bytes));
     zip_discard(z);
     return out;
 }
@@ -547,11 +583,9 @@ bool ReplacePackageMember(const std::string& package, const std::string& member,
 bool RewritePackageMembers(const std::string& package, const std::string& pattern,
                            const std::function<std::string(const std::string& bytes)>& rewrite) {
     bool written = true;
-    for (const std::string& name : PackageMembers(package, pattern)) {
-        const std::optional<std::string> bytes = ReadPackageMember(package, name);
-        if (!bytes) continue;
-        const std::string rewritten = rewrite(*bytes);
-        if (rewritten != *bytes && !ReplacePackageMember(package, name, rewritten)) written = false;
+    for (const auto& [name, bytes] : ReadPackageMembers(package, pattern)) {
+        const std::string rewritten = rewrite(bytes);
+        if (rewritten != bytes && !ReplacePackageMember(package, name, rewritten)) written = false;
     }
     return written;
 }

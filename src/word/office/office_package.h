@@ -24,6 +24,11 @@ std::optional<std::string> ReadPackageMember(const std::string& package, const s
 // package's order; none when the file is no readable zip package.
 std::vector<std::string> PackageMembers(const std::string& package, const std::string& pattern);
 
+// The names and bytes of the members whose whole name matches `pattern`, in the package's order, read in one
+// opening of the package; a member that cannot be read is left out.
+std::vector<std::pair<std::string, std::string>> ReadPackageMembers(const std::string& package,
+                                                                    const std::string& pattern);
+
 // Replaces one existing member with `bytes`; false when the package cannot be opened or written.
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes);
 
