@@ -176,9 +176,11 @@ TEST(OfficeEngine, SlowStartThatMakesProgressIsWaitedFor) {
     }
     const auto took = std::chrono::steady_clock::now() - t0;
     ASSERT_NE(app, nullptr);
+    // The figures go with a failure: a start that came up too soon to prove anything shows it here.
+    const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     EXPECT_EQ(app->EngineStarts(), 1);
-    EXPECT_GT(held, 3 * c.startIdleLimit);
-    EXPECT_GT(took, 3 * c.startIdleLimit);
+    EXPECT_GT(held, 3 * c.startIdleLimit) << "held " << ms(held) << " ms of " << ms(took) << " ms";
+    EXPECT_GT(took, 3 * c.startIdleLimit) << "held " << ms(held) << " ms of " << ms(took) << " ms";
     auto doc = app->Documents()->Add();
     doc->Range()->InsertAfter("慢机器");
     EXPECT_EQ(MainText(doc), "慢机器");
