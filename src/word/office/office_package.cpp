@@ -153,15 +153,6 @@ std::optional<std::string> ReadMember(zip_t* z, const std::string& member) {
 
 }  // namespace
 
-std::vector<std::string> PackageMembers(const std::string& package, const std::string& pattern) {
-    int error = 0;
-    zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);
-    if (!z) return {};
-    std::vector<std::string> out = MatchingNames(z, pattern);
-    zip_discard(z);
-    return out;
-}
-
 std::optional<std::string> ReadPackageMember(const std::string& package, const std::string& member) {
     int error = 0;
     zip_t* z = zip_open(package.c_str(), ZIP_RDONLY, &error);

@@ -20,12 +20,9 @@ bool EngineMayReadPackage(const std::string& path);
 // The bytes of one member, or nothing when the file is no readable zip package or lacks the member.
 std::optional<std::string> ReadPackageMember(const std::string& package, const std::string& member);
 
-// The names of the members whose whole name matches `pattern` (an ECMAScript regular expression), in the
-// package's order; none when the file is no readable zip package.
-std::vector<std::string> PackageMembers(const std::string& package, const std::string& pattern);
-
-// The names and bytes of the members whose whole name matches `pattern`, in the package's order, read in one
-// opening of the package; a member that cannot be read is left out.
+// The names and bytes of the members whose whole name matches `pattern` (an ECMAScript regular expression), in
+// the package's order, read in one opening of the package; none when the file is no readable zip package, and a
+// member that cannot be read is left out.
 std::vector<std::pair<std::string, std::string>> ReadPackageMembers(const std::string& package,
                                                                     const std::string& pattern);
 
