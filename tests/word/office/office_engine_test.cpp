@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -157,30 +158,42 @@ private:
 };
 
 // A start on a slow machine is waited for as long as the engine makes progress: stopped in bursts shorter than
-// the idle limit, on a fresh profile, it takes several idle limits and still comes up.
+// the idle limit, on a fresh profile, it takes several idle limits and still comes up. A start that came up sooner
+// proves nothing either way (a loaded machine wakes the slower late, and the engine runs longer than its burst):
+// it is tried again, on a fresh profile, with shorter bursts.
 TEST(OfficeEngine, SlowStartThatMakesProgressIsWaitedFor) {
-    TempFolder tmp;
-    platform::EngineRegistry registry(tmp.path() / "registry");
-    OfficeConfig c;
-    c.registry = &registry;
-    c.cacheFolder = tmp.path() / "cache";
-    c.startIdleLimit = std::chrono::seconds(3);
-    std::shared_ptr<OfficeApplication> app;
-    const auto t0 = std::chrono::steady_clock::now();
-    std::chrono::milliseconds held{};
-    {
-        // Bursts short enough that even a fast machine's start needs more than three idle limits of them.
-        EngineSlower slower(registry, std::chrono::milliseconds(1000), std::chrono::milliseconds(80));
-        app = OfficeApplication::Create(c);
-        held = slower.stopped();
-    }
-    const auto took = std::chrono::steady_clock::now() - t0;
-    ASSERT_NE(app, nullptr);
-    // The figures go with a failure: a start that came up too soon to prove anything shows it here.
     const auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-    EXPECT_EQ(app->EngineStarts(), 1);
-    EXPECT_GT(held, 3 * c.startIdleLimit) << "held " << ms(held) << " ms of " << ms(took) << " ms";
-    EXPECT_GT(took, 3 * c.startIdleLimit) << "held " << ms(held) << " ms of " << ms(took) << " ms";
+    // Each try's folder and registry outlive the engine started in it.
+    struct Try {
+        TempFolder tmp;
+        platform::EngineRegistry registry{tmp.path() / "registry"};
+    };
+    std::vector<std::unique_ptr<Try>> kept;
+    std::shared_ptr<OfficeApplication> app;
+    std::string tries;
+    for (const int run : {80, 40, 20}) {
+        auto& t = *kept.emplace_back(std::make_unique<Try>());
+        OfficeConfig c;
+        c.registry = &t.registry;
+        c.cacheFolder = t.tmp.path() / "cache";
+        c.startIdleLimit = std::chrono::seconds(3);
+        const auto t0 = std::chrono::steady_clock::now();
+        std::chrono::milliseconds held{};
+        {
+            EngineSlower slower(t.registry, std::chrono::milliseconds(1000), std::chrono::milliseconds(run));
+            app = OfficeApplication::Create(c);
+            held = slower.stopped();
+        }
+        const auto took = std::chrono::steady_clock::now() - t0;
+        ASSERT_NE(app, nullptr);
+        EXPECT_EQ(app->EngineStarts(), 1);
+        tries += "bursts of " + std::to_string(run) + " ms: held " + std::to_string(ms(held)) + " ms of " +
+                 std::to_string(ms(took)) + " ms; ";
+        if (held > 3 * c.startIdleLimit && took > 3 * c.startIdleLimit) break;
+        app->Quit();
+        app.reset();
+    }
+    ASSERT_NE(app, nullptr) << "no start outlasted three idle limits: " << tries;
     auto doc = app->Documents()->Add();
     doc->Range()->InsertAfter("慢机器");
     EXPECT_EQ(MainText(doc), "慢机器");
