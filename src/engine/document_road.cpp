@@ -307,12 +307,13 @@ bool DocumentRoad::OpenDocument() {
     E.clearError();
     E.step([&] { doc_ = app_->Documents()->Open(args); });
     if (!doc_) {
-        // The open's error number tells a document held by another program, a lost engine and an unreadable
-        // text file from a password or damage.
+        // The open's error number tells a document held by another program, a lost engine, an unreadable
+        // text file and a package over the read caps from a password or damage.
         const long number = E.lastError();
         Log(number == word::errnum::FileInUse         ? msg::kInUse
             : number == word::errnum::EngineGone      ? msg::kEngineLost
             : number == word::errnum::TextNotLossless ? msg::kTextNotLossless
+            : number == word::errnum::TooLargeToRead  ? msg::kDamagedOrTooLarge
                                                       : msg::kOpenFailed);
         return false;
     }

@@ -49,6 +49,7 @@ constexpr long EngineGone = -2147023174;  // the engine ended or hung during the
 constexpr long TextNotLossless = 5478;    // a text file whose encoding cannot be read and written back unchanged
 constexpr long ProtectionNotKept = 9101;  // our own: the file's format cannot keep the document's protection
 constexpr long FormatNotWritable = 9102;  // our own: the engine has no writer for the file format asked for
+constexpr long TooLargeToRead = 9103;     // our own: a member of the package is over the read caps (or a bomb)
 }  // namespace errnum
 
 }  // namespace word

@@ -1,6 +1,6 @@
 // The per-document road on the real engine, through the window as a user starts a run: an engine killed
 // in the middle of a document, a document another program holds open, and what content replace reaches
-// (text boxes of the main text only, the field codes Writer keeps).
+// (text boxes of the main text only, the field codes Writer keeps); a package over the read caps.
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 #include <utility>
@@ -22,6 +24,8 @@
 #include "tasks/catalogue.h"
 #include "word/constants.h"
 #include "word/office/office_application.h"
+#include "word/ooxml/zip_builder.h"
+#include "word/ooxml/zip_reader.h"
 
 namespace {
 
@@ -151,6 +155,46 @@ TEST(DocumentRoadOffice, DocumentHeldByAnotherProgramIsSaidToBeInUse) {
 
 // Text boxes: one in the header and one in the main text of a real RTF file, both holding the word. Only the
 // main text's shapes are visited: the header's box keeps its text.
+// A package with a member over the read caps (a bomb of zeros, a size claimed in its directory) gets one line, is
+// never handed to the engine nor written, and the run goes on with the next document.
+TEST(DocumentRoadOffice, APackageOverTheReadCapsCostsThatDocumentOneLine) {
+    RoadOffice f;
+    const std::string good = f.Make("好.docx", "好合同");
+    std::vector<ooxml_test::ZipMember> members;
+    {
+        auto zip = ooxml::ZipReader::Open(good);
+        ASSERT_TRUE(zip);
+        for (const std::string& name : zip->Names()) members.push_back(ooxml_test::Deflated(name, zip->Read(name).value()));
+    }
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = (f.docs / name).string();
+        std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    };
+    auto bombMembers = members;
+    bombMembers.push_back(ooxml_test::DeflatedZeros("customXml/item9.xml", 300ull << 20));
+    const std::string bombBytes = ooxml_test::ZipBytes(bombMembers);
+    const std::string bomb = write("炸弹.docx", bombBytes);
+    std::vector<std::size_t> central;
+    std::string claimedBytes = ooxml_test::ZipBytes(members, &central);
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if (members[i].name == "word/document.xml")
+            for (int k = 0; k < 4; ++k) claimedBytes[central[i] + 24 + k] = static_cast<char>(k ? 0xFF : 0xF0);
+    const std::string claimed = write("声称.docx", claimedBytes);
+    f.QueueReplace({"合同;协议"});
+    f.Run({bomb, claimed, good});
+    EXPECT_EQ(f.list("lstLog").items(), (Strings{bomb + "\t" + engine::msg::kDamagedOrTooLarge,
+                                                  claimed + "\t" + engine::msg::kDamagedOrTooLarge}));
+    // Both stay byte for byte.
+    auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    EXPECT_TRUE(bytesOf(bomb) == bombBytes);
+    EXPECT_TRUE(bytesOf(claimed) == claimedBytes);
+    EXPECT_EQ(f.Text(good), "好协议");
+}
+
 TEST(DocumentRoadOffice, ReplaceReachesBodyTextBoxesNotHeaderOnes) {
     RoadOffice f;
     auto box = [](const char* text, bool header) {

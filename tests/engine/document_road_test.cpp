@@ -42,6 +42,7 @@ TEST(DocumentRoad, ProblemMessagesVerbatim) {
         {kRenameSuffix, "，未处理，跳过！"},
         {kNoWriteAccess, "   \u00d7 没有写入此文档或其所在文件夹的权限，未处理，跳过！"},
         {kTextNotLossless, "   \u00d7 无法无损读取此文本文件的编码，未处理，跳过！"},
+        {kDamagedOrTooLarge, "   \u00d7 此文档已损坏或过大，未处理！"},
     };
     for (const auto& [code, text] : rows) EXPECT_EQ(std::string(code), std::string(text));
 }

@@ -494,7 +494,7 @@ TEST(FormatOffice, RunPropertiesMadeValidPartByPart) {
          "<w:rPr><w:rFonts w:ascii=\"宋体\"/><w:rFonts w:ascii=\"Arial\"/>" + change + "</w:rPrChange></w:rPr>",
          "<w:rPr><w:rFonts w:ascii=\"宋体\"/>" + change + "<w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr></w:rPrChange></w:rPr>"},
         {"an empty revision", "<w:rPr><w:b/>" + change + "</w:rPrChange></w:rPr>",
-         "<w:rPr><w:b/>" + change + "<w:rPr></w:rPr></w:rPrChange></w:rPr>"},
+         "<w:rPr><w:b/>" + change + "<w:rPr/></w:rPrChange></w:rPr>"},
         {"a property the revision holds already is not moved",
          "<w:rPr><w:rFonts w:ascii=\"宋体\"/><w:rFonts w:ascii=\"Arial\"/>" + change +
              "<w:rPr><w:rFonts w:ascii=\"楷体\"/></w:rPr></w:rPrChange></w:rPr>",
@@ -507,7 +507,9 @@ TEST(FormatOffice, RunPropertiesMadeValidPartByPart) {
          "<w:rPr><w:b/><w:lang w:val=\"zh-CN\"/><w14:textFill><w14:solidFill/></w14:textFill></w:rPr>"},
         {"text inside is left alone", "<w:rPr>x<w:b/><w:b/></w:rPr>", "<w:rPr>x<w:b/><w:b/></w:rPr>"},
     };
-    for (const Case& c : cases) EXPECT_EQ(word::office::WithSoundRunProperties(c.part), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(testing_support::RepairedInPart("w:body", c.part, word::office::WithSoundRunProperties), c.expected)
+            << c.name;
 }
 
 // The paragraphs of a saved main part in order (those of table cells included), each as its XML.

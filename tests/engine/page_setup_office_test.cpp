@@ -333,7 +333,9 @@ TEST(PageSetupOffice, GutterKeptInEverySection) {
          "<w:sectPr><w:pgMar w:gutter=\"283\"/><w:sectPrChange w:id=\"1\">" + Section("", "0") +
              "</w:sectPrChange></w:sectPr>" + Section("continuous", "0")},
     };
-    for (const Case& c : cases) EXPECT_EQ(word::office::WithSectionGutters(c.document), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(testing_support::RepairedInPart("w:body", c.document, word::office::WithSectionGutters), c.expected)
+            << c.name;
 }
 
 // The size of every page of a PDF, as pdfinfo reads them (width, height in points).
@@ -590,7 +592,14 @@ TEST(PageSetupOffice, HeaderAndFooterDistancesWithAndWithoutHeaders) {
              "</w:sectPr></w:sectPrChange></w:sectPr>",
          both},
     };
-    for (const Case& c : cases) EXPECT_EQ(word::office::WithEdgeDistances(c.saved, c.distances), c.expected) << c.name;
+    for (const Case& c : cases) {
+        EXPECT_EQ(testing_support::RepairedInPart("w:body", c.saved,
+                                                  [&](const std::string& part) {
+                                                      return word::office::WithEdgeDistances(part, c.distances);
+                                                  }),
+                  c.expected)
+            << c.name;
+    }
     const std::vector<Case> rtfCases = {
         {"every section", "{\\rtf1\\sectd a\\sect\\sectd\\headery500 b}",
          "{\\rtf1\\sectd\\headery680\\footery567 a\\sect\\sectd\\footery567\\headery500 b}", both},
@@ -679,14 +688,19 @@ TEST(PageSetupOffice, OwnHeaderAndFooterDistancesKept) {
     const std::string two = "<w:p><w:pPr><w:sectPr><w:pgMar w:header=\"0\" w:footer=\"0\"/></w:sectPr></w:pPr></w:p>"
                             "<w:sectPr><w:pgMar w:header=\"0\" w:footer=\"600\"/></w:sectPr>";
     const std::vector<EdgeDistances> own = {{851, 992}, {1134, 1247}};
-    EXPECT_EQ(word::office::WithEdgeDistances(two, {}, own),
+    auto edges = [&](const std::string& part, const word::office::EdgeDistances& set,
+                     const std::vector<EdgeDistances>& ownOnes) {
+        return testing_support::RepairedInPart(
+            "w:body", part, [&](const std::string& whole) { return word::office::WithEdgeDistances(whole, set, ownOnes); });
+    };
+    EXPECT_EQ(edges(two, {}, own),
               "<w:p><w:pPr><w:sectPr><w:pgMar w:header=\"851\" w:footer=\"992\"/></w:sectPr></w:pPr></w:p>"
               "<w:sectPr><w:pgMar w:header=\"1134\" w:footer=\"600\"/></w:sectPr>");
-    EXPECT_EQ(word::office::WithEdgeDistances(two, {680, std::nullopt}, own),
+    EXPECT_EQ(edges(two, {680, std::nullopt}, own),
               "<w:p><w:pPr><w:sectPr><w:pgMar w:header=\"680\" w:footer=\"992\"/></w:sectPr></w:pPr></w:p>"
               "<w:sectPr><w:pgMar w:header=\"680\" w:footer=\"600\"/></w:sectPr>");
     // Sections that do not match one for one get nothing of their own.
-    EXPECT_EQ(word::office::WithEdgeDistances(two, {}, {{851, 992}}), two);
+    EXPECT_EQ(edges(two, {}, {{851, 992}}), two);
     EXPECT_EQ(word::office::WithRtfEdgeDistances("{\\rtf1\\sectd a\\sect\\sectd\\headery500 b}", {}, own),
               "{\\rtf1\\sectd\\headery851\\footery992 a\\sect\\sectd\\footery1247\\headery500 b}");
 }

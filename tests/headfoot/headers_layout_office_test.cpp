@@ -508,7 +508,13 @@ TEST(HeaderPartsCompletion, ShapeTypesGoWhereTheyAreReferred) {
          "<v:shape id=\"a\" type=\"#_x0000_t75\"/>"},
         {"no shapes", "<w:p><w:r><w:t>页眉</w:t></w:r></w:p>", "<w:p><w:r><w:t>页眉</w:t></w:r></w:p>"},
     };
-    for (const Case& c : cases) EXPECT_EQ(word::office::WithShapeTypes(c.part, type), c.expected) << c.name;
+    const std::vector<std::string> sources{testing_support::WordPart("w:hdr", type)};
+    for (const Case& c : cases) {
+        EXPECT_EQ(testing_support::RepairedInPart(
+                      "w:hdr", c.part, [&](const std::string& part) { return word::office::WithShapeTypes(part, sources); }),
+                  c.expected)
+            << c.name;
+    }
 }
 
 }  // namespace

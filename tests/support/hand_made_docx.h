@@ -3,6 +3,7 @@
 // itself), and their parts read back from a saved package.
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -173,6 +174,19 @@ inline std::string Rel(const std::string& id, const std::string& type, const std
 inline std::string WordPart(const std::string& root, const std::string& inner) {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + root + " " + WordNamespaces() + ">" + inner +
            "</" + root + ">";
+}
+
+// What a repair of whole parts makes of a fragment: `repair` is given `inner` inside a whole part whose root is
+// `root` (WordPart), and the inner XML of the part it gives back is returned (the whole part when it has no such
+// root any more).
+inline std::string RepairedInPart(const std::string& root, const std::string& inner,
+                                  const std::function<std::string(const std::string&)>& repair) {
+    const std::string out = repair(WordPart(root, inner));
+    const std::size_t start = out.find("<" + root + " ");
+    const std::size_t open = start == std::string::npos ? start : out.find('>', start);
+    const std::size_t close = out.rfind("</" + root + ">");
+    if (open == std::string::npos || close == std::string::npos || close < open) return out;
+    return out.substr(open + 1, close - open - 1);
 }
 
 // An inline picture of the image behind relationship `rid`, with its alternative text.

@@ -116,14 +116,19 @@ std::string ReadHead(const std::string& path, size_t n) {
     return s;
 }
 
-enum class Kind { Damaged, Text, Package, Compound, Word2, Rtf };
+enum class Kind { Damaged, TooLarge, Text, Package, Compound, Word2, Rtf };
 
 // What the bytes are, checked against what the name says; a damaged file gives no document, never a guess.
 Kind KindOf(const std::string& path, const std::string& ext) {
     if (ext == ".txt") return Kind::Text;
     const std::string head = ReadHead(path, 8);
     if (head.size() == 8 && std::memcmp(head.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) return Kind::Compound;
-    if (head.rfind("PK\x03\x04", 0) == 0) return EngineMayReadPackage(path) ? Kind::Package : Kind::Damaged;
+    if (head.rfind("PK\x03\x04", 0) == 0) {
+        const ooxml::ReadError fault = PackageFault(path);
+        return fault == ooxml::ReadError::None       ? Kind::Package
+               : fault == ooxml::ReadError::TooLarge ? Kind::TooLarge
+                                                     : Kind::Damaged;
+    }
     if (head.rfind("{\\rtf", 0) == 0) return Kind::Rtf;
     // A Word 2 file is no compound file: its own header opens it, and the engine reads it.
     if (head.rfind(std::string("\xDB\xA5\x2D\x00", 4), 0) == 0) return Kind::Word2;
@@ -1157,6 +1162,8 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
     const std::string ext = LowerExt(path);
     const Kind kind = KindOf(path, ext);
     if (kind == Kind::Damaged) return nullptr;
+    // A member over the read caps (claimed or read) is never handed to the engine nor read here.
+    if (kind == Kind::TooLarge) Fail(errnum::TooLargeToRead, "Documents.Open：文档已损坏或过大：" + path);
     app_->EnsureEngine();
     const fs::path cache = app_->engine().process().profileUrl().empty()
                                ? fs::path()

@@ -1,11 +1,14 @@
 #pragma once
-// Members of a saved Word package (.docx, .docm) read and replaced in place: for settings the engine's own
-// writer leaves out.
+// Members of a Word package (.docx, .docm) read and replaced in place, for what the engine's own reader and writer
+// leave out, and what a package's parts say about its document. Everything goes through the package model
+// (word/ooxml): parts by their relationships, XML by namespace, every member read under the caps.
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "word/ooxml/package.h"
 
 namespace word::office {
 
@@ -13,26 +16,36 @@ namespace word::office {
 // may name (files, addresses) must never be resolved.
 bool PackageDeclaresDocumentType(const std::string& package);
 
-// A zip package the engine may be given, to open or to insert: its central directory is whole and names the
-// main document part, and none of its XML parts declares a document type.
-bool EngineMayReadPackage(const std::string& path);
+// What keeps the engine from being given a zip package, to open or to insert: None when it may be (its directory
+// is whole, a root relationship of the exact officeDocument type names its main part, no XML part declares a
+// document type); TooLarge when a member is over the read caps, claimed or read; Damaged or NotAZip otherwise.
+ooxml::ReadError PackageFault(const std::string& path);
+inline bool EngineMayReadPackage(const std::string& path) { return PackageFault(path) == ooxml::ReadError::None; }
 
-// The bytes of one member, or nothing when the file is no readable zip package or lacks the member.
-std::optional<std::string> ReadPackageMember(const std::string& package, const std::string& member);
+// The bytes of one member under the caps, or nothing when the file is no readable zip package, lacks the member
+// or the member is over a cap (`error` tells which).
+std::optional<std::string> ReadPackageMember(const std::string& package, const std::string& member,
+                                             ooxml::ReadError* error = nullptr);
 
-// The names and bytes of the members whose whole name matches `pattern` (an ECMAScript regular expression), in
-// the package's order, read in one opening of the package; none when the file is no readable zip package, and a
-// member that cannot be read is left out.
+// The names and bytes of the members named, in that order, read in one opening of the package; none when the file
+// is no readable zip package, and a member that cannot be read is left out.
 std::vector<std::pair<std::string, std::string>> ReadPackageMembers(const std::string& package,
-                                                                    const std::string& pattern);
+                                                                    const std::vector<std::string>& members);
+
+// The parts related to the main part by one of `types`, in that order of types (the main part itself first when
+// `withMain`); none when the package has no main part.
+std::vector<std::string> MainPartRelated(const ooxml::Package& package, const std::vector<ooxml::RelType>& types,
+                                         bool withMain = false);
+// The same, opening the package at `path`.
+std::vector<std::string> MainPartRelated(const std::string& path, const std::vector<ooxml::RelType>& types,
+                                         bool withMain = false);
 
 // Replaces one existing member with `bytes`; false when the package cannot be opened or written.
 bool ReplacePackageMember(const std::string& package, const std::string& member, const std::string& bytes);
 
-// Each member whose whole name matches `pattern`, in the package's order, replaced with what `rewrite` makes of
-// its bytes; a member it leaves as it was (or that cannot be read) is not written. False when one could not be
-// written back.
-bool RewritePackageMembers(const std::string& package, const std::string& pattern,
+// Each member named replaced with what `rewrite` makes of its bytes, written in one go; a member it leaves as it
+// was (or that cannot be read) is not written. False when the changes could not be written back.
+bool RewritePackageMembers(const std::string& package, const std::vector<std::string>& members,
                            const std::function<std::string(const std::string& bytes)>& rewrite);
 
 // Where each named section start stands as a character offset of the main text (a paragraph mark, a line break
@@ -93,16 +106,17 @@ inline bool PackageMayHoldTextOutsideBody(const std::string& package) {
     return ScanPackageText(package).textBesideBody;
 }
 
-// The attributes of the first element `name` of the XML (prefixed names as written: "w:hash" …); empty when
-// there is no such element.
 // Text made safe inside a double-quoted XML attribute.
 std::string XmlAttr(const std::string& v);
 
+// The attributes of the first element `name` of the XML ("w:writeProtection": the main WordprocessingML namespace,
+// whatever prefix the part gives it), each keyed "w:" + its name when it is of that namespace, by its bare name when
+// it has none, and as written otherwise; empty when there is no such element or the XML does not parse.
 std::map<std::string, std::string> ElementAttributes(const std::string& xml, const std::string& name);
 
 // The settings part with its w:writeProtection element made to carry `hash` (the crypt* attributes without
 // prefix; empty: no password). A read-only recommendation the element carried is kept; the element stands first
-// in the settings, where the schema puts it. Nothing when the settings hold no w:settings element.
+// in the settings, where the schema puts it. Nothing when the part does not parse or its root is no w:settings.
 std::optional<std::string> WithWriteProtection(const std::string& settings,
                                                const std::map<std::string, std::string>& hash);
 

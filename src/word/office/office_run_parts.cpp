@@ -1,190 +1,174 @@
 #include "word/office/office_run_parts.h"
 
+#include <libxml/tree.h>
+
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string_view>
 #include <vector>
 
 #include "word/office/office_package.h"
+#include "word/ooxml/xml.h"
 
 namespace word::office {
+
+using ooxml::Is;
+using ooxml::Ns;
 
 namespace {
 
 // The children of a w:rPr in the order the format asks (a paragraph mark's own marks first, the revision last).
 constexpr std::array<std::string_view, 44> kOrder{
-    "w:ins",      "w:del",     "w:moveFrom",  "w:moveTo", "w:rStyle",   "w:rFonts",          "w:b",
-    "w:bCs",      "w:i",       "w:iCs",       "w:caps",   "w:smallCaps", "w:strike",         "w:dstrike",
-    "w:outline",  "w:shadow",  "w:emboss",    "w:imprint", "w:noProof", "w:snapToGrid",      "w:vanish",
-    "w:webHidden", "w:color",  "w:spacing",   "w:w",      "w:kern",     "w:position",        "w:sz",
-    "w:szCs",     "w:highlight", "w:u",       "w:effect", "w:bdr",      "w:shd",             "w:fitText",
-    "w:vertAlign", "w:rtl",    "w:cs",        "w:em",     "w:lang",     "w:eastAsianLayout", "w:specVanish",
-    "w:oMath",    "w:rPrChange"};
+    "ins",       "del",       "moveFrom", "moveTo",  "rStyle",    "rFonts",           "b",
+    "bCs",       "i",         "iCs",      "caps",    "smallCaps", "strike",           "dstrike",
+    "outline",   "shadow",    "emboss",   "imprint", "noProof",   "snapToGrid",       "vanish",
+    "webHidden", "color",     "spacing",  "w",       "kern",      "position",         "sz",
+    "szCs",      "highlight", "u",        "effect",  "bdr",       "shd",              "fitText",
+    "vertAlign", "rtl",       "cs",       "em",      "lang",      "eastAsianLayout",  "specVanish",
+    "oMath",     "rPrChange"};
 
-int Rank(const std::string& name) {
-    const auto at = std::find(kOrder.begin(), kOrder.end(), name);
+int Rank(const xmlNode* n) {
+    if (ooxml::NsOf(n) != Ns::W) return -1;
+    const auto at = std::find(kOrder.begin(), kOrder.end(), ooxml::LocalName(n));
     return at == kOrder.end() ? -1 : static_cast<int>(at - kOrder.begin());
 }
 
-struct Child {
-    std::string name, xml;
-};
+// What makes two properties the same: the namespace and the local name.
+std::string KeyOf(const xmlNode* n) {
+    return std::string(n->ns ? reinterpret_cast<const char*>(n->ns->href) : "") + " " +
+           std::string(ooxml::LocalName(n));
+}
 
-// The child elements of `inner` (an element's content), or nothing when it holds anything else (text,
-// comments) or does not parse: such a w:rPr is left as it stands.
-std::optional<std::vector<Child>> Children(std::string_view inner) {
-    std::vector<Child> out;
-    std::size_t at = 0;
-    while (at < inner.size()) {
-        if (inner[at] != '<' || at + 1 >= inner.size() || inner[at + 1] == '/' || inner[at + 1] == '!' ||
-            inner[at + 1] == '?')
-            return std::nullopt;
-        std::size_t nameEnd = at + 1;
-        while (nameEnd < inner.size() && inner[nameEnd] != ' ' && inner[nameEnd] != '/' && inner[nameEnd] != '>')
-            ++nameEnd;
-        const std::string name(inner.substr(at + 1, nameEnd - at - 1));
-        const std::size_t open = inner.find('>', nameEnd);
-        if (open == std::string_view::npos) return std::nullopt;
-        std::size_t end;
-        if (inner[open - 1] == '/') {
-            end = open + 1;
-        } else {
-            const std::string close = "</" + name + ">";
-            const std::size_t c = inner.find(close, open);
-            if (c == std::string_view::npos) return std::nullopt;
-            end = c + close.size();
-        }
-        out.push_back({name, std::string(inner.substr(at, end - at))});
-        at = end;
+// The element children of a node, or nothing when it holds anything else (text, comments): such a w:rPr is left
+// as it stands.
+std::optional<std::vector<xmlNode*>> Elements(const xmlNode* parent) {
+    std::vector<xmlNode*> out;
+    for (xmlNode* c = parent->children; c; c = c->next) {
+        if (c->type != XML_ELEMENT_NODE) return std::nullopt;
+        out.push_back(c);
     }
     return out;
 }
 
 // Stable order by rank; an element of another namespace keeps its place after the one before it.
-void Order(std::vector<Child>& children) {
-    std::vector<std::pair<int, Child>> ranked;
+void Order(std::vector<xmlNode*>& children) {
+    std::vector<std::pair<int, xmlNode*>> ranked;
     int last = -1;
-    for (auto& c : children) {
-        const int r = Rank(c.name);
+    for (xmlNode* c : children) {
+        const int r = Rank(c);
         if (r >= 0) last = r;
-        ranked.emplace_back(r >= 0 ? r : last, std::move(c));
+        ranked.emplace_back(r >= 0 ? r : last, c);
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     children.clear();
-    for (auto& [r, c] : ranked) children.push_back(std::move(c));
-}
-
-std::string Join(const std::vector<Child>& children) {
-    std::string out;
-    for (const auto& c : children) out += c.xml;
-    return out;
+    for (auto& [r, c] : ranked) children.push_back(c);
 }
 
 // Each property once: the first kept, the later ones handed back.
-std::vector<Child> Deduplicate(std::vector<Child>& children) {
-    std::vector<Child> kept, later;
+std::vector<xmlNode*> Deduplicate(std::vector<xmlNode*>& children) {
+    std::vector<xmlNode*> kept, later;
     std::set<std::string> seen;
-    for (auto& c : children) (seen.insert(c.name).second ? kept : later).push_back(std::move(c));
+    for (xmlNode* c : children) (seen.insert(KeyOf(c)).second ? kept : later).push_back(c);
     children = std::move(kept);
     return later;
 }
 
-// The revision with `leaked` given back to its old properties; nothing when it does not parse.
-std::optional<std::string> SoundRevision(const std::string& revision, std::vector<Child> leaked) {
-    const std::size_t open = revision.find('>');
-    std::string head = revision.substr(0, open + 1);
-    std::vector<Child> old;
-    if (revision[open - 1] == '/') {
-        head.erase(head.size() - 2, 1);  // "<w:rPrChange …/>" opened
-    } else {
-        const std::string_view content(revision.data() + open + 1,
-                                       revision.size() - open - 1 - std::string_view("</w:rPrChange>").size());
-        auto inner = Children(content);
-        if (!inner || inner->size() > 1 || (inner->size() == 1 && inner->front().name != "w:rPr")) return std::nullopt;
-        if (inner->size() == 1) {
-            const std::string& rpr = inner->front().xml;
-            if (rpr.back() == '>' && rpr[rpr.size() - 2] != '/') {
-                const std::size_t o = rpr.find('>');
-                auto props = Children(std::string_view(rpr).substr(o + 1, rpr.size() - o - 1 - 8));
-                if (!props) return std::nullopt;
-                old = std::move(*props);
-            }
-        }
-    }
-    Deduplicate(old);
-    std::set<std::string> have;
-    for (const auto& c : old) have.insert(c.name);
-    for (auto& c : leaked)
-        if (have.insert(c.name).second) old.push_back(std::move(c));
-    Order(old);
-    return head + "<w:rPr>" + Join(old) + "</w:rPr></w:rPrChange>";
+// Puts `children` under `parent` in that order, when they are not so already; whether anything moved.
+bool Arrange(xmlNode* parent, const std::vector<xmlNode*>& children) {
+    std::vector<xmlNode*> now;
+    for (xmlNode* c = parent->children; c; c = c->next) now.push_back(c);
+    if (now == children) return false;
+    for (xmlNode* c : children) xmlUnlinkNode(c);
+    for (xmlNode* c : children) xmlAddChild(parent, c);
+    return true;
 }
 
-// One w:rPr's content made sound; nothing when it is left as it stands.
-std::optional<std::string> SoundProperties(std::string_view content) {
-    auto children = Children(content);
-    if (!children) return std::nullopt;
-    std::optional<Child> revision;
-    std::vector<Child> props;
-    for (auto& c : *children) {
-        if (c.name == "w:rPrChange" && !revision)
-            revision = std::move(c);
+// One w:rPr made sound; whether it changed. Left as it stands (false) where it holds anything but elements or
+// its revision is not the one old w:rPr the format allows.
+bool MakeSound(xmlNode* rpr) {
+    auto children = Elements(rpr);
+    if (!children) return false;
+    xmlNode* revision = nullptr;
+    std::vector<xmlNode*> props;
+    for (xmlNode* c : *children) {
+        if (!revision && Is(c, Ns::W, "rPrChange"))
+            revision = c;
         else
-            props.push_back(std::move(c));
+            props.push_back(c);
     }
-    std::vector<Child> leaked = Deduplicate(props);
-    Order(props);
-    std::string out = Join(props);
+    xmlNode* oldProps = nullptr;
+    std::vector<xmlNode*> old;
     if (revision) {
-        auto sound = SoundRevision(revision->xml, std::move(leaked));
-        if (!sound) return std::nullopt;
-        out += *sound;
+        auto inner = Elements(revision);
+        if (!inner || inner->size() > 1 || (inner->size() == 1 && !Is(inner->front(), Ns::W, "rPr"))) return false;
+        if (!inner->empty()) {
+            oldProps = inner->front();
+            auto o = Elements(oldProps);
+            if (!o) return false;
+            old = std::move(*o);
+        }
     }
-    return out;
+    bool changed = false;
+    std::vector<xmlNode*> leaked = Deduplicate(props);
+    Order(props);
+    if (revision) props.push_back(revision);
+    for (xmlNode* c : leaked) xmlUnlinkNode(c);
+    changed = Arrange(rpr, props) || !leaked.empty();
+    if (!revision) {
+        for (xmlNode* c : leaked) xmlFreeNode(c);
+        return changed;
+    }
+    for (xmlNode* c : Deduplicate(old)) {
+        xmlUnlinkNode(c);
+        xmlFreeNode(c);
+        changed = true;
+    }
+    std::set<std::string> have;
+    for (xmlNode* c : old) have.insert(KeyOf(c));
+    for (xmlNode* c : leaked) {
+        if (have.insert(KeyOf(c)).second) {
+            old.push_back(c);
+        } else {
+            xmlFreeNode(c);
+        }
+    }
+    Order(old);
+    if (!oldProps) {
+        // A revision without old properties gets an empty one.
+        oldProps = xmlNewDocNode(rpr->doc, revision->ns, reinterpret_cast<const xmlChar*>("rPr"), nullptr);
+        xmlAddChild(revision, oldProps);
+        changed = true;
+    }
+    return Arrange(oldProps, old) || changed;
 }
 
 }  // namespace
 
 std::string WithSoundRunProperties(const std::string& part) {
-    static const std::string kOpen = "<w:rPr>", kClose = "</w:rPr>";
-    std::string out;
-    std::size_t copied = 0;
-    for (std::size_t at = part.find(kOpen); at != std::string::npos; at = part.find(kOpen, at)) {
-        // The matching end: a revision inside holds one w:rPr of its own.
-        std::size_t end = at + kOpen.size();
-        int depth = 1;
-        while (depth > 0) {
-            const std::size_t o = part.find(kOpen, end), c = part.find(kClose, end);
-            if (c == std::string::npos) return out + part.substr(copied);
-            if (o != std::string::npos && o < c) {
-                ++depth;
-                end = o + kOpen.size();
-            } else {
-                --depth;
-                end = c + kClose.size();
-            }
-        }
-        const std::size_t from = at + kOpen.size(), to = end - kClose.size();
-        const std::string_view content(part.data() + from, to - from);
-        if (auto sound = SoundProperties(content); sound && *sound != content) {
-            out += part.substr(copied, from - copied);
-            out += *sound;
-            copied = to;
-        }
-        at = end;
-    }
-    return out + part.substr(copied);
+    auto doc = ooxml::XmlDoc::Parse(part);
+    if (!doc) return part;
+    // The outer w:rPr of each run or paragraph mark: a revision's own is mended with it.
+    std::vector<xmlNode*> outer;
+    ooxml::WalkAll(doc->Root(), [&](xmlNode* n) {
+        if (!Is(n, Ns::W, "rPr")) return true;
+        outer.push_back(n);
+        return false;
+    });
+    bool changed = false;
+    for (xmlNode* rpr : outer) changed = MakeSound(rpr) || changed;
+    return changed ? doc->Serialize() : part;
 }
 
 bool CompleteRunProperties(const std::string& package) {
-    static const std::string kStories =
-        R"(word/(document|header\d*|footer\d*|footnotes|endnotes|comments|styles)\.xml)";
-    return RewritePackageMembers(package, kStories, [](const std::string& xml) {
-        return xml.find("<w:rPr>") == std::string::npos ? xml : WithSoundRunProperties(xml);
-    });
+    using ooxml::RelType;
+    const std::vector<std::string> stories =
+        MainPartRelated(package,
+                        {RelType::Header, RelType::Footer, RelType::Footnotes, RelType::Endnotes, RelType::Comments,
+                         RelType::Styles},
+                        true);
+    return RewritePackageMembers(package, stories, WithSoundRunProperties);
 }
 
 }  // namespace word::office

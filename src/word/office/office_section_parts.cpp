@@ -5,26 +5,48 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "word/office/office_package.h"
+#include "word/ooxml/xml.h"
 
 namespace word::office {
 
+using ooxml::Is;
+using ooxml::Ns;
+
 namespace {
 
-const std::string kMainPart = R"(word/document\.xml)";
+// The sections of a main part in order: each w:sectPr that is no tracked earlier one (inside a w:sectPrChange),
+// through every branch.
+std::vector<xmlNode*> Sections(const ooxml::XmlDoc& doc) {
+    std::vector<xmlNode*> out;
+    ooxml::WalkAll(doc.Root(), [&](xmlNode* n) {
+        if (Is(n, Ns::W, "sectPrChange")) return false;
+        if (Is(n, Ns::W, "sectPr")) out.push_back(n);
+        return true;
+    });
+    return out;
+}
 
-// The value of `attribute` in the element at [from, to) of `xml`: its position and length, if it has one.
-std::optional<std::pair<std::size_t, std::size_t>> AttributeValue(const std::string& xml, std::size_t from,
-                                                                   std::size_t to, const std::string& attribute) {
-    const std::string key = " " + attribute + "=\"";
-    const std::size_t at = xml.find(key, from);
-    if (at == std::string::npos || at >= to) return std::nullopt;
-    const std::size_t value = at + key.size();
-    const std::size_t close = xml.find('"', value);
-    if (close == std::string::npos || close > to) return std::nullopt;
-    return std::pair{value, close - value};
+// The main part of the package at `path` rewritten by `rewrite`; true when nothing needed writing.
+bool RewriteMainPart(const std::string& path, const std::function<std::string(const std::string&)>& rewrite) {
+    auto package = ooxml::Package::Open(path);
+    if (!package || package->MainPart().empty()) return true;
+    const std::string main = package->MainPart();
+    package.reset();
+    return RewritePackageMembers(path, {main}, rewrite);
+}
+
+void SetAttr(xmlNode* element, const char* local, const std::string& value) {
+    // The attribute exists (it is only ever given a new value), so its namespace is the element's own.
+    for (xmlAttr* a = element->properties; a; a = a->next)
+        if (std::string_view(reinterpret_cast<const char*>(a->name)) == local && a->ns &&
+            ooxml::NsOfUri(reinterpret_cast<const char*>(a->ns->href)) == Ns::W) {
+            xmlSetNsProp(element, a->ns, a->name, reinterpret_cast<const xmlChar*>(value.c_str()));
+            return;
+        }
 }
 
 // Where the control word `word` (with its backslash) stands in an RTF text, not as escaped text and not as
@@ -60,47 +82,31 @@ bool RewriteFile(const std::string& path, const std::string& before, const std::
 }  // namespace
 
 std::string WithSectionGutters(const std::string& document) {
-    std::string out = document;
+    auto doc = ooxml::XmlDoc::Parse(document);
+    if (!doc) return document;
+    bool changed = false;
     std::optional<std::string> before;  // the gutter of the section before
-    for (std::size_t at = out.find("<w:sectPr"); at != std::string::npos; at = out.find("<w:sectPr", at + 1)) {
-        const char next = at + 9 < out.size() ? out[at + 9] : '\0';
-        if (next != '>' && next != ' ' && next != '/') continue;  // w:sectPrChange
-        const std::size_t end = out.find("</w:sectPr>", at);
-        if (end == std::string::npos) break;
+    for (xmlNode* section : Sections(*doc)) {
         // A section with its earlier properties tracked holds a section of its own: left as it stands.
-        const std::size_t change = out.find("<w:sectPrChange", at);
-        if (change != std::string::npos && change < end) {
-            before.reset();
-            at = out.find("</w:sectPrChange>", change);
-            if (at == std::string::npos) break;
-            continue;
-        }
-        const std::size_t margins = out.find("<w:pgMar", at);
-        if (margins == std::string::npos || margins > end) {
+        xmlNode* margins = ooxml::Child(section, Ns::W, "pgMar");
+        if (ooxml::Child(section, Ns::W, "sectPrChange") || !margins || !ooxml::HasAttr(margins, Ns::W, "gutter")) {
             before.reset();
             continue;
         }
-        const std::size_t marginsEnd = out.find('>', margins);
-        const auto gutter = AttributeValue(out, margins, marginsEnd, "w:gutter");
-        if (!gutter) {
-            before.reset();
-            continue;
-        }
-        const std::size_t type = out.find("<w:type w:val=\"continuous\"", at);
-        const bool continuous = type != std::string::npos && type < end;
-        std::string value = out.substr(gutter->first, gutter->second);
+        std::string value = ooxml::Attr(margins, Ns::W, "gutter");
+        xmlNode* type = ooxml::Child(section, Ns::W, "type");
+        const bool continuous = type && ooxml::Attr(type, Ns::W, "val") == "continuous";
         if (continuous && value == "0" && before && *before != "0") {
-            out.replace(gutter->first, gutter->second, *before);
+            SetAttr(margins, "gutter", *before);
             value = *before;
+            changed = true;
         }
         before = value;
     }
-    return out;
+    return changed ? doc->Serialize() : document;
 }
 
-bool CompleteSectionGutters(const std::string& package) {
-    return RewritePackageMembers(package, kMainPart, WithSectionGutters);
-}
+bool CompleteSectionGutters(const std::string& package) { return RewriteMainPart(package, WithSectionGutters); }
 
 std::string WithTitlePages(const std::string& rtf) {
     const std::vector<std::size_t> sections = ControlWords(rtf, "\\sectd"), marks = ControlWords(rtf, "\\titlepg");
@@ -123,25 +129,6 @@ bool CompleteTitlePages(const std::string& path) {
 }
 
 namespace {
-
-// The section properties of the main part's XML, in order, each as the position of its w:pgMar element (npos
-// when it has none). Tracked earlier section properties are no section of their own.
-std::vector<std::size_t> SectionMargins(const std::string& xml) {
-    std::vector<std::size_t> out;
-    for (std::size_t at = xml.find("<w:sectPr"); at != std::string::npos; at = xml.find("<w:sectPr", at + 1)) {
-        const char next = at + 9 < xml.size() ? xml[at + 9] : '\0';
-        if (next != '>' && next != ' ' && next != '/') {
-            if (xml.compare(at, 15, "<w:sectPrChange") == 0 && (at = xml.find("</w:sectPrChange>", at)) == std::string::npos)
-                break;
-            continue;
-        }
-        // Up to its end or to a section inside it, whichever comes first.
-        const std::size_t end = std::min(xml.find("</w:sectPr", at), xml.find("<w:sectPr", at + 1));
-        const std::size_t margins = xml.find("<w:pgMar", at);
-        out.push_back(margins != std::string::npos && margins < end ? margins : std::string::npos);
-    }
-    return out;
-}
 
 std::optional<long> Twips(const std::string& text) {
     if (text.empty() || text.size() > 9) return std::nullopt;
@@ -213,17 +200,17 @@ std::vector<EdgeDistances> FileEdgeDistances(const std::string& path) {
         return rtf ? RtfEdgeDistances(*rtf) : std::vector<EdgeDistances>{};
     }
     if (std::string(head, 4) != "PK\x03\x04") return {};
-    const std::optional<std::string> xml = ReadPackageMember(path, "word/document.xml");
-    if (!xml) return {};
+    auto package = ooxml::Package::Open(path);
+    const std::optional<std::string> xml =
+        package && !package->MainPart().empty() ? package->Read(package->MainPart()) : std::nullopt;
+    auto doc = xml ? ooxml::XmlDoc::Parse(*xml) : nullptr;
+    if (!doc) return {};
     std::vector<EdgeDistances> out;
-    for (std::size_t margins : SectionMargins(*xml)) {
+    for (xmlNode* section : Sections(*doc)) {
         EdgeDistances d;
-        if (margins != std::string::npos) {
-            const std::size_t end = xml->find('>', margins);
-            if (const auto v = AttributeValue(*xml, margins, end, "w:header"))
-                d.header = Twips(xml->substr(v->first, v->second));
-            if (const auto v = AttributeValue(*xml, margins, end, "w:footer"))
-                d.footer = Twips(xml->substr(v->first, v->second));
+        if (xmlNode* margins = ooxml::Child(section, Ns::W, "pgMar")) {
+            if (ooxml::HasAttr(margins, Ns::W, "header")) d.header = Twips(ooxml::Attr(margins, Ns::W, "header"));
+            if (ooxml::HasAttr(margins, Ns::W, "footer")) d.footer = Twips(ooxml::Attr(margins, Ns::W, "footer"));
         }
         out.push_back(d);
     }
@@ -232,28 +219,28 @@ std::vector<EdgeDistances> FileEdgeDistances(const std::string& path) {
 
 std::string WithEdgeDistances(const std::string& document, const EdgeDistances& set,
                               const std::vector<EdgeDistances>& own) {
-    std::string out = document;
-    const std::vector<std::size_t> sections = SectionMargins(out);
-    // From the last section back, so that a value written leaves the places before it where they are.
-    for (std::size_t i = sections.size(); i-- > 0;) {
-        const std::size_t margins = sections[i];
-        if (margins == std::string::npos) continue;
+    auto doc = ooxml::XmlDoc::Parse(document);
+    if (!doc) return document;
+    const std::vector<xmlNode*> sections = Sections(*doc);
+    bool changed = false;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        xmlNode* margins = ooxml::Child(sections[i], Ns::W, "pgMar");
+        if (!margins) continue;
         const EdgeDistances d = ForSection(set, own, i, sections.size());
-        for (const auto& [attribute, value] : {std::pair{"w:footer", d.footer}, std::pair{"w:header", d.header}}) {
-            if (!value) continue;
-            const auto written = AttributeValue(out, margins, out.find('>', margins), attribute);
-            if (written && out.compare(written->first, written->second, "0") == 0)
-                out.replace(written->first, written->second, std::to_string(*value));
+        for (const auto& [attribute, value] : {std::pair{"header", d.header}, std::pair{"footer", d.footer}}) {
+            if (value && ooxml::HasAttr(margins, Ns::W, attribute) && ooxml::Attr(margins, Ns::W, attribute) == "0") {
+                SetAttr(margins, attribute, std::to_string(*value));
+                changed = true;
+            }
         }
     }
-    return out;
+    return changed ? doc->Serialize() : document;
 }
 
 bool CompleteEdgeDistances(const std::string& package, const EdgeDistances& set,
                            const std::vector<EdgeDistances>& own) {
-    return (!set.any() && own.empty()) || RewritePackageMembers(package, kMainPart, [&](const std::string& xml) {
-               return WithEdgeDistances(xml, set, own);
-           });
+    return (!set.any() && own.empty()) ||
+           RewriteMainPart(package, [&](const std::string& xml) { return WithEdgeDistances(xml, set, own); });
 }
 
 std::string WithRtfEdgeDistances(const std::string& rtf, const EdgeDistances& set,

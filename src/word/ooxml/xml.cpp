@@ -134,50 +134,78 @@ std::string XmlDoc::Serialize() const {
     return out;
 }
 
-bool DeclaresDocumentType(const std::function<bool(std::string&)>& next) {
-    InitOnce();
-    xmlSAXHandler sax;
-    std::memset(&sax, 0, sizeof sax);
-    sax.initialized = XML_SAX2_MAGIC;
-    sax.internalSubset = OnSubset;
-    sax.startElementNs = OnRoot;
-    sax.serror = Quiet;
-    PrologState state;
-    std::string chunk;
-    if (!next(chunk)) return false;
-    // The first bytes go in with the context so that the encoding (UTF-16 among others) is told from them.
-    const std::size_t head = std::min<std::size_t>(chunk.size(), 4);
-    state.ctxt = xmlCreatePushParserCtxt(&sax, &state, chunk.data(), static_cast<int>(head), nullptr);
-    if (!state.ctxt) return false;
-    xmlCtxtUseOptions(state.ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    std::size_t from = head;
-    for (;;) {
-        // Chunks of at most 64 KB: a chunk handed in whole is parsed whole before the stop is seen.
-        while (from < chunk.size() && !state.done) {
-            const std::size_t n = std::min<std::size_t>(chunk.size() - from, 64 * 1024);
-            if (xmlParseChunk(state.ctxt, chunk.data() + from, static_cast<int>(n), 0) != 0) state.done = true;
-            from += n;
+struct DocumentTypeScan::State {
+    PrologState prolog;
+    std::string head;  // the first bytes, held until there are four to tell the encoding by
+    bool created = false;
+    bool finished = false;
+};
+
+DocumentTypeScan::DocumentTypeScan() : state_(new State) { InitOnce(); }
+
+DocumentTypeScan::~DocumentTypeScan() {
+    if (state_->prolog.ctxt) xmlFreeParserCtxt(state_->prolog.ctxt);
+    delete state_;
+}
+
+bool DocumentTypeScan::Decided() const { return state_->prolog.done; }
+
+void DocumentTypeScan::Feed(std::string_view chunk) {
+    State& s = *state_;
+    if (s.prolog.done) return;
+    if (!s.created) {
+        const std::size_t take = std::min<std::size_t>(4 - s.head.size(), chunk.size());
+        s.head.append(chunk.substr(0, take));
+        chunk.remove_prefix(take);
+        if (s.head.size() < 4) return;
+        xmlSAXHandler sax;
+        std::memset(&sax, 0, sizeof sax);
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.internalSubset = OnSubset;
+        sax.startElementNs = OnRoot;
+        sax.serror = Quiet;
+        // The first bytes go in with the context so that the encoding (UTF-16 among others) is told from them.
+        s.prolog.ctxt = xmlCreatePushParserCtxt(&sax, &s.prolog, s.head.data(), static_cast<int>(s.head.size()), nullptr);
+        s.created = true;
+        if (!s.prolog.ctxt) {
+            s.prolog.done = true;
+            return;
         }
-        if (state.done) break;
-        from = 0;
-        if (!next(chunk)) {
-            xmlParseChunk(state.ctxt, nullptr, 0, 1);
-            break;
+        xmlCtxtUseOptions(s.prolog.ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    }
+    // Pieces of at most 64 KB: a piece handed in whole is parsed whole before the stop is seen.
+    while (!chunk.empty() && !s.prolog.done) {
+        const std::size_t n = std::min<std::size_t>(chunk.size(), 64 * 1024);
+        if (xmlParseChunk(s.prolog.ctxt, chunk.data(), static_cast<int>(n), 0) != 0) s.prolog.done = true;
+        chunk.remove_prefix(n);
+    }
+}
+
+bool DocumentTypeScan::Finish() {
+    State& s = *state_;
+    if (!s.finished && !s.prolog.done) {
+        if (!s.created) {
+            // Fewer than four bytes: no room for a declaration.
+            s.prolog.done = true;
+        } else if (s.prolog.ctxt) {
+            xmlParseChunk(s.prolog.ctxt, nullptr, 0, 1);
         }
     }
-    const bool declares = state.declares;
-    xmlFreeParserCtxt(state.ctxt);
-    return declares;
+    s.finished = true;
+    return s.prolog.declares;
+}
+
+bool DeclaresDocumentType(const std::function<bool(std::string&)>& next) {
+    DocumentTypeScan scan;
+    std::string chunk;
+    while (!scan.Decided() && next(chunk)) scan.Feed(chunk);
+    return scan.Finish();
 }
 
 bool DeclaresDocumentType(std::string_view xml) {
-    bool given = false;
-    return DeclaresDocumentType([&](std::string& chunk) {
-        if (given) return false;
-        given = true;
-        chunk.assign(xml);
-        return true;
-    });
+    DocumentTypeScan scan;
+    scan.Feed(xml);
+    return scan.Finish();
 }
 
 Ns NsOfUri(std::string_view uri) {
@@ -256,6 +284,50 @@ xmlNode* Child(const xmlNode* node, Ns ns, std::string_view local) {
 
 void Walk(xmlNode* node, const std::function<bool(xmlNode*)>& enter) {
     if (node) Visit(node, enter);
+}
+
+namespace {
+void VisitAll(xmlNode* node, const std::function<bool(xmlNode*)>& enter) {
+    if (node->type != XML_ELEMENT_NODE && node->type != XML_TEXT_NODE && node->type != XML_CDATA_SECTION_NODE) return;
+    if (!enter(node) || node->type != XML_ELEMENT_NODE) return;
+    for (xmlNode* c = node->children; c;) {
+        xmlNode* next = c->next;
+        VisitAll(c, enter);
+        c = next;
+    }
+}
+}  // namespace
+
+void WalkAll(xmlNode* node, const std::function<bool(xmlNode*)>& enter) {
+    if (node) VisitAll(node, enter);
+}
+
+std::vector<xmlNode*> Descendants(xmlNode* node, Ns ns, std::string_view local) {
+    std::vector<xmlNode*> out;
+    if (!node) return out;
+    for (xmlNode* c = node->children; c; c = c->next)
+        WalkAll(c, [&](xmlNode* n) {
+            if (Is(n, ns, local)) out.push_back(n);
+            return true;
+        });
+    return out;
+}
+
+bool Holds(xmlNode* node, Ns ns, std::string_view local) {
+    bool found = false;
+    Walk(node, [&](xmlNode* n) {
+        if (Is(n, ns, local)) found = true;
+        return !found;
+    });
+    return found;
+}
+
+bool PreservesSpace(const xmlNode* node) {
+    if (!node || node->type != XML_ELEMENT_NODE) return false;
+    xmlChar* v = xmlGetNsProp(node, reinterpret_cast<const xmlChar*>("space"), XML_XML_NAMESPACE);
+    const bool preserve = v && Sv(v) == "preserve";
+    xmlFree(v);
+    return preserve;
 }
 
 }  // namespace ooxml

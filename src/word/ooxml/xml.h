@@ -31,6 +31,25 @@ private:
     xmlDoc* doc_;
 };
 
+// Whether the prolog of an XML text handed in chunks declares a document type; parsed as far as the root element
+// only, so the chunks after it cost nothing.
+class DocumentTypeScan {
+public:
+    DocumentTypeScan();
+    ~DocumentTypeScan();
+    DocumentTypeScan(const DocumentTypeScan&) = delete;
+    DocumentTypeScan& operator=(const DocumentTypeScan&) = delete;
+    void Feed(std::string_view chunk);
+    // Whether the answer is known (the root element or a declaration was reached, or the text is no XML).
+    bool Decided() const;
+    // The answer, once every chunk was fed.
+    bool Finish();
+
+private:
+    struct State;
+    State* state_;
+};
+
 // Whether the prolog of an XML text declares a document type; read as far as the root element only.
 bool DeclaresDocumentType(std::string_view xml);
 // The same, over a text handed in chunks: `next` fills its argument with the next chunk and returns false at the end.
@@ -62,5 +81,14 @@ xmlNode* Child(const xmlNode* node, Ns ns, std::string_view local);
 // returns whether to descend into it. An mc:AlternateContent is not handed to `enter`: its chosen branch's
 // children are walked in its place.
 void Walk(xmlNode* node, const std::function<bool(xmlNode*)>& enter);
+// The same through every branch of every mc:AlternateContent (handed to `enter` like any element): for repairs,
+// which must reach each copy of what they mend.
+void WalkAll(xmlNode* node, const std::function<bool(xmlNode*)>& enter);
+// Every element below `node` (not itself) of that name, in document order, through every branch.
+std::vector<xmlNode*> Descendants(xmlNode* node, Ns ns, std::string_view local);
+// Whether `node` or anything below it (chosen branches only) is an element of that name.
+bool Holds(xmlNode* node, Ns ns, std::string_view local);
+// The value of xml:space on the element itself is "preserve".
+bool PreservesSpace(const xmlNode* node);
 
 }  // namespace ooxml

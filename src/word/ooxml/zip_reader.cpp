@@ -81,6 +81,18 @@ std::optional<std::uint64_t> ZipReader::ClaimedSize(const std::string& name) con
     return st.size;
 }
 
+ReadError ZipReader::CheckClaim(const std::string& name) const {
+    const auto it = index_.find(name);
+    if (it == index_.end()) return ReadError::Missing;
+    zip_stat_t st;
+    if (zip_stat_index(zip_->z, it->second, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        !(st.valid & ZIP_STAT_COMP_SIZE))
+        return ReadError::Damaged;
+    if (st.size > caps_.memberBytes) return ReadError::TooLarge;
+    if (st.size > caps_.ratioFloor && caps_.ratio && st.size / caps_.ratio > st.comp_size) return ReadError::TooLarge;
+    return ReadError::None;
+}
+
 bool ZipReader::ReadChunks(const std::string& name, const std::function<bool(std::string_view)>& sink,
                            ReadError* error) const {
     const auto it = index_.find(name);

@@ -46,6 +46,11 @@ public:
     // The size the zip's directory claims for a member (nothing when there is no such member). A claim, not a fact.
     std::optional<std::uint64_t> ClaimedSize(const std::string& name) const;
 
+    // Whether a member's claimed sizes pass the caps: TooLarge when its claimed size, or its claimed ratio to its
+    // compressed size, is over them; Missing when there is no such member. A claim within them is no promise: a
+    // read still stops where the bytes pass a cap.
+    ReadError CheckClaim(const std::string& name) const;
+
     // The bytes of one member, read whole under the caps; nothing with `error` set otherwise.
     std::optional<std::string> Read(const std::string& name, ReadError* error = nullptr) const;
     // The bytes of one member handed to `sink` in chunks, under the caps; `sink` returns false to stop early (then

@@ -738,7 +738,7 @@ TEST_F(OfficeFewerCalls, PackagesTellWhatStandsBesideTheirMainText) {
     auto withNote = [&](const char* name, const std::string& header, const std::string& note) {
         ts::PackageParts parts;
         parts.document = ts::Para("正文") + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
-        parts.rels = ts::Rel("rIdH", "header", "header1.xml");
+        parts.rels = ts::Rel("rIdH", "header", "header1.xml") + ts::Rel("rIdN", "footnotes", "footnotes.xml");
         parts.parts = {{"word/header1.xml", ts::WordPart("w:hdr", header)},
                        {"word/footnotes.xml", ts::WordPart("w:footnotes", "<w:footnote w:id=\"1\">" + note +
                                                                               "</w:footnote>")}};
@@ -768,7 +768,7 @@ TEST_F(OfficeFewerCalls, PackagesTellWhatStandsBesideTheirMainText) {
     auto withSettings = [&](const char* name, const std::string& settings, const std::string& body) {
         ts::PackageParts parts;
         parts.document = body + "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdH\"/></w:sectPr>";
-        parts.rels = ts::Rel("rIdH", "header", "header1.xml");
+        parts.rels = ts::Rel("rIdH", "header", "header1.xml") + ts::Rel("rIdS", "settings", "settings.xml");
         parts.parts = {{"word/header1.xml", ts::WordPart("w:hdr", ts::Para("页眉"))},
                        {"word/settings.xml", ts::WordPart("w:settings", settings)}};
         return ts::HandMadePackage(tmp / name, parts);
@@ -1157,7 +1157,7 @@ TEST_F(OfficeFewerCalls, SectionsFromAFreshPackageAreThoseOfTheWholeWalk) {
         return out;
     };
     for (const Case& c : cases) {
-        const std::string part = "<w:document><w:body>" + c.body + "<w:sectPr/></w:body></w:document>";
+        const std::string part = ts::WordPart("w:document", "<w:body>" + c.body + "<w:sectPr/></w:body>");
         EXPECT_EQ(office::SectionStartsInMainPart(part), c.named) << c.name;
         const auto offsets = c.named ? office::SectionOffsetsInMainPart(part, *c.named) : std::nullopt;
         EXPECT_EQ(offsets ? std::optional<std::vector<int>>(offsets->at) : std::nullopt, c.offsets) << c.name;
