@@ -240,7 +240,7 @@ int MainLinks(const Reading& r) {
 
 // Pictures of the main story: the reading counts those of every story.
 int MainPictures(const Reading& r) {
-    return r.inventory.pictures - r.inventory.headerFooterPictures;
+    return r.inventory.pictures;
 }
 
 // Drawings of the main story of every kind, pictures, text boxes, shapes and objects alike: the picture task takes
@@ -358,23 +358,23 @@ std::vector<Operation> Operations() {
         {"TextHeader", TaskKind::TextHeader, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.Type("txtPage", 0, kHeaderText); },
          [](const Reading&, const Reading& after) {
-             return AnyContains(after.inventory.headerFooterTexts, kHeaderText) ? "" : "页眉没有文字";
+             return AnyContains(word::HeaderFooterTexts(after.inventory), kHeaderText) ? "" : "页眉没有文字";
          }},
         {"PictureHeader", TaskKind::PictureHeader, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.get<ui::TextBox>("txtPage", 1).setText(f.picture.string()); },
          [](const Reading&, const Reading& after) {
-             return after.inventory.headerFooterPictures > 0 ? "" : "页眉没有图片";
+             return word::HeaderFooterPictures(after.inventory) > 0 ? "" : "页眉没有图片";
          }},
         {"ClearHeader", TaskKind::ClearHeader, kHeaderWork, Paragraphs::Same, {}, {}, none},
         {"TextFooter", TaskKind::TextFooter, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.Type("txtPage", 2, kFooterText); },
          [](const Reading&, const Reading& after) {
-             return AnyContains(after.inventory.headerFooterTexts, kFooterText) ? "" : "页脚没有文字";
+             return AnyContains(word::HeaderFooterTexts(after.inventory), kFooterText) ? "" : "页脚没有文字";
          }},
         {"PictureFooter", TaskKind::PictureFooter, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.get<ui::TextBox>("txtPage", 3).setText(f.picture.string()); },
          [](const Reading&, const Reading& after) {
-             return after.inventory.headerFooterPictures > 0 ? "" : "页脚没有图片";
+             return word::HeaderFooterPictures(after.inventory) > 0 ? "" : "页脚没有图片";
          }},
         {"ClearFooter", TaskKind::ClearFooter, kHeaderWork, Paragraphs::Same, {}, {}, none},
         {"TextWatermark", TaskKind::TextWatermark, kHeaderWork, Paragraphs::Same, always,
@@ -385,7 +385,7 @@ std::vector<Operation> Operations() {
         {"PictureWatermark", TaskKind::PictureWatermark, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.get<ui::TextBox>("txtShuiY", 1).setText(f.picture.string()); },
          [](const Reading&, const Reading& after) {
-             return after.inventory.headerFooterPictures > 0 ? "" : "没有图片水印";
+             return word::HeaderFooterPictures(after.inventory) > 0 ? "" : "没有图片水印";
          }},
         {"ClearWatermark", TaskKind::ClearWatermark, kHeaderWork, Paragraphs::Same, {}, {}, none},
         {"Print", TaskKind::Print, 0, Paragraphs::Same, {},
