@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // What each folder may include besides itself, read from the layer picture: base, platform, ui,
-// imaging, then gfx and controls, with the makers' small programs (tools/) over them; the document
-// interface word/ with its two backends beside the window; form/ above the controls; the window logic stacking as app → run → tasks → engine (with
+// imaging, then gfx and controls, with the makers' small programs (tools/) over them; the package model
+// word/ooxml/ under the document interface word/ with its two backends beside the window; form/ above the controls; the window logic stacking as app → run → tasks → engine (with
 // headfoot/ and pictures/ beside it) → form; gui/ over all but the office backend; "" is src/ itself
 // (main.cpp).
 const std::map<std::string, std::set<std::string>>& Allowed() {
@@ -29,7 +29,7 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
         return a;
     };
     static const std::set<std::string> kForm = with(kWindow, {});
-    static const std::set<std::string> kEngine = with(kWindow, {"form", "word"});
+    static const std::set<std::string> kEngine = with(kWindow, {"form", "word", "word/ooxml"});
     static const std::set<std::string> kBeside = with(kEngine, {"engine"});
     static const std::set<std::string> kTasks = with(kEngine, {"engine", "headfoot", "pictures"});
     static const std::set<std::string> kRun = with(kTasks, {"tasks"});
@@ -42,9 +42,10 @@ const std::map<std::string, std::set<std::string>>& Allowed() {
         {"gfx", {"imaging", "ui", "platform", "base"}},
         {"controls", {"gfx", "imaging", "ui", "platform", "base"}},
         {"tools", {"controls", "gfx", "imaging", "ui", "platform", "base"}},
-        {"word", {"platform", "base"}},
-        {"word/sim", {"word", "platform", "base"}},
-        {"word/office", {"word", "platform", "base"}},
+        {"word/ooxml", {"platform", "base"}},
+        {"word", {"word/ooxml", "platform", "base"}},
+        {"word/sim", {"word", "word/ooxml", "platform", "base"}},
+        {"word/office", {"word", "word/ooxml", "platform", "base"}},
         {"form", kForm},
         {"engine", kEngine},
         {"headfoot", kBeside},
@@ -71,7 +72,7 @@ std::string ModuleOf(const std::string& path) {
     if (slash == std::string::npos) return "";
     const std::string top = path.substr(0, slash);
     if (top == "word") {
-        for (const char* sub : {"word/sim/", "word/office/"})
+        for (const char* sub : {"word/sim/", "word/office/", "word/ooxml/"})
             if (path.rfind(sub, 0) == 0) return std::string(sub, std::char_traits<char>::length(sub) - 1);
     }
     return top;
@@ -179,6 +180,10 @@ TEST(IncludeLayers, RefusesUpwardIncludesAndForeignToolkits) {
         {"tools/t.cpp", "#include \"controls/button_pictures.h\"\n#include \"platform/file_rename.h\"\n", 0},
         {"tools/t.cpp", "#include \"form/main_window.h\"\n", 1},
         {"controls/c.cpp", "#include \"tools/t.h\"\n", 1},
+        {"word/ooxml/p.cpp", "#include \"word/inventory.h\"\n", 1},
+        {"word/ooxml/p.cpp", "#include \"word/office/office_package.h\"\n", 1},
+        {"word/inventory.cpp", "#include \"word/ooxml/package.h\"\n", 0},
+        {"word/office/x.cpp", "#include \"word/ooxml/xml.h\"\n", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + "\n" + c.text);
