@@ -192,9 +192,13 @@ private:
             return all;
         };
         const int count = where == StoryKind::Main ? 0 : 1;
+        // A page or column break the copy writes as the end of a paragraph (the next one starting a page) splits
+        // one paragraph in two and leaves the characters as they were.
+        const size_t breaks = static_cast<size_t>(before.pageBreaks + before.columnBreaks);
+        const bool breaksSplit = a.size() > b.size() && a.size() - b.size() <= breaks;
         if (joined(b) != joined(a)) {
             Lose(Content::MainText, count, where);
-        } else if (a != b && !Has(allow, Content::Paragraphs) && !breakLost) {
+        } else if (a != b && !Has(allow, Content::Paragraphs) && !breakLost && !breaksSplit) {
             // The same characters, broken into paragraphs elsewhere: the paragraphs are what changed.
             Lose(Content::Paragraphs, 0, where);
         }

@@ -70,7 +70,8 @@ TEST(PackageInventory, ReadsEveryClassOnceAndLeavesOutFallbacksSeparatorsAndFiel
     testing_support::TempFolder dir;
     const auto inv = word::ReadPackageInventory(HandMadePackage(dir / "rich.docx", Rich()));
     ASSERT_TRUE(inv.read);
-    EXPECT_EQ(inv.paragraphs, (std::vector<std::string>{"第一段", "第二段", "格子", "链接"}));
+    // A link field's result is its text; other results are the fields' own.
+    EXPECT_EQ(inv.paragraphs, (std::vector<std::string>{"第一段", "第二段", "格子", "链接结果"}));
     EXPECT_EQ(inv.pictures, 1);  // the main text's: the header's is its own story's
     EXPECT_EQ(word::HeaderFooterPictures(inv), 1);
     EXPECT_EQ(inv.textBoxes, 1);
@@ -119,7 +120,9 @@ TEST(PackageInventory, TextAroundATextBoxStaysWithItsParagraph) {
     ASSERT_TRUE(inv.read);
     EXPECT_EQ(inv.paragraphs, (std::vector<std::string>{"第一段", "前文后文", "末段"}));
     EXPECT_EQ(word::HeaderFooterTexts(inv), std::vector<std::string>{"前文后文"});
-    EXPECT_EQ(inv.textBoxTexts, (std::vector<std::string>{"框一\n框二", "框一\n框二"}));
+    EXPECT_EQ(inv.textBoxTexts, std::vector<std::string>{"框一\n框二"});
+    ASSERT_EQ(inv.stories.size(), 1u);
+    EXPECT_EQ(inv.stories[0].textBoxTexts, std::vector<std::string>{"框一\n框二"});
 }
 
 TEST(PackageInventory, NoPackageIsNotRead) {
@@ -186,7 +189,7 @@ TEST(RtfInventory, ReadsGroupedTextBoxesHeadersSectionsTablesAndAnnotations) {
     EXPECT_EQ(inv.altTexts, std::vector<std::string>{"猫"});
     ASSERT_FALSE(inv.paragraphs.empty());
     EXPECT_EQ(inv.paragraphs.front(), "第一");
-    EXPECT_EQ(inv.paragraphs.back(), "x y中");
+    EXPECT_EQ(inv.paragraphs.back(), "x ylink中");
     EXPECT_FALSE(word::ReadRtfInventory(dir.write("no.rtf", "plain").string()).read);
 }
 
@@ -218,8 +221,6 @@ TEST(CompareInventories, EachClassIsALossUnlessAllowed) {
     base.ruby = 2;
     base.bookmarks = 1;
     base.contentControls = 3;
-    base.pageBreaks = 1;
-    base.columnBreaks = 1;
     base.objects = 1;
     base.comments = 5;
     base.footnotes = 1;
@@ -381,7 +382,7 @@ TEST(PackageInventory, WhatACopyDropsIsNamedByItsClass) {
          Body("<w:p><w:r><w:t>甲</w:t></w:r><w:r><w:br w:type=\"column\"/></w:r><w:r><w:t>乙</w:t></w:r></w:p>"),
          Body(Para("甲") + Para("乙")), "分栏符1个"},
         {"embedded object dropped for its picture", Body(object, imageRels, image),
-         Body(testing_support::InlinePicture("rImg"), imageRels, image), "嵌入对象1个"},
+         Body("<w:p>" + testing_support::InlinePicture("rImg") + "</w:p>", imageRels, image), "嵌入对象1个"},
         {"empty header definition dropped", WithHeader(Para("甲") + "<w:sectPr>" + kDefaultHeader + "</w:sectPr>", ""),
          Body(Para("甲") + "<w:sectPr/>"), "页眉页脚定义1个"},
         {"a header a section follows written once", WithHeader(Para("甲") + twoSections, "页眉"),
