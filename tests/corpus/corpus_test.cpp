@@ -266,6 +266,16 @@ constexpr word::ContentSet kHeaderWork =
     Content::HeadersFooters | Content::Pictures | Content::Drawings | Content::Fields | Content::TextBoxes |
     Content::AltTexts | Content::Hyperlinks | Content::Tables;
 
+// The table's classes as the comparison judges them story by story: fields of every kind, and header work
+// over the headers' and footers' stories whole.
+word::Allowance AsAllowance(word::ContentSet set) {
+    if (word::Has(set, Content::Fields)) set |= word::kAllFields;
+    word::Allowance a(set);
+    if (word::Has(set, Content::HeadersFooters))
+        a.Allow(word::StoryKind::Header, word::kEverything).Allow(word::StoryKind::Footer, word::kEverything);
+    return a;
+}
+
 std::vector<Operation> Operations() {
     using C = Content;
     auto none = [](const Reading&, const Reading&) { return std::string(); };
@@ -734,7 +744,7 @@ TEST_P(CorpusOperation, EveryRealDocumentEndsChangedAsAskedOrUntouchedWithALine)
             } else if (!after.inventory.read) {
                 o.faults.push_back("保存后的文件读不出来");
             } else {
-                const word::ContentSet allowed = op.allowed | Content::Formatting;
+                const word::Allowance allowed = AsAllowance(op.allowed | Content::Formatting);
                 const auto losses = word::CompareInventories(was.inventory, after.inventory, allowed);
                 for (const word::Loss& l : losses) o.faults.push_back("丢失：" + word::DescribeLosses({l}));
                 // Header work may change the pictures of headers, never those of the text.

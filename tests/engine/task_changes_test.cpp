@@ -13,16 +13,11 @@ namespace {
 
 using engine::TaskKind;
 using testing_support::HandMadePackage;
+using testing_support::ComplexField;
 using testing_support::PackageParts;
 using testing_support::Para;
 using testing_support::Rel;
 using testing_support::WordPart;
-
-std::string Field(const std::string& instr, const std::string& result) {
-    return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">" + instr +
-           "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>" + result +
-           "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
-}
 
 // One side of a case: a package, or an .rtf's body when `rtf` is set.
 struct File {
@@ -46,9 +41,9 @@ File Rtf(const std::string& body) {
 }
 
 // An equation in the body, as the engine's writers lose it: an empty fill-in field in its place.
-const std::string kEquation = "<w:p><w:r><w:t>反应</w:t></w:r>" + Field(" EQ \\o(\\s\\up8(催化剂),\\s\\do0(△)) ", "催化剂△") +
+const std::string kEquation = "<w:p><w:r><w:t>反应</w:t></w:r>" + ComplexField(" EQ \\o(\\s\\up8(催化剂),\\s\\do0(△)) ", "催化剂△") +
                               "</w:p><w:sectPr/>";
-const std::string kFillIn = "<w:p><w:r><w:t>反应</w:t></w:r>" + Field(" FILLIN ", "") + "</w:p><w:sectPr/>";
+const std::string kFillIn = "<w:p><w:r><w:t>反应</w:t></w:r>" + ComplexField(" FILLIN ", "") + "</w:p><w:sectPr/>";
 
 // Two sections, each with a distinct first page and a first-page footer; `second` false: the copy's second
 // section has neither.
@@ -98,10 +93,10 @@ TEST(TaskChanges, EachTaskMayChangeOnlyTheStoriesAndKindsItWorksIn) {
         {"equation in the body, text header task", TaskKind::TextHeader, Docx(kEquation), Docx(kFillIn), "公式域1个"},
         {"equation in the body, text footer task", TaskKind::TextFooter, Docx(kEquation), Docx(kFillIn), "公式域1个"},
         {"page number written into a footer, format task", TaskKind::Format, Footer(Para("页脚")),
-         Footer("<w:p><w:r><w:t>第</w:t></w:r>" + Field(" PAGE ", "1") + "<w:r><w:t>页</w:t></w:r></w:p>"), ""},
+         Footer("<w:p><w:r><w:t>第</w:t></w:r>" + ComplexField(" PAGE ", "1") + "<w:r><w:t>页</w:t></w:r></w:p>"), ""},
         {"a footer's page number lost, text header task", TaskKind::TextHeader,
-         Footer("<w:p>" + Field(" PAGE ", "1") + "</w:p>"), Footer(Para("")), "页眉页脚中的页码域1个"},
-        {"a footer rewritten, text footer task", TaskKind::TextFooter, Footer("<w:p>" + Field(" PAGE ", "1") + "</w:p>"),
+         Footer("<w:p>" + ComplexField(" PAGE ", "1") + "</w:p>"), Footer(Para("")), "页眉页脚中的页码域1个"},
+        {"a footer rewritten, text footer task", TaskKind::TextFooter, Footer("<w:p>" + ComplexField(" PAGE ", "1") + "</w:p>"),
          Footer(Para("新页脚")), ""},
         {"first-page footer dropped, hyperlink replace", TaskKind::Hyperlinks, FirstPageFooters(true),
          FirstPageFooters(false), "页眉页脚内容1处、分节设置"},
@@ -111,16 +106,16 @@ TEST(TaskChanges, EachTaskMayChangeOnlyTheStoriesAndKindsItWorksIn) {
         {"comment text emptied, content replace", TaskKind::ContentReplace, Comment("意见"), Comment(""),
          "批注文字1处"},
         {"cross-reference result turned into an error, hyperlink replace", TaskKind::Hyperlinks,
-         Docx("<w:p>" + Field(" REF _Ref1 \\h ", "第一章") + "</w:p><w:sectPr/>"),
-         Docx("<w:p>" + Field(" REF _Ref1 \\h ", "Error! Reference source not found.") + "</w:p><w:sectPr/>"),
+         Docx("<w:p>" + ComplexField(" REF _Ref1 \\h ", "第一章") + "</w:p><w:sectPr/>"),
+         Docx("<w:p>" + ComplexField(" REF _Ref1 \\h ", "Error! Reference source not found.") + "</w:p><w:sectPr/>"),
          "交叉引用域1个"},
         {"link address replaced, hyperlink replace", TaskKind::Hyperlinks,
-         Docx("<w:p>" + Field(" HYPERLINK \"http://old.example/\" ", "链接") + "</w:p><w:sectPr/>"),
+         Docx("<w:p>" + ComplexField(" HYPERLINK \"http://old.example/\" ", "链接") + "</w:p><w:sectPr/>"),
          Docx("<w:p><w:hyperlink r:id=\"rL\"><w:r><w:t>链接</w:t></w:r></w:hyperlink></w:p><w:sectPr/>",
               Rel("rL", "hyperlink", "http://new.example/", true)),
          ""},
         {"link written as an element, content replace", TaskKind::ContentReplace,
-         Docx("<w:p>" + Field(" HYPERLINK \"http://a.example/\" ", "链接") + "</w:p><w:sectPr/>"),
+         Docx("<w:p>" + ComplexField(" HYPERLINK \"http://a.example/\" ", "链接") + "</w:p><w:sectPr/>"),
          Docx("<w:p><w:hyperlink r:id=\"rL\"><w:r><w:t>链接</w:t></w:r></w:hyperlink></w:p><w:sectPr/>",
               Rel("rL", "hyperlink", "http://a.example/", true)),
          ""},

@@ -326,12 +326,7 @@ TEST(CompareInventories, TextBoxTextFollowsTheMainTextAllowance) {
 
 namespace {
 
-// A field of the complex form: its instruction and its result.
-std::string ComplexField(const std::string& instr, const std::string& result) {
-    return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">" + instr +
-           "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>" + result +
-           "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
-}
+using testing_support::ComplexField;
 
 std::string Sdt(const std::string& inner) { return "<w:sdt><w:sdtPr/><w:sdtContent>" + inner + "</w:sdtContent></w:sdt>"; }
 
