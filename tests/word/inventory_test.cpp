@@ -466,3 +466,17 @@ TEST(RtfInventory, ReadsRubyObjectsBreaksAndBookmarksIntoTheirStories) {
     ASSERT_EQ(inv.stories[0].fields.size(), 1u);
     EXPECT_EQ(inv.stories[0].fields[0].kind, word::FieldKind::Page);
 }
+
+// Names go by namespace, not by the prefix a writer chose: a main text written with another prefix reads the same,
+// and an element of another namespace that happens to use "w:" is not the document's.
+TEST(PackageInventory, NamesGoByNamespaceNotByPrefix) {
+    const std::string main = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    PackageParts p = Body("<x:p xmlns:x=\"" + main + "\"><x:r><x:t>甲</x:t></x:r><x:r><x:br x:type=\"page\"/></x:r>"
+                          "<x:r><x:t>乙</x:t></x:r></x:p>"
+                          "<w:p><w:r><q:t xmlns:q=\"urn:other\">不算</q:t><w:t>丙</w:t></w:r></w:p><w:sectPr/>");
+    testing_support::TempFolder dir;
+    const auto inv = word::ReadPackageInventory(HandMadePackage(dir / "prefix.docx", p));
+    ASSERT_TRUE(inv.read);
+    EXPECT_EQ(inv.paragraphs, (std::vector<std::string>{"甲\n乙", "丙"}));
+    EXPECT_EQ(inv.pageBreaks, 1);
+}
