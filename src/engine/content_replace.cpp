@@ -274,7 +274,7 @@ void ContentReplace(TaskContext& c) {
         }
         if (!PerPairFiles(c)) {
             // A pair on field codes changes what the fields are: their codes, results and link addresses.
-            if (pair.fieldCodes) c.allowed = c.allowed | word::Content::Fields | word::Content::Hyperlinks;
+            if (pair.fieldCodes) c.allowed.Allow(word::StoryKind::Main, word::kAllFields | word::Content::Hyperlinks);
             ApplyPair(c, c.doc, pair, pass);
         } else {
             const std::string output = PairOutputPath(c.file, pair.replacement);

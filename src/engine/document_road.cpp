@@ -184,7 +184,7 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     E.set(word::ErrorMode::Ignore);
     doc_.reset();
     readOnlyMark_ = closedMark_ = protectionCleared_ = writeTimeKept_ = leftRoad_ = edited_ = false;
-    allowed_ = 0;
+    allowed_ = {};
     renamesDone_ = 0;
     pathBefore_.clear();
     progress.tasksDone = 0;
@@ -348,8 +348,8 @@ bool DocumentRoad::RunOperation(const TaskEntry& entry) {
     ctx.allowed = allowed_;
     // What the operation found it may change counts also when it ends at a failure.
     struct Widen {
-        word::ContentSet& into;
-        const word::ContentSet& from;
+        word::Allowance& into;
+        const word::Allowance& from;
         ~Widen() { into |= from; }
     } widen{allowed_, ctx.allowed};
     op->second(ctx);
@@ -406,7 +406,7 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
                     next = Next::LeaveDocument;
                     return;
                 }
-                allowed_ |= static_cast<word::ContentSet>(word::Content::Protection);
+                allowed_.AllowDocument(static_cast<word::ContentSet>(word::Content::Protection));
                 // Lifting it is no change by itself: a document the queue leaves as it was keeps its bytes and its
                 // protection; one the queue changes (as its own change mark says) is saved without it unless it is
                 // to be put back.

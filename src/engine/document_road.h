@@ -42,7 +42,7 @@ struct EngineServices {
     WordFactory createWord;
     OperationTable operations = BuiltOperations();
     // What an entry of each kind may change in a document: the closing save allows exactly that.
-    std::function<word::ContentSet(TaskKind)> changesOf = ChangesOf;
+    std::function<word::Allowance(TaskKind)> changesOf = ChangesOf;
     // The first-line rename after the queue (with the document open).
     Operation firstLineRename;
     // The merge batch after the walk, given how to replace a lost engine; null while not provided.
@@ -205,7 +205,7 @@ private:
     bool taskFailed_ = false;  // the operation in hand had its own problem line
     bool leftRoad_ = false;    // left in the queue walk's prologue, unprocessed and unsaved
     bool edited_ = false;      // an entry ran that may change the document
-    word::ContentSet allowed_ = 0;  // what the entries that ran may change in it
+    word::Allowance allowed_;  // what the entries that ran may change in it
     int renamesDone_ = 0;
     long keptProtection_ = -1;
     long keptEnforceStyle_ = 0;

@@ -180,7 +180,7 @@ struct Task {
     void LineBreaks() {
         if (!p.ticked(5)) return;
         // A manual line break becoming a paragraph mark changes the main text's characters.
-        c.allowed = c.allowed | word::Content::MainText;
+        c.allowed.Allow(word::StoryKind::Main, static_cast<word::ContentSet>(word::Content::MainText));
         ReplaceAll("^l", "^p", false);
         c.mw.pump.DoEvents();
     }
@@ -206,7 +206,7 @@ struct Task {
     void Fields() {
         if (!p.ticked(4)) return;
         // Fields and links become their text, brought up to date first.
-        c.allowed = c.allowed | word::Content::MainText | word::Content::Hyperlinks | word::Content::Fields;
+        c.allowed.Allow(word::StoryKind::Main, word::kAllFields | word::Content::MainText | word::Content::Hyperlinks);
         if (E.test([&] { return doc->Range()->Fields()->Count() > 0; }))
             E.step([&] { doc->Range()->Fields()->Unlink(); });
         Ptr<word::Shapes> shapes;

@@ -207,7 +207,8 @@ void MergeRun::SaveAndClose() {
     VerifiedSave saved;
     if (app)
         saved = SaveThroughCopy(*app, *target_, path_,
-                                word::Content::MainText | word::Content::Paragraphs | word::Content::Formatting,
+                                word::Allowance(static_cast<word::ContentSet>(word::Content::Formatting))
+                                    .Allow(word::StoryKind::Main, word::Content::MainText | word::Content::Paragraphs),
                                 RunOpenArgs(mw_, path_), E);
     const bool closed = E.step([&] { target_->Close(word::savechanges::DoNotSave); });
     if (saved.result == VerifiedSave::Result::Lost) {

@@ -41,66 +41,75 @@ OperationTable BuiltOperations() {
     return table;
 }
 
-word::ContentSet ChangesOf(TaskKind kind) {
-    using word::Content;
-    // A header or footer not kept goes whole, its tables with it. The sections and their layouts (distinct
-    // first page, odd and even pages) are not the task's: a writer that drops one loses it.
-    constexpr word::ContentSet kHeaderFooter = Content::HeadersFooters | Content::PageSetup |
-                                               Content::Pictures | Content::Drawings | Content::TextBoxes |
-                                               Content::Fields | Content::AltTexts | Content::Tables |
-                                               Content::Formatting;
-    constexpr word::ContentSet kPasswords = Content::Protection | Content::Formatting;
-    switch (kind) {
-        case TaskKind::ContentReplace:
-            return Content::MainText | Content::Paragraphs | Content::Formatting;
-        case TaskKind::Format:
-            // Spacing, empty paragraphs, fonts and paragraph formats; page numbers and header rules.
-            return Content::Formatting | Content::Paragraphs | Content::WhiteSpace | Content::Fields |
-                   Content::HeadersFooters | Content::PageSetup;
-        case TaskKind::PageSetup:
-            // A distinct first page or odd and even pages turned on or off adds or drops header and footer stories.
-            return Content::PageSetup | Content::Sections | Content::Formatting | Content::HeadersFooters;
-        case TaskKind::Properties:
-            return Content::Properties | Content::Formatting;
-        case TaskKind::Pictures:
-            return Content::Pictures | Content::AltTexts | Content::Drawings | Content::Formatting;
-        case TaskKind::Hyperlinks:
-            return Content::Hyperlinks | Content::Fields | Content::MainText | Content::Formatting;
-        case TaskKind::TextHeader:
-        case TaskKind::PictureHeader:
-        case TaskKind::ClearHeader:
-        case TaskKind::TextFooter:
-        case TaskKind::PictureFooter:
-        case TaskKind::ClearFooter:
-            return kHeaderFooter;
-        case TaskKind::TextWatermark:
-        case TaskKind::PictureWatermark:
-        case TaskKind::ClearWatermark:
-            return Content::Drawings | Content::Pictures | Content::TextBoxes | Content::HeadersFooters |
-                   Content::Formatting;
-        case TaskKind::InsertDocument:
-            return Content::MainText | Content::Paragraphs | Content::Formatting;
-        case TaskKind::TraditionalSimplified:
-            return Content::MainText | Content::HeadersFooters | Content::TextBoxes | Content::AltTexts |
-                   Content::Formatting;
-        case TaskKind::SetOpenPassword:
-        case TaskKind::SetModifyPassword:
-        case TaskKind::SetProtectionPassword:
-        case TaskKind::ClearOpenPassword:
-        case TaskKind::ClearModifyPassword:
-        case TaskKind::ClearProtectionPassword:
-            return kPasswords;
-        case TaskKind::PageImages:
-        case TaskKind::Print:
-        case TaskKind::MergeDocuments:
-        case TaskKind::ConvertType:
-        case TaskKind::RenameReplaceText:
-        case TaskKind::RenameChangeCase:
-        case TaskKind::RenameInsertText:
-        case TaskKind::RenameDeleteText:
-            return static_cast<word::ContentSet>(Content::Formatting);
-    }
-    return static_cast<word::ContentSet>(Content::Formatting);
+namespace {
+
+using word::Allowance;
+using word::Content;
+using word::ContentSet;
+using word::StoryKind;
+
+// Everything a header or footer story holds: a header task writes, clears or replaces the stories it works in
+// whole, their page numbers and pictures with them.
+constexpr ContentSet kWholeStory = word::kEverything;
+// What a pass over the text changes in each story it reaches.
+constexpr ContentSet kText = Content::MainText | Content::Paragraphs;
+
+Allowance InStory(StoryKind kind, ContentSet set) { return Allowance().Allow(kind, set); }
+Allowance InDocument(ContentSet set) { return Allowance().AllowDocument(set); }
+
+// What each kind may change, story by story; formatting is never compared. A kind that finds it changes more
+// in a document (fields turned into text, a page layout switched) widens its context's allowance there.
+const std::map<TaskKind, Allowance>& ChangesTable() {
+    static const std::map<TaskKind, Allowance> table = [] {
+        std::map<TaskKind, Allowance> t;
+        // The text and the text boxes of the main story; a pair on field codes adds the fields.
+        t[TaskKind::ContentReplace] = InStory(StoryKind::Main, kText);
+        // Spacing, blanks, empty paragraphs of the main text; page numbers in the headers or footers.
+        t[TaskKind::Format] = InStory(StoryKind::Main, Content::Paragraphs | Content::WhiteSpace)
+                                  .Allow(StoryKind::Header, kText | Content::PageFields)
+                                  .Allow(StoryKind::Footer, kText | Content::PageFields);
+        // Page values; a layout switched on or off widens to the sections and their headers and footers.
+        t[TaskKind::PageSetup] = InDocument(static_cast<ContentSet>(Content::PageSetup));
+        t[TaskKind::Properties] = InDocument(static_cast<ContentSet>(Content::Properties));
+        // The main story's pictures and drawings: replaced, resized, given an alternative text or a link.
+        t[TaskKind::Pictures] =
+            InStory(StoryKind::Main, Content::Pictures | Content::Drawings | Content::AltTexts | Content::Hyperlinks);
+        // The main story's links, HYPERLINK fields among them; a link deleted with its text takes the text.
+        t[TaskKind::Hyperlinks] = InStory(StoryKind::Main, Content::Hyperlinks | Content::MainText);
+        for (TaskKind k : {TaskKind::TextHeader, TaskKind::PictureHeader, TaskKind::ClearHeader})
+            t[k] = InStory(StoryKind::Header, kWholeStory).AllowDocument(static_cast<ContentSet>(Content::PageSetup));
+        for (TaskKind k : {TaskKind::TextFooter, TaskKind::PictureFooter, TaskKind::ClearFooter})
+            t[k] = InStory(StoryKind::Footer, kWholeStory).AllowDocument(static_cast<ContentSet>(Content::PageSetup));
+        // A watermark stands in the headers: its shape, picture or text box, and a header made to hold it.
+        for (TaskKind k : {TaskKind::TextWatermark, TaskKind::PictureWatermark, TaskKind::ClearWatermark})
+            t[k] = InStory(StoryKind::Header, Content::Drawings | Content::Pictures | Content::TextBoxes |
+                                                  Content::AltTexts | Content::Paragraphs | Content::HeadersFooters);
+        // The inserted document's text and paragraphs come into the main story.
+        t[TaskKind::InsertDocument] = InStory(StoryKind::Main, kText);
+        // The characters of every story and the alternative texts; phonetic guides and fields stay.
+        t[TaskKind::TraditionalSimplified] = Allowance(Content::MainText | Content::AltTexts);
+        for (TaskKind k : {TaskKind::SetOpenPassword, TaskKind::SetModifyPassword, TaskKind::SetProtectionPassword,
+                           TaskKind::ClearOpenPassword, TaskKind::ClearModifyPassword,
+                           TaskKind::ClearProtectionPassword})
+            t[k] = InDocument(static_cast<ContentSet>(Content::Protection));
+        // Kinds that leave the document's content as it is: pictures of its pages, print, the merge (whose
+        // target is saved by the merge itself), a copy in another format, the renames.
+        for (TaskKind k : {TaskKind::PageImages, TaskKind::Print, TaskKind::MergeDocuments, TaskKind::ConvertType,
+                           TaskKind::RenameReplaceText, TaskKind::RenameChangeCase, TaskKind::RenameInsertText,
+                           TaskKind::RenameDeleteText})
+            t[k] = Allowance();
+        for (auto& [kind, allowance] : t) allowance |= Allowance(static_cast<ContentSet>(Content::Formatting));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace
+
+word::Allowance ChangesOf(TaskKind kind) {
+    const auto& table = ChangesTable();
+    auto it = table.find(kind);
+    return it != table.end() ? it->second : word::Allowance(static_cast<word::ContentSet>(word::Content::Formatting));
 }
 
 std::string SaveOwnFile(TaskContext& c) {

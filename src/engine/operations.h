@@ -48,10 +48,10 @@ struct TaskContext {
     word::Ptr<word::Document> reopened;
     // The run's merge (null while the walk has none).
     MergeRun* merge = nullptr;
-    // What the entries that ran on the document, this one included, may change in it: what a save of the
-    // document's own file allows to differ. An operation that finds it changes more (a pair on field codes)
-    // adds that here.
-    word::ContentSet allowed = 0;
+    // What the entries that ran on the document, this one included, may change in it, story by story: what a
+    // save of the document's own file allows to differ. An operation that finds it changes more (a pair on
+    // field codes) adds that here.
+    word::Allowance allowed;
 };
 
 using Operation = std::function<void(TaskContext&)>;
@@ -60,9 +60,10 @@ using OperationTable = std::map<TaskKind, Operation>;
 // The operations this program has; every kind not in it is reported as not provided.
 OperationTable BuiltOperations();
 
-// What an entry of `kind` may change in the document it runs on: a saved copy may differ from the original in
-// these classes only (formatting is never compared). Kinds that leave the document as it is change nothing.
-word::ContentSet ChangesOf(TaskKind kind);
+// What an entry of `kind` may change in the document it runs on, per story and per class: a saved copy may
+// differ from the original there only (formatting is never compared). Kinds that leave the document as it is
+// change nothing.
+word::Allowance ChangesOf(TaskKind kind);
 
 // Writes the open document over its own file through the verified save, allowing `c.allowed`. Returns the
 // problem-line message when the file was not written (a copy that would lose something, a failed save): the

@@ -189,6 +189,15 @@ void PageSetupTask(TaskContext& c) {
         if (plan.height) E.step([&] { ps->PageHeight(*plan.height); });
         if (plan.header) E.step([&] { ps->HeaderDistance(*plan.header); });
         if (plan.footer) E.step([&] { ps->FooterDistance(*plan.footer); });
+        // A layout switched adds or drops the sections' first-page or even-page headers and footers.
+        auto switches = [&](const std::optional<long>& planned, long (word::PageSetup::*read)()) {
+            return planned && E.value(*planned, [&] { return ((*ps).*read)(); }) != *planned;
+        };
+        if (switches(plan.oddEven, &word::PageSetup::OddAndEvenPagesHeaderFooter) ||
+            switches(plan.differentFirst, &word::PageSetup::DifferentFirstPageHeaderFooter))
+            c.allowed.AllowDocument(static_cast<word::ContentSet>(word::Content::Sections))
+                .Allow(word::StoryKind::Header, word::kEverything)
+                .Allow(word::StoryKind::Footer, word::kEverything);
         if (plan.oddEven) E.step([&] { ps->OddAndEvenPagesHeaderFooter(*plan.oddEven); });
         if (plan.differentFirst) E.step([&] { ps->DifferentFirstPageHeaderFooter(*plan.differentFirst); });
         if (plan.gutterPos) E.step([&] { ps->GutterPos(*plan.gutterPos); });

@@ -93,7 +93,7 @@ word::Inventory ReadFileInventory(word::Application& app, const std::string& pat
 }
 
 VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const std::string& path,
-                             word::ContentSet allowed, const word::OpenArgs& args, word::ErrorModes& E) {
+                             const word::Allowance& allowed, const word::OpenArgs& args, word::ErrorModes& E) {
     VerifiedSave out;
     const bool text = Extension(path) == ".TXT";
     // Read before anything is written: the original as the user has it. An original only the engine can read (an encrypted package, a .doc) is compared with its copy as the
@@ -128,7 +128,7 @@ VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const 
         const word::Inventory after = ReadFileInventory(app, copy, args, E, !local);
         if (!after.read) {
             // A copy no reader can open again is no copy to trust, unless the queue changed its password.
-            if (!word::Has(allowed, word::Content::Protection)) {
+            if (!allowed.AllowsDocument(word::Content::Protection)) {
                 fs::remove(copy, ec);
                 return out;
             }
@@ -137,7 +137,7 @@ VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const 
             // Where the queue may change alternative texts, the copy must still hold those the document holds
             // now (the ones asked for among them) and those the engine never read; a writer that drops them (the
             // engine's .doc writer) would lose them. Only a file whose drawings are read here can tell.
-            if (word::Has(allowed, word::Content::AltTexts) && docDrawings) {
+            if (allowed.Allows(word::StoryKind::Main, word::Content::AltTexts) && docDrawings) {
                 std::vector<std::string> wanted = HeldAltTexts(doc, E);
                 wanted.insert(wanted.end(), unseen.begin(), unseen.end());
                 const word::DocDrawings copied = word::ReadDocDrawings(copy);

@@ -33,10 +33,10 @@ struct VerifiedSave {
     long error = 0;
 };
 
-// Saves `doc` (whose file is `path`) through a copy beside it, allowing the classes in `allowed` to differ.
+// Saves `doc` (whose file is `path`) through a copy beside it, allowing what `allowed` allows to differ.
 // The document stays open and keeps its change mark; the caller closes it unsaved.
 VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const std::string& path,
-                             word::ContentSet allowed, const word::OpenArgs& args, word::ErrorModes& E);
+                             const word::Allowance& allowed, const word::OpenArgs& args, word::ErrorModes& E);
 
 // The problem-line message for a copy that would lose `losses`.
 std::string LossMessage(const std::vector<word::Loss>& losses);

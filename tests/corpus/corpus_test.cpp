@@ -240,7 +240,7 @@ int MainLinks(const Reading& r) {
 
 // Pictures of the main story: the reading counts those of every story.
 int MainPictures(const Reading& r) {
-    return r.inventory.pictures - r.inventory.headerFooterPictures;
+    return r.inventory.pictures;
 }
 
 // Drawings of the main story of every kind, pictures, text boxes, shapes and objects alike: the picture task takes
@@ -265,6 +265,16 @@ constexpr word::ContentSet Only(Content c) {
 constexpr word::ContentSet kHeaderWork =
     Content::HeadersFooters | Content::Pictures | Content::Drawings | Content::Fields | Content::TextBoxes |
     Content::AltTexts | Content::Hyperlinks | Content::Tables;
+
+// The table's classes as the comparison judges them story by story: fields of every kind, and header work
+// over the headers' and footers' stories whole.
+word::Allowance AsAllowance(word::ContentSet set) {
+    if (word::Has(set, Content::Fields)) set |= word::kAllFields;
+    word::Allowance a(set);
+    if (word::Has(set, Content::HeadersFooters))
+        a.Allow(word::StoryKind::Header, word::kEverything).Allow(word::StoryKind::Footer, word::kEverything);
+    return a;
+}
 
 std::vector<Operation> Operations() {
     using C = Content;
@@ -358,23 +368,23 @@ std::vector<Operation> Operations() {
         {"TextHeader", TaskKind::TextHeader, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.Type("txtPage", 0, kHeaderText); },
          [](const Reading&, const Reading& after) {
-             return AnyContains(after.inventory.headerFooterTexts, kHeaderText) ? "" : "页眉没有文字";
+             return AnyContains(word::HeaderFooterTexts(after.inventory), kHeaderText) ? "" : "页眉没有文字";
          }},
         {"PictureHeader", TaskKind::PictureHeader, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.get<ui::TextBox>("txtPage", 1).setText(f.picture.string()); },
          [](const Reading&, const Reading& after) {
-             return after.inventory.headerFooterPictures > 0 ? "" : "页眉没有图片";
+             return word::HeaderFooterPictures(after.inventory) > 0 ? "" : "页眉没有图片";
          }},
         {"ClearHeader", TaskKind::ClearHeader, kHeaderWork, Paragraphs::Same, {}, {}, none},
         {"TextFooter", TaskKind::TextFooter, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.Type("txtPage", 2, kFooterText); },
          [](const Reading&, const Reading& after) {
-             return AnyContains(after.inventory.headerFooterTexts, kFooterText) ? "" : "页脚没有文字";
+             return AnyContains(word::HeaderFooterTexts(after.inventory), kFooterText) ? "" : "页脚没有文字";
          }},
         {"PictureFooter", TaskKind::PictureFooter, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.get<ui::TextBox>("txtPage", 3).setText(f.picture.string()); },
          [](const Reading&, const Reading& after) {
-             return after.inventory.headerFooterPictures > 0 ? "" : "页脚没有图片";
+             return word::HeaderFooterPictures(after.inventory) > 0 ? "" : "页脚没有图片";
          }},
         {"ClearFooter", TaskKind::ClearFooter, kHeaderWork, Paragraphs::Same, {}, {}, none},
         {"TextWatermark", TaskKind::TextWatermark, kHeaderWork, Paragraphs::Same, always,
@@ -385,7 +395,7 @@ std::vector<Operation> Operations() {
         {"PictureWatermark", TaskKind::PictureWatermark, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.get<ui::TextBox>("txtShuiY", 1).setText(f.picture.string()); },
          [](const Reading&, const Reading& after) {
-             return after.inventory.headerFooterPictures > 0 ? "" : "没有图片水印";
+             return word::HeaderFooterPictures(after.inventory) > 0 ? "" : "没有图片水印";
          }},
         {"ClearWatermark", TaskKind::ClearWatermark, kHeaderWork, Paragraphs::Same, {}, {}, none},
         {"Print", TaskKind::Print, 0, Paragraphs::Same, {},
@@ -734,7 +744,7 @@ TEST_P(CorpusOperation, EveryRealDocumentEndsChangedAsAskedOrUntouchedWithALine)
             } else if (!after.inventory.read) {
                 o.faults.push_back("保存后的文件读不出来");
             } else {
-                const word::ContentSet allowed = op.allowed | Content::Formatting;
+                const word::Allowance allowed = AsAllowance(op.allowed | Content::Formatting);
                 const auto losses = word::CompareInventories(was.inventory, after.inventory, allowed);
                 for (const word::Loss& l : losses) o.faults.push_back("丢失：" + word::DescribeLosses({l}));
                 // Header work may change the pictures of headers, never those of the text.

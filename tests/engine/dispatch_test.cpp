@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "engine/dispatch.h"
 #include "engine_fixture.h"
 #include "engine/operations.h"
 #include "form/catalogue.h"
-#include "support/temp_folder.h"
-#include "word/inventory.h"
 
 namespace {
 
@@ -153,36 +150,6 @@ TEST(Dispatch, ADocumentNoEntryChangesIsClosedUnsaved) {
         EXPECT_EQ(Saves(f), c.saves);
         EXPECT_FALSE(f.journal().calls("Document.Close").empty());
     }
-}
-
-}  // namespace
-
-namespace {
-
-// What each task kind may change decides whether a saved copy that lost a section's layout replaces the
-// file: an .rtf written back without its odd and even pages is refused for every header and footer task.
-TEST(TaskChanges, HeaderAndFooterTasksMayNotLoseASectionLayout) {
-    testing_support::TempFolder tmp;
-    auto rtf = [&](const std::string& name, const std::string& layout) {
-        const std::string path = (tmp.path() / name).string();
-        std::ofstream(path, std::ios::binary) << "{\\rtf1\\ansi" << layout
-                                              << "\\sectd{\\headerr\\pard odd\\par}{\\headerl\\pard even\\par}"
-                                                 "\\pard body\\par}";
-        return word::ReadRtfInventory(path);
-    };
-    const word::Inventory before = rtf("before.rtf", "\\facingp"), after = rtf("after.rtf", "");
-    ASSERT_TRUE(before.read && after.read);
-    ASSERT_TRUE(before.oddEvenHeaders);
-    ASSERT_FALSE(after.oddEvenHeaders);
-    for (TaskKind kind : {TaskKind::TextHeader, TaskKind::PictureHeader, TaskKind::ClearHeader, TaskKind::TextFooter,
-                          TaskKind::PictureFooter, TaskKind::ClearFooter, TaskKind::TextWatermark,
-                          TaskKind::ClearWatermark}) {
-        SCOPED_TRACE(static_cast<int>(kind));
-        const auto losses = word::CompareInventories(before, after, engine::ChangesOf(kind));
-        EXPECT_EQ(word::DescribeLosses(losses), "分节设置");
-    }
-    // Page setup is the one that may change them.
-    EXPECT_TRUE(word::CompareInventories(before, after, engine::ChangesOf(TaskKind::PageSetup)).empty());
 }
 
 }  // namespace

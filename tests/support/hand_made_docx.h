@@ -170,6 +170,13 @@ inline std::string Rel(const std::string& id, const std::string& type, const std
            "/>";
 }
 
+// A field of the complex form, its instruction and its result, as runs of a paragraph.
+inline std::string ComplexField(const std::string& instr, const std::string& result) {
+    return "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">" + instr +
+           "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>" + result +
+           "</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+}
+
 // A whole part whose root element is `root` (w:hdr, w:comments …) around `inner`.
 inline std::string WordPart(const std::string& root, const std::string& inner) {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + root + " " + WordNamespaces() + ">" + inner +

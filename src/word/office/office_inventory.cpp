@@ -39,6 +39,16 @@ std::string StringProperty(const Reference<css::beans::XPropertySet>& p, const c
     return ToUtf8(v);
 }
 
+// A field's kind from the engine's service for it: the engine does not keep the instruction of every field.
+word::FieldKind FieldKindOfService(const Reference<css::lang::XServiceInfo>& f) {
+    auto is = [&](const char* name) { return f->supportsService(OUString::createFromAscii(name)); };
+    if (is("com.sun.star.text.textfield.PageNumber") || is("com.sun.star.text.textfield.PageCount"))
+        return word::FieldKind::Page;
+    if (is("com.sun.star.text.textfield.DateTime")) return word::FieldKind::Date;
+    if (is("com.sun.star.text.textfield.GetReference")) return word::FieldKind::Ref;
+    return word::FieldKind::Other;
+}
+
 }  // namespace
 
 word::Inventory EngineInventory(const DocPtr& d) {
@@ -100,7 +110,7 @@ word::Inventory EngineInventory(const DocPtr& d) {
                 if (field->supportsService("com.sun.star.text.textfield.Annotation")) {
                     ++inv.comments;
                 } else {
-                    ++inv.fields;
+                    inv.fields.push_back({FieldKindOfService(field), ""});
                 }
             }
         }

@@ -41,22 +41,24 @@ word::Inventory InventoryOf(const DocModel& m) {
         }
     }
     inv.pictures = static_cast<int>(m.main->inlines.size());
-    auto addLinks = [&](const Story& st) {
+    // What stands in one of the model's stories, into the inventory's story `to`.
+    auto addStory = [&](const Story& st, word::Story& to) {
         for (const auto& f : st.fields) {
-            ++inv.fields;
             const std::string code = U8(f.code);
-            if (code.rfind("HYPERLINK", 0) == 0) {
+            const word::FieldKind kind = word::FieldKindOf(code);
+            to.fields.push_back({kind, U8(f.result)});
+            if (kind == word::FieldKind::Hyperlink) {
                 const size_t q = code.find('"');
                 const size_t e = q == std::string::npos ? q : code.find('"', q + 1);
-                if (e != std::string::npos) inv.hyperlinks.push_back(code.substr(q + 1, e - q - 1));
+                if (e != std::string::npos) to.hyperlinks.push_back(code.substr(q + 1, e - q - 1));
             }
         }
         for (const auto& p : st.inlines) {
-            if (p.linked) inv.hyperlinks.push_back(p.link);
-            if (!p.altText.empty()) inv.altTexts.push_back(p.altText);
+            if (p.linked) to.hyperlinks.push_back(p.link);
+            if (!p.altText.empty()) to.altTexts.push_back(p.altText);
         }
     };
-    addLinks(*m.main);
+    addStory(*m.main, inv);
     for (const auto& sh : m.shapes) {
         if (sh.frame) {
             ++inv.textBoxes;
@@ -74,12 +76,25 @@ word::Inventory InventoryOf(const DocModel& m) {
         const auto& sec = m.sections[k];
         if (sec.ps.differentFirst) ++inv.firstPageSections;
         if (sec.ps.oddEven) inv.oddEvenHeaders = true;
-        for (const auto& hf : sec.hf) {
+    }
+    const bool oddEven = inv.oddEvenHeaders;
+    for (size_t k = 0; k < m.sections.size(); ++k) {
+        const auto& sec = m.sections[k];
+        for (int slot = 0; slot < 6; ++slot) {
+            const auto& hf = sec.hf[slot];
             if (k > 0 && hf.link) continue;  // the previous section's story
-            inv.headerFooterTexts.push_back(storyText(*hf.story));
-            inv.headerFooterPictures += static_cast<int>(hf.story->inlines.size());
-            inv.pictures += static_cast<int>(hf.story->inlines.size());
-            addLinks(*hf.story);
+            const word::PageKind page = slot % 3 == 1 ? word::PageKind::First
+                                        : slot % 3 == 2 ? word::PageKind::Even
+                                                        : word::PageKind::Odd;
+            word::Story& to = inv.Add(slot < 3 ? word::StoryKind::Header : word::StoryKind::Footer,
+                                      static_cast<int>(k) + 1, page);
+            to.shown = page == word::PageKind::First ? sec.ps.differentFirst != 0
+                       : page == word::PageKind::Even ? oddEven
+                                                      : true;
+            const std::string text = storyText(*hf.story);
+            if (!text.empty()) to.paragraphs.push_back(text);
+            to.pictures = static_cast<int>(hf.story->inlines.size());
+            addStory(*hf.story, to);
         }
     }
     inv.protection = m.protection != protection::None;
