@@ -205,7 +205,12 @@ TEST(HostileDocumentsOffice, NoDocumentMakesTheEngineReachTheNetwork) {
         if (std::string(pass.name) == "pdf") {
             for (const auto& p : paths) EXPECT_TRUE(fs::exists(out / (fs::path(p).stem().string() + ".pdf"))) << p;
         } else {
-            EXPECT_EQ(w.Lines(), Strings{});
+            // What the engine's writer would lose is refused by the checked save as for any document (the file
+            // stays as it was); nothing else goes wrong, and the linked picture's document is written.
+            for (const std::string& line : w.Lines()) {
+                EXPECT_NE(line.find("文字处理引擎保存此文档会丢失"), std::string::npos) << line;
+                EXPECT_EQ(line.rfind(paths[0], 0), std::string::npos) << line;
+            }
         }
         if (std::string(pass.name) == "replace") {
             // Written, and the picture still a link to the same address, not a copy of what lies there.
