@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -225,6 +226,39 @@ TEST(HostileDocumentsOffice, NoDocumentMakesTheEngineReachTheNetwork) {
         }
         server.Clear();
     }
+}
+
+// A document that is a link into the chosen folder is processed in place of its target: the link stays a link,
+// the target takes the change. A link out of the folder gets its line and the engine never touches what lies
+// there: no lock file, no copy is ever made beside its target (watched while the run goes), and none is left.
+TEST(HostileDocumentsOffice, LinksKeepTheEngineInsideTheChosenFolders) {
+    Window w;
+    const fs::path chosen = w.folder / "选", outside = w.folder / "外";
+    fs::create_directories(chosen);
+    fs::create_directories(outside);
+    const std::string target = HandMadeDocx(chosen / "真.docx", Para("合同正文"));
+    const std::string far = HandMadeDocx(outside / "外.docx", Para("合同正文"));
+    const std::string farBytes = PackagePart(far, "word/document.xml");
+    fs::create_symlink(target, chosen / "链.docx");
+    fs::create_symlink(far, chosen / "外链.docx");
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, outside.c_str(), IN_CREATE | IN_MOVED_TO | IN_MODIFY), 0);
+
+    w.Queue("1、内容批量替换", [&] { w.list("lstTxtRpc").AddItem("合同;协议"); });
+    w.Run({(chosen / "链.docx").string(), (chosen / "外链.docx").string()});
+
+    char events[4096];
+    EXPECT_LE(::read(watch, events, sizeof events), 0) << "something was written beside the outside target";
+    ::close(watch);
+    EXPECT_EQ(w.Lines(), Strings{(chosen / "外链.docx").string() + "\t" + engine::msg::kLinkOutside});
+    EXPECT_TRUE(fs::is_symlink(chosen / "链.docx"));
+    EXPECT_TRUE(fs::is_symlink(chosen / "外链.docx"));
+    EXPECT_EQ(PartText(PackagePart(target, "word/document.xml")), "协议正文");
+    EXPECT_EQ(PackagePart(far, "word/document.xml"), farBytes);
+    for (const auto& e : fs::recursive_directory_iterator(w.folder.path() / "选"))
+        EXPECT_EQ(e.path().filename().string().find("~"), std::string::npos) << e.path();
+    for (const auto& e : fs::directory_iterator(outside)) EXPECT_EQ(e.path(), fs::path(far));
 }
 
 }  // namespace
