@@ -136,20 +136,24 @@ struct Params {
     bool ok() const { return md && Aes(keyBytes, true) && blockSize == 16 && !salt.empty(); }
 };
 
+// An attribute without namespace ("" when absent).
+std::string Attribute(xmlNode* n, const char* name) {
+    std::string v;
+    if (xmlChar* p = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name))) {
+        v = reinterpret_cast<const char*>(p);
+        xmlFree(p);
+    }
+    return v;
+}
+
+// A count of at most eight digits, 0 when it is none.
+unsigned long Number(const std::string& v) {
+    return v.empty() || v.size() > 8 || v.find_first_not_of("0123456789") != std::string::npos ? 0ul : std::stoul(v);
+}
+
 Params ReadParams(xmlNode* n) {
-    auto attr = [&](const char* name) {
-        std::string v;
-        if (xmlChar* p = xmlGetProp(n, reinterpret_cast<const xmlChar*>(name))) {
-            v = reinterpret_cast<const char*>(p);
-            xmlFree(p);
-        }
-        return v;
-    };
-    auto number = [&](const char* name) {
-        const std::string v = attr(name);
-        return v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos ? 0ul
-                                                                                                  : std::stoul(v);
-    };
+    auto attr = [&](const char* name) { return Attribute(n, name); };
+    auto number = [&](const char* name) { return Number(attr(name)); };
     Params p;
     if (attr("cipherAlgorithm") != "AES" || attr("cipherChaining") != "ChainingModeCBC") return p;
     p.md = HashNamed(attr("hashAlgorithm"));
@@ -212,19 +216,10 @@ std::optional<Bytes> Agile(const CompoundFile& cf, int package, const Bytes& inf
     if (!keyDataNode || !keyNode) return std::nullopt;
     const Params keyData = ReadParams(keyDataNode), key = ReadParams(keyNode);
     if (!keyData.ok() || !key.ok()) return std::nullopt;
-    auto prop = [&](const char* name) {
-        std::string v;
-        if (xmlChar* p = xmlGetProp(keyNode, reinterpret_cast<const xmlChar*>(name))) {
-            v = reinterpret_cast<const char*>(p);
-            xmlFree(p);
-        }
-        return v;
-    };
+    auto prop = [&](const char* name) { return Attribute(keyNode, name); };
     const std::string spinText = prop("spinCount");
-    if (spinText.empty() || spinText.size() > 8 || spinText.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    const long spinCount = std::stol(spinText);
-    if (spinCount > kMaxSpinCount) return std::nullopt;
+    const long spinCount = static_cast<long>(Number(spinText));
+    if (spinText.empty() || spinCount > kMaxSpinCount) return std::nullopt;
     const auto verifierInput = Base64(prop("encryptedVerifierHashInput"));
     const auto verifierValue = Base64(prop("encryptedVerifierHashValue"));
     const auto keyValue = Base64(prop("encryptedKeyValue"));
