@@ -161,6 +161,7 @@ void DocumentRoad::TaskTail() {
 
 DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
     Exit exit = Exit::Next;
+    bool fault = false;
     try {
         if (CheckFile(entry) && RenamePrePass() && OpenDocument()) {
             exit = QueueWalk();
@@ -172,6 +173,25 @@ DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
         EngineLostOnDocument(lost);
         NoteDocumentPath();
         throw;
+    } catch (...) {
+        // Anything else (a reader out of memory among others) costs this document only: it is closed unsaved.
+        fault = true;
+    }
+    if (fault) {
+        Log(msg::kUnexpected);
+        try {
+            if (inHand_) CloseUnsaved();
+        } catch (const word::EngineLost&) {
+            // The document has its line already: the walk replaces the engine and goes on with the next one.
+            RestoreFileState();
+            doc_.reset();
+            inHand_ = false;
+            lossLogged_ = true;
+            NoteDocumentPath();
+            throw;
+        } catch (...) {
+        }
+        exit = Exit::Next;
     }
     if (exit != Exit::EndWalk) RestoreFileState();
     // Its lines may name it under a new name or the folder it was moved to.
@@ -185,6 +205,7 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     doc_.reset();
     readOnlyMark_ = closedMark_ = protectionCleared_ = writeTimeKept_ = leftRoad_ = edited_ = false;
     allowed_ = {};
+    openPassword_.reset();
     renamesDone_ = 0;
     pathBefore_.clear();
     progress.tasksDone = 0;
@@ -207,6 +228,12 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     const std::string upper = base::UCase(file_.Name);
     // Counted once it is known to be a document, so that one refused by a check below counts too.
     if (upper.rfind("~$", 0) != 0) CountDocument();
+    // A link is processed in place of its target only where the run was sent; elsewhere nothing is touched,
+    // not even the target's attribute.
+    if (!InsideRunFolders(file_.Path)) {
+        if (upper.rfind("~$", 0) != 0) Log(msg::kLinkOutside);
+        return false;
+    }
     const bool docx = base::Right(upper, 5) == ".DOCX", docm = base::Right(upper, 5) == ".DOCM";
     // 4. Version (a lost engine leaves the road here, not as a version line).
     auto tooOld = [&] { return app_ && E.test([&] { return base::Val(app_->Version()) < 12; }); };
@@ -243,6 +270,30 @@ bool DocumentRoad::CheckFile(const std::string& entry) {
     mw_.get<ui::Label>("lblCurrentFile").setCaption(file_.Path);
     engine::WriteCurrentFile(mw_.paths, file_.Path);
     return true;
+}
+
+bool DocumentRoad::InsideRunFolders(const std::string& path) const {
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    if (ec) return false;
+    // No link on the way: the walk found the file where it is.
+    if (real == fs::path(path).lexically_normal()) return true;
+    auto within = [](const fs::path& folder, const fs::path& file) {
+        auto f = folder.begin(), p = file.begin();
+        for (; f != folder.end() && !f->empty(); ++f, ++p)
+            if (p == file.end() || *f != *p) return false;
+        return true;
+    };
+    if (mode_.walk == ModePolicy::Walk::Folder) {
+        const fs::path root = fs::canonical(mw_.get<ui::TextBox>("txtDirPath").Text(), ec);
+        return !ec && within(root, real);
+    }
+    const auto& list = mw_.get<ui::ListBox>("lstFilePath");
+    for (int i = 0; i < list.ListCount(); ++i) {
+        const fs::path folder = fs::canonical(fs::absolute(fs::path(list.List(i)), ec).parent_path(), ec);
+        if (!ec && folder == real.parent_path()) return true;
+    }
+    return false;
 }
 
 void DocumentRoad::CountDocument() {
@@ -346,6 +397,7 @@ bool DocumentRoad::RunOperation(const TaskEntry& entry) {
     TaskContext ctx{mw_, *app_, doc_, file_, entry, E, mode_};
     ctx.merge = services_.mergeRun;
     ctx.allowed = allowed_;
+    ctx.openPassword = openPassword_;
     // What the operation found it may change counts also when it ends at a failure.
     struct Widen {
         word::Allowance& into;
@@ -359,6 +411,7 @@ bool DocumentRoad::RunOperation(const TaskEntry& entry) {
         closedMark_ = false;
     }
     if (ctx.protectionCleared) protectionCleared_ = true;
+    if (ctx.openPassword) openPassword_ = ctx.openPassword;
     if (ctx.failed) taskFailed_ = true;
     return ctx.endWalk;
 }
@@ -501,12 +554,14 @@ void DocumentRoad::AfterQueue() {
         E.step([&] { doc_->Activate(); });
         // Written to a copy beside the file, which replaces it only when it kept all the queue did not change.
         const VerifiedSave saved =
-            SaveThroughCopy(*app_, *doc_, file_.Path, allowed_, RunOpenArgs(mw_, file_.Path), E);
+            SaveThroughCopy(*app_, *doc_, file_.Path, allowed_, RunOpenArgs(mw_, file_.Path), E, openPassword_);
         const bool closed = E.step([&] { doc_->Close(word::savechanges::DoNotSave); });
         if (saved.result == VerifiedSave::Result::Lost) {
             Log(LossMessage(saved.losses));
         } else if (saved.result == VerifiedSave::Result::SaveFailed) {
-            Log(saved.error == word::errnum::ProtectionNotKept ? msg::kProtectionNotKept : msg::kSaveFailed);
+            Log(saved.copyUnreadable                                 ? msg::kCopyUnreadable
+                : saved.error == word::errnum::ProtectionNotKept ? msg::kProtectionNotKept
+                                                                 : msg::kSaveFailed);
         } else if (!closed) {
             Log(msg::kCloseFailed);
         } else if (mode_.moveToFolder && Ticked("chkSet", 0)) {

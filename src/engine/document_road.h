@@ -8,6 +8,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,12 @@ std::string NoAnswer(int seconds);
 inline constexpr const char* kNoWriteAccess = "   × 没有写入此文档或其所在文件夹的权限，未处理，跳过！";
 inline constexpr const char* kTextNotLossless = "   × 无法无损读取此文本文件的编码，未处理，跳过！";
 inline constexpr const char* kMoveFailed = "   × 无法移动到处理完毕后的文件夹，此文档保存在原位置！";
+// Anything else that went wrong on one document (no memory for it among others): that document only.
+inline constexpr const char* kUnexpected = "   × 处理此文档时出现意外错误，此文档未处理，跳过！";
+// A link to a file outside the folders the run was given: neither the link nor its target is touched.
+inline constexpr const char* kLinkOutside = "   × 此文档是指向所选文件夹以外的链接，未处理，跳过！";
+// The saved copy could not be read back (with the open password it was given) to be checked.
+inline constexpr const char* kCopyUnreadable = "   × 保存后的文档无法读回核对，所做的修改没有保存！";
 inline constexpr const char* kFolderUnreadable = "   × 无法读取此文件夹，其中的文件未处理，跳过！";
 }  // namespace msg
 
@@ -181,6 +188,9 @@ private:
     void LogTask(const std::string& taskWord, const std::string& message);
     bool RunOperation(const TaskEntry& entry);
     bool Ticked(const char* name, int index) const;
+    // The file's bytes, followed through every link, lie inside the folders the run was given: the folder
+    // run's tree, or in a list run the folder of one of the listed documents.
+    bool InsideRunFolders(const std::string& path) const;
     // Closes the document in hand without saving; it leaves the road unprocessed.
     void CloseUnsaved();
     // ProcessedCount counts the entry (once), and the run's documents learn its path.
@@ -197,6 +207,8 @@ private:
     std::string taskWord_;
     bool inHand_ = false;  // between the checks and the next-document point
     bool lossLogged_ = false;
+    // The open password the queue gave the document ("" cleared); unset while it keeps the one it had.
+    std::optional<std::string> openPassword_;
     bool counted_ = false;
     int documentNumber_ = 0;
     bool readOnlyMark_ = false;

@@ -214,7 +214,7 @@ void MergeRun::SaveAndClose() {
     if (saved.result == VerifiedSave::Result::Lost) {
         LogDocError(mw_.paths, ProblemLine(path_, LossMessage(saved.losses)));
     } else if (saved.result == VerifiedSave::Result::SaveFailed) {
-        LogDocError(mw_.paths, ProblemLine(path_, msg::kSaveFailed));
+        LogDocError(mw_.paths, ProblemLine(path_, saved.copyUnreadable ? msg::kCopyUnreadable : msg::kSaveFailed));
     } else {
         if (!closed) LogDocError(mw_.paths, ProblemLine(path_, msg::kCloseFailed));
         sinceSave_.clear();

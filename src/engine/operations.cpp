@@ -119,14 +119,16 @@ std::string SaveOwnFile(TaskContext& c) {
     std::string message;
     if (E.value(word::False, [&] { return c.doc->Saved(); }) != word::True) {
         const VerifiedSave saved =
-            SaveThroughCopy(c.app, *c.doc, c.file.Path, c.allowed, RunOpenArgs(c.mw, c.file.Path), E);
+            SaveThroughCopy(c.app, *c.doc, c.file.Path, c.allowed, RunOpenArgs(c.mw, c.file.Path), E, c.openPassword);
         if (saved.result == VerifiedSave::Result::Replaced) {
             // The file holds the document now: the closing save has nothing more to write.
             E.step([&] { c.doc->Saved(word::True); });
         } else if (saved.result == VerifiedSave::Result::Lost) {
             message = LossMessage(saved.losses);
         } else {
-            message = saved.error == word::errnum::ProtectionNotKept ? msg::kProtectionNotKept : msg::kSaveFailed;
+            message = saved.copyUnreadable                                 ? msg::kCopyUnreadable
+                      : saved.error == word::errnum::ProtectionNotKept ? msg::kProtectionNotKept
+                                                                       : msg::kSaveFailed;
         }
     }
     E.set(mode);

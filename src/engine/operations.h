@@ -4,6 +4,7 @@
 // dispatch and gives one problem line naming it.
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/dispatch.h"
@@ -44,6 +45,10 @@ struct TaskContext {
     // Set by an operation that wrote its own problem line for a failure: in a run whose failed tasks
     // end the document's road, the document is closed unsaved as after any failed task.
     bool failed = false;
+    // The password the document's file opens with from its next save ("" cleared), once an open-password
+    // operation changed it (that operation sets it); unset while the file keeps its own. A save's check reads
+    // the saved copy with it.
+    std::optional<std::string> openPassword;
     // Set by an operation that closed the document and opened its file again: the road goes on with this one.
     word::Ptr<word::Document> reopened;
     // The run's merge (null while the walk has none).

@@ -24,12 +24,13 @@ void Line(TaskContext& c, const char* message) {
 // One password member, step by step: a failure is one problem line that says whether the format
 // cannot keep it or the document refused it, and the document's other operations go on.
 template <class F>
-void SetStep(TaskContext& c, F&& set) {
+bool SetStep(TaskContext& c, F&& set) {
     word::ErrorModes& E = c.E;
     E.set(word::ErrorMode::Ignore);
     E.clearError();
-    if (!E.step(std::forward<F>(set)))
-        Line(c, E.lastError() == word::errnum::NotAvailable ? msg::kPasswordNotKept : msg::kDocumentError);
+    if (E.step(std::forward<F>(set))) return true;
+    Line(c, E.lastError() == word::errnum::NotAvailable ? msg::kPasswordNotKept : msg::kDocumentError);
+    return false;
 }
 
 }  // namespace
@@ -56,7 +57,8 @@ void PasswordOperation(TaskContext& c) {
                 Line(c, msg::kPasswordEmpty);
                 break;
             }
-            SetStep(c, [&] { open ? c.doc->Password(password) : c.doc->WritePassword(password); });
+            if (SetStep(c, [&] { open ? c.doc->Password(password) : c.doc->WritePassword(password); }) && open)
+                c.openPassword = password;
             break;
         }
         case TaskKind::SetProtectionPassword: {
@@ -88,7 +90,7 @@ void PasswordOperation(TaskContext& c) {
         case TaskKind::ClearOpenPassword:
             E.set(word::ErrorMode::Ignore);
             if (E.value(word::True, [&] { return c.doc->HasPassword(); }) == word::False) break;
-            SetStep(c, [&] { c.doc->Password(""); });
+            if (SetStep(c, [&] { c.doc->Password(""); })) c.openPassword = std::string();
             break;
         case TaskKind::ClearModifyPassword:
             E.set(word::ErrorMode::Ignore);

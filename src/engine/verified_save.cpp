@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "base/text.h"
+#include "form/settings.h"
 #include "word/doc_drawings.h"
+#include "word/package_crypto.h"
 
 namespace fs = std::filesystem;
 
@@ -22,9 +24,12 @@ std::string CopyPath(const std::string& path) {
     return (p.parent_path() / ("~$" + p.stem().string() + ".saving" + p.extension().string())).string();
 }
 
-// Read here, without the engine: a Word package from its parts, an .rtf from its control words.
-word::Inventory LocalInventory(const std::string& path) {
+// Read here, without the engine: a Word package from its parts (an encrypted one opened with `password`), an .rtf
+// from its control words.
+word::Inventory LocalInventory(const std::string& path, const std::string& password) {
     const std::string ext = Extension(path);
+    if ((ext == ".DOCX" || ext == ".DOCM") && word::IsEncryptedPackage(path))
+        return word::ReadEncryptedPackageInventory(path, password);
     if (ext == ".DOCX" || ext == ".DOCM") return word::ReadPackageInventory(path);
     if (ext == ".RTF") return word::ReadRtfInventory(path);
     return {};
@@ -85,26 +90,35 @@ std::vector<std::string> Lacking(const std::vector<std::string>& wanted, std::ve
 word::Inventory ReadFileInventory(word::Application& app, const std::string& path, const word::OpenArgs& args,
                                   word::ErrorModes& E, bool throughEngine) {
     word::Inventory inv;
-    if (!throughEngine) inv = LocalInventory(path);
+    if (!throughEngine) inv = LocalInventory(path, args.PasswordDocument.value_or(""));
     if (inv.read) return inv;
     inv = EngineInventory(app, path, args, E);
     if (inv.read) DocAltTexts(path, inv);
     return inv;
 }
 
-VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const std::string& path,
-                             const word::Allowance& allowed, const word::OpenArgs& args, word::ErrorModes& E) {
+VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const std::string& documentPath,
+                             const word::Allowance& allowed, const word::OpenArgs& args, word::ErrorModes& E,
+                             const std::optional<std::string>& copyPassword) {
     VerifiedSave out;
+    // A document that is a link is written where the link points: the link stays a link, and the copy is made
+    // beside the file it replaces.
+    std::error_code linkError;
+    const std::string path = fs::is_symlink(documentPath, linkError)
+                                 ? fs::canonical(documentPath, linkError).string()
+                                 : documentPath;
+    if (linkError) return out;
     const bool text = Extension(path) == ".TXT";
-    // Read before anything is written: the original as the user has it. An original only the engine can read (an encrypted package, a .doc) is compared with its copy as the
-    // engine reads that too: the package reader and the engine count paragraphs and text apart.
+    // Read before anything is written: the original as the user has it, an encrypted one with the run's open
+    // password. An original only the engine can read (a .doc) is compared with its copy as the engine reads that
+    // too: the package reader and the engine count paragraphs and text apart.
     word::Inventory before;
     bool local = false;
     // A .doc's alternative texts that the engine did not read: no task can have changed them.
     std::vector<std::string> unseen;
     bool docDrawings = false;
     if (!text) {
-        before = LocalInventory(path);
+        before = LocalInventory(path, args.PasswordDocument.value_or(""));
         local = before.read;
         if (!local) {
             before = EngineInventory(app, path, args, E);
@@ -118,6 +132,15 @@ VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const 
     const std::string copy = CopyPath(path);
     std::error_code ec;
     fs::remove(copy, ec);
+    // Whatever way this leaves (an exception from a reader among them), no copy stays behind; once renamed
+    // there is none to remove.
+    struct RemoveCopy {
+        const std::string& copy;
+        ~RemoveCopy() {
+            std::error_code ignored;
+            fs::remove(copy, ignored);
+        }
+    } removeCopy{copy};
     E.clearError();
     if (!E.step([&] { doc.SaveCopy(copy); })) {
         out.error = E.lastError();
@@ -125,13 +148,16 @@ VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const 
         return out;
     }
     if (!text && before.read) {
-        const word::Inventory after = ReadFileInventory(app, copy, args, E, !local);
+        // The copy opens with the password the queue gave it, where it changed the open password.
+        word::OpenArgs copyArgs = args;
+        if (copyPassword)
+            copyArgs.PasswordDocument =
+                copyPassword->empty() ? std::string(form::settings::kDummyOpenPassword) : *copyPassword;
+        const word::Inventory after = ReadFileInventory(app, copy, copyArgs, E, !local);
         if (!after.read) {
-            // A copy no reader can open again is no copy to trust, unless the queue changed its password.
-            if (!allowed.AllowsDocument(word::Content::Protection)) {
-                fs::remove(copy, ec);
-                return out;
-            }
+            // A copy that cannot be opened again is no copy to trust.
+            out.copyUnreadable = true;
+            return out;
         } else {
             out.losses = word::CompareInventories(before, after, allowed);
             // Where the queue may change alternative texts, the copy must still hold those the document holds

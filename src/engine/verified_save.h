@@ -3,10 +3,12 @@
 // inventory is compared with the original's, and only a copy that lost nothing the queue did not ask to change
 // replaces the original (one rename). Otherwise the copy is deleted and the original stays byte for byte.
 //
-// Inventories: a Word package from its XML, an .rtf from its control words, any other format (a .doc) by a
+// Inventories: a Word package from its XML (an encrypted one decrypted here in memory with the password the run
+// holds, so that a password set or cleared is checked like any other change), an .rtf from its control words, any other format (a .doc) by a
 // load of its own in the engine; a .doc's alternative texts, which the engine neither reads nor writes, from the
 // file's own drawing records. A plain-text file holds only its text, which the engine writes in the file's
 // own encoding or not at all: it is not compared.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,12 +33,16 @@ struct VerifiedSave {
     Result result = Result::SaveFailed;
     std::vector<word::Loss> losses;
     long error = 0;
+    bool copyUnreadable = false;  // SaveFailed: the copy was written but could not be read back
 };
 
 // Saves `doc` (whose file is `path`) through a copy beside it, allowing what `allowed` allows to differ.
+// The original is read with `args`' open password, the copy with `copyPassword` where the queue set ("" cleared)
+// the open password. A document that is a link is written where it points and stays a link.
 // The document stays open and keeps its change mark; the caller closes it unsaved.
 VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const std::string& path,
-                             const word::Allowance& allowed, const word::OpenArgs& args, word::ErrorModes& E);
+                             const word::Allowance& allowed, const word::OpenArgs& args, word::ErrorModes& E,
+                             const std::optional<std::string>& copyPassword = std::nullopt);
 
 // The problem-line message for a copy that would lose `losses`.
 std::string LossMessage(const std::vector<word::Loss>& losses);

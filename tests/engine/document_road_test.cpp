@@ -666,3 +666,126 @@ TEST(DocumentRoad, ProblemLinesStayOneLineWhateverThePathHolds) {
 }
 
 }  // namespace
+
+// ---- containment ----
+
+// A document whose processing throws anything but a lost engine (here: no memory left, once in the operation,
+// once in the open) costs that document alone: one line, the file as it was, and the run goes on with the rest.
+TEST(DocumentRoad, OutOfMemoryOnOneDocumentCostsThatDocumentOnly) {
+    for (const char* member : {"Range.InsertAfter", "Documents.Open"}) {
+        SCOPED_TRACE(member);
+        EngineFixture f;
+        f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) {
+            c.doc->Range()->InsertAfter("，改");
+        };
+        f.onCreate = [&](word::sim::SimApplication& a) { a.engine().exhaustMemoryAt(member, 2); };
+        f.Queue({"2、格式设置"});
+        const std::string a = f.MakeDoc("甲.docx", "一"), b = f.MakeDoc("乙.docx", "二"), c = f.MakeDoc("丙.docx", "三");
+        const std::string before = testing_support::TempFolder::read(b);
+        f.Documents({a, b, c});
+        f.Walk();
+        EXPECT_EQ(f.ErrLines(), std::vector<std::string>{b + "\t" + kUnexpected});
+        EXPECT_EQ(f.DocText(a), "一，改\r");
+        EXPECT_EQ(testing_support::TempFolder::read(b), before);
+        EXPECT_EQ(f.DocText(c), "三，改\r");
+        EXPECT_EQ(f.mw.state.ProcessedCount, 3);
+        // Every document opened was closed again, the failed one unsaved: none is left open in the engine.
+        EXPECT_EQ(f.journal().calls("Document.Close").size(), f.journal().calls("Documents.Open").size() -
+                                                                   (std::string(member) == "Documents.Open" ? 1 : 0));
+    }
+}
+
+// In a list run a link is followed to a target in the folder of a listed document only; the link stays a
+// link and the target takes the change. Any other link gets its line and nothing is touched.
+TEST(DocumentRoad, ListRunFollowsLinksOnlyIntoTheListedFolders) {
+    EngineFixture f;
+    f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) {
+        c.doc->Range()->InsertAfter("，改");
+    };
+    f.Queue({"2、格式设置"});
+    fs::create_directories(f.folder / "列" / "下");
+    fs::create_directories(f.folder / "外");
+    const std::string plain = f.MakeDoc("列/本.docx", "本");
+    const std::string beside = f.MakeDoc("列/旁.docx", "旁");
+    const std::string below = f.MakeDoc("列/下/下.docx", "下");
+    const std::string outside = f.MakeDoc("外/外.docx", "外");
+    const std::string toBeside = (f.folder / "列" / "旁链.docx").string();
+    const std::string toBelow = (f.folder / "列" / "下链.docx").string();
+    const std::string toOutside = (f.folder / "列" / "外链.docx").string();
+    fs::create_symlink(beside, toBeside);
+    fs::create_symlink(below, toBelow);
+    fs::create_symlink(outside, toOutside);
+    const std::string belowBytes = testing_support::TempFolder::read(below);
+    const std::string outsideBytes = testing_support::TempFolder::read(outside);
+    f.Documents({plain, toBeside, toBelow, toOutside});
+    f.Walk();
+    EXPECT_EQ(f.ErrLines(), (std::vector<std::string>{toBelow + "\t" + kLinkOutside, toOutside + "\t" + kLinkOutside}));
+    EXPECT_EQ(f.DocText(plain), "本，改\r");
+    EXPECT_EQ(f.DocText(beside), "旁，改\r");
+    EXPECT_TRUE(fs::is_symlink(toBeside));
+    EXPECT_TRUE(fs::is_symlink(toBelow));
+    EXPECT_TRUE(fs::is_symlink(toOutside));
+    EXPECT_EQ(testing_support::TempFolder::read(below), belowBytes);
+    EXPECT_EQ(testing_support::TempFolder::read(outside), outsideBytes);
+    for (const auto& e : fs::recursive_directory_iterator(f.folder.path()))
+        EXPECT_EQ(e.path().filename().string().find("~$"), std::string::npos) << e.path();
+}
+
+// A save that sets or clears the open password is checked like any other: the copy is read back with the
+// password it was given, so a writer that drops a text box is caught; a copy that cannot be read back is never
+// written.
+TEST(DocumentRoad, OpenPasswordSavesAreCheckedWithTheCopysOwnPassword) {
+    struct Row {
+        const char* name;
+        const char* entry;
+        const char* had;         // the file's open password before the run ("" none)
+        bool writerDropsShapes;  // the engine's writer leaves the text box out
+        bool copyUnreadable;     // reading the copy back fails
+        bool written;
+        std::string line;
+        const char* opensWith;   // the password the file opens with afterwards
+    };
+    const std::string lost = "   × 文字处理引擎保存此文档会丢失文本框1个，未保存！";
+    const Row rows[] = {
+        {"set, kept whole", "22、权限--设置打开密码", "", false, false, true, "", "新密"},
+        {"set, a text box would be lost", "22、权限--设置打开密码", "", true, false, false, lost, ""},
+        {"set, the copy cannot be read back", "22、权限--设置打开密码", "", false, true, false, kCopyUnreadable, ""},
+        {"cleared, kept whole", "25、权限--清除打开密码", "旧密", false, false, true, "", ""},
+        {"cleared, a text box would be lost", "25、权限--清除打开密码", "旧密", true, false, false, lost, "旧密"},
+        {"cleared, the copy cannot be read back", "25、权限--清除打开密码", "旧密", false, true, false, kCopyUnreadable,
+         "旧密"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EngineFixture f;
+        f.services.changesOf = engine::ChangesOf;
+        f.onCreate = [&](word::sim::SimApplication& a) {
+            a.engine().saveDropsShapes = r.writerDropsShapes;
+            // The first inventory is the original's, the second the copy's.
+            if (r.copyUnreadable) a.engine().failCall("Documents.FileInventory", 2);
+        };
+        f.Queue({r.entry});
+        f.SetText("txtPwd", 0, "新密");
+        f.SetText("txtPwd", 1, "新密");
+        f.SetText("txtOpenPwd", 0, r.had);
+        const std::string had = r.had;
+        const std::string doc = f.MakeDoc("密.docx", "正文", [&](word::Document& d) {
+            d.Shapes()->AddTextbox(1, 10, 10, 100, 50)->TextFrame()->TextRange()->Text("框中字");
+            if (!had.empty()) d.Password(had);
+        });
+        const std::string bytes = testing_support::TempFolder::read(doc);
+        f.Documents({doc});
+        f.Walk();
+        EXPECT_EQ(f.ErrLines(), r.line.empty() ? std::vector<std::string>{} : std::vector<std::string>{doc + "\t" + r.line});
+        EXPECT_EQ(testing_support::TempFolder::read(doc) != bytes, r.written);
+        auto reader = word::sim::CreateApplication();
+        word::OpenArgs o;
+        o.FileName = doc;
+        o.PasswordDocument = r.opensWith;
+        const word::Inventory inv = reader->Documents()->FileInventory(o);
+        EXPECT_TRUE(inv.read);
+        EXPECT_EQ(inv.openPassword, std::string(r.opensWith) != "");
+        for (const auto& e : fs::directory_iterator(f.folder.path()))
+            EXPECT_EQ(e.path().filename().string().find("~$"), std::string::npos) << e.path();
+    }
+}

@@ -481,3 +481,33 @@ TEST(FolderWalk, MergeTargetClosedAroundAnEngineRestart) {
 }
 
 }  // namespace
+
+// A document that is a link is processed in place of its target when the target lies in the tree: the link
+// stays a link and the target takes the change. A link out of the tree gets its line and touches nothing, not
+// even the target's read-only attribute; no copy is left beside either file.
+TEST(FolderWalk, LinksAreFollowedOnlyInsideTheTree) {
+    FolderFixture f;
+    f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) {
+        c.doc->Range()->InsertAfter("，改");
+    };
+    f.Queue({"2、格式设置"});
+    const std::string inside = f.Doc("真/内.docx", "内");
+    const std::string outside = f.MakeDoc("外.docx", "外");
+    fs::permissions(outside, fs::perms::owner_write, fs::perm_options::remove);
+    const auto outsideTime = fs::last_write_time(outside);
+    const std::string outsideBytes = testing_support::TempFolder::read(outside);
+    fs::create_directories(f.src / "链");
+    fs::create_symlink(inside, f.src / "链" / "内链.docx");
+    fs::create_symlink(outside, f.src / "链" / "外链.docx");
+    EXPECT_EQ(f.Run(), engine::WalkEnd::Walked);
+    EXPECT_EQ(f.ErrLines(), std::vector<std::string>{(f.src / "链" / "外链.docx").string() + "\t" + kLinkOutside});
+    EXPECT_TRUE(fs::is_symlink(f.src / "链" / "内链.docx"));
+    EXPECT_TRUE(fs::is_symlink(f.src / "链" / "外链.docx"));
+    // Processed twice: once as itself, once through its link.
+    EXPECT_EQ(f.DocText(inside), "内，改，改\r");
+    EXPECT_EQ(testing_support::TempFolder::read(outside), outsideBytes);
+    EXPECT_EQ(fs::last_write_time(outside), outsideTime);
+    EXPECT_TRUE(ReadOnly(outside));
+    for (const auto& e : fs::recursive_directory_iterator(f.folder.path()))
+        EXPECT_EQ(e.path().filename().string().find("~$"), std::string::npos) << e.path();
+}

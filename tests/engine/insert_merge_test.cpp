@@ -188,8 +188,12 @@ TEST(MergeDocuments, EveryDocumentInOrderInBothRuns) {
         fs::permissions(target, fs::perms::owner_write, fs::perm_options::remove);
         f.Go();
         EXPECT_EQ(f.DocText(target), "目标\r甲\r乙一\r乙二\r丙\r");
-        Strings expected{locked + "\t" + engine::msg::kNotMerged};
-        if (!list) expected.push_back(target + "\t" + engine::msg::MergeIntoItself(target));  // walked after a2
+        // The target's other name is a link out of the chosen folders: it is not taken up at all.
+        const std::string alias = (f.src / "b0-目标别名.docx").string();
+        const Strings expected = list ? Strings{alias + "\t" + engine::msg::kLinkOutside,
+                                                locked + "\t" + engine::msg::kNotMerged}
+                                      : Strings{locked + "\t" + engine::msg::kNotMerged,
+                                                alias + "\t" + engine::msg::kLinkOutside};  // walked after a2
         EXPECT_EQ(f.ErrLines(), expected);
         EXPECT_EQ(fs::last_write_time(target), old);
         EXPECT_EQ(fs::status(target).permissions() & fs::perms::owner_write, fs::perms::none);

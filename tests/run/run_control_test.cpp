@@ -435,15 +435,6 @@ TEST(RunControl, EngineMissingEndsTheRunWithoutClaimingSuccess) {
          {engine::kEngineGoneMessage, gone},
          1,
          "重要提示：本次处理总计有1条问题记录"},
-        {"ended by an unexpected error",
-         [](RunFixture& f) {
-             f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext&) {
-                 throw std::runtime_error("意外");
-             };
-         },
-         {"任务已中止！共处理了1个文件，" + std::string(run::kAbortedEnd)},
-         1,
-         "重要提示：本次处理总计有1条问题记录"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -470,6 +461,23 @@ TEST(RunControl, EngineMissingEndsTheRunWithoutClaimingSuccess) {
         EXPECT_FALSE(fs::exists(f.mw.paths.stadusLog()));
         EXPECT_TRUE(f.Bar(0).Enabled());
     }
+}
+
+// An unexpected error inside one document's processing (here on every document) costs that document only: each
+// has its line, nothing is written, and the run comes to its end with its summary.
+TEST(RunControl, AnUnexpectedErrorCostsTheDocumentNotTheRun) {
+    RunFixture f;
+    f.services.operations[engine::TaskKind::Format] = [](engine::TaskContext&) { throw std::runtime_error("意外"); };
+    f.Install();
+    const std::string a = f.MakeDoc("甲.doc", "原文"), b = f.MakeDoc("乙.doc", "原文");
+    f.Ready({a, b});
+    f.Click(0);
+    EXPECT_EQ(f.prompts().back(),
+              "任务处理完毕！共处理了2个文件，其中有2个文件因为特殊原因无法处理，请查看处理记录进行处置。也可以和我们联"
+              "系寻求帮助。");
+    EXPECT_EQ(f.list("lstLog").ListCount(), 2);
+    EXPECT_EQ(f.DocText(a), "原文\r");
+    EXPECT_EQ(f.DocText(b), "原文\r");
 }
 
 // A folder run through the task bar: the tree's documents reach the operations, a move-to folder

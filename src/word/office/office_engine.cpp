@@ -323,6 +323,9 @@ void OfficeEngine::Start() {
             throw EngineDied{"the engine showed no progress at start-up"};
         }
         if (exited && status == 81) continue;
+        // The system gives no process a network of its own: the engine is not run with the network.
+        if (exited && status == kNoPrivateNetworkStatus)
+            throw EngineDied{"the engine cannot be started without network access on this system"};
         ++ended;
         if (ended == 2 && !profileRemade) {
             process_.ResetProfile();

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -184,6 +185,14 @@ void OfficeProcess::Spawn() {
     processor_ = -1;
     spawnTimes_ = platform::ProcessorTimesNow();
 
+    // Without network: no document may make the engine fetch anything (a linked picture, a remote template, a
+    // field that includes a web page). The engine starts in a network namespace of its own, which has no
+    // interface but a loopback that is down; where taking one needs a user namespace, the user's ids are mapped
+    // to themselves so that files keep their owner. The maps are written before the fork: the child may only
+    // make async-signal-safe calls.
+    const std::string uidMap = std::to_string(getuid()) + " " + std::to_string(getuid()) + " 1\n";
+    const std::string gidMap = std::to_string(getgid()) + " " + std::to_string(getgid()) + " 1\n";
+
     pid_t parent = getpid();
     int forkError = 0;
     const pid_t pid = OnSpawnThread([&]() -> pid_t {
@@ -196,6 +205,18 @@ void OfficeProcess::Spawn() {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         setpgid(0, 0);
+        if (unshare(CLONE_NEWNET) != 0) {
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) _exit(kNoPrivateNetworkStatus);
+            auto put = [](const char* file, const char* text, size_t size) {
+                const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+                const bool ok = fd >= 0 && ::write(fd, text, size) == static_cast<ssize_t>(size);
+                if (fd >= 0) ::close(fd);
+                return ok;
+            };
+            if (!put("/proc/self/uid_map", uidMap.data(), uidMap.size())) _exit(kNoPrivateNetworkStatus);
+            put("/proc/self/setgroups", "deny", 4);
+            if (!put("/proc/self/gid_map", gidMap.data(), gidMap.size())) _exit(kNoPrivateNetworkStatus);
+        }
         const struct rlimit mem = {kEngineMemoryLimit, kEngineMemoryLimit};
         setrlimit(RLIMIT_AS, &mem);
         int devnull = ::open("/dev/null", O_RDWR);

@@ -19,6 +19,10 @@ std::filesystem::path OfficeCacheFolder();
 // The engine's address space is limited, so that one document cannot take the machine's memory.
 inline constexpr unsigned long long kEngineMemoryLimit = 4ULL << 30;
 
+// The exit status of an engine process that could not be given a network namespace of its own; it never
+// runs with the network.
+inline constexpr int kNoPrivateNetworkStatus = 126;
+
 class OfficeProcess {
 public:
     // `registry` may be null (no registration); it must outlive the process object.
@@ -29,7 +33,9 @@ public:
     OfficeProcess& operator=(const OfficeProcess&) = delete;
 
     // Takes a free profile slot (a profile used by no other live engine), spawns soffice.bin listening on a new
-    // pipe name and registers it. Throws std::runtime_error when it cannot be spawned.
+    // pipe name and registers it. The engine runs without network (a network namespace of its own); where the
+    // system cannot give it one it ends at once with kNoPrivateNetworkStatus. Throws std::runtime_error when it
+    // cannot be spawned.
     void Spawn();
 
     // True while our soffice.bin runs (reaps it when it has ended).

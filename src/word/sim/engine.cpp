@@ -1,6 +1,7 @@
 #include "word/sim/engine.h"
 
 #include <cstdio>
+#include <new>
 
 #include "word/sim/internal.h"
 
@@ -30,6 +31,12 @@ void Engine::hangCall(const std::string& member, int nth, int seconds) {
     faults_.push_back(Fault{member, nth, 0, 0, "文档引擎没有响应", seconds});
 }
 
+void Engine::exhaustMemoryAt(const std::string& member, int nth) {
+    Fault f{member, nth, 0, 0, ""};
+    f.outOfMemory = true;
+    faults_.push_back(f);
+}
+
 void Engine::enter(const std::string& member, std::vector<std::string> args) {
     if (lost_) throw EngineLost("文档引擎已不可用");
     if (journaling) journal_.push_back(Call{member, std::move(args)});
@@ -39,6 +46,7 @@ void Engine::enter(const std::string& member, std::vector<std::string> args) {
         if (!hit) continue;
         ++f.seen;
         if (f.nth != 0 && f.seen != f.nth) continue;
+        if (f.outOfMemory) throw std::bad_alloc();
         if (f.hangSeconds > 0) {
             lost_ = true;
             throw EngineLost(f.text, f.hangSeconds);

@@ -39,6 +39,9 @@ public:
     // ends a hung engine (word::EngineLost with those seconds), and every later call throws word::EngineLost.
     void hangCall(const std::string& member, int nth, int seconds);
 
+    // The nth call of `member` from now runs out of memory (std::bad_alloc), as a reader handed a huge file may.
+    void exhaustMemoryAt(const std::string& member, int nth);
+
     // Settings of the simulated installation.
     std::string version = "16.0";
     std::vector<std::string> printers{"OrvantaPDF"};
@@ -61,6 +64,7 @@ private:
         long number;
         std::string text;
         int hangSeconds = 0;
+        bool outOfMemory = false;
     };
     std::vector<Call> journal_;
     std::vector<Fault> faults_;
