@@ -203,7 +203,7 @@ DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
 bool DocumentRoad::CheckFile(const std::string& entry) {
     E.set(word::ErrorMode::Ignore);
     doc_.reset();
-    readOnlyMark_ = closedMark_ = protectionCleared_ = writeTimeKept_ = leftRoad_ = edited_ = false;
+    readOnlyMark_ = closedMark_ = protectionCleared_ = protectionLifted_ = writeTimeKept_ = leftRoad_ = edited_ = false;
     allowed_ = {};
     openPassword_.reset();
     renamesDone_ = 0;
@@ -460,6 +460,7 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
                     return;
                 }
                 allowed_.AllowDocument(static_cast<word::ContentSet>(word::Content::Protection));
+                protectionLifted_ = true;
                 // Lifting it is no change by itself: a document the queue leaves as it was keeps its bytes and its
                 // protection; one the queue changes (as its own change mark says) is saved without it unless it is
                 // to be put back.
@@ -509,8 +510,9 @@ DocumentRoad::Exit DocumentRoad::QueueWalk() {
 
 void DocumentRoad::AfterQueue() {
     E.set(word::ErrorMode::Ignore);
-    // The queue lifted the protection for good: a change, even where the prologue's own lifting was not one.
-    if (protectionCleared_) E.step([&] { doc_->Saved(word::False); });
+    // The queue lifted the protection for good: a change, even where the prologue's own lifting was not one. A
+    // document that had none has nothing to clear and is not written for it.
+    if (protectionCleared_ && protectionLifted_) E.step([&] { doc_->Saved(word::False); });
     // 1. Protection again.
     if (Ticked("chkOpenPWD", 2)) {
         if (!protectionCleared_ && E.test([&] { return doc_->ProtectionType() == word::protection::None; })) {

@@ -214,6 +214,7 @@ private:
     bool readOnlyMark_ = false;
     bool closedMark_ = false;
     bool protectionCleared_ = false;
+    bool protectionLifted_ = false;  // the prologue lifted a protection the document had
     bool taskFailed_ = false;  // the operation in hand had its own problem line
     bool leftRoad_ = false;    // left in the queue walk's prologue, unprocessed and unsaved
     bool edited_ = false;      // an entry ran that may change the document

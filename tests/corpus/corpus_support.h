@@ -1,13 +1,13 @@
 #pragma once
-// What the corpus test needs beside the program: the real documents of both collections, their
-// inventories read without the program's engine (a Word package from its XML; any other file from
-// a .docx made of it by an office process of the test's own), and the comparison of two texts.
+// What the corpus test needs beside the program: the real documents of both collections, read as a user
+// sees them without anything of the program: every file, whatever its format, made into a Word package by an
+// office process of the test's own, then read by the tests' own reader (support/docx_facts.h).
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "word/inventory.h"
+#include "support/docx_facts.h"
 
 namespace corpus {
 
@@ -18,22 +18,17 @@ std::vector<fs::path> RealDocuments();
 
 std::string Bytes(const fs::path& path);
 
-// A file read as a user sees it, without the engine that wrote it. `package` is the Word package
-// the inventory was read from (the file itself, or its conversion); empty when there is none.
+// A file read as a user sees it. `package` is the office process's package the facts were read from; empty
+// when the process could not make one (a password it is not given, a file it cannot read).
 struct Reading {
-    word::Inventory inventory;
+    facts::Facts inventory;
     fs::path package;
 };
 
-// Converts `files` to .docx with an office process started for this call alone (its own profile
-// under `work`, no window, nothing shared with the program's engine). Each file's copy, or nothing
-// when the process could not convert it.
+// Converts `files` for reading (see support/office_conversion.h).
 std::map<fs::path, fs::path> ConvertToDocx(const std::vector<fs::path>& files, const fs::path& work);
 
-// True for the files an office process must convert before their inventory can be read.
-bool NeedsConversion(const fs::path& file);
-
-// The reading of `file`; `converted` is its conversion when it needed one.
+// The reading of `file`; `converted` holds its conversion.
 Reading ReadDocument(const fs::path& file, const std::map<fs::path, fs::path>& converted);
 
 // The readings of every real document as they are in the collections, made once per build folder

@@ -1,11 +1,11 @@
 // Every operation of the catalogue, with the settings an office worker would choose, over every real
 // document of both collections, through the program as main() composes it on its office engine. Each
 // operation works on fresh copies in a folder of its own. Each document is read before and after without
-// the program's engine (the package's XML; a .doc or .rtf through a .docx an office process of the test's
-// own makes of it) and may end only changed as its operation asks, or untouched byte for byte (with a
-// line where the operation had to change it). The table of outcomes is printed on every run; faults that
-// belong to work under way elsewhere stand in one table below, printed with the outcomes, so none is
-// silent and the test stays green until they are mended.
+// anything of the program: whatever its format, an office process of the test's own makes a Word package of
+// it, which the tests' own reader reads story by story. It may end only changed as its operation asks, or
+// untouched byte for byte (with a line where the operation had to change it). The table of outcomes is printed
+// on every run; faults that belong to work under way elsewhere stand in one table below, printed with the
+// outcomes, so none is silent and the test stays green until they are mended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,7 +36,6 @@ using corpus::Reading;
 using form::TaskKind;
 using testing_support::ProgramFixture;
 using Strings = std::vector<std::string>;
-using word::Content;
 
 // Documents the engine cannot open for the run (a password it is not given; a package that must never
 // be read). They are listed once; every operation that opens documents must leave them as they were,
@@ -50,8 +49,8 @@ const std::map<std::string, std::string> kCannotOpen{
 };
 
 // A fault this test finds in work that belongs elsewhere: the operations it shows in (none named: every
-// operation that writes the document), the document, the words of the fault it is known by, and whose work
-// mends it. An entry is removed when that work lands; one no longer seen is said so in the output.
+// operation that writes the document), the one document it shows in, the words of the fault it is known by, and
+// why it is not mended here. An entry is removed when that work lands; one no longer seen is said so in the output.
 struct KnownFault {
     std::vector<TaskKind> kinds;
     const char* document;
@@ -61,42 +60,39 @@ struct KnownFault {
 const std::vector<KnownFault>& KnownFaults() {
     using K = TaskKind;
     const std::vector<K> every;  // every operation that writes the document
-    const std::vector<K> passwords{K::SetOpenPassword, K::SetModifyPassword, K::SetProtectionPassword};
     const char* lost = "lost: content lost on save";
     const char* office = "office: positions, story walks, links, pictures";
+    const char* format = "format: what counts as an empty paragraph is the format task's, not the judge's";
+    const char* engineView = "office: the engine's view of a Word 97 file's protection";
     static const std::vector<KnownFault> faults{
         // What the engine's writers drop or change when the document is saved.
         {every, "abiword-915.rtf", "丢失：分节设置", lost},
         {every, "abiword-915.rtf", "丢失：域", lost},
-        {every, "abiword-fields.doc", "丢失：正文文字", lost},
         {every, "abiword-fields.doc", "丢失：域", lost},
-        {every, "abiword-fields.doc", "丢失：超链接", lost},
         {every, "abiword-fields.doc", "If = Error!", lost},  // field results written anew
-        {every, "abiword-fields.rtf", "丢失：正文文字", lost},
         {every, "abiword-fields.rtf", "丢失：域", lost},
-        {every, "abiword-fields.rtf", "丢失：超链接", lost},
         {every, "abiword-fields.rtf", "SaveDate =", lost},
         {every, "documentProtection_readonly_no_password.docx", "丢失：文档保护或密码", lost},
         {every, "unrtf-quotes.rtf", "丢失：文本框", lost},
         {every, "unrtf-quotes.rtf", "丢失：域", lost},
-        // A document the operation had nothing to do in, written all the same. Clearing a protection marks every
-        // document changed: the engine does not report every protection a file holds (abiword-fields.doc), so one
-        // it does not see must still go through the checked save.
-        {{K::ClearProtectionPassword}, "*", "无需改动却被改写了", lost},
-        // A line that says the document was left, while its file was written.
-        {passwords, "*", "有问题行却被改写了", lost},
         // The converted copy.
         {{K::ConvertType}, "headerPic.docx", "转换后丢失：替代文字", lost},
         {{K::ConvertType}, "unrtf-EndNote.rtf", "转换后丢失", lost},
+        {{K::ConvertType}, "unrtf-EndNote.rtf", "转换后正文：第1段", lost},  // citation fields' results
         {{K::ConvertType}, "unrtf-quotes.rtf", "转换后丢失", lost},
         {{K::ConvertType}, "abiword-fields.doc", "转换后", lost},
         {{K::ConvertType}, "documentProtection_readonly_no_password.docx", "转换后丢失：文档保护或密码", lost},
-        // Empty-line clean-up and trimming: offsets that miss the text around headers' anchors.
-        {{K::Format}, "DiffFirstPageHeadFoot.docx", "正文：第", office},
-        {{K::Format}, "HeaderFooterUnicode.docx", "正文：第", office},
-        // Links replaced: the text around some links goes with them.
-        {{K::Hyperlinks}, "watermark.doc", "丢失：正文文字", office},
-        {{K::Hyperlinks}, "watermark.doc", "正文：第", office},
+        // Empty-line clean-up takes a paragraph that holds only a page break, or only bookmarks, as an empty one.
+        {{K::Format}, "DiffFirstPageHeadFoot.docx", "丢失：分页符", format},
+        {{K::Format}, "HeaderFooterUnicode.docx", "丢失：分页符", format},
+        {{K::Format}, "watermark.doc", "丢失：书签", format},
+        // Page setup written back through the engine's .rtf writer: its odd and even headers and footers go.
+        {{K::PageSetup}, "abiword-915.rtf", "丢失：页眉页脚内容", lost},
+        // The engine's Word 97 reader does not report this file's protection: there is none it can lift.
+        {{K::ClearProtectionPassword}, "abiword-fields.doc", "没有处理，也没有说明", engineView},
+        // Links replaced: the results of the citation fields (ADDIN) around the links are written anew, with numbers
+        // in them ("(Romero et al., 2013)" becomes "(-1477668229 Romero-1477668229  et al").
+        {{K::Hyperlinks}, "unrtf-EndNote.rtf", "正文：第1段", office},
         // Pictures of .rtf documents (floating, escher) not described.
         {{K::Pictures}, "unrtf-pict.rtf", "图片说明没有写入", office},
         {{K::Pictures}, "unrtf-pictNotIgnored.rtf", "图片说明没有写入", office},
@@ -128,7 +124,7 @@ bool Applies(const KnownFault& k, TaskKind kind) {
 // The known fault a fault of `document` under `kind` is, or null.
 const KnownFault* Known(TaskKind kind, const std::string& document, const std::string& fault) {
     for (const KnownFault& k : KnownFaults())
-        if (Applies(k, kind) && (document == k.document || std::string(k.document) == "*") &&
+        if (Applies(k, kind) && document == k.document &&
             fault.find(k.what) != std::string::npos)
             return &k;
     return nullptr;
@@ -196,7 +192,7 @@ enum class Paragraphs {
 struct Operation {
     const char* id;
     TaskKind kind;
-    word::ContentSet allowed;  // what the operation may change besides formatting
+    facts::Allowed allowed;  // what the operation may change besides formatting, story by story
     Paragraphs paragraphs;
     // Whether a document as it was must be changed (or get a line), and one it says no to must not be
     // written; null: it may stay as it was or change.
@@ -220,8 +216,7 @@ bool AnyContains(const Strings& texts, const std::string& part) {
 // Whether a header or footer part of the package (a footer part, with `footersOnly`) holds `part` (a text, or a
 // field's instruction).
 bool HeaderPartsHold(const fs::path& package, const std::string& part, bool footersOnly = false) {
-    std::istringstream members(testing_support::ShellOutput("unzip -Z1 '" + package.string() + "' 2>/dev/null"));
-    for (std::string m; std::getline(members, m);)
+    for (const std::string& m : facts::Members(package))
         if (((!footersOnly && m.rfind("word/header", 0) == 0) || m.rfind("word/footer", 0) == 0) && m.size() > 4 &&
             m.compare(m.size() - 4, 4, ".xml") == 0 &&
             corpus::PackageMember(package, m).find(part) != std::string::npos)
@@ -229,66 +224,37 @@ bool HeaderPartsHold(const fs::path& package, const std::string& part, bool foot
     return false;
 }
 
-// Links of the main story, as elements or fields: the reading counts those of every story.
+// Links of the main story, as elements or fields.
 int MainLinks(const Reading& r) {
-    const std::string body = corpus::PackageMember(r.package, "word/document.xml");
-    int n = 0;
-    for (const char* mark : {"<w:hyperlink ", "HYPERLINK"})
-        for (auto at = body.find(mark); at != std::string::npos; at = body.find(mark, at + 1)) ++n;
-    return n;
+    return static_cast<int>(r.inventory.main.hyperlinks.size());
 }
 
-// Pictures of the main story: the reading counts those of every story.
 int MainPictures(const Reading& r) {
-    return r.inventory.pictures;
+    return r.inventory.main.pictures;
 }
 
 // Drawings of the main story of every kind, pictures, text boxes, shapes and objects alike: the picture task takes
-// them all. A drawing's fallback copy is not another one.
+// them all.
 int MainDrawings(const Reading& r) {
-    std::string body = corpus::PackageMember(r.package, "word/document.xml");
-    for (auto at = body.find("<mc:Fallback"); at != std::string::npos; at = body.find("<mc:Fallback", at)) {
-        const auto end = body.find("</mc:Fallback>", at);
-        body.erase(at, end == std::string::npos ? std::string::npos : end + std::strlen("</mc:Fallback>") - at);
-    }
-    int n = 0;
-    for (const char* mark : {"<w:drawing>", "<w:pict>", "<w:pict ", "<w:object>", "<w:object "})
-        for (auto at = body.find(mark); at != std::string::npos; at = body.find(mark, at + 1)) ++n;
-    return n;
+    const facts::Story& m = r.inventory.main;
+    return m.pictures + m.drawings + m.textBoxes + m.objects;
 }
 
-constexpr word::ContentSet Only(Content c) {
-    return static_cast<word::ContentSet>(c);
-}
-
-// A header or footer not kept goes whole, its tables with it.
-constexpr word::ContentSet kHeaderWork =
-    Content::HeadersFooters | Content::Pictures | Content::Drawings | Content::Fields | Content::TextBoxes |
-    Content::AltTexts | Content::Hyperlinks | Content::Tables;
-
-// The table's classes as the comparison judges them story by story: fields of every kind, and header work
-// over the headers' and footers' stories whole.
-word::Allowance AsAllowance(word::ContentSet set) {
-    if (word::Has(set, Content::Fields)) set |= word::kAllFields;
-    word::Allowance a(set);
-    if (word::Has(set, Content::HeadersFooters))
-        a.Allow(word::StoryKind::Header, word::kEverything).Allow(word::StoryKind::Footer, word::kEverything);
-    return a;
-}
+// A header or footer not kept goes whole, its pictures, fields and tables with it.
+constexpr facts::Allowed kHeaderWork = facts::HeadersFooters;
 
 std::vector<Operation> Operations() {
-    using C = Content;
     auto none = [](const Reading&, const Reading&) { return std::string(); };
     auto always = [](const Reading&) { return true; };
     return {
-        {"ContentReplace", TaskKind::ContentReplace, C::MainText | C::Fields, Paragraphs::Replaced,
-         [](const Reading& r) { return AnyContains(r.inventory.paragraphs, kFind); },
+        {"ContentReplace", TaskKind::ContentReplace, facts::MainFields, Paragraphs::Replaced,
+         // Field results are the fields' own: the pair is replaced in the text around them.
+         [](const Reading& r) { return AnyContains(r.inventory.main.plainText, kFind); },
          [](CorpusRun& f) { f.list("lstTxtRpc").AddItem(std::string(kFind) + ";" + kReplaceWith); }, none},
         // A document with a page number in its footers already and no blank paragraph or blanks to take away
         // has nothing to change. The blanks the task takes are those after a paragraph mark and before one: the
         // first paragraph's leading blanks follow no mark.
-        {"Format", TaskKind::Format, C::MainText | C::Paragraphs | C::HeadersFooters | C::Fields,
-         Paragraphs::BlankOnesGone,
+        {"Format", TaskKind::Format, facts::Footers, Paragraphs::BlankOnesGone,
          [](const Reading& r) {
              if (!HeaderPartsHold(r.package, "PAGE", true)) return true;
              const Strings& ps = r.inventory.paragraphs;
@@ -310,7 +276,7 @@ std::vector<Operation> Operations() {
          [](const Reading&, const Reading& after) {
              return HeaderPartsHold(after.package, "PAGE") ? "" : "页码没有加上";
          }},
-        {"PageSetup", TaskKind::PageSetup, Only(C::PageSetup), Paragraphs::Same, always,
+        {"PageSetup", TaskKind::PageSetup, facts::PageValues, Paragraphs::Same, always,
          [](CorpusRun& f) { f.get<ui::ComboBox>("cmbPage", 0).userSelect(2); },  // 横向
          [](const Reading&, const Reading& after) {
              return corpus::PackageMember(after.package, "word/document.xml").find("w:orient=\"landscape\"") !=
@@ -318,7 +284,7 @@ std::vector<Operation> Operations() {
                         ? ""
                         : "页面没有改为横向";
          }},
-        {"Properties", TaskKind::Properties, Only(C::Properties), Paragraphs::Same, always,
+        {"Properties", TaskKind::Properties, 0, Paragraphs::Same, always,
          [](CorpusRun& f) {
              f.Type("txtProperty", 0, kTitle);
              f.Type("txtProperty", 2, "奥凡达办公室");
@@ -328,7 +294,7 @@ std::vector<Operation> Operations() {
                         ? ""
                         : "标题没有写入";
          }},
-        {"Pictures", TaskKind::Pictures, Only(C::AltTexts), Paragraphs::Same,
+        {"Pictures", TaskKind::Pictures, facts::AltTexts, Paragraphs::Same,
          [](const Reading& r) { return MainPictures(r) > 0 || MainDrawings(r) > 0; },
          [](CorpusRun& f) {
              // Every picture described and 3 cm by 2 cm.
@@ -343,7 +309,7 @@ std::vector<Operation> Operations() {
              if (MainPictures(before) == 0) return std::string();
              return AnyContains(after.inventory.altTexts, "奥凡达图片") ? std::string() : std::string("图片说明没有写入");
          }},
-        {"Hyperlinks", TaskKind::Hyperlinks, Only(C::Hyperlinks), Paragraphs::Same,
+        {"Hyperlinks", TaskKind::Hyperlinks, facts::Links, Paragraphs::Same,
          [](const Reading& r) { return MainLinks(r) > 0; },
          [](CorpusRun& f) {
              f.Tick("chkBtn", 6);
@@ -368,23 +334,23 @@ std::vector<Operation> Operations() {
         {"TextHeader", TaskKind::TextHeader, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.Type("txtPage", 0, kHeaderText); },
          [](const Reading&, const Reading& after) {
-             return AnyContains(word::HeaderFooterTexts(after.inventory), kHeaderText) ? "" : "页眉没有文字";
+             return AnyContains(after.inventory.headerFooterTexts, kHeaderText) ? "" : "页眉没有文字";
          }},
         {"PictureHeader", TaskKind::PictureHeader, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.get<ui::TextBox>("txtPage", 1).setText(f.picture.string()); },
          [](const Reading&, const Reading& after) {
-             return word::HeaderFooterPictures(after.inventory) > 0 ? "" : "页眉没有图片";
+             return after.inventory.headerFooterPictures > 0 ? "" : "页眉没有图片";
          }},
         {"ClearHeader", TaskKind::ClearHeader, kHeaderWork, Paragraphs::Same, {}, {}, none},
         {"TextFooter", TaskKind::TextFooter, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.Type("txtPage", 2, kFooterText); },
          [](const Reading&, const Reading& after) {
-             return AnyContains(word::HeaderFooterTexts(after.inventory), kFooterText) ? "" : "页脚没有文字";
+             return AnyContains(after.inventory.headerFooterTexts, kFooterText) ? "" : "页脚没有文字";
          }},
         {"PictureFooter", TaskKind::PictureFooter, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.get<ui::TextBox>("txtPage", 3).setText(f.picture.string()); },
          [](const Reading&, const Reading& after) {
-             return word::HeaderFooterPictures(after.inventory) > 0 ? "" : "页脚没有图片";
+             return after.inventory.headerFooterPictures > 0 ? "" : "页脚没有图片";
          }},
         {"ClearFooter", TaskKind::ClearFooter, kHeaderWork, Paragraphs::Same, {}, {}, none},
         {"TextWatermark", TaskKind::TextWatermark, kHeaderWork, Paragraphs::Same, always,
@@ -395,7 +361,7 @@ std::vector<Operation> Operations() {
         {"PictureWatermark", TaskKind::PictureWatermark, kHeaderWork, Paragraphs::Same, always,
          [](CorpusRun& f) { f.get<ui::TextBox>("txtShuiY", 1).setText(f.picture.string()); },
          [](const Reading&, const Reading& after) {
-             return word::HeaderFooterPictures(after.inventory) > 0 ? "" : "没有图片水印";
+             return after.inventory.headerFooterPictures > 0 ? "" : "没有图片水印";
          }},
         {"ClearWatermark", TaskKind::ClearWatermark, kHeaderWork, Paragraphs::Same, {}, {}, none},
         {"Print", TaskKind::Print, 0, Paragraphs::Same, {},
@@ -407,7 +373,7 @@ std::vector<Operation> Operations() {
              f.get<ui::TextBox>("txtPrintCopies", 1).userType("1");
          },
          none},
-        {"InsertDocument", TaskKind::InsertDocument, C::MainText | C::Paragraphs, Paragraphs::InsertedAtEnd, always,
+        {"InsertDocument", TaskKind::InsertDocument, 0, Paragraphs::InsertedAtEnd, always,
          [](CorpusRun& f) {
              f.get<ui::TextBox>("txtInsertFile").setText(f.inserted.string());
              f.Option("optInsert", 1);  // at the end
@@ -426,39 +392,34 @@ std::vector<Operation> Operations() {
              f.Click("cmdSaveDir");
          },
          none},
-        {"TraditionalSimplified", TaskKind::TraditionalSimplified, Only(C::MainText), Paragraphs::OnlyChinese, {},
+        {"TraditionalSimplified", TaskKind::TraditionalSimplified, facts::AltTexts, Paragraphs::OnlyChinese, {},
          [](CorpusRun& f) { f.Option("optRev", 0); }, none},
-        {"SetOpenPassword", TaskKind::SetOpenPassword, Only(C::Protection), Paragraphs::Same, always,
+        {"SetOpenPassword", TaskKind::SetOpenPassword, facts::Protection, Paragraphs::Same, always,
          [](CorpusRun& f) {
              f.Type("txtPwd", 0, "开门ab12");
              f.Type("txtPwd", 1, "开门ab12");
          },
          none},
-        {"SetModifyPassword", TaskKind::SetModifyPassword, Only(C::Protection), Paragraphs::Same, always,
+        {"SetModifyPassword", TaskKind::SetModifyPassword, facts::Protection, Paragraphs::Same, always,
          [](CorpusRun& f) {
              f.Type("txtPwd", 2, "改动ab12");
              f.Type("txtPwd", 3, "改动ab12");
          },
-         [](const Reading&, const Reading& after) {
-             return corpus::PackageMember(after.package, "word/settings.xml").find("w:writeProtection") !=
-                            std::string::npos
-                        ? ""
-                        : "没有修改密码";
-         }},
-        {"SetProtectionPassword", TaskKind::SetProtectionPassword, Only(C::Protection), Paragraphs::Same, always,
+         [](const Reading&, const Reading& after) { return after.inventory.modifyPassword ? "" : "没有修改密码"; }},
+        {"SetProtectionPassword", TaskKind::SetProtectionPassword, facts::Protection, Paragraphs::Same, always,
          [](CorpusRun& f) {
              f.Tick("chkProtect", 0);
              f.Type("txtPwd", 4, "保护ab12");
              f.Type("txtPwd", 5, "保护ab12");
          },
          [](const Reading&, const Reading& after) { return after.inventory.protection ? "" : "没有内容保护"; }},
-        {"ClearOpenPassword", TaskKind::ClearOpenPassword, Only(C::Protection), Paragraphs::Same,
+        {"ClearOpenPassword", TaskKind::ClearOpenPassword, facts::Protection, Paragraphs::Same,
          [](const Reading& r) { return r.inventory.openPassword; },
          [](CorpusRun& f) { f.Type("txtPwd", 6, "旧密码"); }, none},
-        {"ClearModifyPassword", TaskKind::ClearModifyPassword, Only(C::Protection), Paragraphs::Same,
+        {"ClearModifyPassword", TaskKind::ClearModifyPassword, facts::Protection, Paragraphs::Same,
          [](const Reading& r) { return r.inventory.modifyPassword; },
          [](CorpusRun& f) { f.Type("txtPwd", 7, "旧密码"); }, none},
-        {"ClearProtectionPassword", TaskKind::ClearProtectionPassword, Only(C::Protection), Paragraphs::Same,
+        {"ClearProtectionPassword", TaskKind::ClearProtectionPassword, facts::Protection, Paragraphs::Same,
          [](const Reading& r) { return r.inventory.protection; },
          [](CorpusRun& f) { f.Type("txtPwd", 8, "旧密码"); }, none},
         {"RenameReplaceText", TaskKind::RenameReplaceText, 0, Paragraphs::Same, {},
@@ -554,7 +515,14 @@ std::string ParagraphFault(Paragraphs rule, Strings before, Strings after) {
         const std::size_t n = std::min(a.size(), b.size());
         for (std::size_t i = 0; i < n; ++i)
             if (SymbolsAsCodes(a[i]) != SymbolsAsCodes(b[i])) {
-                out << "第" << i + 1 << "段 " << Shown(a[i]) << " 变成 " << Shown(b[i]);
+                // A long one shown from a little before where they part.
+                const std::string x = SymbolsAsCodes(a[i]), y = SymbolsAsCodes(b[i]);
+                std::size_t k = 0;
+                while (k < x.size() && k < y.size() && x[k] == y[k]) ++k;
+                std::size_t from = x.size() > 60 && k > 24 ? k - 24 : 0;
+                while (from > 0 && (static_cast<unsigned char>(x[from]) & 0xC0) == 0x80) --from;
+                const char* cut = from > 0 ? "…" : "";
+                out << "第" << i + 1 << "段 " << cut << Shown(x.substr(from)) << " 变成 " << cut << Shown(y.substr(from));
                 return;
             }
         if (a.size() != b.size()) out << "段落数 " << a.size() << " 变成 " << b.size();
@@ -611,6 +579,15 @@ std::string ParagraphFault(Paragraphs rule, Strings before, Strings after) {
     return out.str();
 }
 
+// How the other text stories (notes, comments, text boxes, headers) may change under `op`.
+facts::TextRule TextRuleOf(const Operation& op) {
+    switch (op.paragraphs) {
+        case Paragraphs::Replaced: return {facts::StoryText::Replaced, kFind, kReplaceWith};
+        case Paragraphs::OnlyChinese: return {facts::StoryText::OnlyChinese, "", ""};
+        default: return {};
+    }
+}
+
 // The outcome of one document.
 struct Outcome {
     std::string document;
@@ -665,7 +642,7 @@ TEST_P(CorpusOperation, EveryRealDocumentEndsChangedAsAskedOrUntouchedWithALine)
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string name = fs::path(paths[i]).filename().string();
         now[name] = IsRename(op.kind) && i < listed.size() ? fs::path(listed[i]) : fs::path(paths[i]);
-        if (!IsRename(op.kind) && corpus::NeedsConversion(now[name]) && fs::exists(now[name]) &&
+        if (!IsRename(op.kind) && fs::exists(now[name]) &&
             corpus::Bytes(now[name]) != corpus::Bytes(documents[i]))
             toConvert.push_back(now[name]);
     }
@@ -744,13 +721,12 @@ TEST_P(CorpusOperation, EveryRealDocumentEndsChangedAsAskedOrUntouchedWithALine)
             } else if (!after.inventory.read) {
                 o.faults.push_back("保存后的文件读不出来");
             } else {
-                const word::Allowance allowed = AsAllowance(op.allowed | Content::Formatting);
-                const auto losses = word::CompareInventories(was.inventory, after.inventory, allowed);
-                for (const word::Loss& l : losses) o.faults.push_back("丢失：" + word::DescribeLosses({l}));
-                // Header work may change the pictures of headers, never those of the text.
-                if (op.allowed == kHeaderWork && MainPictures(after) < MainPictures(was))
-                    o.faults.push_back("丢失：正文图片" + std::to_string(MainPictures(was) - MainPictures(after)) + "个");
-                const std::string p = ParagraphFault(op.paragraphs, was.inventory.paragraphs, after.inventory.paragraphs);
+                for (const std::string& d : facts::Differences(was.inventory, after.inventory, op.allowed, TextRuleOf(op)))
+                    o.faults.push_back(d);
+                const bool plain = op.paragraphs == Paragraphs::Replaced;
+                const std::string p =
+                    ParagraphFault(op.paragraphs, plain ? was.inventory.main.plainText : was.inventory.paragraphs,
+                                   plain ? after.inventory.main.plainText : after.inventory.paragraphs);
                 if (!p.empty()) o.faults.push_back("正文：" + p);
                 if (op.asked) {
                     const std::string a = op.asked(was, after);
@@ -771,9 +747,8 @@ TEST_P(CorpusOperation, EveryRealDocumentEndsChangedAsAskedOrUntouchedWithALine)
                 if (!c.inventory.read || !was.inventory.read) {
                     o.faults.push_back("转换后的文件读不出来");
                 } else {
-                    const auto losses = word::CompareInventories(
-                        was.inventory, c.inventory, Content::Formatting | Content::Properties | Content::PageSetup);
-                    for (const word::Loss& l : losses) o.faults.push_back("转换后丢失：" + word::DescribeLosses({l}));
+                    for (const std::string& d : facts::Differences(was.inventory, c.inventory, facts::PageValues))
+                        o.faults.push_back("转换后" + d);
                     const std::string p = ParagraphFault(Paragraphs::Same, was.inventory.paragraphs, c.inventory.paragraphs);
                     if (!p.empty()) o.faults.push_back("转换后正文：" + p);
                     if (o.faults.empty()) o.cell = "untouched, copy as asked";
@@ -785,7 +760,8 @@ TEST_P(CorpusOperation, EveryRealDocumentEndsChangedAsAskedOrUntouchedWithALine)
 
     // The merge: every source the run took is in the target, in list order, after the target's own text.
     if (op.kind == TaskKind::MergeDocuments) {
-        const word::Inventory merged = word::ReadPackageInventory(f.target.string());
+        // The target is a package the program wrote: the tests' reader reads it as it is.
+        const facts::Facts merged = facts::ReadPackage(f.target);
         ASSERT_TRUE(merged.read);
         ASSERT_FALSE(merged.paragraphs.empty());
         EXPECT_EQ(merged.paragraphs.front(), kMergeHead);

@@ -2,8 +2,9 @@
 // engine's writers are known to damage go through a replace that matches nothing and one that matches.
 // A pair that matches nothing leaves every file as it was, byte for byte and to the nanosecond of its time;
 // a pair that matches either replaces the file with a copy that kept everything but the replaced text, or
-// leaves the file untouched with one line naming what the engine's save would have lost. Results are read
-// from the files themselves (package XML, RTF control words), never through the engine that wrote them.
+// leaves the file untouched with one line naming what the engine's save would have lost. Each file, before and
+// after, is made into a Word package by an office process of the test's own and read by the tests' own reader:
+// nothing of the program's readers or comparison judges it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -18,8 +19,9 @@
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
+#include "support/docx_facts.h"
+#include "support/office_conversion.h"
 #include "word/doc_drawings.h"
-#include "word/inventory.h"
 #include "word/office/office_application.h"
 
 namespace {
@@ -58,17 +60,15 @@ timespec WriteTime(const std::string& path) {
     return st.st_mtim;
 }
 
-// A package or an .rtf from the file itself; a .doc, which only an engine reads, through the test's own engine
-// (a process apart from the program's).
-word::Inventory Read(OfficeMaker& maker, const std::string& path) {
-    const std::string ext = fs::path(path).extension().string();
-    if (ext == ".rtf") return word::ReadRtfInventory(path);
-    if (ext != ".doc") return word::ReadPackageInventory(path);
-    word::OpenArgs o;
-    o.FileName = path;
-    o.ReadOnly = word::True;
-    o.Visible = word::False;
-    return maker->Documents()->FileInventory(o);
+// The files' facts, each read from the package an office process of the test's own made of it.
+std::map<std::string, facts::Facts> Read(const Strings& paths, const fs::path& work) {
+    const auto copies = ConvertToDocx(std::vector<fs::path>(paths.begin(), paths.end()), work);
+    std::map<std::string, facts::Facts> read;
+    for (const std::string& p : paths) {
+        auto copy = copies.find(p);
+        if (copy != copies.end()) read[p] = facts::ReadPackage(copy->second);
+    }
+    return read;
 }
 
 std::string Table(const std::string& inner) {
@@ -228,13 +228,12 @@ TEST(NothingLostOffice, EachDocumentIsKeptWholeOrLeftUntouchedWithItsLine) {
         const Strings paths = MakeDocuments(dir, maker);
         std::map<std::string, std::string> bytes;
         std::map<std::string, timespec> times;
-        std::map<std::string, word::Inventory> before;
         for (const auto& p : paths) {
             bytes[p] = Bytes(p);
             times[p] = WriteTime(p);
-            before[p] = Read(maker, p);
-            ASSERT_TRUE(before[p].read) << p;
         }
+        std::map<std::string, facts::Facts> before = Read(paths, folder.path() / (std::string("读前") + pass.find));
+        for (const auto& p : paths) ASSERT_TRUE(before[p].read) << p;
         // The Word 97 files hold their pictures; the second and third ones carry an alternative text in their
         // drawing records, where the engine does not read it.
         EXPECT_EQ(before[paths[0]].pictures, 1);
@@ -248,6 +247,10 @@ TEST(NothingLostOffice, EachDocumentIsKeptWholeOrLeftUntouchedWithItsLine) {
         w.Start(paths);
         std::map<std::string, std::string> lines;
         for (const auto& l : w.list("lstLog").items()) lines[l.substr(0, l.find('\t'))] = l.substr(l.find('\t') + 1);
+        Strings written;
+        for (const auto& p : paths)
+            if (Bytes(p) != bytes[p]) written.push_back(p);
+        std::map<std::string, facts::Facts> after = Read(written, folder.path() / (std::string("读后") + pass.find));
         for (const auto& p : paths) {
             SCOPED_TRACE(p);
             const bool untouched = Bytes(p) == bytes[p];
@@ -272,14 +275,19 @@ TEST(NothingLostOffice, EachDocumentIsKeptWholeOrLeftUntouchedWithItsLine) {
             } else {
                 // Kept whole: replaced, and nothing else lost.
                 EXPECT_FALSE(untouched);
-                const word::Inventory after = Read(maker, p);
-                ASSERT_TRUE(after.read);
+                ASSERT_TRUE(after[p].read);
                 std::string text;
-                for (const auto& s : after.paragraphs) text += s;
+                for (const auto& s : after[p].paragraphs) text += s;
                 EXPECT_NE(text.find("协议"), std::string::npos) << text;
-                EXPECT_EQ(word::DescribeLosses(word::CompareInventories(
-                              before[p], after, word::Content::MainText | word::Content::Paragraphs)),
-                          "");
+                EXPECT_EQ(facts::Differences(before[p], after[p], 0, {facts::StoryText::Replaced, "合同", "协议"}),
+                          Strings{});
+                // The main story's paragraphs: each as it was, or with the pair replaced in it.
+                ASSERT_EQ(after[p].paragraphs.size(), before[p].paragraphs.size());
+                for (std::size_t i = 0; i < before[p].paragraphs.size(); ++i) {
+                    std::string expected = before[p].paragraphs[i];
+                    for (std::size_t at; (at = expected.find("合同")) != std::string::npos;) expected.replace(at, 6, "协议");
+                    EXPECT_EQ(after[p].paragraphs[i], expected);
+                }
                 std::cout << "[ kept     ] " << fs::path(p).filename().string() << "\n";
             }
             // No copy is left beside it.

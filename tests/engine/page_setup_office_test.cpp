@@ -16,12 +16,13 @@
 #include "controls/check_box.h"
 #include "controls/command_button.h"
 #include "controls/option_button.h"
+#include "support/docx_facts.h"
 #include "support/fixtures.h"
 #include "support/hand_made_docx.h"
+#include "support/office_conversion.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
-#include "word/inventory.h"
 #include "word/office/office_package.h"
 #include "word/office/office_section_parts.h"
 
@@ -728,13 +729,19 @@ TEST(PageSetupOffice, TwoSectionRtfLosesItsBreakOnAnySave) {
         d->SaveCopy(off);
         d->Close(word::savechanges::DoNotSave);
     }
-    const word::Inventory before = word::ReadRtfInventory(rtf), unchanged = word::ReadRtfInventory(plain),
-                          turnedOff = word::ReadRtfInventory(off);
+    // Read by an office process of the test's own and the tests' own reader.
+    const auto copies = testing_support::ConvertToDocx({rtf, plain, off}, f.docs / "读");
+    ASSERT_EQ(copies.size(), 3u);
+    const facts::Facts before = facts::ReadPackage(copies.at(rtf)), unchanged = facts::ReadPackage(copies.at(plain)),
+                       turnedOff = facts::ReadPackage(copies.at(off));
     ASSERT_TRUE(before.read && unchanged.read && turnedOff.read);
     EXPECT_EQ(SectionValues(FileText(rtf), "headery").size(), 2u);
     EXPECT_EQ(SectionValues(FileText(plain), "headery").size(), 1u);
-    EXPECT_EQ(unchanged.paragraphs.size() + 1, before.paragraphs.size());
+    EXPECT_EQ(before.sections.size(), 2u);
+    EXPECT_EQ(unchanged.sections.size(), 1u);
+    EXPECT_LT(unchanged.paragraphs.size(), before.paragraphs.size());
     EXPECT_EQ(turnedOff.paragraphs, unchanged.paragraphs);
+    EXPECT_EQ(turnedOff.sections.size(), unchanged.sections.size());
 }
 
 // The number of times `what` occurs in `text`.

@@ -189,6 +189,25 @@ TEST(PasswordOperations, ProtectionTypeAndFormattingLockFromThePanelForEachDocum
     EXPECT_EQ(engine::ProtectionTypeFromPanel(false, 2), word::protection::None);
 }
 
+// Clearing a protection is a change only where there was one to lift: a document without one is not written,
+// one with one is written without it.
+TEST(PasswordOperations, ClearingAProtectionWritesOnlyTheDocumentsThatHadOne) {
+    Fixture f;
+    const std::string plain = f.MakeDoc("无保护.doc"), guarded = f.MakeDoc("有保护.doc", "正文", [](word::Document& d) {
+        Fixture::Protected(d, word::protection::AllowOnlyComments, "原");
+    });
+    f.Queue({"27、权限--清除内容保护密码"});
+    f.SetText("txtPwd", 8, "原");
+    f.SetText("txtOpenPwd", 2, "原");
+    f.Documents({plain, guarded});
+    f.Walk();
+    EXPECT_EQ(f.ErrLines(), Strings{});
+    // One checked save: the protected document's.
+    EXPECT_EQ(f.journal().calls("Document.SaveCopy").size(), 1u);
+    EXPECT_EQ(f.Reopen(plain), "open=0 write=0 protection=-1");
+    EXPECT_EQ(f.Reopen(guarded), "open=0 write=0 protection=-1");
+}
+
 TEST(PasswordOperations, PasswordsAreNeverWrittenAnywhere) {
     Fixture f;
     const std::string a = f.MakeDoc("甲.doc"), b = f.MakeDoc("乙.doc", "正文", [](word::Document&d) {
