@@ -162,7 +162,7 @@ void DocumentRoad::TaskTail() {
 DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
     Exit exit = Exit::Next;
     try {
-        if (CheckFile(entry) && RenamePrePass() && OpenDocument()) {
+        if (CheckFile(entry) && RenamePrePass() && !PackageRoad(exit) && OpenDocument()) {
             exit = QueueWalk();
             // A document that left the road unprocessed gets none of the end: nothing to protect,
             // save, rename or zip; only its attribute goes back (below).
@@ -516,16 +516,19 @@ void DocumentRoad::AfterQueue() {
     // 4-5. File time and read-only attribute.
     RestoreFileState();
     // 6. Zip.
-    if (Ticked("chkOpenPWD", 3)) {
-        const std::size_t dot = file_.Path.rfind('.');
-        const std::string ext = dot == std::string::npos ? std::string() : file_.Path.substr(dot);
-        std::string base = file_.Name;
-        if (!ext.empty())
-            for (std::size_t at; (at = base.find(ext)) != std::string::npos;) base.erase(at, ext.size());
-        const std::string folder = mw_.w.get("cmdTxtTihuan", 28).ToolTipText();
-        const std::string archive = folder + (base::Right(folder, 1) == "/" ? "" : "/") + base + ".zip";
-        if (services_.zip(archive, file_.Path, folder) != 0) Log(msg::kZipFailed);
-    }
+    ZipDocument();
+}
+
+void DocumentRoad::ZipDocument() {
+    if (!Ticked("chkOpenPWD", 3)) return;
+    const std::size_t dot = file_.Path.rfind('.');
+    const std::string ext = dot == std::string::npos ? std::string() : file_.Path.substr(dot);
+    std::string base = file_.Name;
+    if (!ext.empty())
+        for (std::size_t at; (at = base.find(ext)) != std::string::npos;) base.erase(at, ext.size());
+    const std::string folder = mw_.w.get("cmdTxtTihuan", 28).ToolTipText();
+    const std::string archive = folder + (base::Right(folder, 1) == "/" ? "" : "/") + base + ".zip";
+    if (services_.zip(archive, file_.Path, folder) != 0) Log(msg::kZipFailed);
 }
 
 void DocumentRoad::MoveToParallelTree() {

@@ -75,6 +75,9 @@ struct EngineServices {
     MergeRun* mergeRun = nullptr;
     // The backend will start its engine afresh at the next open (only with no document open).
     std::function<bool()> restartDue;
+    // A Word package whose queue is content replace, properties and renames is edited in the package itself
+    // (package_road.h); off, every document goes through the engine.
+    bool packagePath = true;
 
     // Every member not set gets the system's own.
     void fillDefaults();
@@ -141,6 +144,9 @@ public:
     // The steps, in road order. Each returns false when the document leaves the road there.
     bool CheckFile(const std::string& entry);
     bool RenamePrePass();
+    // The package way (package_road.cpp): true when it carried the document to its end (`exit` set); false
+    // when the engine is to take it (nothing was written or logged then).
+    bool PackageRoad(Exit& exit);
     bool OpenDocument();
     Exit QueueWalk();
     void AfterQueue();
@@ -182,6 +188,8 @@ private:
     bool Ticked(const char* name, int index) const;
     // Closes the document in hand without saving; it leaves the road unprocessed.
     void CloseUnsaved();
+    // The zip of the closed document when the run asks for one.
+    void ZipDocument();
     // ProcessedCount counts the entry (once), and the run's documents learn its path.
     void CountDocument();
     void NoteDocumentPath();
