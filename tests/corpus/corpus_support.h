@@ -30,6 +30,9 @@ struct Reading {
 // when the process could not convert it.
 std::map<fs::path, fs::path> ConvertToDocx(const std::vector<fs::path>& files, const fs::path& work);
 
+// The same to UTF-8 text, one line per paragraph: what a reader of its own sees of each file.
+std::map<fs::path, fs::path> ConvertToText(const std::vector<fs::path>& files, const fs::path& work);
+
 // True for the files an office process must convert before their inventory can be read.
 bool NeedsConversion(const fs::path& file);
 
