@@ -122,8 +122,9 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
     };
     Clock::time_point lastBatch{};
     auto rawBatch = [&] {
+        // Between the run's documents: none open in its engine (a run on the package road has none at all).
         const auto app = runAppNow();
-        if (!app || app->Documents()->Count() != 0) return;
+        if (app && app->Documents()->Count() != 0) return;
         const int upTo = std::min<int>(state.ProcessedCount, static_cast<int>(rawFiles.size()));
         if (upTo <= out.rawDone || (upTo - out.rawDone < kBatch && upTo < static_cast<int>(rawFiles.size()))) return;
         const std::vector<std::string> batch(rawFiles.begin() + out.rawDone, rawFiles.begin() + upTo);

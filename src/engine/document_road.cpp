@@ -162,7 +162,12 @@ void DocumentRoad::TaskTail() {
 DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
     Exit exit = Exit::Next;
     try {
-        if (CheckFile(entry) && RenamePrePass() && !PackageRoad(exit) && OpenDocument()) {
+        const auto engineAtHand = [&] {
+            // No engine to be had is a lost one: the walk says so and ends.
+            if (!app_ && engineOnDemand && !engineOnDemand()) throw word::EngineLost("no engine");
+            return true;
+        };
+        if (CheckFile(entry) && RenamePrePass() && !PackageRoad(exit) && engineAtHand() && OpenDocument()) {
             exit = QueueWalk();
             // A document that left the road unprocessed gets none of the end: nothing to protect,
             // save, rename or zip; only its attribute goes back (below).

@@ -34,6 +34,11 @@ bool CanSaveInPlace(const std::string& path, const AccessCheck& check);
 // The naming after the first line reads the open document and needs one.
 bool QueueNeedsEngine(form::MainWindow& mw);
 
+struct EngineServices;
+// Every document of the list is a Word package and the queue one the package way carries (package_road.cpp):
+// a list run that may need no engine at all starts one only for a document that does.
+bool ListFitsPackageRoad(form::MainWindow& mw, const EngineServices& services);
+
 // The engine backend: a new application, or nullptr (or an exception) when none can be started.
 using WordFactory = std::function<std::shared_ptr<word::Application>()>;
 
@@ -136,6 +141,9 @@ public:
 
     // Null for a run whose queue needs no engine: the road then renames and opens nothing.
     void setApplication(std::shared_ptr<word::Application> app) { app_ = std::move(app); }
+    // A walk that starts without an engine because every document may go the package way gets one here, at the
+    // first document that needs it; false when none can be had.
+    std::function<bool()> engineOnDemand;
     word::Application* application() const { return app_.get(); }
 
     // The whole road for one list entry.

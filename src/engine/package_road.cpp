@@ -142,21 +142,38 @@ bool PropertiesEntry(TaskContext& c, Edited& pkg) {
     return true;
 }
 
-}  // namespace
-
-bool DocumentRoad::PackageRoad(Exit& exit) {
-    if (!services_.packagePath || !IsPackageName(file_.Name)) return false;
-    // What needs the open document around the queue: protection put back, the naming after the first line.
-    if (Ticked("chkOpenPWD", 2) || (Ticked("chkOptFileName", -1) && services_.firstLineRename)) return false;
-    auto& queue = mw_.get<ui::ListBox>("lstPatchOpt", 1);
-    const int count = queue.ListCount();
-    std::vector<const TaskEntry*> entries;
-    for (int i = 0; i < count; ++i) {
+// The queue's entries when every one is content replace, properties, a rename on the closed file or no task, and
+// nothing needs the open document around the queue (protection put back, the naming after the first line).
+bool QueueFits(form::MainWindow& mw, const EngineServices& services, std::vector<const TaskEntry*>& entries) {
+    if (!services.packagePath) return false;
+    auto ticked = [&](const char* name, int index) { return mw.get<controls::CheckBox>(name, index).Value() == 1; };
+    if (ticked("chkOpenPWD", 2) || ticked("chkOptFileName", -1)) return false;
+    auto& queue = mw.get<ui::ListBox>("lstPatchOpt", 1);
+    for (int i = 0; i < queue.ListCount(); ++i) {
         const TaskEntry* task = FindTask(queue.List(i));
         entries.push_back(task);
         if (!task || task->family() == TaskFamily::Rename) continue;
         if (task->kind != TaskKind::ContentReplace && task->kind != TaskKind::Properties) return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool ListFitsPackageRoad(form::MainWindow& mw, const EngineServices& services) {
+    std::vector<const TaskEntry*> entries;
+    if (!QueueFits(mw, services, entries)) return false;
+    auto& list = mw.get<ui::ListBox>("lstFilePath");
+    for (int i = 0; i < list.ListCount(); ++i)
+        if (!IsPackageName(list.List(i))) return false;
+    return true;
+}
+
+bool DocumentRoad::PackageRoad(Exit& exit) {
+    std::vector<const TaskEntry*> entries;
+    if (!IsPackageName(file_.Name) || !QueueFits(mw_, services_, entries)) return false;
+    auto& queue = mw_.get<ui::ListBox>("lstPatchOpt", 1);
+    const int count = static_cast<int>(entries.size());
     if (!CanSaveInPlace(file_.Path, services_.access)) return false;
     Edited pkg;
     pkg.path = file_.Path;

@@ -176,6 +176,17 @@ struct CorpusRun : ProgramFixture {
         for (int i = 0; i < c.ListCount(); ++i)
             if (c.List(i) == text) c.userSelect(i);
     }
+    // Writable copies of the documents in `docs`, their paths in order.
+    Strings CopyIn(const std::vector<fs::path>& documents) {
+        Strings paths;
+        for (const fs::path& d : documents) {
+            const fs::path to = docs / d.filename();
+            fs::copy_file(d, to);
+            fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
+            paths.push_back(to.string());
+        }
+        return paths;
+    }
     void Run(const Strings& paths) {
         list("lstFilePath").Clear();
         for (const std::string& p : paths) list("lstFilePath").AddItem(p);
@@ -626,13 +637,7 @@ TEST_P(CorpusOperation, EveryRealDocumentEndsChangedAsAskedOrUntouchedWithALine)
 
     CorpusRun f;
     if (op.kind == TaskKind::Print) f.pump.setRealSleep(true);  // the wait for the queue counts real time
-    Strings paths;
-    for (const fs::path& d : documents) {
-        const fs::path to = f.docs / d.filename();
-        fs::copy_file(d, to);
-        fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
-        paths.push_back(to.string());
-    }
+    const Strings paths = f.CopyIn(documents);
 
     // Queued as a user queues it: the panel shown, filled, its add button pressed (the clear operations
     // are queued by the catalogue click after their question).
@@ -865,14 +870,8 @@ TEST(CorpusContentReplace, BothRoadsKeepTheSameParagraphsUnlessTheEngineRoadLost
     auto run = [&](bool packageRoad, CorpusRun& f) {
         Road r;
         run::Control(f.mw).services.engine.packagePath = packageRoad;
-        Strings paths;
-        for (const fs::path& d : documents) {
-            const fs::path to = f.docs / d.filename();
-            fs::copy_file(d, to);
-            fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
-            paths.push_back(to.string());
-            r.paths[d.filename().string()] = to;
-        }
+        const Strings paths = f.CopyIn(documents);
+        for (const std::string& path : paths) r.paths[fs::path(path).filename().string()] = path;
         const form::CatalogueItem& item = form::ItemFor(TaskKind::ContentReplace);
         f.get<ui::TabStrip>("sTab").userSelectTab(1);
         f.list("lstPatchOpt", 0).userSelect(static_cast<int>(&item - tasks::Catalogue().data()));
