@@ -2,8 +2,10 @@
 // the engine (pairs added in the panel, the operation queued, the start button clicked: run
 // checks, run-state files, the walk, the per-document road, the operation, the closing save, the
 // file time), over N small .docx, beside the raw loop on the engine's own calls in the same binary.
-//   content_replace_bench [documents=200] [road|gui]
-// With "road" the operation does nothing, which gives the cost of the run without it. With "gui"
+//   content_replace_bench [documents=200] [road|gui|engine]
+// The .docx go the package road (edited in the package, no engine) unless "engine" sends every document through
+// the engine as before. With "road" the operation does nothing (on the engine road), which gives the cost of the
+// run without it. With "gui"
 // the main window is shown (Qt; run it under xvfb-run) and the run pumps Qt's events. With
 // BENCH_TRACE=1 in the environment the run's open cost is printed for each batch.
 //
@@ -11,6 +13,7 @@
 // documents of the run, on as many documents: the drift of the engines and the load of the machine
 // weigh on both alike. Its time is taken out of the run's. The run is timed from the answer to the
 // last of its questions, which a user takes a moment to read (the engine starts meanwhile).
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -67,7 +70,7 @@ struct Outcome {
 
 // One whole run over the files through the window, the raw loop interleaved in batches.
 Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, const std::vector<std::string>& rawFiles,
-                 OfficeApplication& raw, bool roadOnly, bool gui) {
+                 OfficeApplication& raw, bool roadOnly, bool gui, bool engineRoad) {
     Outcome out;
     HookedPump<ui::ScriptedPump> scripted;
     HookedPump<gui::QtPump> qt;
@@ -105,6 +108,7 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
         return runApp;
     };
     if (roadOnly) services.engine.operations[engine::TaskKind::ContentReplace] = [](engine::TaskContext&) {};
+    if (roadOnly || engineRoad) services.engine.packagePath = false;
     w.InstallRun();
     w.dialogs.onMessage = [&](const ui::ScriptedDialogs::Message&) {
         if (state.ProcessedCount > 0) return;
@@ -118,8 +122,9 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
     };
     Clock::time_point lastBatch{};
     auto rawBatch = [&] {
+        // Between the run's documents: none open in its engine (a run on the package road has none at all).
         const auto app = runAppNow();
-        if (!app || app->Documents()->Count() != 0) return;
+        if (app && app->Documents()->Count() != 0) return;
         const int upTo = std::min<int>(state.ProcessedCount, static_cast<int>(rawFiles.size()));
         if (upTo <= out.rawDone || (upTo - out.rawDone < kBatch && upTo < static_cast<int>(rawFiles.size()))) return;
         const std::vector<std::string> batch(rawFiles.begin() + out.rawDone, rawFiles.begin() + upTo);
@@ -169,7 +174,7 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
 int main(int argc, char** argv) {
     const int n = argc > 1 ? std::atoi(argv[1]) : 200;
     const std::string mode = argc > 2 ? argv[2] : "";
-    const bool roadOnly = mode == "road", gui = mode == "gui";
+    const bool roadOnly = mode == "road", gui = mode == "gui", engineRoad = mode == "engine";
     std::unique_ptr<QApplication> qapp;
     if (gui) qapp = std::make_unique<QApplication>(argc, argv);
     const fs::path root = fs::temp_directory_path() / ("orvanta_replace_bench_" + std::to_string(::getpid()));
@@ -182,7 +187,7 @@ int main(int argc, char** argv) {
 
     const auto rawFiles = Copies(model, root / "raw", n);
     const auto viaRun = Copies(model, root / "run", n);
-    const Outcome o = WholeRun(root / "window", viaRun, rawFiles, *raw, roadOnly, gui);
+    const Outcome o = WholeRun(root / "window", viaRun, rawFiles, *raw, roadOnly, gui, engineRoad);
 
     // The run must have done the same work as the raw loop.
     word::OpenArgs args;
@@ -205,7 +210,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double runRate = n / o.runSeconds, rawRate = n / o.rawSeconds;
-    std::printf("documents: %d (.docx, %zu pairs each)%s\n", n, kPairs.size(), gui ? ", the window shown" : "");
+    std::printf("documents: %d (.docx, %zu pairs each)%s, %s road\n", n, kPairs.size(), gui ? ", the window shown" : "",
+                roadOnly || engineRoad ? "engine" : "package");
     std::printf("(a) whole run, window model to engine%s: %.2f s, %.1f documents/s, %.1f round trips/document\n",
                 roadOnly ? ", the operation doing nothing" : "", o.runSeconds, runRate,
                 static_cast<double>(o.runTrips) / n);
@@ -215,6 +221,11 @@ int main(int argc, char** argv) {
                 static_cast<double>(o.rawTrips) / n);
     std::printf("ratio (a)/(b): %.3f (the run at %.1f %% of the raw rate)\n", runRate / rawRate,
                 100.0 * runRate / rawRate);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory of this process (the run and the raw loop's client; the engines are processes of their "
+                "own): %.1f MB\n",
+                usage.ru_maxrss / 1024.0);
     std::printf("per document, by member (outermost calls):\n");
     std::vector<OfficeApplication::MemberCost> costs = o.costs;
     std::sort(costs.begin(), costs.end(), [](const auto& x, const auto& y) { return x.seconds > y.seconds; });

@@ -22,10 +22,6 @@ namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
-// One copy per pair: a list-run choice; the folder run replaces in the document itself.
-bool PerPairFiles(const TaskContext& c) {
-    return c.mode.replacePerPairFiles && c.mw.get<controls::CheckBox>("chkReplace", 2).Value() == 1;
-}
 
 std::string Lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
@@ -143,13 +139,17 @@ void LogPair(TaskContext& c, const char* message, std::string_view replacement) 
                         engine::ProblemLine(c.file.Path, c.task.taskWord, message + std::string(replacement)));
 }
 
-std::string Key(const std::string& path) {
+}  // namespace
+
+bool PerPairFiles(const TaskContext& c) {
+    return c.mode.replacePerPairFiles && c.mw.get<controls::CheckBox>("chkReplace", 2).Value() == 1;
+}
+
+std::string OutputKey(const std::string& path) {
     std::error_code ec;
     fs::path p = fs::weakly_canonical(fs::path(path), ec);
     return ec ? fs::path(path).lexically_normal().string() : p.string();
 }
-
-}  // namespace
 
 std::string PairOutputPath(const DocumentFile& file, std::string_view replacement) {
     std::string name;
@@ -237,7 +237,6 @@ bool WritePairCopy(TaskContext& c, const engine::ReplacePair& p, const std::stri
 void ContentReplace(TaskContext& c) {
     form::MainWindow& mw = c.mw;
     word::ErrorModes& E = c.E;
-    auto& list = mw.get<ui::ListBox>("lstTxtRpc");
     mw.get<ui::Label>("lblCurrentFile").setCaption(c.file.Path);
 
     // The copies start from the file: the changes of the entries before this one go into it first, through
@@ -256,36 +255,43 @@ void ContentReplace(TaskContext& c) {
     }
 
     // Outputs of this document so far; the source may not be replaced by any of them.
-    std::set<std::string> taken{Key(c.file.Path)};
-    engine::ReplacePair pair;
+    std::set<std::string> taken{OutputKey(c.file.Path)};
     DocumentPass pass;
-    for (;;) {
-        if (list.ListCount() != 0) Caption(c, list);
-        if (list.ListCount() > 0) {
-            if (list.ListIndex() == -1) list.setListIndex(0);
-            const std::string entry = list.Text();
-            // An entry without ";" fails as a step; ignoring it keeps the pair before it.
-            E.step([&] {
-                if (!engine::SplitReplacePair(entry, pair))
-                    throw word::Error(word::errnum::InvalidArgument, "无效的过程调用或参数");
-            });
-        } else {
-            pair = engine::TypedPair(mw.get<ui::TextBox>("txtFind").Text(), mw.get<ui::TextBox>("txtReplace").Text());
-        }
+    ForEachPair(c, [&](const ReplacePair& pair) {
         if (!PerPairFiles(c)) {
             // A pair on field codes changes what the fields are: their codes, results and link addresses.
             if (pair.fieldCodes) c.allowed.Allow(word::StoryKind::Main, word::kAllFields | word::Content::Hyperlinks);
             ApplyPair(c, c.doc, pair, pass);
         } else {
             const std::string output = PairOutputPath(c.file, pair.replacement);
-            if (output.empty() || taken.count(Key(output))) {
+            if (output.empty() || taken.count(OutputKey(output))) {
                 LogPair(c, msg::kOutputRefused, pair.replacement);
             } else if (WritePairCopy(c, pair, output)) {
-                taken.insert(Key(output));
+                taken.insert(OutputKey(output));
             } else {
                 LogPair(c, msg::kOutputFailed, pair.replacement);
             }
         }
+    });
+}
+
+void ForEachPair(TaskContext& c, const std::function<void(const ReplacePair&)>& apply) {
+    auto& list = c.mw.get<ui::ListBox>("lstTxtRpc");
+    engine::ReplacePair pair;
+    for (;;) {
+        if (list.ListCount() != 0) Caption(c, list);
+        if (list.ListCount() > 0) {
+            if (list.ListIndex() == -1) list.setListIndex(0);
+            const std::string entry = list.Text();
+            // An entry without ";" fails as a step; ignoring it keeps the pair before it.
+            c.E.step([&] {
+                if (!engine::SplitReplacePair(entry, pair))
+                    throw word::Error(word::errnum::InvalidArgument, "无效的过程调用或参数");
+            });
+        } else {
+            pair = engine::TypedPair(c.mw.get<ui::TextBox>("txtFind").Text(), c.mw.get<ui::TextBox>("txtReplace").Text());
+        }
+        apply(pair);
         if (list.ListIndex() + 1 < list.ListCount()) {
             list.setListIndex(list.ListIndex() + 1);
             continue;

@@ -163,7 +163,12 @@ DocumentRoad::Exit DocumentRoad::Run(const std::string& entry) {
     Exit exit = Exit::Next;
     bool fault = false;
     try {
-        if (CheckFile(entry) && RenamePrePass() && OpenDocument()) {
+        const auto engineAtHand = [&] {
+            // No engine to be had is a lost one: the walk says so and ends.
+            if (!app_ && engineOnDemand && !engineOnDemand()) throw word::EngineLost("no engine");
+            return true;
+        };
+        if (CheckFile(entry) && RenamePrePass() && !PackageRoad(exit) && engineAtHand() && OpenDocument()) {
             exit = QueueWalk();
             // A document that left the road unprocessed gets none of the end: nothing to protect,
             // save, rename or zip; only its attribute goes back (below).
@@ -574,16 +579,19 @@ void DocumentRoad::AfterQueue() {
     // 4-5. File time and read-only attribute.
     RestoreFileState();
     // 6. Zip.
-    if (Ticked("chkOpenPWD", 3)) {
-        const std::size_t dot = file_.Path.rfind('.');
-        const std::string ext = dot == std::string::npos ? std::string() : file_.Path.substr(dot);
-        std::string base = file_.Name;
-        if (!ext.empty())
-            for (std::size_t at; (at = base.find(ext)) != std::string::npos;) base.erase(at, ext.size());
-        const std::string folder = mw_.w.get("cmdTxtTihuan", 28).ToolTipText();
-        const std::string archive = folder + (base::Right(folder, 1) == "/" ? "" : "/") + base + ".zip";
-        if (services_.zip(archive, file_.Path, folder) != 0) Log(msg::kZipFailed);
-    }
+    ZipDocument();
+}
+
+void DocumentRoad::ZipDocument() {
+    if (!Ticked("chkOpenPWD", 3)) return;
+    const std::size_t dot = file_.Path.rfind('.');
+    const std::string ext = dot == std::string::npos ? std::string() : file_.Path.substr(dot);
+    std::string base = file_.Name;
+    if (!ext.empty())
+        for (std::size_t at; (at = base.find(ext)) != std::string::npos;) base.erase(at, ext.size());
+    const std::string folder = mw_.w.get("cmdTxtTihuan", 28).ToolTipText();
+    const std::string archive = folder + (base::Right(folder, 1) == "/" ? "" : "/") + base + ".zip";
+    if (services_.zip(archive, file_.Path, folder) != 0) Log(msg::kZipFailed);
 }
 
 void DocumentRoad::MoveToParallelTree() {

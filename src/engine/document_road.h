@@ -35,6 +35,11 @@ bool CanSaveInPlace(const std::string& path, const AccessCheck& check);
 // The naming after the first line reads the open document and needs one.
 bool QueueNeedsEngine(form::MainWindow& mw);
 
+struct EngineServices;
+// Every document of the list is a Word package and the queue one the package way carries (package_road.cpp):
+// a list run that may need no engine at all starts one only for a document that does.
+bool ListFitsPackageRoad(form::MainWindow& mw, const EngineServices& services);
+
 // The engine backend: a new application, or nullptr (or an exception) when none can be started.
 using WordFactory = std::function<std::shared_ptr<word::Application>()>;
 
@@ -76,6 +81,9 @@ struct EngineServices {
     MergeRun* mergeRun = nullptr;
     // The backend will start its engine afresh at the next open (only with no document open).
     std::function<bool()> restartDue;
+    // A Word package whose queue is content replace, properties and renames is edited in the package itself
+    // (package_road.h); off, every document goes through the engine.
+    bool packagePath = true;
 
     // Every member not set gets the system's own.
     void fillDefaults();
@@ -141,6 +149,9 @@ public:
 
     // Null for a run whose queue needs no engine: the road then renames and opens nothing.
     void setApplication(std::shared_ptr<word::Application> app) { app_ = std::move(app); }
+    // A walk that starts without an engine because every document may go the package way gets one here, at the
+    // first document that needs it; false when none can be had.
+    std::function<bool()> engineOnDemand;
     word::Application* application() const { return app_.get(); }
 
     // The whole road for one list entry.
@@ -149,6 +160,9 @@ public:
     // The steps, in road order. Each returns false when the document leaves the road there.
     bool CheckFile(const std::string& entry);
     bool RenamePrePass();
+    // The package way (package_road.cpp): true when it carried the document to its end (`exit` set); false
+    // when the engine is to take it (nothing was written or logged then).
+    bool PackageRoad(Exit& exit);
     bool OpenDocument();
     Exit QueueWalk();
     void AfterQueue();
@@ -193,6 +207,8 @@ private:
     bool InsideRunFolders(const std::string& path) const;
     // Closes the document in hand without saving; it leaves the road unprocessed.
     void CloseUnsaved();
+    // The zip of the closed document when the run asks for one.
+    void ZipDocument();
     // ProcessedCount counts the entry (once), and the run's documents learn its path.
     void CountDocument();
     void NoteDocumentPath();

@@ -64,7 +64,9 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
     if (mw.state.FoundWordCount == 0) return WalkEnd::Walked;
     mw.state.MergePending = 0;
     mw.state.ConvertedFiles.clear();
-    const bool needsEngine = QueueNeedsEngine(mw);
+    // Every document may go the package way: the engine is started at the first one that needs it.
+    const bool onDemand = QueueNeedsEngine(mw) && ListFitsPackageRoad(mw, services);
+    const bool needsEngine = QueueNeedsEngine(mw) && !onDemand;
     std::shared_ptr<word::Application> app = needsEngine ? TryCreate(services) : nullptr;
     if (needsEngine && !app) {
         mw.MsgBox(kEngineRetryMessage, ui::vbOKOnly | ui::vbExclamation, kEngineRetryTitle);
@@ -109,6 +111,22 @@ WalkEnd CheckListWord(form::MainWindow& mw, EngineServices& services, std::strin
             }
         });
     };
+
+    if (onDemand)
+        road.engineOnDemand = [&]() -> bool {
+            app = TryCreate(services);
+            if (!app) {
+                mw.MsgBox(kEngineRetryMessage, ui::vbOKOnly | ui::vbExclamation, kEngineRetryTitle);
+                app = TryCreate(services);
+            }
+            if (!app) return false;
+            road.setApplication(app);
+            const word::ErrorMode mode = E.mode();
+            E.set(word::ErrorMode::Ignore);
+            setOptions(*app, true);
+            E.set(mode);
+            return true;
+        };
 
     bool engineGone = false;
     // A lost engine: the document in hand has its line; a new engine takes over, or the run ends.

@@ -36,39 +36,28 @@ std::string ReplaceInTitle(std::string title, std::string_view find, std::string
     return title;
 }
 
-void PropertiesTask(TaskContext& c) {
-    form::MainWindow& mw = c.mw;
-    word::ErrorModes& E = c.E;
-    mw.get<ui::Label>("lblCurrentFile").setCaption(c.file.Path);
-
-    word::Ptr<word::DocumentProperties> builtIn;
-    E.step([&] { builtIn = c.doc->BuiltInDocumentProperties(); });
-    auto write = [&](const char* name, const std::string& value) {
-        if (builtIn) E.step([&] { builtIn->Item(name)->Value(value); });
-    };
+PropertyPlan PlanProperties(const form::MainWindow& mw, const std::string& fileName,
+                            const std::function<std::optional<std::string>()>& currentTitle) {
+    PropertyPlan plan;
+    auto write = [&](const char* name, const std::string& value) { plan.values.emplace_back(name, value); };
     // A blank box leaves its property alone.
     auto fromBox = [&](const char* name, int box) {
         if (!Blank(Box(mw, box))) write(name, Box(mw, box));
     };
-    auto replaceInTitle = [&] {
-        if (!builtIn) return;
-        E.step([&] {
-            auto title = builtIn->Item(1L);
-            title->Value(ReplaceInTitle(title->Value(), Box(mw, 0), Box(mw, 10)));
-        });
+    auto replaceInTitle = [&](std::optional<std::string> title) {
+        if (title) write("Title", ReplaceInTitle(*title, Box(mw, 0), Box(mw, 10)));
     };
-
     if (Ticked(mw, 3)) {
-        const std::string base = BaseName(c.file.Name);
+        const std::string base = BaseName(fileName);
         for (const char* name : {"Title", "Subject", "Category", "Keywords", "Comments"}) write(name, base);
-        if (Ticked(mw, 0)) replaceInTitle();
+        if (Ticked(mw, 0)) replaceInTitle(base);
     } else {
         fromBox("Subject", 1);
         fromBox("Category", 8);
         fromBox("Keywords", 3);
         fromBox("Comments", 4);
         if (Ticked(mw, 0))
-            replaceInTitle();
+            replaceInTitle(currentTitle());
         else
             fromBox("Title", 0);
     }
@@ -76,8 +65,29 @@ void PropertiesTask(TaskContext& c) {
     fromBox("Manager", 6);
     fromBox("Company", 9);
     fromBox("Hyperlink base", 7);
+    plan.clearCustom = Ticked(mw, 1);
+    plan.defaultTemplate = Ticked(mw, 2);
+    return plan;
+}
 
-    if (Ticked(mw, 1)) {
+void PropertiesTask(TaskContext& c) {
+    form::MainWindow& mw = c.mw;
+    word::ErrorModes& E = c.E;
+    mw.get<ui::Label>("lblCurrentFile").setCaption(c.file.Path);
+
+    word::Ptr<word::DocumentProperties> builtIn;
+    E.step([&] { builtIn = c.doc->BuiltInDocumentProperties(); });
+    // The title as the document holds it when the plan asks (after the values written before it).
+    const PropertyPlan plan = PlanProperties(mw, c.file.Name, [&]() -> std::optional<std::string> {
+        if (!builtIn) return std::nullopt;
+        std::optional<std::string> title;
+        E.step([&] { title = builtIn->Item(1L)->Value(); });
+        return title;
+    });
+    if (builtIn)
+        for (const auto& [name, value] : plan.values) E.step([&] { builtIn->Item(name)->Value(value); });
+
+    if (plan.clearCustom) {
         word::Ptr<word::DocumentProperties> custom;
         E.step([&] { custom = c.doc->CustomDocumentProperties(); });
         const long n = custom ? E.value(0L, [&] { return custom->Count(); }) : 0;
@@ -86,7 +96,7 @@ void PropertiesTask(TaskContext& c) {
         if (!custom || E.value(-1L, [&] { return custom->Count(); }) != 0)
             LogDocError(mw.paths, ProblemLine(c.file.Path, c.task.taskWord, msg::kCustomPropertiesLeft));
     }
-    if (Ticked(mw, 2) && E.test([&] { return c.doc->Type() == word::doctype::Document; }))
+    if (plan.defaultTemplate && E.test([&] { return c.doc->Type() == word::doctype::Document; }))
         E.step([&] { c.doc->AttachedTemplate(""); });
 }
 

@@ -3,8 +3,12 @@
 // them from the file's name), a text replaced inside the title, the custom properties cleared and
 // the default template attached. Both runs write the same properties in the same order; a blank
 // box leaves its property as the document has it.
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/operations.h"
 
@@ -19,6 +23,17 @@ std::string BaseName(std::string_view fileName);
 // Every occurrence of find (blanks around it removed) in title replaced by replacement; an empty find
 // leaves the title as it is.
 std::string ReplaceInTitle(std::string title, std::string_view find, std::string_view replacement);
+
+// What the operation writes, in its order: built-in properties by name and value, the custom properties
+// cleared, the default template attached. `currentTitle` reads the title the document has, asked only for a
+// replace within it (nothing: the title is not written).
+struct PropertyPlan {
+    std::vector<std::pair<std::string, std::string>> values;
+    bool clearCustom = false;
+    bool defaultTemplate = false;
+};
+PropertyPlan PlanProperties(const form::MainWindow& mw, const std::string& fileName,
+                            const std::function<std::optional<std::string>()>& currentTitle);
 
 void PropertiesTask(TaskContext& c);
 

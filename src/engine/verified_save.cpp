@@ -85,6 +85,20 @@ std::vector<std::string> Lacking(const std::vector<std::string>& wanted, std::ve
     return lacking;
 }
 
+// The copy takes the original's permissions, then its place (one rename).
+VerifiedSave TakeOriginalsPlace(const std::string& path, const std::string& copy, VerifiedSave out) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    if (!ec) fs::permissions(copy, st.permissions(), ec);
+    fs::rename(copy, path, ec);
+    if (ec) {
+        fs::remove(copy, ec);
+        return out;
+    }
+    out.result = VerifiedSave::Result::Replaced;
+    return out;
+}
+
 }  // namespace
 
 word::Inventory ReadFileInventory(word::Application& app, const std::string& path, const word::OpenArgs& args,
@@ -177,16 +191,27 @@ VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const 
             }
         }
     }
-    // The copy takes the original's permissions, then its place.
-    const fs::file_status st = fs::status(path, ec);
-    if (!ec) fs::permissions(copy, st.permissions(), ec);
-    fs::rename(copy, path, ec);
-    if (ec) {
+    return TakeOriginalsPlace(path, copy, out);
+}
+
+std::string SaveCopyPath(const std::string& path) { return CopyPath(path); }
+
+VerifiedSave ReplaceWithCheckedCopy(const std::string& path, const std::string& copy, word::ContentSet allowed) {
+    VerifiedSave out;
+    std::error_code ec;
+    const word::Inventory before = word::ReadPackageInventory(path);
+    const word::Inventory after = word::ReadPackageInventory(copy);
+    if (!before.read || !after.read) {
         fs::remove(copy, ec);
         return out;
     }
-    out.result = VerifiedSave::Result::Replaced;
-    return out;
+    out.losses = word::CompareInventories(before, after, allowed);
+    if (!out.losses.empty()) {
+        out.result = VerifiedSave::Result::Lost;
+        fs::remove(copy, ec);
+        return out;
+    }
+    return TakeOriginalsPlace(path, copy, out);
 }
 
 std::string LossMessage(const std::vector<word::Loss>& losses) {

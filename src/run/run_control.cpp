@@ -276,6 +276,8 @@ void UnloadWord(RunControl& rc) {
 void StartWordEarly(form::MainWindow& mw, RunControl& rc) {
     if (!rc.services.startWordEarly || !rc.services.engine.createWord || rc.earlyWord.valid()) return;
     if (!engine::QueueNeedsEngine(mw)) return;
+    // A run whose documents may all go the package way starts its engine only for one that needs it.
+    if (engine::ListFitsPackageRoad(mw, rc.services.engine)) return;
     if (rc.services.ownEnginesRunning && rc.services.ownEnginesRunning()) return;
     rc.earlyWord = std::async(std::launch::async, rc.services.engine.createWord);
 }

@@ -41,6 +41,16 @@ std::map<fs::path, fs::path> ConvertToDocx(const std::vector<fs::path>& files, c
     return testing_support::ConvertToDocx(files, work);
 }
 
+std::map<fs::path, fs::path> ConvertToText(const std::vector<fs::path>& files, const fs::path& work) {
+    return testing_support::ConvertToText(files, work);
+}
+
+bool NeedsConversion(const fs::path& file) {
+    std::string ext = file.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext != ".docx" && ext != ".docm";
+}
+
 Reading ReadDocument(const fs::path& file, const std::map<fs::path, fs::path>& converted) {
     Reading r;
     auto it = converted.find(file);

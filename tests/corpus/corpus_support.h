@@ -27,6 +27,11 @@ struct Reading {
 
 // Converts `files` for reading (see support/office_conversion.h).
 std::map<fs::path, fs::path> ConvertToDocx(const std::vector<fs::path>& files, const fs::path& work);
+// The same to UTF-8 text, one line per paragraph: what a reader of its own sees of each file.
+std::map<fs::path, fs::path> ConvertToText(const std::vector<fs::path>& files, const fs::path& work);
+
+// True for the files that are no Word package (.docx, .docm).
+bool NeedsConversion(const fs::path& file);
 
 // The reading of `file`; `converted` holds its conversion.
 Reading ReadDocument(const fs::path& file, const std::map<fs::path, fs::path>& converted);

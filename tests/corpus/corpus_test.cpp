@@ -25,6 +25,7 @@
 #include "corpus/corpus_support.h"
 #include "headfoot/test_png.h"
 #include "platform/printers.h"
+#include "run/run_control.h"
 #include "support/hand_made_docx.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
@@ -170,6 +171,17 @@ struct CorpusRun : ProgramFixture {
         auto& c = get<ui::ComboBox>(combo, index);
         for (int i = 0; i < c.ListCount(); ++i)
             if (c.List(i) == text) c.userSelect(i);
+    }
+    // Writable copies of the documents in `docs`, their paths in order.
+    Strings CopyIn(const std::vector<fs::path>& documents) {
+        Strings paths;
+        for (const fs::path& d : documents) {
+            const fs::path to = docs / d.filename();
+            fs::copy_file(d, to);
+            fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
+            paths.push_back(to.string());
+        }
+        return paths;
     }
     void Run(const Strings& paths) {
         list("lstFilePath").Clear();
@@ -612,13 +624,7 @@ TEST_P(CorpusOperation, EveryRealDocumentEndsChangedAsAskedOrUntouchedWithALine)
 
     CorpusRun f;
     if (op.kind == TaskKind::Print) f.pump.setRealSleep(true);  // the wait for the queue counts real time
-    Strings paths;
-    for (const fs::path& d : documents) {
-        const fs::path to = f.docs / d.filename();
-        fs::copy_file(d, to);
-        fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
-        paths.push_back(to.string());
-    }
+    const Strings paths = f.CopyIn(documents);
 
     // Queued as a user queues it: the panel shown, filled, its add button pressed (the clear operations
     // are queued by the catalogue click after their question).
@@ -827,6 +833,106 @@ TEST_P(CorpusOperation, EveryRealDocumentEndsChangedAsAskedOrUntouchedWithALine)
           << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count()
           << " s\n";
     std::cout << table.str() << std::flush;
+}
+
+
+// The package road against the engine road: the same pairs over every real .docx and .docm, once with each road,
+// and each paragraph's text of both results read by an office process of the test's own (a text conversion).
+// Where they differ, the engine road must be the one that lost something: its checked save refused the document.
+// The table gives, per road, how many documents were written, refused with a line, or left as they were.
+TEST(CorpusContentReplace, BothRoadsKeepTheSameParagraphsUnlessTheEngineRoadLostSomething) {
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<fs::path> documents;
+    for (const fs::path& d : corpus::RealDocuments())
+        if (!corpus::NeedsConversion(d)) documents.push_back(d);
+    ASSERT_GE(documents.size(), 20u);
+    // Plain, Chinese, a longer phrase likelier to span runs, case-insensitive, wildcards with a group, field codes.
+    const Strings pairs{"的;之", "有限公司;有限责任公司", "in;IN", "[[符]]([0-9]{4})年;\\1 年", "[[域]]年;年度"};
+
+    struct Road {
+        std::map<std::string, fs::path> paths;
+        std::map<std::string, Strings> lines;
+    };
+    auto run = [&](bool packageRoad, CorpusRun& f) {
+        Road r;
+        run::Control(f.mw).services.engine.packagePath = packageRoad;
+        const Strings paths = f.CopyIn(documents);
+        for (const std::string& path : paths) r.paths[fs::path(path).filename().string()] = path;
+        const form::CatalogueItem& item = form::ItemFor(TaskKind::ContentReplace);
+        f.get<ui::TabStrip>("sTab").userSelectTab(1);
+        f.list("lstPatchOpt", 0).userSelect(static_cast<int>(&item - tasks::Catalogue().data()));
+        for (const std::string& p : pairs) f.list("lstTxtRpc").AddItem(p);
+        f.Click("cmdTxtTihuan", item.addButton);
+        f.Run(paths);
+        for (const std::string& line : f.list("lstLog").items())
+            r.lines[fs::path(line.substr(0, line.find('\t'))).filename().string()].push_back(line);
+        return r;
+    };
+    CorpusRun e, p;
+    const Road engineRoad = run(false, e);
+    const Road packageRoad = run(true, p);
+
+    std::vector<fs::path> written;
+    for (const fs::path& d : documents)
+        for (const Road* r : {&engineRoad, &packageRoad}) written.push_back(r->paths.at(d.filename().string()));
+    const std::map<fs::path, fs::path> text = corpus::ConvertToText(written, p.folder / "text");
+    auto paragraphs = [&](const fs::path& f) {
+        Strings out;
+        auto it = text.find(f);
+        if (it == text.end()) return Strings{"<unreadable>"};
+        std::istringstream in(corpus::Bytes(it->second));
+        for (std::string l; std::getline(in, l);) {
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            out.push_back(l);
+        }
+        return out;
+    };
+
+    std::ostringstream table;
+    int faults = 0;
+    std::map<std::string, int> counts;
+    table << "document | engine road | package road | paragraphs\n";
+    for (const fs::path& d : documents) {
+        const std::string name = d.filename().string(), original = corpus::Bytes(d);
+        auto outcome = [&](const Road& r) {
+            const bool changed = corpus::Bytes(r.paths.at(name)) != original;
+            const bool lined = r.lines.count(name) > 0;
+            return std::string(changed ? "written" : lined ? "refused" : "left");
+        };
+        const std::string eo = outcome(engineRoad), po = outcome(packageRoad);
+        ++counts["engine " + eo];
+        ++counts["package " + po];
+        const Strings ep = paragraphs(engineRoad.paths.at(name)), pp = paragraphs(packageRoad.paths.at(name));
+        std::string verdict = "same";
+        if (ep != pp) {
+            // The engine road may have left the document because its save would lose something; any other
+            // difference is a fault of one of the roads.
+            const bool engineLost = eo != "written" && po == "written";
+            verdict = engineLost ? "differ: the engine road refused it" : "DIFFER";
+            if (!engineLost) {
+                ++faults;
+                for (std::size_t i = 0; i < std::max(ep.size(), pp.size()); ++i) {
+                    const std::string a = i < ep.size() ? ep[i] : "<none>", b = i < pp.size() ? pp[i] : "<none>";
+                    if (a != b) {
+                        verdict += "; first at " + std::to_string(i + 1) + ": engine \"" + a + "\" package \"" + b + "\"";
+                        break;
+                    }
+                }
+            }
+        }
+        table << name << " | " << eo << " | " << po << " | " << verdict << "\n";
+        if (po != "written" && po != "left") {
+            for (const std::string& l : packageRoad.lines.at(name)) table << "    package road line: " << l << "\n";
+        }
+    }
+    table << "engine road: " << counts["engine written"] << " written, " << counts["engine refused"] << " refused, "
+          << counts["engine left"] << " left; package road: " << counts["package written"] << " written, "
+          << counts["package refused"] << " refused, " << counts["package left"] << " left; " << faults
+          << " differences not explained; "
+          << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count()
+          << " s\n";
+    std::cout << table.str() << std::flush;
+    EXPECT_EQ(faults, 0) << table.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusOperation, ::testing::ValuesIn(Operations()),

@@ -18,9 +18,11 @@ std::string Quoted(const fs::path& p) {
     return q + "'";
 }
 
-std::string ProcessCommand(const fs::path& profile, const fs::path& out) {
+constexpr const char* kDocxFilter = "docx:\"MS Word 2007 XML\"";
+
+std::string ProcessCommand(const fs::path& profile, const fs::path& out, const std::string& filter = kDocxFilter) {
     return "timeout 900 soffice -env:UserInstallation=file://" + profile.string() +
-           " --headless --norestore --nolockcheck --convert-to docx:\"MS Word 2007 XML\" --outdir " + Quoted(out);
+           " --headless --norestore --nolockcheck --convert-to " + filter + " --outdir " + Quoted(out);
 }
 
 // A profile the office process has already set up, copied for each conversion: a fresh one costs the
@@ -64,7 +66,10 @@ CacheLock::~CacheLock() {
     ::close(fd_);
 }
 
-std::map<fs::path, fs::path> ConvertToDocx(const std::vector<fs::path>& files, const fs::path& work) {
+namespace {
+
+std::map<fs::path, fs::path> Convert(const std::vector<fs::path>& files, const fs::path& work, const std::string& filter,
+                                     const std::string& extension) {
     std::map<fs::path, fs::path> copies;
     if (files.empty()) return copies;
     // One process for all of them, each under a name of its own: two files that differ only in their
@@ -73,13 +78,13 @@ std::map<fs::path, fs::path> ConvertToDocx(const std::vector<fs::path>& files, c
     fs::create_directories(in);
     fs::create_directories(out);
     std::map<fs::path, fs::path> staged;
-    std::string command = ProcessCommand(work / "profile", out);
+    std::string command = ProcessCommand(work / "profile", out, filter);
     int n = 0;
     for (const fs::path& f : files) {
         const std::string stem = std::to_string(++n);
         const fs::path link = in / (stem + f.extension().string());
         fs::create_symlink(fs::absolute(f), link);
-        staged[f] = out / (stem + ".docx");
+        staged[f] = out / (stem + extension);
         command += " " + Quoted(link);
     }
     ReadyProfile(work / "profile");
@@ -87,6 +92,16 @@ std::map<fs::path, fs::path> ConvertToDocx(const std::vector<fs::path>& files, c
     for (const auto& [f, copy] : staged)
         if (fs::exists(copy) && fs::file_size(copy) > 0) copies[f] = copy;
     return copies;
+}
+
+}  // namespace
+
+std::map<fs::path, fs::path> ConvertToDocx(const std::vector<fs::path>& files, const fs::path& work) {
+    return Convert(files, work, kDocxFilter, ".docx");
+}
+
+std::map<fs::path, fs::path> ConvertToText(const std::vector<fs::path>& files, const fs::path& work) {
+    return Convert(files, work, "txt:\"Text (encoded)\":UTF8", ".txt");
 }
 
 }  // namespace testing_support

@@ -19,6 +19,9 @@ fs::path ConversionCache();
 // cannot read).
 std::map<fs::path, fs::path> ConvertToDocx(const std::vector<fs::path>& files, const fs::path& work);
 
+// The same to UTF-8 text, one line per paragraph.
+std::map<fs::path, fs::path> ConvertToText(const std::vector<fs::path>& files, const fs::path& work);
+
 // Holds one of the cache's locks for as long as it lives: one test at a time makes what the others share.
 class CacheLock {
 public:
