@@ -253,4 +253,24 @@ TEST(WatermarkOffice, ClearingADocumentWithoutWatermarksLeavesItsPagesAlone) {
     EXPECT_EQ(PackageText(path, R"(word/header\d*\.xml)"), "");
 }
 
+// An .rtf given the program's text watermark and then cleared of it: both runs write the file without a line,
+// and the file itself (read as text) holds the watermark after the first and no trace of it after the second,
+// with no field it did not have.
+TEST(WatermarkOffice, AnRtfTakesTheTextWatermarkAndGivesItBack) {
+    WatermarkRun f;
+    const std::string path = f.MakeSections("一节.rtf", word::format::Rtf, 1);
+    auto file = [&] { return testing_support::TempFolder::read(path); };
+    const std::size_t fields = Count(file(), "\\field");
+    SetWatermark(f, {path}, kText, [](WatermarkRun& f) { f.get<ui::TextBox>("txtShuiY", 0).userType("机密"); });
+    const std::string marked = file();
+    EXPECT_NE(marked.find(headfoot::kTextWatermarkName), std::string::npos) << marked;
+    EXPECT_NE(marked.find("\\u26426"), std::string::npos);  // 机
+    EXPECT_EQ(Count(marked, "\\field"), fields) << marked;
+    SetWatermark(f, {path}, kClear);
+    const std::string cleared = file();
+    EXPECT_EQ(cleared.find(headfoot::kTextWatermarkName), std::string::npos) << cleared;
+    EXPECT_EQ(cleared.find("\\u26426"), std::string::npos);
+    EXPECT_NE(cleared.find("\\u31532"), std::string::npos);  // 第, the text stays
+}
+
 }  // namespace
