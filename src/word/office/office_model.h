@@ -234,6 +234,18 @@ struct DocState {
         std::uint64_t anchorAt = 0, anchorStyleWrites = 0;
     };
     std::map<const void*, HeaderShapeState> headerShapes;
+    // Counts what may add or remove a drawing that `edits` does not count: a shape added to or deleted from a
+    // header or footer, any change of a header's or footer's text (ChangeScope).
+    std::uint64_t drawingWrites = 0;
+    // The floating shapes of the headers and footers as last listed off the draw page, with the counts and the
+    // page's size they were listed at: the same list while all four stand (a walk over them asks for it again
+    // for every shape).
+    struct HeaderShapeList {
+        std::uint64_t edits = 0, pageStyleWrites = 0, drawingWrites = 0;
+        sal_Int32 drawings = 0;
+        std::vector<Reference<css::uno::XInterface>> shapes;
+    };
+    std::optional<HeaderShapeList> headerShapeList;
     // Every drawing read off a list of them, held while the document is (see DrawingAt).
     std::map<const void*, Reference<css::uno::XInterface>> drawingsHeld;
 
@@ -390,6 +402,7 @@ struct ChangeScope {
     ChangeScope& operator=(const ChangeScope&) = delete;
     ~ChangeScope() {
         if (counted) ++doc.edits;
+        ++doc.drawingWrites;
     }
 };
 // Whether `text` is the text of a header or footer handed out by this document's sections (office_sections.cpp).
