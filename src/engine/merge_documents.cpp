@@ -32,28 +32,29 @@ bool SameFile(const std::string& a, const std::string& b) {
     return fs::equivalent(fs::path(a), fs::path(b), ec) && !ec;
 }
 
-// The start of an inserted text that identifies it: its first line with more than blanks in it, cut short (the
-// engine's text of a shape's anchor or a field may differ around it further on).
-std::string ProbeOf(const std::string& inserted) {
+// What identifies an inserted text: its first few lines with more than blanks in them, each cut short. Any one
+// of them found is enough: a line may begin with a field whose result the engine writes anew.
+std::vector<std::string> ProbesOf(const std::string& inserted) {
+    std::vector<std::string> out;
     std::string line;
-    auto take = [&]() -> bool {
+    auto take = [&] {
         const std::string t = base::Trim(line);
         line.clear();
-        if (t.empty()) return false;
+        if (t.empty()) return;
         std::u32string chars = base::ToUtf32(t);
         if (chars.size() > 16) chars.resize(16);
-        line = base::FromUtf32(chars);
-        return true;
+        out.push_back(base::FromUtf32(chars));
     };
     for (char ch : inserted) {
+        if (out.size() == 3) return out;
         // Paragraph, page and line marks, cell ends, tabs and the engine's object marks end a line.
-        if (static_cast<unsigned char>(ch) < 0x20) {
-            if (take()) return line;
-        } else {
+        if (static_cast<unsigned char>(ch) < 0x20)
+            take();
+        else
             line += ch;
-        }
     }
-    return take() ? line : std::string();
+    if (out.size() < 3) take();
+    return out;
 }
 
 // The member's own file holds text, by the readers that need no engine (Word packages and .rtf files); a
@@ -206,13 +207,13 @@ bool MergeRun::InsertMember(const std::string& path) {
     const long to = E.value(-1L, [&] { return sel->Start(); });
     std::string inserted;
     if (from >= 0 && to > from) E.step([&] { inserted = target_->Range(from, to)->Text(); });
-    const std::string probe = ProbeOf(inserted);
+    std::vector<std::string> probes = ProbesOf(inserted);
     // An engine that takes a document in without a word may have taken none of it.
-    if (probe.empty() && FileHoldsText(path)) {
+    if (probes.empty() && FileHoldsText(path)) {
         LogDocError(mw_.paths, ProblemLine(path, msg::kMergedTextMissing));
         return true;
     }
-    sinceSave_.push_back({path, probe});
+    sinceSave_.push_back({path, std::move(probes)});
     const bool page = mw_.get<controls::CheckBox>("chkFileOne", 1).Value() == 1;
     const bool section = mw_.get<controls::CheckBox>("chkFileOne", 2).Value() == 1;
     if (page) E.step([&] { sel->InsertBreak(word::brk::Page); });
@@ -236,13 +237,20 @@ void MergeRun::CheckMembersPresent() {
     if (!E.step([&] { text = target_->Range()->Text(); })) return;
     std::size_t at = 0;
     for (const Member& m : sinceSave_) {
-        if (m.probe.empty()) continue;
-        const std::size_t found = text.find(m.probe, at);
+        if (m.probes.empty()) continue;
+        std::size_t found = std::string::npos, size = 0;
+        for (const std::string& p : m.probes) {
+            const std::size_t f = text.find(p, at);
+            if (f < found) {
+                found = f;
+                size = p.size();
+            }
+        }
         if (found == std::string::npos) {
             LogDocError(mw_.paths, ProblemLine(m.path, msg::kMergedTextMissing));
             continue;
         }
-        at = found + m.probe.size();
+        at = found + size;
     }
 }
 

@@ -75,14 +75,15 @@ private:
     word::ErrorModes E;
     std::string path_;                  // the target as opened
     word::Ptr<word::Document> target_;  // open in the engine
-    // A member inserted since the target was last written, with the start of the text it brought (its first
-    // line that holds anything, "" when it brought none), looked for again before the target is written.
+    // A member inserted since the target was last written, with the starts of the first lines of the text it
+    // brought (none when it brought none), looked for again before the target is written.
     struct Member {
-        std::string path, probe;
+        std::string path;
+        std::vector<std::string> probes;
     };
     std::vector<Member> sinceSave_;
-    // Each member's probe found in the target's main text in order; the others get their line and are not
-    // counted as merged.
+    // Each member's text found in the target's main text in order (one of its probes); the others get their
+    // line.
     void CheckMembersPresent();
     std::vector<std::string> refill_;     // lost with an engine: inserted again at the next open
     bool readOnlyMark_ = false;

@@ -11,6 +11,7 @@
 #include "office_run.h"
 #include "support/hand_made_docx.h"
 #include "test_png.h"
+#include "word/office/office_rtf_parts.h"
 
 namespace {
 
@@ -271,6 +272,29 @@ TEST(WatermarkOffice, AnRtfTakesTheTextWatermarkAndGivesItBack) {
     EXPECT_EQ(cleared.find(headfoot::kTextWatermarkName), std::string::npos) << cleared;
     EXPECT_EQ(cleared.find("\\u26426"), std::string::npos);
     EXPECT_NE(cleared.find("\\u31532"), std::string::npos);  // 第, the text stays
+}
+
+// Only a SHAPE field around one of the program's watermarks is taken apart; any other field stays as it is.
+TEST(WatermarkOffice, OnlyTheWatermarksShapeFieldsAreWrittenBare) {
+    const std::string mark = "{\\shp{\\*\\shpinst{\\sp{\\sn wzName}{\\sv PowerPlusWaterMarkObject1}}}}";
+    const std::string box = "{\\shp{\\*\\shpinst{\\sp{\\sn wzName}{\\sv Text Box 1}}}}";
+    auto field = [](const std::string& inst, const std::string& result) {
+        return "{\\field{\\*\\fldinst " + inst + "}{\\fldrslt" + result + "}}";
+    };
+    struct Case {
+        const char* name;
+        std::string rtf, expected;
+    } cases[] = {
+        {"a watermark", "{\\rtf1 a" + field("SHAPE ", mark) + "b}", "{\\rtf1 a" + mark + "b}"},
+        {"two, with switches", field("SHAPE  \\* MERGEFORMAT ", mark) + field("SHAPE ", mark), mark + mark},
+        {"another shape", field("SHAPE ", box), field("SHAPE ", box)},
+        {"another field", field("PAGE ", "{1}"), field("PAGE ", "{1}")},
+        {"more than a shape", field("SHAPE ", mark + "x"), field("SHAPE ", mark + "x")},
+        {"escaped text", "\\{\\field{\\*\\fldinst SHAPE }{\\fldrslt" + mark + "}}",
+         "\\{\\field{\\*\\fldinst SHAPE }{\\fldrslt" + mark + "}}"},
+        {"never closed", "{\\field{\\*\\fldinst SHAPE }{\\fldrslt" + mark, "{\\field{\\*\\fldinst SHAPE }{\\fldrslt" + mark},
+    };
+    for (const Case& c : cases) EXPECT_EQ(word::office::WithoutWatermarkShapeFields(c.rtf), c.expected) << c.name;
 }
 
 }  // namespace

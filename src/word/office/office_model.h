@@ -603,6 +603,8 @@ Ptr<word::Shape> MakeBackground(const DocPtr& doc);
 // Every page style the document uses shows a first page of its own (with its header or footer on, or as the
 // first page's own style followed by another), so every section of a saved file has a distinct first page.
 bool EveryPageStyleHasOwnFirstPage(const DocPtr& doc);
+// The gutter every page style the document uses has, in twips; none when they differ or have none.
+std::optional<long> CommonGutterTwips(const DocPtr& doc);
 // The document's window and its view (office_sections.cpp).
 Ptr<word::Window> MakeWindow(const DocPtr& doc);
 // Document properties and the template (office_properties.cpp).

@@ -1,8 +1,11 @@
-#include "word/office/office_rtf_shapes.h"
+#include "word/office/office_rtf_parts.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 namespace word::office {
 
@@ -23,6 +26,33 @@ std::size_t GroupEnd(const std::string& rtf, std::size_t open) {
         }
     }
     return std::string::npos;
+}
+
+// Where the control word `word` (its backslash included) stands, not escaped and not the start of a longer word.
+std::vector<std::size_t> ControlWordsAt(const std::string& rtf, const std::string& word) {
+    std::vector<std::size_t> out;
+    for (std::size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1)) {
+        std::size_t slashes = 0;
+        while (at > slashes && rtf[at - slashes - 1] == '\\') ++slashes;
+        const std::size_t after = at + word.size();
+        if (slashes % 2 == 0 && (after == rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[after]))))
+            out.push_back(at);
+    }
+    return out;
+}
+
+std::optional<std::string> FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool Rewrite(const std::string& path, const std::string& before, const std::string& text) {
+    if (text == before) return true;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 bool NamesWatermark(const std::string& group) {
@@ -62,16 +92,30 @@ std::string WithoutWatermarkShapeFields(const std::string& rtf) {
 }
 
 bool UnwrapWatermarkShapeFields(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    const std::string text = WithoutWatermarkShapeFields(before);
-    if (text == before) return true;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return static_cast<bool>(out);
+    const std::optional<std::string> before = FileText(path);
+    return before && Rewrite(path, *before, WithoutWatermarkShapeFields(*before));
+}
+
+std::string WithRtfSectionGutters(const std::string& rtf, long twips) {
+    const std::vector<std::size_t> sections = ControlWordsAt(rtf, "\\sectd"), own = ControlWordsAt(rtf, "\\guttersxn");
+    const std::string value = "\\guttersxn" + std::to_string(twips);
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const std::size_t from = sections[i], to = i + 1 < sections.size() ? sections[i + 1] : rtf.size();
+        if (std::any_of(own.begin(), own.end(), [&](std::size_t g) { return g > from && g < to; })) continue;
+        const std::size_t after = from + 6;
+        out.append(rtf, copied, after - copied);
+        out += value;
+        copied = after;
+    }
+    out.append(rtf, copied, std::string::npos);
+    return out;
+}
+
+bool CompleteRtfSectionGutters(const std::string& path, long twips) {
+    const std::optional<std::string> before = FileText(path);
+    return before && Rewrite(path, *before, WithRtfSectionGutters(*before, twips));
 }
 
 }  // namespace word::office
