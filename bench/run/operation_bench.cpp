@@ -5,7 +5,7 @@
 // pictures), that work is also done on the engine's own calls beside the run, and the run is weighed against it too.
 //   operation_bench [family|all] [documents=12]
 // Families: format, pagesetup, properties, textheader, pictureheader, footerpages, textwatermark,
-// picturewatermark, pictures, hyperlinks, password, insert, merge, convert, chinese, pageimages, pdf.
+// picturewatermark, clearwatermark (of the same documents with a text watermark), pictures, hyperlinks, password, insert, merge, convert, chinese, pageimages, pdf.
 //
 // The documents: the format task's (12 paragraphs with a hyperlink and a header, made by the engine), and for
 // every other family the same text in two sections, each with its header, and an inline picture. Half the raw loop
@@ -128,6 +128,7 @@ struct Family {
     bool plain;  // the format task's documents; else the ones with two sections and a picture
     std::function<void(Panel&)> fill;
     std::optional<word::office::EngineWork> work;  // what it asks of the engine beyond a plain save
+    const char* model = nullptr;  // documents of its own (in the models folder) instead of the two above
 };
 
 constexpr int kPagesOfFull = 2;  // the pages of the documents with two sections
@@ -150,6 +151,7 @@ const std::vector<Family>& Families() {
          }},
         {"textwatermark", TaskKind::TextWatermark, false, [](Panel& p) { p.Type("txtShuiY", 0, "奥凡达内部"); }},
         {"picturewatermark", TaskKind::PictureWatermark, false, [](Panel& p) { p.Set("txtShuiY", 1, p.picture()); }},
+        {"clearwatermark", TaskKind::ClearWatermark, false, [](Panel&) {}, std::nullopt, "marked.docx"},
         {"pictures", TaskKind::Pictures, false,
          [](Panel& p) {
              p.Option("optBtn", 2);
@@ -276,6 +278,22 @@ void MakeFull(OfficeApplication& app, const fs::path& at) {
     bench_documents::SaveDocx(*d, at);
 }
 
+// The two-section document with a text watermark in each section's header, named as the program names its own,
+// and text boxes on its pages as real documents have them: a clear walks past every shape of the document.
+void MakeMarked(OfficeApplication& app, const fs::path& full, const fs::path& at) {
+    word::OpenArgs o;
+    o.FileName = full.string();
+    auto d = app.Documents()->Open(o);
+    for (int i = 0; i < 24; ++i)
+        d->Shapes()->AddTextbox(1, 40.0f + 15.0f * (i % 6), 40.0f + 60.0f * (i / 6), 60.0f, 30.0f);
+    for (long s = 1; s <= 2; ++s) {
+        auto shape = d->Sections()->Item(s)->Headers()->Item(word::headerfooter::Primary)->Shapes()->AddTextEffect(
+            0, "奥凡达内部", "宋体", 1.0f, word::False, word::False, 0.0f, 0.0f);
+        shape->Name("PowerPlusWaterMarkObject" + std::to_string(s));
+    }
+    bench_documents::SaveDocx(*d, at);
+}
+
 struct Figures {
     std::string family;
     int documents = 0, processed = 0, problems = 0;
@@ -303,7 +321,7 @@ Figures RunFamily(const Family& fam, const fs::path& root, const fs::path& model
     fs::create_directories(dir / "files" / "输出");
     for (const char* f : {"标志.png", "插入.docx"}) fs::copy_file(models / f, dir / "files" / f);
     fs::copy_file(models / "plain.docx", dir / "files" / "合并目标.docx");
-    const fs::path model = models / (fam.plain ? "plain.docx" : "full.docx");
+    const fs::path model = models / (fam.model ? fam.model : fam.plain ? "plain.docx" : "full.docx");
     const auto files = CopiesOf(model, dir / "run", n);
     const auto rawFiles = CopiesOf(model, dir / "raw", n);
     const auto workFiles = fam.work ? CopiesOf(model, dir / "work", n) : std::vector<std::string>{};
@@ -433,6 +451,7 @@ int main(int argc, char** argv) {
         auto maker = OfficeApplication::Create();
         MakePlain(*maker, models / "plain.docx");
         MakeFull(*maker, models / "full.docx");
+        MakeMarked(*maker, models / "full.docx", models / "marked.docx");
         maker->Quit();
     }
     testing_support::WritePng(models / "标志.png", 60, 30);

@@ -14,6 +14,7 @@
 #include "form/main_window.h"
 #include "ui/standard_controls.h"
 #include "word/constants.h"
+#include "word/inventory.h"
 
 namespace fs = std::filesystem;
 
@@ -29,6 +30,41 @@ namespace {
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return fs::equivalent(fs::path(a), fs::path(b), ec) && !ec;
+}
+
+// What identifies an inserted text: its first few lines with more than blanks in them, each cut short. Any one
+// of them found is enough: a line may begin with a field whose result the engine writes anew.
+std::vector<std::string> ProbesOf(const std::string& inserted) {
+    std::vector<std::string> out;
+    std::string line;
+    auto take = [&] {
+        const std::string t = base::Trim(line);
+        line.clear();
+        if (t.empty()) return;
+        std::u32string chars = base::ToUtf32(t);
+        if (chars.size() > 16) chars.resize(16);
+        out.push_back(base::FromUtf32(chars));
+    };
+    for (char ch : inserted) {
+        if (out.size() == 3) return out;
+        // Paragraph, page and line marks, cell ends, tabs and the engine's object marks end a line.
+        if (static_cast<unsigned char>(ch) < 0x20)
+            take();
+        else
+            line += ch;
+    }
+    if (out.size() < 3) take();
+    return out;
+}
+
+// The member's own file holds text, by the readers that need no engine (Word packages and .rtf files); a
+// format only the engine reads is taken at its word.
+bool FileHoldsText(const std::string& path) {
+    word::Inventory inv = word::ReadPackageInventory(path);
+    if (!inv.read) inv = word::ReadRtfInventory(path);
+    if (!inv.read) return false;
+    return std::any_of(inv.paragraphs.begin(), inv.paragraphs.end(),
+                       [](const std::string& p) { return !base::Trim(p).empty(); });
 }
 
 bool OwnerCanWrite(const std::string& path) {
@@ -160,6 +196,7 @@ bool MergeRun::InsertMember(const std::string& path) {
         const std::string before = E.value(std::string("\r"), [&] { return target_->Range(at - 1, at)->Text(); });
         if (before != "\r" && before != "\f") E.step([&] { sel->TypeParagraph(); });
     }
+    const long from = E.value(-1L, [&] { return sel->Start(); });
     word::InsertFileArgs args;
     args.FileName = path;
     args.Range = "";
@@ -167,7 +204,16 @@ bool MergeRun::InsertMember(const std::string& path) {
     args.Link = word::False;
     args.Attachment = word::False;
     if (!E.step([&] { sel->InsertFile(args); })) return false;
-    sinceSave_.push_back(path);
+    const long to = E.value(-1L, [&] { return sel->Start(); });
+    std::string inserted;
+    if (from >= 0 && to > from) E.step([&] { inserted = target_->Range(from, to)->Text(); });
+    std::vector<std::string> probes = ProbesOf(inserted);
+    // An engine that takes a document in without a word may have taken none of it.
+    if (probes.empty() && FileHoldsText(path)) {
+        LogDocError(mw_.paths, ProblemLine(path, msg::kMergedTextMissing));
+        return true;
+    }
+    sinceSave_.push_back({path, std::move(probes)});
     const bool page = mw_.get<controls::CheckBox>("chkFileOne", 1).Value() == 1;
     const bool section = mw_.get<controls::CheckBox>("chkFileOne", 2).Value() == 1;
     if (page) E.step([&] { sel->InsertBreak(word::brk::Page); });
@@ -182,8 +228,30 @@ bool MergeRun::Holds(const std::string& path) const {
 void MergeRun::EngineLost() {
     if (!target_) return;
     target_.reset();
-    refill_.insert(refill_.end(), sinceSave_.begin(), sinceSave_.end());
+    for (const Member& m : sinceSave_) refill_.push_back(m.path);
     sinceSave_.clear();
+}
+
+void MergeRun::CheckMembersPresent() {
+    std::string text;
+    if (!E.step([&] { text = target_->Range()->Text(); })) return;
+    std::size_t at = 0;
+    for (const Member& m : sinceSave_) {
+        if (m.probes.empty()) continue;
+        std::size_t found = std::string::npos, size = 0;
+        for (const std::string& p : m.probes) {
+            const std::size_t f = text.find(p, at);
+            if (f < found) {
+                found = f;
+                size = p.size();
+            }
+        }
+        if (found == std::string::npos) {
+            LogDocError(mw_.paths, ProblemLine(m.path, msg::kMergedTextMissing));
+            continue;
+        }
+        at = found + size;
+    }
 }
 
 void MergeRun::Abandon() {
@@ -202,6 +270,7 @@ void MergeRun::SaveAndClose() {
     }
     if (!target_) return;
     E.step([&] { target_->Activate(); });
+    CheckMembersPresent();
     // The target is the user's file: written through a copy that must keep what was in it before.
     word::Application* app = road_.application();
     VerifiedSave saved;

@@ -31,6 +31,8 @@ inline constexpr const char* kMergeTargetOpenFailed =
 std::string MergeIntoItself(const std::string& target);
 // A document the target could not take (the document's path before the TAB).
 inline constexpr const char* kNotMerged = "   × 此文档设置了打开密码或者已损坏，未能合并到目标文档！";
+// A document the engine took in but whose text is not in the target (nothing inserted, or gone by the save).
+inline constexpr const char* kMergedTextMissing = "   × 此文档的内容未能合并到目标文档！";
 }  // namespace msg
 
 class MergeRun {
@@ -73,7 +75,16 @@ private:
     word::ErrorModes E;
     std::string path_;                  // the target as opened
     word::Ptr<word::Document> target_;  // open in the engine
-    std::vector<std::string> sinceSave_;  // inserted since the target was last written
+    // A member inserted since the target was last written, with the starts of the first lines of the text it
+    // brought (none when it brought none), looked for again before the target is written.
+    struct Member {
+        std::string path;
+        std::vector<std::string> probes;
+    };
+    std::vector<Member> sinceSave_;
+    // Each member's text found in the target's main text in order (one of its probes); the others get their
+    // line.
+    void CheckMembersPresent();
     std::vector<std::string> refill_;     // lost with an engine: inserted again at the next open
     bool readOnlyMark_ = false;
     bool timeKept_ = false;

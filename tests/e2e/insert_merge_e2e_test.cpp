@@ -1,9 +1,9 @@
-// Merging with the built executable, driven from outside: a list file of five real documents
-// (.docx, .doc, .rtf, one of them encrypted with a password the run does not have) is imported, the
-// merge panel chosen in the catalogue, the target picked through its file dialog, a page break
-// between the documents ticked and the task queued. After the run the merged file is opened by the
-// engine: it holds every other document's text in list order, and the problem list names the
-// encrypted one.
+// Merging with the built executable, driven from outside: a list file of six documents (.docx, .doc, .rtf, the
+// first of two sections with odd and even headers and text boxes holding pictures, one encrypted with a password
+// the run does not have) is imported, the merge panel chosen in the catalogue, the target picked through its file
+// dialog, a page break between the documents ticked and the task queued. After the run the merged file is opened
+// by the engine and read from its package: it holds every other document's text in list order, and the problem
+// list names the encrypted one.
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -14,6 +14,7 @@
 #include "e2e/e2e_driver.h"
 #include "e2e/x_screen.h"
 #include "support/fixtures.h"
+#include "support/hand_made_docx.h"
 #include "support/program_fixture.h"
 #include "support/temp_folder.h"
 #include "word/constants.h"
@@ -56,7 +57,12 @@ TEST_F(ProgramE2e, DocumentsMergedIntoOneTarget) {
     }
     const fs::path locked = docs / "加密.docx";
     fs::copy_file(FixtureDocuments() / "bug53475-password-is-pass.docx", locked);
-    std::string list;
+    // The first of the list: two sections with odd and even headers, text boxes that hold pictures.
+    const std::vector<std::string> firstTexts = {"两节文档的第一段", "两节文档的第二段", "两节文档的第三段",
+                                                 "两节文档的第四段"};
+    const fs::path first = docs / "两节.docx";
+    testing_support::TwoSectionsOddEvenTextBoxes(first, firstTexts);
+    std::string list = first.string() + "\r\n";
     for (std::size_t i = 0; i < files.size(); ++i) {
         list += (docs / files[i].first).string() + "\r\n";
         if (i == 1) list += locked.string() + "\r\n";
@@ -101,6 +107,17 @@ TEST_F(ProgramE2e, DocumentsMergedIntoOneTarget) {
     for (const std::string& t : texts) {
         const std::size_t next = text.find(t, at);
         ASSERT_NE(next, std::string::npos) << t << " missing or out of order in: " << text;
+        at = next + t.size();
+    }
+    // The saved package itself, read without the engine: the first document before the others, in order.
+    const std::string saved =
+        testing_support::PartText(testing_support::PackagePart(target.string(), "word/document.xml"));
+    at = 0;
+    std::vector<std::string> all = firstTexts;
+    all.insert(all.end(), texts.begin(), texts.end());
+    for (const std::string& t : all) {
+        const std::size_t next = saved.find(t, at);
+        ASSERT_NE(next, std::string::npos) << t << " missing or out of order in the package: " << saved;
         at = next + t.size();
     }
 }

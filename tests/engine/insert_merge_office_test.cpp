@@ -15,6 +15,7 @@
 #include "engine/document_road.h"
 #include "engine/merge_documents.h"
 #include "support/fixtures.h"
+#include "support/hand_made_docx.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
@@ -187,6 +188,33 @@ TEST(InsertMergeOffice, FolderRunMergesTheTreeIntoOneTarget) {
     ASSERT_NE(c, std::string::npos) << merged;
     EXPECT_LT(a, b);
     EXPECT_LT(b, c);
+}
+
+// The first document of the list a package of two sections with odd and even headers, whose paragraphs stand
+// beside text boxes that hold pictures: it is in the merged file, before the next one, as read from the saved
+// package itself.
+TEST(InsertMergeOffice, FirstDocumentOfSectionsAndTextBoxesIsMerged) {
+    OfficeRun f;
+    const std::string target = f.Make("合并到.docx", word::format::XmlDocument, "");
+    const Strings first = {"首份文档第一段", "首份文档第二段", "首份文档第三段", "首份文档第四段"};
+    const std::string sections = testing_support::TwoSectionsOddEvenTextBoxes(f.docs / "两节.docx", first);
+    const std::string second = f.Make("第二份.doc", word::format::Document97, "第二份文档的内容");
+    const std::string third = f.Make("第三份.docx", word::format::XmlDocument, "第三份文档的内容");
+
+    f.Show("19、合并文档");
+    f.get<ui::TextBox>("txtFileOne").setText(target);
+    f.Tick("chkFileOne", 1, true);
+    f.Click("cmdTxtTihuan", 6);
+    f.ListRun({sections, second, third}, "合并.wordLst");
+
+    EXPECT_TRUE(f.list("lstLog").items().empty());
+    const std::string text = testing_support::PartText(testing_support::PackagePart(target, "word/document.xml"));
+    std::size_t at = 0;
+        for (const std::string& t : Strings{first[0], first[1], first[2], first[3], "第二份文档的内容", "第三份文档的内容"}) {
+        const std::size_t next = text.find(t, at);
+        ASSERT_NE(next, std::string::npos) << t << " missing or out of order in: " << text;
+        at = next;
+    }
 }
 
 }  // namespace

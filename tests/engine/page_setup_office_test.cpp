@@ -24,6 +24,7 @@
 #include "tasks/catalogue.h"
 #include "word/constants.h"
 #include "word/office/office_package.h"
+#include "word/office/office_rtf_parts.h"
 #include "word/office/office_section_parts.h"
 
 namespace {
@@ -742,6 +743,41 @@ TEST(PageSetupOffice, TwoSectionRtfLosesItsBreakOnAnySave) {
     EXPECT_LT(unchanged.paragraphs.size(), before.paragraphs.size());
     EXPECT_EQ(turnedOff.paragraphs, unchanged.paragraphs);
     EXPECT_EQ(turnedOff.sections.size(), unchanged.sections.size());
+}
+
+// A gutter asked of an .rtf reaches every section of the saved file (the engine's writer gives it only to the
+// document) and comes back through another engine process; the repair case by case.
+TEST(PageSetupOffice, GutterWrittenToEverySectionOfAnRtf) {
+    OfficeRun f;
+    const std::string one = f.Convert(testing_support::HandMadeDocx(f.docs / "一节.docx", testing_support::Para("正文")),
+                                      "一节.rtf", word::format::Rtf);
+    const std::string first = f.Convert(f.Copy("DiffFirstPageHeadFoot.docx", "首页.docx"), "首页.rtf", word::format::Rtf);
+    f.Show("3、页面设置");
+    f.Type("txtPage", 12, "1");
+    f.Click("cmdTxtTihuan", 27);
+    f.RunOn({one, first});
+    EXPECT_EQ(f.list("lstLog").items(), Strings{});
+    for (const std::string& path : {one, first}) {
+        SCOPED_TRACE(path);
+        const std::vector<long> gutters = SectionValues(FileText(path), "guttersxn");
+        ASSERT_FALSE(gutters.empty());
+        EXPECT_EQ(gutters, std::vector<long>(gutters.size(), 567));
+        auto d = f.Open(path);
+        ASSERT_TRUE(d);
+        EXPECT_NEAR(d->PageSetup()->Gutter(), Pt(1), 1);
+        d->Close(word::savechanges::DoNotSave);
+    }
+    struct Case {
+        const char* name;
+        std::string rtf, expected;
+    } cases[] = {
+        {"every section", "{\\rtf1\\gutter567\\sectd\\pgwsxn1 a\\sect\\sectd b}",
+         "{\\rtf1\\gutter567\\sectd\\guttersxn567\\pgwsxn1 a\\sect\\sectd\\guttersxn567 b}"},
+        {"a section with its own", "{\\rtf1\\sectd\\guttersxn100 a\\sect\\sectd b}",
+         "{\\rtf1\\sectd\\guttersxn100 a\\sect\\sectd\\guttersxn567 b}"},
+        {"escaped text and longer words", "{\\rtf1\\\\sectd \\sectdefaultcl a}", "{\\rtf1\\\\sectd \\sectdefaultcl a}"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(word::office::WithRtfSectionGutters(c.rtf, 567), c.expected) << c.name;
 }
 
 // The number of times `what` occurs in `text`.

@@ -11,6 +11,7 @@
 #include "office_run.h"
 #include "support/hand_made_docx.h"
 #include "test_png.h"
+#include "word/office/office_rtf_parts.h"
 
 namespace {
 
@@ -251,6 +252,49 @@ TEST(WatermarkOffice, ClearingADocumentWithoutWatermarksLeavesItsPagesAlone) {
     SetWatermark(f, {path}, kClear);
     // No header was switched on for the page.
     EXPECT_EQ(PackageText(path, R"(word/header\d*\.xml)"), "");
+}
+
+// An .rtf given the program's text watermark and then cleared of it: both runs write the file without a line,
+// and the file itself (read as text) holds the watermark after the first and no trace of it after the second,
+// with no field it did not have.
+TEST(WatermarkOffice, AnRtfTakesTheTextWatermarkAndGivesItBack) {
+    WatermarkRun f;
+    const std::string path = f.MakeSections("一节.rtf", word::format::Rtf, 1);
+    auto file = [&] { return testing_support::TempFolder::read(path); };
+    const std::size_t fields = Count(file(), "\\field");
+    SetWatermark(f, {path}, kText, [](WatermarkRun& f) { f.get<ui::TextBox>("txtShuiY", 0).userType("机密"); });
+    const std::string marked = file();
+    EXPECT_NE(marked.find(headfoot::kTextWatermarkName), std::string::npos) << marked;
+    EXPECT_NE(marked.find("\\u26426"), std::string::npos);  // 机
+    EXPECT_EQ(Count(marked, "\\field"), fields) << marked;
+    SetWatermark(f, {path}, kClear);
+    const std::string cleared = file();
+    EXPECT_EQ(cleared.find(headfoot::kTextWatermarkName), std::string::npos) << cleared;
+    EXPECT_EQ(cleared.find("\\u26426"), std::string::npos);
+    EXPECT_NE(cleared.find("\\u31532"), std::string::npos);  // 第, the text stays
+}
+
+// Only a SHAPE field around one of the program's watermarks is taken apart; any other field stays as it is.
+TEST(WatermarkOffice, OnlyTheWatermarksShapeFieldsAreWrittenBare) {
+    const std::string mark = "{\\shp{\\*\\shpinst{\\sp{\\sn wzName}{\\sv PowerPlusWaterMarkObject1}}}}";
+    const std::string box = "{\\shp{\\*\\shpinst{\\sp{\\sn wzName}{\\sv Text Box 1}}}}";
+    auto field = [](const std::string& inst, const std::string& result) {
+        return "{\\field{\\*\\fldinst " + inst + "}{\\fldrslt" + result + "}}";
+    };
+    struct Case {
+        const char* name;
+        std::string rtf, expected;
+    } cases[] = {
+        {"a watermark", "{\\rtf1 a" + field("SHAPE ", mark) + "b}", "{\\rtf1 a" + mark + "b}"},
+        {"two, with switches", field("SHAPE  \\* MERGEFORMAT ", mark) + field("SHAPE ", mark), mark + mark},
+        {"another shape", field("SHAPE ", box), field("SHAPE ", box)},
+        {"another field", field("PAGE ", "{1}"), field("PAGE ", "{1}")},
+        {"more than a shape", field("SHAPE ", mark + "x"), field("SHAPE ", mark + "x")},
+        {"escaped text", "\\{\\field{\\*\\fldinst SHAPE }{\\fldrslt" + mark + "}}",
+         "\\{\\field{\\*\\fldinst SHAPE }{\\fldrslt" + mark + "}}"},
+        {"never closed", "{\\field{\\*\\fldinst SHAPE }{\\fldrslt" + mark, "{\\field{\\*\\fldinst SHAPE }{\\fldrslt" + mark},
+    };
+    for (const Case& c : cases) EXPECT_EQ(word::office::WithoutWatermarkShapeFields(c.rtf), c.expected) << c.name;
 }
 
 }  // namespace

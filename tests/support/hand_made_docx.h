@@ -237,4 +237,63 @@ inline std::string SmallPng() {
     return std::string(reinterpret_cast<const char*>(kPng), sizeof kPng);
 }
 
+// A text box floating on the page whose text is `inner` (paragraphs), as a newer writer leaves it: the drawing
+// shape with its older fallback.
+inline std::string FloatingTextBox(const std::string& inner, int id) {
+    const std::string n = std::to_string(id);
+    return "<w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:drawing><wp:anchor distT=\"0\" distB=\"0\" "
+           "distL=\"114300\" distR=\"114300\" simplePos=\"0\" relativeHeight=\"" + n + "\" behindDoc=\"0\" "
+           "locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/><wp:positionH "
+           "relativeFrom=\"column\"><wp:posOffset>3000000</wp:posOffset></wp:positionH><wp:positionV "
+           "relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV><wp:extent cx=\"1400000\" "
+           "cy=\"1400000\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/><wp:wrapSquare wrapText=\"bothSides\"/>"
+           "<wp:docPr id=\"" + n + "\" name=\"Text Box " + n + "\"/><wp:cNvGraphicFramePr/><a:graphic><a:graphicData "
+           "uri=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp><wps:cNvSpPr "
+           "txBox=\"1\"/><wps:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"1400000\" cy=\"1400000\"/></a:xfrm>"
+           "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></wps:spPr><wps:txbx><w:txbxContent>" + inner +
+           "</w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic></wp:anchor></w:drawing>"
+           "</mc:Choice><mc:Fallback><w:pict><v:shape id=\"Text Box " + n + "\" style=\"position:absolute;"
+           "margin-left:236pt;margin-top:0;width:110pt;height:110pt;z-index:" + n + "\" type=\"#_x0000_t202\">"
+           "<v:textbox><w:txbxContent>" + inner + "</w:txbxContent></v:textbox></v:shape></w:pict></mc:Fallback>"
+           "</mc:AlternateContent></w:r>";
+}
+
+// A document of two sections, each with odd and even page headers, whose paragraphs `texts` (at least two; the
+// first section ends after the first half) are each followed by a floating text box that holds a picture.
+inline std::string TwoSectionsOddEvenTextBoxes(const std::filesystem::path& path, const std::vector<std::string>& texts) {
+    PackageParts p;
+    std::string rels = Rel("rIdImg", "image", "media/image1.png") + Rel("rIdSet", "settings", "settings.xml");
+    auto sect = [&](int s) {
+        const std::string n = std::to_string(s);
+        return "<w:sectPr><w:headerReference w:type=\"even\" r:id=\"rIdE" + n +
+               "\"/><w:headerReference w:type=\"default\" r:id=\"rIdO" + n +
+               "\"/><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1800\" w:bottom=\"1440\" "
+               "w:left=\"1800\" w:header=\"851\" w:footer=\"992\" w:gutter=\"0\"/></w:sectPr>";
+    };
+    const std::size_t half = texts.size() / 2;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string box = FloatingTextBox("<w:p>" + InlinePicture("rIdImg", "", 100 + static_cast<int>(i)) +
+                                                    "</w:p>", 10 + static_cast<int>(i));
+        const std::string run = "<w:r><w:t xml:space=\"preserve\">" + texts[i] + "</w:t></w:r>";
+        if (i + 1 == half)
+            p.document += "<w:p><w:pPr>" + sect(1) + "</w:pPr>" + box + run + "</w:p>";
+        else
+            p.document += "<w:p>" + box + run + "</w:p>";
+    }
+    p.document += sect(2);
+    for (int s = 1; s <= 2; ++s) {
+        const std::string n = std::to_string(s);
+        rels += Rel("rIdE" + n, "header", "header" + n + "e.xml") + Rel("rIdO" + n, "header", "header" + n + "o.xml");
+        const std::string box = FloatingTextBox("<w:p>" + InlinePicture("rIdImg", "", 200 + s) + "</w:p>", 20 + s);
+        p.parts.push_back({"word/header" + n + "e.xml", WordPart("w:hdr", "<w:p>" + box + "<w:r><w:t>偶数页页眉" + n + "</w:t></w:r></w:p>")});
+        p.parts.push_back({"word/header" + n + "o.xml", WordPart("w:hdr", "<w:p>" + box + "<w:r><w:t>奇数页页眉" + n + "</w:t></w:r></w:p>")});
+        p.parts.push_back({"word/_rels/header" + n + "e.xml.rels", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + Rel("rIdImg", "image", "media/image1.png") + "</Relationships>"});
+        p.parts.push_back({"word/_rels/header" + n + "o.xml.rels", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + Rel("rIdImg", "image", "media/image1.png") + "</Relationships>"});
+    }
+    p.parts.push_back({"word/settings.xml", WordPart("w:settings", "<w:evenAndOddHeaders/>")});
+    p.parts.push_back({"word/media/image1.png", SmallPng()});
+    p.rels = rels;
+    return HandMadePackage(path, p);
+}
+
 }  // namespace testing_support

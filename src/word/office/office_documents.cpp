@@ -28,6 +28,7 @@
 #include "word/office/office_model.h"
 #include "word/office/office_header_parts.h"
 #include "word/office/office_run_parts.h"
+#include "word/office/office_rtf_parts.h"
 #include "word/office/office_section_parts.h"
 #include "word/office/office_package.h"
 #include "word/office/office_protection.h"
@@ -588,11 +589,16 @@ private:
     void WriteModifyPassword(const std::string& path, const std::string& filter);
     // A saved file made whole after the engine's writers: in a Word package each header and footer part given
     // the shape types its drawings refer to (office_header_parts.h), every run's properties made valid
-    // (office_run_parts.h) and every section given its page's gutter; in an RTF file every section marked with
-    // the distinct first page the document shows; in both, the header and footer distances set on the document,
+    // (office_run_parts.h) and every section given its page's gutter; in an RTF file the watermarks written bare
+    // and each section given the document's gutter (office_rtf_parts.h), and every section marked with the
+    // distinct first page the document shows; in both, the header and footer distances set on the document,
     // else each section's own from `own` (office_section_parts.h).
     void CompleteSavedFile(const std::string& path, const std::string& filter, const std::vector<EdgeDistances>& own) {
         if (filter == "Rich Text Format") {
+            if (!UnwrapWatermarkShapeFields(path))
+                Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入页眉中的图形，请检查此文档");
+            if (const auto gutter = CommonGutterTwips(d_); gutter && !CompleteRtfSectionGutters(path, *gutter))
+                Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入各节的装订线，请检查此文档");
             if (EveryPageStyleHasOwnFirstPage(d_) && !CompleteTitlePages(path))
                 Fail(errnum::FileError, "Document.Save：文档已保存，但未能写入首页不同的设置，请检查此文档");
             if (!CompleteRtfEdgeDistances(path, SetDistances(), own))

@@ -676,6 +676,7 @@ public:
                 }
             }
             s_.doc->headerShapes.erase(s_.shape.get());
+            ++s_.doc->drawingWrites;
             s_.madeAs.reset();  // a deleted shape is asked, and fails as before
         });
     }
@@ -939,6 +940,7 @@ public:
             st.standing["RotateAngle"] = Any(sal_Int32(0));
             st.standingAt = doc_->edits;
             made.state().sameLetterHeights = false;
+            ++doc_->drawingWrites;
             result = std::make_shared<HeaderShape>(made);
         });
         return result;
@@ -970,6 +972,7 @@ public:
             const ShapeRef made = Made(shape, shape::Picture, in);
             if (picture.size.Width > 0 && picture.size.Height > 0) made.setSize(shape, picture.size);
             made.state().picture = DocState::HeaderShapeState::PictureLooks{};
+            ++doc_->drawingWrites;
             result = std::make_shared<HeaderShape>(made);
         });
         return result;
@@ -1007,8 +1010,17 @@ private:
     std::vector<Reference<XInterface>> List() {
         Reference<css::drawing::XDrawPageSupplier> dps(doc_->component, UNO_QUERY_THROW);
         Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
-        std::vector<Reference<XInterface>> out, hidden;
         const sal_Int32 n = page->getCount();
+        const DocState& d = *doc_;
+        if (const auto& k = d.headerShapeList; k && k->edits == d.edits && k->pageStyleWrites == d.pageStyleWrites &&
+                                               k->drawingWrites == d.drawingWrites && k->drawings == n)
+            return k->shapes;
+        std::vector<Reference<XInterface>> out = ListOff(page, n);
+        doc_->headerShapeList = DocState::HeaderShapeList{d.edits, d.pageStyleWrites, d.drawingWrites, n, out};
+        return out;
+    }
+    std::vector<Reference<XInterface>> ListOff(const Reference<css::container::XIndexAccess>& page, sal_Int32 n) {
+        std::vector<Reference<XInterface>> out, hidden;
         for (sal_Int32 i = 0; i < n; ++i) {
             Reference<XInterface> shape = DrawingAt(doc_, page, i);
             Reference<css::text::XTextContent> content(shape, UNO_QUERY);
@@ -1066,6 +1078,7 @@ Ptr<word::Shape> AddFloatingPicture(const DocPtr& doc, const std::string& fileNa
         at->getText()->insertTextContent(at->getStart(), Reference<css::text::XTextContent>(g, UNO_QUERY_THROW), false);
         const ShapeRef made{doc, Reference<XInterface>(g, UNO_QUERY), shape::Picture};
         made.state().inLine = false;
+        ++doc->drawingWrites;
         result = std::make_shared<HeaderShape>(made);
     });
     return result;

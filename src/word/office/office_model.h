@@ -234,6 +234,18 @@ struct DocState {
         std::uint64_t anchorAt = 0, anchorStyleWrites = 0;
     };
     std::map<const void*, HeaderShapeState> headerShapes;
+    // Counts what may add or remove a drawing that `edits` does not count: a shape added to or deleted from a
+    // header or footer, any change of a header's or footer's text (ChangeScope).
+    std::uint64_t drawingWrites = 0;
+    // The floating shapes of the headers and footers as last listed off the draw page, with the counts and the
+    // page's size they were listed at: the same list while all four stand (a walk over them asks for it again
+    // for every shape).
+    struct HeaderShapeList {
+        std::uint64_t edits = 0, pageStyleWrites = 0, drawingWrites = 0;
+        sal_Int32 drawings = 0;
+        std::vector<Reference<css::uno::XInterface>> shapes;
+    };
+    std::optional<HeaderShapeList> headerShapeList;
     // Every drawing read off a list of them, held while the document is (see DrawingAt).
     std::map<const void*, Reference<css::uno::XInterface>> drawingsHeld;
 
@@ -390,6 +402,7 @@ struct ChangeScope {
     ChangeScope& operator=(const ChangeScope&) = delete;
     ~ChangeScope() {
         if (counted) ++doc.edits;
+        ++doc.drawingWrites;
     }
 };
 // Whether `text` is the text of a header or footer handed out by this document's sections (office_sections.cpp).
@@ -590,6 +603,8 @@ Ptr<word::Shape> MakeBackground(const DocPtr& doc);
 // Every page style the document uses shows a first page of its own (with its header or footer on, or as the
 // first page's own style followed by another), so every section of a saved file has a distinct first page.
 bool EveryPageStyleHasOwnFirstPage(const DocPtr& doc);
+// The gutter every page style the document uses has, in twips; none when they differ or have none.
+std::optional<long> CommonGutterTwips(const DocPtr& doc);
 // The document's window and its view (office_sections.cpp).
 Ptr<word::Window> MakeWindow(const DocPtr& doc);
 // Document properties and the template (office_properties.cpp).

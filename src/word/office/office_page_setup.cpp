@@ -754,4 +754,15 @@ bool EveryPageStyleHasOwnFirstPage(const DocPtr& doc) {
     return true;
 }
 
+std::optional<long> CommonGutterTwips(const DocPtr& doc) {
+    std::optional<sal_Int32> common;
+    for (const auto& p : UsedPageStyles(doc)) {
+        const sal_Int32 hmm = Get<sal_Int32>(p, "GutterMargin");
+        if (common && *common != hmm) return std::nullopt;
+        common = hmm;
+    }
+    if (!common || *common <= 0) return std::nullopt;
+    return std::lround(*common * 1440.0 / 2540.0);
+}
+
 }  // namespace word::office

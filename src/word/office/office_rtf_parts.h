@@ -1,0 +1,26 @@
+#pragma once
+// An RTF file completed after the engine's own writer.
+//
+// The writer wraps a text-effect shape in a SHAPE field ({\field{\*\fldinst SHAPE }{\fldrslt
+// {\shp …}}}), a field the document never had. For the program's own watermarks the shape is written bare: a
+// later clear then takes away a shape and no field.
+#include <string>
+
+namespace word::office {
+
+// The RTF text with each SHAPE field whose result is a shape named as the program names its watermarks
+// replaced by that result. Every other field stays as it is.
+std::string WithoutWatermarkShapeFields(const std::string& rtf);
+
+// The saved RTF file made so; false when it needed it and could not be written back.
+bool UnwrapWatermarkShapeFields(const std::string& path);
+
+// The writer gives the gutter only once, for the document (\gutter), and no section its own (\guttersxn): a
+// reader that takes the section's (the engine's own among them) finds none. With one gutter for every page of
+// the document, `twips`, each section without a gutter of its own is given it.
+std::string WithRtfSectionGutters(const std::string& rtf, long twips);
+
+// The saved RTF file made so; false when it needed it and could not be written back.
+bool CompleteRtfSectionGutters(const std::string& path, long twips);
+
+}  // namespace word::office
