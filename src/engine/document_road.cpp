@@ -313,6 +313,7 @@ bool DocumentRoad::OpenDocument() {
         Log(number == word::errnum::FileInUse         ? msg::kInUse
             : number == word::errnum::EngineGone      ? msg::kEngineLost
             : number == word::errnum::TextNotLossless ? msg::kTextNotLossless
+            : number == word::errnum::OpenDocumentInside ? msg::kOpenDocumentInside
                                                       : msg::kOpenFailed);
         return false;
     }

@@ -49,6 +49,7 @@ constexpr long EngineGone = -2147023174;  // the engine ended or hung during the
 constexpr long TextNotLossless = 5478;    // a text file whose encoding cannot be read and written back unchanged
 constexpr long ProtectionNotKept = 9101;  // our own: the file's format cannot keep the document's protection
 constexpr long FormatNotWritable = 9102;  // our own: the engine has no writer for the file format asked for
+constexpr long OpenDocumentInside = 9103; // our own: the file is an OpenDocument text under a Word file's name
 }  // namespace errnum
 
 }  // namespace word

@@ -493,8 +493,12 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
         // A package that holds none and tracks no changes has none while nothing beside its main text changed.
         // The package is read for deletions in its main text only: another story is always asked.
         if (TextOutsideBody(doc) && (story.get() != Body(doc).get() || DeletionsInBody(doc)))
-            for (const auto& d : TrackedDeletions(doc))
-                if (inStory(d.first)) deletions.push_back(d);
+            for (auto d : TrackedDeletions(doc)) {
+                if (!inStory(d.first)) continue;
+                // A deletion read from a Word 97 file may give its end before its start.
+                if (cmp->compareRegionStarts(d.first, d.second) < 0) std::swap(d.first, d.second);
+                deletions.push_back(d);
+            }
         auto deleted = [&](const Reference<XTextRange>& r) {  // overlaps a deletion
             for (const auto& d : deletions)
                 if (cmp->compareRegionStarts(r, d.second) > 0 && cmp->compareRegionStarts(d.first, r->getEnd()) > 0)

@@ -115,8 +115,12 @@ fs::path OfficeCacheFolder() {
     return fs::path(home && *home ? home : "/tmp") / ".cache" / "orvanta";
 }
 
-OfficeProcess::OfficeProcess(fs::path programDir, fs::path cacheFolder, platform::EngineRegistry* registry)
-    : programDir_(std::move(programDir)), cacheFolder_(std::move(cacheFolder)), registry_(registry) {}
+OfficeProcess::OfficeProcess(fs::path programDir, fs::path cacheFolder, platform::EngineRegistry* registry,
+                             unsigned long long memoryLimit)
+    : programDir_(std::move(programDir)),
+      cacheFolder_(std::move(cacheFolder)),
+      registry_(registry),
+      memoryLimit_(memoryLimit) {}
 
 OfficeProcess::~OfficeProcess() {
     Stop();
@@ -196,7 +200,7 @@ void OfficeProcess::Spawn() {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         setpgid(0, 0);
-        const struct rlimit mem = {kEngineMemoryLimit, kEngineMemoryLimit};
+        const struct rlimit mem = {memoryLimit_, memoryLimit_};
         setrlimit(RLIMIT_AS, &mem);
         int devnull = ::open("/dev/null", O_RDWR);
         if (devnull >= 0) {
