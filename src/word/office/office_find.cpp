@@ -249,7 +249,14 @@ bool TextOutsideBody(const DocPtr& doc) {
 
 bool DrawingsInBody(const DocPtr& doc) {
     const PackageText* f = FileFacts(doc);
-    return !f || f->drawings;
+    if (!f || f->drawings) return true;
+    // A framed paragraph is a frame on the engine's draw page, which the package's facts count as no drawing.
+    if (!doc->framedParagraphs)
+        doc->framedParagraphs = doc->textForm ? false
+                                              : ReadPackageMember(doc->path, "word/document.xml")
+                                                    .value_or(std::string())
+                                                    .find("<w:framePr") != std::string::npos;
+    return *doc->framedParagraphs;
 }
 
 bool AnchorsInBody(const DocPtr& doc) {

@@ -553,6 +553,46 @@ TEST_F(OfficeDocuments, ReplacePassesOverTrackedDeletionsInEveryFormat) {
     }
 }
 
+// Where a package keeps text of its main story apart from its paragraphs: a framed paragraph (a frame to the
+// engine), a block content control in a table cell. A replace over the main text and then over each text-bearing shape
+// (as the content replace does it) reaches every match there. Read back from the saved package.
+TEST_F(OfficeDocuments, ReplaceReachesFramedParagraphsAndControlsInTables) {
+    namespace ts = testing_support;
+    struct Case {
+        const char* name;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"framed", "<w:p><w:pPr><w:framePr w:w=\"3000\" w:h=\"600\" w:hSpace=\"180\" w:wrap=\"around\" "
+                   "w:vAnchor=\"text\" w:hAnchor=\"margin\" w:y=\"1\"/></w:pPr><w:r><w:t>框QZXJ</w:t></w:r></w:p>" +
+                       ts::Para("正文")},
+        {"control", "<w:tbl><w:tblGrid><w:gridCol w:w=\"4000\"/></w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"4000\" "
+                    "w:type=\"dxa\"/></w:tcPr><w:sdt><w:sdtPr><w:id w:val=\"7\"/></w:sdtPr><w:sdtContent><w:p><w:r>"
+                    "<w:t>控件QZXJ</w:t></w:r></w:p></w:sdtContent></w:sdt></w:tc></w:tr></w:tbl>" +
+                        ts::Para("正文")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ts::HandMadeDocx(tmp.path() / (std::string(c.name) + ".docx"), c.body);
+        auto doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        ReplaceAll(doc, "QZXJ", "##");
+        auto shapes = doc->Shapes();
+        for (long i = 1; i <= shapes->Count(); ++i) {
+            auto shape = shapes->Item(i);
+            const long t = shape->Type();
+            if ((t != shape::AutoShape && t != shape::TextBox) || !shape->TextFrame()->HasText()) continue;
+            shape->Select();
+            ReplaceAll(doc, "QZXJ", "##");
+        }
+        doc->Save();
+        doc->Close();
+        const std::string xml = ts::PackagePart(path, "word/document.xml");
+        EXPECT_EQ(xml.find("QZXJ"), std::string::npos) << xml;
+        EXPECT_NE(xml.find("##"), std::string::npos) << xml;
+    }
+}
+
 TEST_F(OfficeDocuments, BadWildcardPatternIsAnError) {
     auto doc = New("text");
     EXPECT_THROW(ReplaceAll(doc, "([a-z]", "x", true), word::Error);
