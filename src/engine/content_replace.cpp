@@ -57,13 +57,38 @@ void ToggleFieldCodes(word::ErrorModes& E, word::Application& app) {
     E.step([&] { app.Selection()->MoveLeft(); });
 }
 
-// What one document's pairs share: its text-bearing shapes, found at the first pair (replacing
-// text adds or removes no shape), and whether the selection was left in a shape's text.
+// What one document's pairs share: its text-bearing shapes and their texts, read once at the first pair
+// (replacing text adds or removes no shape), and whether the selection was left in a shape's text.
 struct DocumentPass {
     bool shapesFound = false;
     std::vector<word::Ptr<word::Shape>> textShapes;
+    std::vector<std::string> shapeTexts;  // lower-cased (ASCII); read again after a replace in the shape
     bool selectionInShape = false;
 };
+
+// Text in which case-insensitive matching may reach beyond ASCII case: two-byte characters (accented Latin,
+// Greek, Cyrillic), full-width Latin letters and letterlike symbols.
+bool CasedBeyondAscii(const std::string& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0xC0 && c < 0xE0) return true;
+        if (c == 0xEF && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xFE) == 0xBC) return true;
+        if (c == 0xE2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x84) return true;
+    }
+    return false;
+}
+
+// Whether a pair may match in a shape's text. Only a plain find text (no wildcards, no special codes, no field
+// codes shown) is judged here; any other pair may match anywhere.
+bool MayMatchIn(const engine::ReplacePair& p, const std::string& lowerText) {
+    if (p.wildcards || p.fieldCodes || p.find.find('^') != std::string::npos) return true;
+    if (CasedBeyondAscii(p.find) || CasedBeyondAscii(lowerText)) return true;
+    return lowerText.find(Lower(p.find)) != std::string::npos;
+}
+
+std::string ShapeText(word::ErrorModes& E, const word::Ptr<word::Shape>& s) {
+    return Lower(E.value(std::string(), [&] { return std::string(s->TextFrame()->TextRange()->Text()); }));
+}
 
 void FindTextShapes(word::ErrorModes& E, const word::Ptr<word::Document>& doc, DocumentPass& pass) {
     pass.shapesFound = true;
@@ -83,8 +108,11 @@ void FindTextShapes(word::ErrorModes& E, const word::Ptr<word::Document>& doc, D
             return (t == word::shape::AutoShape || t == word::shape::Freeform || t == word::shape::TextBox) &&
                    s->TextFrame()->HasText() != 0;
         });
+        if (bearsText) {
+            pass.textShapes.push_back(s);
+            pass.shapeTexts.push_back(ShapeText(E, s));
+        }
         E.set(mode);
-        if (bearsText) pass.textShapes.push_back(s);
     }
 }
 
@@ -103,10 +131,17 @@ void ApplyPair(TaskContext& c, const word::Ptr<word::Document>& doc, const engin
     ReplaceOnSelection(E, c.app, p);
     c.mw.pump.DoEvents();
     if (!pass.shapesFound) FindTextShapes(E, doc, pass);
-    for (const auto& s : pass.textShapes) {
+    // Each shape's text was read once: a shape is selected only for a pair that may match in it.
+    for (size_t i = 0; i < pass.textShapes.size(); ++i) {
+        if (!MayMatchIn(p, pass.shapeTexts[i])) continue;
+        const auto& s = pass.textShapes[i];
         pass.selectionInShape = true;
         E.step([&] { s->Select(); });
         ReplaceOnSelection(E, c.app, p);
+        const word::ErrorMode mode = E.mode();
+        E.set(word::ErrorMode::Ignore);
+        pass.shapeTexts[i] = ShapeText(E, s);
+        E.set(mode);
     }
     if (p.fieldCodes) {
         if (pass.selectionInShape) {

@@ -370,6 +370,7 @@ bool DocumentRoad::OpenDocument() {
             : number == word::errnum::EngineGone      ? msg::kEngineLost
             : number == word::errnum::TextNotLossless ? msg::kTextNotLossless
             : number == word::errnum::TooLargeToRead  ? msg::kDamagedOrTooLarge
+            : number == word::errnum::OpenDocumentInside ? msg::kOpenDocumentInside
                                                       : msg::kOpenFailed);
         return false;
     }

@@ -99,6 +99,7 @@ inline constexpr const char* kOpenFailed =
     "   × 此文档设置了打开密码或者已损坏！请检查您的打开密码设置是否不正确，以及文档是否已经损坏。";
 inline constexpr const char* kDamagedOrTooLarge = "   × 此文档已损坏或过大，未处理！";
 inline constexpr const char* kInUse = "   × 此文档正被其他程序打开，未处理，跳过！";
+inline constexpr const char* kOpenDocumentInside = "   × 此文档实为OpenDocument格式，与其扩展名不符，未处理，跳过！";
 inline constexpr const char* kReadOnlyRecommended =
     "   × 选项-->安全性中的“建议以只读方式打开文档”为选中状态，未处理！";
 inline constexpr const char* kProtectedNoPassword = "   ×  此文档设置了保护！您未填写要使用的保护密码。";

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -115,6 +117,36 @@ std::optional<unsigned long long> ProcessCpuTicks(pid_t pid) {
     auto stat = ReadProcStat(pid);
     if (!stat || stat->state == 'Z' || stat->state == 'X') return std::nullopt;
     return stat->cpuTicks;
+}
+
+AddressSpace AddressSpaceOf(const std::string& status, const std::string& limits) {
+    AddressSpace a;
+    std::istringstream st(status);
+    for (std::string line; std::getline(st, line);) {
+        unsigned long long kb = 0;
+        if (std::sscanf(line.c_str(), "VmSize: %llu kB", &kb) == 1) a.size = kb * 1024;
+        if (std::sscanf(line.c_str(), "VmPeak: %llu kB", &kb) == 1) a.peak = kb * 1024;
+    }
+    std::istringstream li(limits);
+    for (std::string line; std::getline(li, line);) {
+        if (line.rfind("Max address space", 0) != 0) continue;
+        unsigned long long bytes = 0;
+        if (std::sscanf(line.c_str() + std::strlen("Max address space"), " %llu", &bytes) == 1) a.limit = bytes;
+    }
+    return a;
+}
+
+std::optional<AddressSpace> ProcessAddressSpace(pid_t pid) {
+    if (pid <= 0) return std::nullopt;
+    auto read = [&](const char* name) -> std::optional<std::string> {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
+        if (!in) return std::nullopt;
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto status = read("status");
+    const auto limits = read("limits");
+    if (!status || !limits || status->find("VmSize:") == std::string::npos) return std::nullopt;
+    return AddressSpaceOf(*status, *limits);
 }
 
 double LoadFactorOf(const std::string& loadavg, unsigned processors) {

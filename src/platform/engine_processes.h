@@ -30,6 +30,19 @@ bool IsSameProcess(const EngineProcess& process);
 // work shows it here; a stopped or blocked one does not.
 std::optional<unsigned long long> ProcessCpuTicks(pid_t pid);
 
+// A process's address space and its ceiling, in bytes: the current size and the largest it has had (VmSize and
+// VmPeak of /proc/<pid>/status) and its soft limit ("Max address space" of /proc/<pid>/limits, 0 when unlimited).
+struct AddressSpace {
+    unsigned long long size = 0, peak = 0, limit = 0;
+    // Within a fifth of the ceiling: an allocation the process asked for may well have failed. A large request
+    // that fails never shows in the peak, hence the wide margin.
+    bool NearLimit() const { return limit > 0 && peak >= limit - limit / 5; }
+};
+// nullopt when there is no such process or its files cannot be read.
+std::optional<AddressSpace> ProcessAddressSpace(pid_t pid);
+// The same from the texts of the two files.
+AddressSpace AddressSpaceOf(const std::string& status, const std::string& limits);
+
 // How busy the machine is: the tasks waiting for a processor over the last minute (the first figure of
 // /proc/loadavg) per processor, never below 1. Waits for another process are stretched by it, so that a busy
 // machine is not taken for a hung engine.

@@ -50,6 +50,7 @@ constexpr long TextNotLossless = 5478;    // a text file whose encoding cannot b
 constexpr long ProtectionNotKept = 9101;  // our own: the file's format cannot keep the document's protection
 constexpr long FormatNotWritable = 9102;  // our own: the engine has no writer for the file format asked for
 constexpr long TooLargeToRead = 9103;     // our own: a member of the package is over the read caps (or a bomb)
+constexpr long OpenDocumentInside = 9104; // our own: the file is an OpenDocument text under a Word file's name
 }  // namespace errnum
 
 }  // namespace word

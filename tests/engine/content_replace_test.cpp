@@ -73,11 +73,12 @@ TEST(ContentReplace, EveryPairInBodyAndTextBoxesNeverInHeaders) {
     EXPECT_TRUE(f.ErrLines().empty());
     EXPECT_EQ(f.list("lstTxtRpc").ListIndex(), 0);
     EXPECT_EQ(f.get<ui::Label>("lblCurrentFile").Caption(), b);
-    // The find setup of the wildcard pair, in its order, and no header visited.
+    // The find setup of the wildcard pair, in its order, and no header visited. The box is searched for a
+    // plain pair only while its text holds the find text ("apple" is not in it), for a wildcard pair always.
     const Strings wild = f.journal().calls("Find.MatchWildcards=");
     EXPECT_EQ(wild, (Strings{"Find.MatchWildcards=0", "Find.MatchWildcards=0", "Find.MatchWildcards=0",
-                             "Find.MatchWildcards=0", "Find.MatchWildcards=-1", "Find.MatchWildcards=-1",
-                             "Find.MatchWildcards=0", "Find.MatchWildcards=0", "Find.MatchWildcards=-1"}));
+                             "Find.MatchWildcards=-1", "Find.MatchWildcards=-1", "Find.MatchWildcards=0",
+                             "Find.MatchWildcards=0", "Find.MatchWildcards=-1"}));
     const Strings setup = f.journal().calls("Find.");
     ASSERT_GE(setup.size(), 14u);
     EXPECT_EQ(Strings(setup.begin(), setup.begin() + 14),
@@ -87,6 +88,23 @@ TEST(ContentReplace, EveryPairInBodyAndTextBoxesNeverInHeaders) {
                        "Find.MatchAllWordForms=0", "Find.Execute(-, -, 2)"}));
     EXPECT_TRUE(f.journal().calls("Fields.ToggleShowCodes").empty());
     EXPECT_TRUE(f.journal().calls("HeaderFooter").empty());
+}
+
+// Each box's text is read once per document: a box is selected only for a plain pair whose find text it holds
+// (in any ASCII case, or wherever case may reach beyond ASCII), and every match in a box is still replaced.
+TEST(ContentReplace, BoxesSelectedOnlyWhereAPairMayMatch) {
+    Fixture f;
+    const std::string a = f.Doc("丙.docx", "正文APPLE", "盒中Apple与QZXJ");
+    const std::string b = f.Doc("丁.docx", "正文", "ä盒");
+    f.Pairs({"apple;梨", "无此文字;甲", "qzxj;乙", "ä;a"});
+    f.Documents({a, b});
+    f.Walk();
+    EXPECT_EQ(f.Read(a).body, "正文梨");
+    EXPECT_EQ(f.Read(a).box, "盒中梨与乙");
+    EXPECT_EQ(f.Read(b).box, "a盒");
+    // 丙: "apple", "qzxj" and "ä" (cased beyond ASCII); 丁: every pair, its text being cased beyond ASCII.
+    EXPECT_EQ(f.journal().calls("Shape.Select").size(), 3u + 4u);
+    EXPECT_TRUE(f.ErrLines().empty());
 }
 
 // The selected entry starts the first document; every later one starts at entry 0. Field codes

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -169,6 +170,38 @@ TEST(MachineLoadTest, LoadPerProcessorNeverBelowOne) {
         EXPECT_DOUBLE_EQ(platform::LoadFactorOf(c.loadavg, c.processors), c.factor);
     }
     EXPECT_GE(platform::MachineLoadFactor(), 1.0);
+}
+
+// The address space as the kernel's files give it, and when it counts as near its ceiling: the peak within a
+// fifth of a set limit; an unlimited process never is.
+TEST(AddressSpaceTest, ReadFromTheKernelsFilesAndNearTheCeilingOnlyWithALimit) {
+    const std::string status = "Name:\tsoffice.bin\nVmPeak:\t 3565158 kB\nVmSize:\t  612000 kB\nVmRSS:\t 1 kB\n";
+    const std::string header = "Limit                     Soft Limit           Hard Limit           Units     \n";
+    struct Case {
+        const char* limitLine;
+        unsigned long long limit;
+        bool near;
+    };
+    for (const Case& c : {Case{"Max address space         4294967296           4294967296           bytes     \n",
+                               4294967296ULL, true},
+                          Case{"Max address space         8589934592           8589934592           bytes     \n",
+                               8589934592ULL, false},
+                          Case{"Max address space         unlimited            unlimited            bytes     \n", 0,
+                               false},
+                          Case{"", 0, false}}) {
+        SCOPED_TRACE(c.limitLine);
+        const platform::AddressSpace a = platform::AddressSpaceOf(status, header + c.limitLine);
+        EXPECT_EQ(a.peak, 3565158ULL * 1024);
+        EXPECT_EQ(a.size, 612000ULL * 1024);
+        EXPECT_EQ(a.limit, c.limit);
+        EXPECT_EQ(a.NearLimit(), c.near);
+    }
+    // This process has one, and a process that is gone has none.
+    const auto own = platform::ProcessAddressSpace(getpid());
+    ASSERT_TRUE(own.has_value());
+    EXPECT_GT(own->size, 0u);
+    EXPECT_GE(own->peak, own->size);
+    EXPECT_FALSE(platform::ProcessAddressSpace(0).has_value());
 }
 
 // /proc/stat as the kernel writes it: the whole machine's line, then one per processor (user nice system idle

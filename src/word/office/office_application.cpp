@@ -411,6 +411,7 @@ OfficeApp::OfficeApp(const OfficeConfig& config) {
     o.callTimeout = config.callTimeout;
     o.startIdleLimit = config.startIdleLimit;
     o.recycleAfter = config.recycleAfter;
+    o.memoryLimit = config.memoryLimit;
     o.registry = config.registry;
     if (!o.registry) {
         ownRegistry_ = std::make_unique<platform::EngineRegistry>();

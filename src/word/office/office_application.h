@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "word/object_model.h"
+#include "word/office/office_process.h"
 
 namespace platform {
 class EngineRegistry;
@@ -32,6 +33,8 @@ struct OfficeConfig {
     std::chrono::milliseconds startIdleLimit{30000};
     // The engine is started afresh after this many documents (between documents, with none open).
     int recycleAfter = 200;
+    // The engine's address-space ceiling (bytes).
+    unsigned long long memoryLimit = kEngineMemoryLimit;
 };
 
 // Error number of a load during which the engine ended or hung: the load is not tried with other passwords, and

@@ -117,22 +117,30 @@ std::string ReadHead(const std::string& path, size_t n) {
     return s;
 }
 
-enum class Kind { Damaged, TooLarge, Text, Package, Compound, Word2, Rtf };
+enum class Kind { Damaged, TooLarge, Text, Package, OpenDocument, Compound, OldWord, Rtf };
+
+// An OpenDocument package opens with its uncompressed "mimetype" member, which names the kind.
+bool OpenDocumentHead(const std::string& head) {
+    return head.size() >= 72 && head.compare(30, 8, "mimetype") == 0 &&
+           head.compare(38, 34, "application/vnd.oasis.opendocument") == 0;
+}
 
 // What the bytes are, checked against what the name says; a damaged file gives no document, never a guess.
 Kind KindOf(const std::string& path, const std::string& ext) {
     if (ext == ".txt") return Kind::Text;
-    const std::string head = ReadHead(path, 8);
-    if (head.size() == 8 && std::memcmp(head.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) return Kind::Compound;
+    const std::string head = ReadHead(path, 72);
+    if (head.size() >= 8 && std::memcmp(head.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) return Kind::Compound;
     if (head.rfind("PK\x03\x04", 0) == 0) {
+        if (OpenDocumentHead(head)) return Kind::OpenDocument;
         const ooxml::ReadError fault = PackageFault(path);
         return fault == ooxml::ReadError::None       ? Kind::Package
                : fault == ooxml::ReadError::TooLarge ? Kind::TooLarge
                                                      : Kind::Damaged;
     }
     if (head.rfind("{\\rtf", 0) == 0) return Kind::Rtf;
-    // A Word 2 file is no compound file: its own header opens it, and the engine reads it.
-    if (head.rfind(std::string("\xDB\xA5\x2D\x00", 4), 0) == 0) return Kind::Word2;
+    // A Word 1 or Word 2 file is no compound file: its own header opens it, and the engine reads it.
+    if (head.rfind(std::string("\xDB\xA5\x2D\x00", 4), 0) == 0 || head.rfind(std::string("\x9B\xA5\x21\x00", 4), 0) == 0)
+        return Kind::OldWord;
     return Kind::Damaged;
 }
 
@@ -1094,16 +1102,23 @@ private:
     // A load that hung is not tried again: the file costs the call timeout each time.
     DocPtr LoadTwice(const std::string& url, const Sequence<css::beans::PropertyValue>& props,
                      const std::string& knownFilter = "") {
-        engineDiedInLoad_ = engineHungInLoad_ = false;
+        engineDiedInLoad_ = engineHungInLoad_ = engineSpentInLoad_ = false;
         DocPtr d = Load(url, props, knownFilter);
         if (!d && engineDiedInLoad_ && !engineHungInLoad_) {
-            engineDiedInLoad_ = false;
+            engineDiedInLoad_ = engineSpentInLoad_ = false;
             d = Load(url, props, knownFilter);
         }
         return d;
     }
     bool engineDiedInLoad_ = false;
     bool engineHungInLoad_ = false;
+    bool engineSpentInLoad_ = false;  // the engine's memory ran out during the load
+    // The line of a load that cost the engine.
+    std::string EngineGoneText(const std::string& path) const {
+        return (engineSpentInLoad_ ? "Documents.Open：打开此文档时文档处理引擎内存耗尽："
+                                   : "Documents.Open：打开此文档时文档处理引擎意外退出：") +
+               path;
+    }
     int hungSeconds_ = 0;
     std::shared_ptr<OfficeApp> app_;
 };
@@ -1116,13 +1131,23 @@ DocPtr OfficeDocuments::Load(const std::string& url, Sequence<css::beans::Proper
     auto d = std::make_shared<DocState>();
     d->app = app_.get();
     d->generation = engine.generation();
+    // A load that gave nothing in an engine near its address-space ceiling failed for want of memory (its readers
+    // then say the file is unreadable): that engine is spent (its next loads would fail alike) and the file is
+    // tried once more on a fresh one.
+    auto failed = [&]() -> DocPtr {
+        if (!engine.NearMemoryCeiling()) return nullptr;
+        engine.Lose("the engine ran out of memory");
+        engineDiedInLoad_ = engineSpentInLoad_ = true;
+        if (url.rfind("file://", 0) == 0) RemoveOwnLockFile(PathOfUrl(FromUtf8(url)), engine.process().profileUrl());
+        return nullptr;
+    };
     try {
         // The desktop is a component loader: taken as one without asking the engine.
         Reference<css::frame::XComponentLoader> loader(engine.desktop().get());
         if (!loader.is()) return nullptr;
         Reference<css::lang::XComponent> comp =
             engine.Call([&] { return loader->loadComponentFromURL(FromUtf8(url), "_blank", 0, props); });
-        if (!comp.is()) return nullptr;
+        if (!comp.is()) return failed();
         engine.NoteOpened();
         Reference<css::text::XTextDocument> td(comp, UNO_QUERY);
         if (!td.is()) {
@@ -1153,8 +1178,8 @@ DocPtr OfficeDocuments::Load(const std::string& url, Sequence<css::beans::Proper
         if (url.rfind("file://", 0) == 0) RemoveOwnLockFile(PathOfUrl(FromUtf8(url)), engine.process().profileUrl());
         return nullptr;
     } catch (const css::uno::Exception&) {
-        // Wrong password, unreadable file, type detection failed.
-        return nullptr;
+        // Wrong password, unreadable file, type detection failed; or a spent engine.
+        return failed();
     }
     return d;
 }
@@ -1170,6 +1195,9 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
     if (kind == Kind::Damaged) return nullptr;
     // A member over the read caps (claimed or read) is never handed to the engine nor read here.
     if (kind == Kind::TooLarge) Fail(errnum::TooLargeToRead, "Documents.Open：文档已损坏或过大：" + path);
+    // The engine would read it, but its save would write a Word file in its place: the user is told what it is.
+    if (kind == Kind::OpenDocument)
+        Fail(errnum::OpenDocumentInside, "Documents.Open：此文档实为OpenDocument文档，与其扩展名不符：" + path);
     app_->EnsureEngine();
     const fs::path cache = app_->engine().process().profileUrl().empty()
                                ? fs::path()
@@ -1223,7 +1251,7 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
     if (!d && engineHungInLoad_)
         throw word::EngineLost("Documents.Open：打开此文档时文档处理引擎没有响应：" + path, hungSeconds_);
     // A load that took the engine down is not tried with other passwords: the document is lost to the engine.
-    if (!d && engineDiedInLoad_) Fail(kEngineGoneNumber, "Documents.Open：打开此文档时文档处理引擎意外退出：" + path);
+    if (!d && engineDiedInLoad_) Fail(kEngineGoneNumber, EngineGoneText(path));
     bool usedPassword = false;
     if (!d && withPassword && ext != ".txt") {
         props.push_back({"Password", 0, Any(FromUtf8(*a.PasswordDocument)), css::beans::PropertyState_DIRECT_VALUE});
@@ -1233,7 +1261,7 @@ Ptr<word::Document> OfficeDocuments::Open(const OpenArgs& a) {
         if (!d && engineHungInLoad_)
             throw word::EngineLost("Documents.Open：打开此文档时文档处理引擎没有响应：" + path, hungSeconds_);
         if (!d && engineDiedInLoad_)
-            Fail(kEngineGoneNumber, "Documents.Open：打开此文档时文档处理引擎意外退出：" + path);
+            Fail(kEngineGoneNumber, EngineGoneText(path));
     }
     if (!d) return nullptr;
     d->textForm = textForm;

@@ -83,7 +83,7 @@ Reference<css::uno::XComponentContext> LocalContext(const std::filesystem::path&
 OfficeEngine::OfficeEngine(EngineOptions options)
     : options_(std::move(options)),
       process_(options_.programDir, options_.cacheFolder.empty() ? OfficeCacheFolder() : options_.cacheFolder,
-               options_.registry) {
+               options_.registry, options_.memoryLimit) {
     callTimeoutMs_ = options_.callTimeout.count();
     watchdog_ = std::thread([this] { WatchdogLoop(); });
 }
@@ -250,7 +250,15 @@ void OfficeEngine::EnsureRunning() {
 }
 
 void OfficeEngine::RecycleIfDue() {
-    if (openNow_ == 0 && desktop_.is() && openedSinceStart_ >= options_.recycleAfter) Shutdown();
+    if (openNow_ != 0 || !desktop_.is()) return;
+    const auto space = platform::ProcessAddressSpace(process_.pid());
+    const bool crowded = space && space->limit > 0 && space->size >= space->limit - space->limit / 5;
+    if (openedSinceStart_ >= options_.recycleAfter || crowded) Shutdown();
+}
+
+bool OfficeEngine::NearMemoryCeiling() {
+    const auto space = platform::ProcessAddressSpace(process_.pid());
+    return space && space->NearLimit();
 }
 
 void OfficeEngine::Start() {

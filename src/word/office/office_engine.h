@@ -33,6 +33,7 @@ struct EngineOptions {
     std::chrono::milliseconds startCeiling{std::chrono::minutes(20)};
     double maxLoadStretch = 8;
     int recycleAfter = 200;  // documents opened before the engine is started afresh
+    unsigned long long memoryLimit = kEngineMemoryLimit;  // the engine's address-space ceiling
 };
 
 // Raised by the supervision when the engine died or hung during a call; the caller turns it into a word error
@@ -92,8 +93,12 @@ public:
         if (openNow_ > 0) --openNow_;
     }
     int openNow() const { return openNow_; }
-    // Before a document is opened: starts the engine afresh when it is due for recycling and nothing is open.
+    // Before a document is opened: starts the engine afresh when it is due for recycling and nothing is open, or
+    // when its address space stands near its ceiling (what it still holds would make the next load fail).
     void RecycleIfDue();
+    // The engine's address space has come near its ceiling since it started: a load that failed meanwhile may
+    // have failed for want of memory rather than for what the file holds.
+    bool NearMemoryCeiling();
     // Raises the recycling threshold so that this engine opens `documents` more documents before it is due.
     void DeferRecycling(int documents) { options_.recycleAfter = openedSinceStart_ + documents; }
 

@@ -249,7 +249,14 @@ bool TextOutsideBody(const DocPtr& doc) {
 
 bool DrawingsInBody(const DocPtr& doc) {
     const PackageText* f = FileFacts(doc);
-    return !f || f->drawings;
+    if (!f || f->drawings) return true;
+    // A framed paragraph is a frame on the engine's draw page, which the package's facts count as no drawing.
+    if (!doc->framedParagraphs)
+        doc->framedParagraphs = doc->textForm ? false
+                                              : ReadPackageMember(doc->path, "word/document.xml")
+                                                    .value_or(std::string())
+                                                    .find("<w:framePr") != std::string::npos;
+    return *doc->framedParagraphs;
 }
 
 bool AnchorsInBody(const DocPtr& doc) {
@@ -493,8 +500,12 @@ long ReplaceAllInStory(const DocPtr& doc, const Reference<XText>& story, const R
         // A package that holds none and tracks no changes has none while nothing beside its main text changed.
         // The package is read for deletions in its main text only: another story is always asked.
         if (TextOutsideBody(doc) && (story.get() != Body(doc).get() || DeletionsInBody(doc)))
-            for (const auto& d : TrackedDeletions(doc))
-                if (inStory(d.first)) deletions.push_back(d);
+            for (auto d : TrackedDeletions(doc)) {
+                if (!inStory(d.first)) continue;
+                // A deletion read from a Word 97 file may give its end before its start.
+                if (cmp->compareRegionStarts(d.first, d.second) < 0) std::swap(d.first, d.second);
+                deletions.push_back(d);
+            }
         auto deleted = [&](const Reference<XTextRange>& r) {  // overlaps a deletion
             for (const auto& d : deletions)
                 if (cmp->compareRegionStarts(r, d.second) > 0 && cmp->compareRegionStarts(d.first, r->getEnd()) > 0)

@@ -197,6 +197,8 @@ struct DocState {
     bool changedSinceLoad = false;
     // What the package as loaded says (read when first asked).
     std::optional<PackageText> fileText;
+    // The package's main text holds framed paragraphs (read when first asked).
+    std::optional<bool> framedParagraphs;
     // What Writer keeps nowhere of the header shapes handled here, by the shape (its XInterface): the aspect
     // lock and the wrapping as the object model set them. What is known of the shape's looks and anchor, so a
     // set of a value already standing writes nothing: only the members of these shapes write them.

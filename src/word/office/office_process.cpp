@@ -116,8 +116,12 @@ fs::path OfficeCacheFolder() {
     return fs::path(home && *home ? home : "/tmp") / ".cache" / "orvanta";
 }
 
-OfficeProcess::OfficeProcess(fs::path programDir, fs::path cacheFolder, platform::EngineRegistry* registry)
-    : programDir_(std::move(programDir)), cacheFolder_(std::move(cacheFolder)), registry_(registry) {}
+OfficeProcess::OfficeProcess(fs::path programDir, fs::path cacheFolder, platform::EngineRegistry* registry,
+                             unsigned long long memoryLimit)
+    : programDir_(std::move(programDir)),
+      cacheFolder_(std::move(cacheFolder)),
+      registry_(registry),
+      memoryLimit_(memoryLimit) {}
 
 OfficeProcess::~OfficeProcess() {
     Stop();
@@ -217,7 +221,7 @@ void OfficeProcess::Spawn() {
             put("/proc/self/setgroups", "deny", 4);
             if (!put("/proc/self/gid_map", gidMap.data(), gidMap.size())) _exit(kNoPrivateNetworkStatus);
         }
-        const struct rlimit mem = {kEngineMemoryLimit, kEngineMemoryLimit};
+        const struct rlimit mem = {memoryLimit_, memoryLimit_};
         setrlimit(RLIMIT_AS, &mem);
         int devnull = ::open("/dev/null", O_RDWR);
         if (devnull >= 0) {

@@ -27,7 +27,7 @@ class OfficeProcess {
 public:
     // `registry` may be null (no registration); it must outlive the process object.
     OfficeProcess(std::filesystem::path programDir, std::filesystem::path cacheFolder,
-                  platform::EngineRegistry* registry);
+                  platform::EngineRegistry* registry, unsigned long long memoryLimit = kEngineMemoryLimit);
     ~OfficeProcess();
     OfficeProcess(const OfficeProcess&) = delete;
     OfficeProcess& operator=(const OfficeProcess&) = delete;
@@ -75,6 +75,7 @@ private:
     std::filesystem::path programDir_;
     std::filesystem::path cacheFolder_;
     platform::EngineRegistry* registry_;
+    unsigned long long memoryLimit_;
     pid_t pid_ = 0;
     int exitStatus_ = -1;
     int slotLockFd_ = -1;

@@ -306,6 +306,57 @@ TEST_F(OfficeDocuments, DamagedFilesGiveNoDocumentAndNextStillWorks) {
     EXPECT_EQ(app->EngineStarts(), starts);  // refused before the engine could trip over them
 }
 
+// Files whose bytes say what they are, whatever their name: a Word 1 or Word 2 file (its own header, no compound
+// file) goes to the engine, which reads it; an OpenDocument text named as a Word file is refused with an error
+// that says so (its save would put a Word file in its place); bytes nobody reads give no document.
+TEST_F(OfficeDocuments, OldWordFilesOpenAndAnOpenDocumentUnderAWordNameSaysWhatItIs) {
+    // The smallest file of the old kind: the header and one paragraph of text where the header puts it.
+    auto oldWord = [](unsigned char id0, unsigned char id1, unsigned char fib) {
+        std::string b(1024, '\0');
+        b[0] = static_cast<char>(id0), b[1] = static_cast<char>(id1), b[2] = static_cast<char>(fib);
+        auto put = [&](size_t at, std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i) & 0xFF);
+        };
+        const std::string text = "Hello\r";
+        b.replace(0x80, text.size(), text);
+        put(0x18, 0x80), put(0x1C, 0x80 + static_cast<std::uint32_t>(text.size())), put(0x20, 1024);
+        put(0x34, static_cast<std::uint32_t>(text.size()));
+        return b;
+    };
+    office_test::WriteFile(tmp / "word1.doc", oldWord(0x9B, 0xA5, 0x21));
+    office_test::WriteFile(tmp / "word2.doc", oldWord(0xDB, 0xA5, 0x2D));
+    office_test::WriteFile(tmp / "noise.doc", oldWord(0x9A, 0xA5, 0x21));
+    // An OpenDocument package: its "mimetype" member first and stored, as every such package has it.
+    const std::filesystem::path parts = tmp.path() / "odt-parts";
+    std::filesystem::create_directories(parts);
+    office_test::WriteFile((parts / "mimetype").string(), "application/vnd.oasis.opendocument.text");
+    office_test::WriteFile((parts / "content.xml").string(),
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+                           "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
+                           "<office:body><office:text><text:p>开放文档</text:p></office:text></office:body>"
+                           "</office:document-content>");
+    const std::string odt = tmp / "开放文档.docx";
+    testing_support::ShellOutput("cd '" + parts.string() + "' && zip -q -X -0 '" + odt + "' mimetype && zip -q -X '" +
+                                 odt + "' content.xml");
+    ASSERT_EQ(office_test::ReadFile(odt).substr(30, 8), "mimetype");
+
+    for (const char* name : {"word1.doc", "word2.doc"}) {
+        SCOPED_TRACE(name);
+        auto doc = Open(tmp / name);
+        ASSERT_NE(doc, nullptr);
+        doc->Close(savechanges::DoNotSave);
+    }
+    EXPECT_EQ(Open(tmp / "noise.doc"), nullptr);
+    try {
+        Open(odt);
+        FAIL() << "an OpenDocument text opened as a Word file";
+    } catch (const word::Error& e) {
+        EXPECT_EQ(e.Number(), errnum::OpenDocumentInside);
+    }
+    EXPECT_EQ(office_test::ReadFile(odt).substr(38, 39), "application/vnd.oasis.opendocument.text");
+}
+
 // A package whose XML declares a document type never reaches the engine: Word refuses such a file, and the
 // entities it may name must never be resolved. Refused on open and on insert alike, so a merge names the
 // document instead of silently leaving it out; a prolog without one opens.
@@ -450,6 +501,96 @@ TEST_F(OfficeDocuments, ReplaceAllOfTheMainTextLeavesBoxesAndHeaders) {
     }
     for (const char* h : {"Section 1", "Section 2", "Section 3"}) EXPECT_NE(headers.find(h), std::string::npos) << h;
     EXPECT_EQ(headers.find("节"), std::string::npos);
+}
+
+// A tracked deletion is no part of the document's text: a replace passes over the matches inside it in every
+// format that keeps one, and the deletion stays whole. Read back through a separate engine process.
+TEST_F(OfficeDocuments, ReplacePassesOverTrackedDeletionsInEveryFormat) {
+    namespace ts = testing_support;
+    const std::string body =
+        "<w:p><w:r><w:t xml:space=\"preserve\">留下QZXJ甲 </w:t></w:r><w:del w:id=\"1\" w:author=\"审阅\" "
+        "w:date=\"2020-01-01T00:00:00Z\"><w:r><w:delText>删去QZXJ乙</w:delText></w:r></w:del><w:r><w:t "
+        "xml:space=\"preserve\"> 其后QZXJ丙</w:t></w:r></w:p>";
+    const std::string docx = ts::HandMadeDocx(tmp.path() / "删除.docx", body);
+    {
+        auto d = Open(docx);
+        ASSERT_NE(d, nullptr);
+        SaveAs(d, "删除.doc", format::Document97);
+        d->Close(savechanges::DoNotSave);
+        d = Open(docx);
+        SaveAs(d, "删除.rtf", format::Rtf);
+        d->Close(savechanges::DoNotSave);
+    }
+    const std::filesystem::path out = tmp.path() / "readback";
+    std::filesystem::create_directories(out);
+    for (const char* ext : {".docx", ".doc", ".rtf"}) {
+        SCOPED_TRACE(ext);
+        const std::string path = tmp / (std::string("删除") + ext);
+        auto doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        ReplaceAll(doc, "QZXJ", "##");
+        doc->Save();
+        doc->Close();
+        std::filesystem::copy_file(path, out / (std::string("in") + (ext + 1) + ext));
+    }
+    ts::ShellOutput("cd '" + out.string() + "' && soffice -env:UserInstallation=file://" +
+                    (tmp.path() / "readback-profile").string() +
+                    " --headless --norestore --convert-to 'docx:MS Word 2007 XML' --outdir conv indocx.docx indoc.doc "
+                    "inrtf.rtf >/dev/null 2>&1");
+    for (const char* name : {"indocx", "indoc", "inrtf"}) {
+        SCOPED_TRACE(name);
+        const std::string xml = ts::PackagePart((out / "conv" / (std::string(name) + ".docx")).string(), "word/document.xml");
+        ASSERT_FALSE(xml.empty());
+        const std::string text = ts::PartText(xml);
+        EXPECT_NE(text.find("留下##甲"), std::string::npos) << text;
+        EXPECT_NE(text.find("其后##丙"), std::string::npos) << text;
+        EXPECT_EQ(text.find("QZXJ"), std::string::npos) << text;
+        EXPECT_EQ(text.find("删去"), std::string::npos) << text;  // nothing of the deletion became plain text
+        std::string deleted;  // the deletion whole, as deleted text (the engine may write it in pieces)
+        for (size_t at = 0; (at = xml.find("<w:delText>", at)) != std::string::npos; at += 11)
+            deleted += xml.substr(at + 11, xml.find("</w:delText>", at) - at - 11);
+        EXPECT_EQ(deleted, "删去QZXJ乙") << xml;
+    }
+}
+
+// Where a package keeps text of its main story apart from its paragraphs: a framed paragraph (a frame to the
+// engine), a block content control in a table cell. A replace over the main text and then over each text-bearing shape
+// (as the content replace does it) reaches every match there. Read back from the saved package.
+TEST_F(OfficeDocuments, ReplaceReachesFramedParagraphsAndControlsInTables) {
+    namespace ts = testing_support;
+    struct Case {
+        const char* name;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"framed", "<w:p><w:pPr><w:framePr w:w=\"3000\" w:h=\"600\" w:hSpace=\"180\" w:wrap=\"around\" "
+                   "w:vAnchor=\"text\" w:hAnchor=\"margin\" w:y=\"1\"/></w:pPr><w:r><w:t>框QZXJ</w:t></w:r></w:p>" +
+                       ts::Para("正文")},
+        {"control", "<w:tbl><w:tblGrid><w:gridCol w:w=\"4000\"/></w:tblGrid><w:tr><w:tc><w:tcPr><w:tcW w:w=\"4000\" "
+                    "w:type=\"dxa\"/></w:tcPr><w:sdt><w:sdtPr><w:id w:val=\"7\"/></w:sdtPr><w:sdtContent><w:p><w:r>"
+                    "<w:t>控件QZXJ</w:t></w:r></w:p></w:sdtContent></w:sdt></w:tc></w:tr></w:tbl>" +
+                        ts::Para("正文")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ts::HandMadeDocx(tmp.path() / (std::string(c.name) + ".docx"), c.body);
+        auto doc = Open(path);
+        ASSERT_NE(doc, nullptr);
+        ReplaceAll(doc, "QZXJ", "##");
+        auto shapes = doc->Shapes();
+        for (long i = 1; i <= shapes->Count(); ++i) {
+            auto shape = shapes->Item(i);
+            const long t = shape->Type();
+            if ((t != shape::AutoShape && t != shape::TextBox) || !shape->TextFrame()->HasText()) continue;
+            shape->Select();
+            ReplaceAll(doc, "QZXJ", "##");
+        }
+        doc->Save();
+        doc->Close();
+        const std::string xml = ts::PackagePart(path, "word/document.xml");
+        EXPECT_EQ(xml.find("QZXJ"), std::string::npos) << xml;
+        EXPECT_NE(xml.find("##"), std::string::npos) << xml;
+    }
 }
 
 TEST_F(OfficeDocuments, BadWildcardPatternIsAnError) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "office_test_support.h"
+#include "support/hand_made_docx.h"
 #include "platform/engine_processes.h"
 #include "platform/test_support.h"
 #include "word/office/office_application.h"
@@ -393,6 +394,59 @@ TEST(OfficeEngine, StaleLockOfEndedProcessIsRemoved) {
     EXPECT_EQ(MainText(doc), "stale");
     doc->Close();
     EXPECT_FALSE(std::filesystem::exists(lock));
+    app->Quit();
+}
+
+// An engine that runs out of address space has its readers say the file is unreadable. A load that fails in an
+// engine that came within reach of its ceiling is the engine's failure, not the file's: the document gets the
+// engine's line, the spent engine is replaced and leaves no lock beside the file, and the documents after it open
+// in a fresh engine. The same file in an engine with room is only unreadable. (The second application's ceiling
+// is the most the first engine took for this test's files: the failing load brings its engines within reach of
+// it, where a spent engine stands, while the good files still fit.)
+TEST(OfficeEngine, LoadFailingAtTheMemoryCeilingIsTheEnginesFailure) {
+    TempFolder tmp;
+    const std::string broken = testing_support::HandMadeDocx(tmp.path() / "broken.docx", "<w:p><w:r><w:t>断了");
+    const std::filesystem::path brokenLock = tmp.path() / ".~lock.broken.docx#";
+    unsigned long long roomyPeak = 0;
+    std::string a, b;
+    {
+        auto roomy = OfficeApplication::Create();
+        a = MakeDocx(roomy, tmp / "a.docx", "甲文档");
+        b = MakeDocx(roomy, tmp / "b.docx", "乙文档");
+        const pid_t pid = roomy->EnginePid();
+        const int starts = roomy->EngineStarts();
+        EXPECT_EQ(Open(roomy, broken), nullptr);
+        EXPECT_EQ(roomy->EnginePid(), pid);
+        EXPECT_EQ(roomy->EngineStarts(), starts);
+        const auto space = platform::ProcessAddressSpace(pid);
+        ASSERT_TRUE(space.has_value());
+        EXPECT_FALSE(space->NearLimit());
+        roomyPeak = space->peak;
+        roomy->Quit();
+    }
+    OfficeConfig c;
+    c.memoryLimit = roomyPeak;
+    auto app = OfficeApplication::Create(c);
+    const auto space = platform::ProcessAddressSpace(app->EnginePid());
+    ASSERT_TRUE(space.has_value());
+    ASSERT_EQ(space->limit, c.memoryLimit);
+    const pid_t spent = app->EnginePid();
+    try {
+        Open(app, broken);
+        FAIL() << "the load in a spent engine was taken for an unreadable file";
+    } catch (const word::Error& e) {
+        EXPECT_EQ(e.Number(), word::errnum::EngineGone);
+        EXPECT_NE(std::string(e.what()).find("内存耗尽"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(office_test::ProcessAlive(spent));
+    EXPECT_FALSE(std::filesystem::exists(brokenLock));
+    for (const auto& [path, text] : {std::pair{a, "甲文档"}, std::pair{b, "乙文档"}}) {
+        auto doc = Open(app, path);
+        ASSERT_NE(doc, nullptr) << path;
+        EXPECT_EQ(MainText(doc), text);
+        doc->Close();
+    }
+    EXPECT_NE(app->EnginePid(), spent);
     app->Quit();
 }
 
