@@ -167,7 +167,10 @@ private:
                     s_.hiddenCodes.push_back(Attr(c, "instr"));
                     Push(Atom::Opaque, c, 1);
                 } else {
-                    Nested(c);
+                    // Its runs are the field's result.
+                    fields_.push_back({++lastContext_, false});
+                    Inline(c);
+                    fields_.pop_back();
                 }
             } else if (W(c, "del") || W(c, "moveFrom")) {
                 if (Contains(c, [](const xmlNode* x) { return W(x, "fldChar"); })) s_.fieldsInDeletions = true;
@@ -423,6 +426,12 @@ bool ReplaceInStory(Story& s, const Matcher& m, bool replaceable, long& count, s
             return false;
         }
         const std::pair<int, int> context = s.atoms[s.atomAt[b]].context;
+        // A field's result is what the engine shows of a field, not text of the document: whether it is replaced
+        // depends on the field, and only the engine knows its fields.
+        if (context.second != 0 && !W(s.atoms[s.atomAt[b]].node, "instrText")) {
+            why = "a match in a field's result";
+            return false;
+        }
         for (int32_t i = b; i < e; ++i) {
             const Atom& a = s.atoms[s.atomAt[i]];
             if (a.kind == Atom::Mark) {

@@ -136,9 +136,14 @@ TEST(PackageReplace, FieldCodesAreSearchedOnlyWithTheFieldMarker) {
     // With codes shown the code and the text outside change, the result (hidden behind the code) does not.
     EXPECT_NE(res.xml.find("> MERGEFIELD 名字 </w:instrText>"), std::string::npos) << res.xml;
     EXPECT_EQ(Text(res.xml), "前 «姓名» 名字");
-    res = Replace(field, "姓名", "名字");
+    // Without it the code is not searched; a match in the result is the engine's (it knows its fields).
+    res = Replace(field, "前", "后");
+    EXPECT_EQ(res.r.replaced, 1);
     EXPECT_NE(res.xml.find("> MERGEFIELD 姓名 </w:instrText>"), std::string::npos);
-    EXPECT_EQ(Text(res.xml), "前 «名字» 名字");
+    EXPECT_EQ(Text(res.xml), "后 «姓名» 姓名");
+    EXPECT_TRUE(Replace(field, "姓名", "名字").r.needsEngine);
+    EXPECT_TRUE(Replace("<w:p><w:fldSimple w:instr=\" DATE \"><w:r><w:t>2010</w:t></w:r></w:fldSimple></w:p>", "0", "x")
+                    .r.needsEngine);
     // A match from the text into a field's result crosses the field: the engine's.
     EXPECT_TRUE(Replace(field, "前 «", "x").r.needsEngine);
     // A hyperlink's address is a code too: with the marker, a match in it is the engine's.
