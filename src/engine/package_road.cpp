@@ -203,7 +203,7 @@ bool DocumentRoad::PackageRoad(Exit& exit) {
     std::vector<PairCopy> copies;
     std::set<std::string> taken{OutputKey(file_.Path)};
     std::vector<std::pair<std::string, std::string>> lines;  // task word, message
-    word::ContentSet allowed = 0;
+    word::Allowance allowed;
     E.set(word::ErrorMode::DocumentHandler);
     for (int qi = 0; qi < count; ++qi) {
         mw_.pump.DoEvents();

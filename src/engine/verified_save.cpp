@@ -85,6 +85,14 @@ std::vector<std::string> Lacking(const std::vector<std::string>& wanted, std::ve
     return lacking;
 }
 
+// Where a document's bytes are written: a link's target, so that the link stays a link.
+std::string WrittenPath(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_symlink(path, ec)) return path;
+    const fs::path target = fs::canonical(path, ec);
+    return ec ? path : target.string();
+}
+
 // The copy takes the original's permissions, then its place (one rename).
 VerifiedSave TakeOriginalsPlace(const std::string& path, const std::string& copy, VerifiedSave out) {
     std::error_code ec;
@@ -194,10 +202,11 @@ VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const 
     return TakeOriginalsPlace(path, copy, out);
 }
 
-std::string SaveCopyPath(const std::string& path) { return CopyPath(path); }
+std::string SaveCopyPath(const std::string& path) { return CopyPath(WrittenPath(path)); }
 
-VerifiedSave ReplaceWithCheckedCopy(const std::string& path, const std::string& copy, word::ContentSet allowed) {
+VerifiedSave ReplaceWithCheckedCopy(const std::string& document, const std::string& copy, const word::Allowance& allowed) {
     VerifiedSave out;
+    const std::string path = WrittenPath(document);
     std::error_code ec;
     const word::Inventory before = word::ReadPackageInventory(path);
     const word::Inventory after = word::ReadPackageInventory(copy);

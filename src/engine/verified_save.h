@@ -44,12 +44,13 @@ VerifiedSave SaveThroughCopy(word::Application& app, word::Document& doc, const 
                              const word::Allowance& allowed, const word::OpenArgs& args, word::ErrorModes& E,
                              const std::optional<std::string>& copyPassword = std::nullopt);
 
-// The name beside `path` that a copy is written under before it may replace the original.
+// The name beside `path` (beside its target where it is a link) that a copy is written under before it may
+// replace the original.
 std::string SaveCopyPath(const std::string& path);
 // A Word package copy already written at `copy` (by the package edits, not the engine): both read as packages
 // and compared as above; the copy replaces the original only when it lost nothing outside `allowed`, and is
-// deleted otherwise.
-VerifiedSave ReplaceWithCheckedCopy(const std::string& path, const std::string& copy, word::ContentSet allowed);
+// deleted otherwise. A link stays a link: its target is what gets replaced.
+VerifiedSave ReplaceWithCheckedCopy(const std::string& path, const std::string& copy, const word::Allowance& allowed);
 
 // The problem-line message for a copy that would lose `losses`.
 std::string LossMessage(const std::vector<word::Loss>& losses);
