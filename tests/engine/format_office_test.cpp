@@ -453,7 +453,9 @@ TEST(FormatOffice, TrackedFormattingSavedAsValidRevisions) {
         EXPECT_EQ(r.current.find("Arial"), std::string::npos);
         EXPECT_EQ(r.current.find("FF0000"), std::string::npos);
         if (!r.old.empty()) {
-            EXPECT_NE(r.old.find("<w:rPr>"), std::string::npos) << "a revision keeps its old properties";
+            // Empty old properties are written as an empty element.
+            EXPECT_TRUE(r.old.find("<w:rPr>") != std::string::npos || r.old.find("<w:rPr/>") != std::string::npos)
+                << "a revision keeps its old properties";
             oldFontKept = oldFontKept || r.old.find("w:eastAsia=\"仿宋\"") != std::string::npos;
             // The old properties in the order the format asks.
             const std::size_t fonts = r.old.find("<w:rFonts"), size = r.old.find("<w:sz ");
