@@ -65,7 +65,8 @@ const std::map<TaskKind, Allowance>& ChangesTable() {
         // The text and the text boxes of the main story; a pair on field codes adds the fields.
         t[TaskKind::ContentReplace] = InStory(StoryKind::Main, kText);
         // Spacing, blanks, empty paragraphs of the main text; page numbers in the headers or footers.
-        t[TaskKind::Format] = InStory(StoryKind::Main, Content::Paragraphs | Content::WhiteSpace)
+        // An empty paragraph that holds only a page break goes with the empty ones.
+        t[TaskKind::Format] = InStory(StoryKind::Main, Content::Paragraphs | Content::WhiteSpace | Content::PageBreaks)
                                   .Allow(StoryKind::Header, kText | Content::PageFields)
                                   .Allow(StoryKind::Footer, kText | Content::PageFields);
         // Page values; a layout switched on or off widens to the sections and their headers and footers.

@@ -172,6 +172,12 @@ private:
     // The text, paragraph by paragraph, with white space folded; where breaks may move (paragraphs allowed), the
     // text as a whole. Where white space may change, it is left out of the comparison altogether.
     void Text(const Story& before, const Story& after, StoryKind where, ContentSet allow, bool breakLost) {
+        if (where == StoryKind::Footnotes || where == StoryKind::Endnotes || where == StoryKind::Comments) {
+            // Notes and comments added (a merge brings its sources') are no loss: each paragraph must stay.
+            const int missing = MissingFrom(before.paragraphs, after.paragraphs);
+            if (missing > 0) Lose(Content::MainText, missing, where);
+            return;
+        }
         const bool spaces = Has(allow, Content::WhiteSpace);
         auto key = [spaces](const std::string& p) {
             std::string f = Fold(p);
