@@ -177,8 +177,15 @@ bool DocumentRoad::PackageRoad(Exit& exit) {
     if (!CanSaveInPlace(file_.Path, services_.access)) return false;
     Edited pkg;
     pkg.path = file_.Path;
+    // A file another program holds, and a package with a member over the read caps, are the engine road's to
+    // judge and to say: this road would copy such a member unread and write a document in use.
+    const fs::path docPath(file_.Path);
+    std::error_code lockError;
+    if (fs::exists(docPath.parent_path() / (".~lock." + docPath.filename().string() + "#"), lockError)) return false;
     pkg.file = ooxml::Package::Open(file_.Path);
     if (!pkg.file || pkg.file->MainPart().empty() || pkg.file->Strict()) return false;
+    for (const std::string& name : pkg.file->Zip().Names())
+        if (pkg.file->Zip().CheckClaim(name) != ooxml::ReadError::None) return false;
     const word::PackageGuards guards = word::ReadPackageGuards(pkg.Reader());
     if (!guards.readable || guards.protection || guards.writeProtection) return false;
 

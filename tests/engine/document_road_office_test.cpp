@@ -20,6 +20,7 @@
 #include "controls/command_button.h"
 #include "engine/document_road.h"
 #include "platform/engine_processes.h"
+#include "run/run_control.h"
 #include "support/program_fixture.h"
 #include "tasks/catalogue.h"
 #include "word/constants.h"
@@ -107,6 +108,8 @@ TEST(DocumentRoadOffice, EngineKilledMidDocumentCostsThatDocumentOneLine) {
     const std::string b = f.Make("乙.docx", "乙方合同");
     const std::string c = f.Make("丙.docx", "丙方合同");
     f.QueueReplace({"合同;协议"});
+    // The engine road: a replace in the package itself never starts the engine this test kills.
+    run::Control(f.mw).services.engine.packagePath = false;
     bool killed = false;
     pid_t victim = 0;
     f.pump.each([&](int) {
