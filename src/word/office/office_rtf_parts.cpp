@@ -28,8 +28,15 @@ std::size_t GroupEnd(const std::string& rtf, std::size_t open) {
     return std::string::npos;
 }
 
-// Where the control word `word` (its backslash included) stands, not escaped and not the start of a longer word.
-std::vector<std::size_t> ControlWordsAt(const std::string& rtf, const std::string& word) {
+bool NamesWatermark(const std::string& group) {
+    for (const char* name : {"{\\sv PowerPlusWaterMarkObject", "{\\sv WordPictureWatermark"})
+        if (group.find(name) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::size_t> ControlWords(const std::string& rtf, const std::string& word) {
     std::vector<std::size_t> out;
     for (std::size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1)) {
         std::size_t slashes = 0;
@@ -47,21 +54,13 @@ std::optional<std::string> FileText(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-bool Rewrite(const std::string& path, const std::string& before, const std::string& text) {
+bool RewriteFile(const std::string& path, const std::string& before, const std::string& text) {
     if (text == before) return true;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
     return static_cast<bool>(out);
 }
-
-bool NamesWatermark(const std::string& group) {
-    for (const char* name : {"{\\sv PowerPlusWaterMarkObject", "{\\sv WordPictureWatermark"})
-        if (group.find(name) != std::string::npos) return true;
-    return false;
-}
-
-}  // namespace
 
 std::string WithoutWatermarkShapeFields(const std::string& rtf) {
     static const std::string kField = "{\\field{\\*\\fldinst SHAPE", kResult = "{\\fldrslt";
@@ -93,11 +92,11 @@ std::string WithoutWatermarkShapeFields(const std::string& rtf) {
 
 bool UnwrapWatermarkShapeFields(const std::string& path) {
     const std::optional<std::string> before = FileText(path);
-    return before && Rewrite(path, *before, WithoutWatermarkShapeFields(*before));
+    return before && RewriteFile(path, *before, WithoutWatermarkShapeFields(*before));
 }
 
 std::string WithRtfSectionGutters(const std::string& rtf, long twips) {
-    const std::vector<std::size_t> sections = ControlWordsAt(rtf, "\\sectd"), own = ControlWordsAt(rtf, "\\guttersxn");
+    const std::vector<std::size_t> sections = ControlWords(rtf, "\\sectd"), own = ControlWords(rtf, "\\guttersxn");
     const std::string value = "\\guttersxn" + std::to_string(twips);
     std::string out;
     std::size_t copied = 0;
@@ -115,7 +114,7 @@ std::string WithRtfSectionGutters(const std::string& rtf, long twips) {
 
 bool CompleteRtfSectionGutters(const std::string& path, long twips) {
     const std::optional<std::string> before = FileText(path);
-    return before && Rewrite(path, *before, WithRtfSectionGutters(*before, twips));
+    return before && RewriteFile(path, *before, WithRtfSectionGutters(*before, twips));
 }
 
 }  // namespace word::office

@@ -4,9 +4,22 @@
 // The writer wraps a text-effect shape in a SHAPE field ({\field{\*\fldinst SHAPE }{\fldrslt
 // {\shp …}}}), a field the document never had. For the program's own watermarks the shape is written bare: a
 // later clear then takes away a shape and no field.
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace word::office {
+
+// Where the control word `word` (with its backslash) stands in an RTF text, not as escaped text and not as
+// the start of a longer word.
+std::vector<std::size_t> ControlWords(const std::string& rtf, const std::string& word);
+
+// The whole text of a file; nullopt when it cannot be read.
+std::optional<std::string> FileText(const std::string& path);
+
+// Writes `text` over a file when it differs from what the file held.
+bool RewriteFile(const std::string& path, const std::string& before, const std::string& text);
 
 // The RTF text with each SHAPE field whose result is a shape named as the program names its watermarks
 // replaced by that result. Every other field stays as it is.

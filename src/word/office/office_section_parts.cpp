@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "word/office/office_package.h"
+#include "word/office/office_rtf_parts.h"
 #include "word/ooxml/xml.h"
 
 namespace word::office {
@@ -47,36 +48,6 @@ void SetAttr(xmlNode* element, const char* local, const std::string& value) {
             xmlSetNsProp(element, a->ns, a->name, reinterpret_cast<const xmlChar*>(value.c_str()));
             return;
         }
-}
-
-// Where the control word `word` (with its backslash) stands in an RTF text, not as escaped text and not as
-// the start of a longer word.
-std::vector<std::size_t> ControlWords(const std::string& rtf, const std::string& word) {
-    std::vector<std::size_t> out;
-    for (std::size_t at = rtf.find(word); at != std::string::npos; at = rtf.find(word, at + 1)) {
-        std::size_t slashes = 0;
-        while (at > slashes && rtf[at - slashes - 1] == '\\') ++slashes;
-        const std::size_t after = at + word.size();
-        if (slashes % 2 == 0 && (after == rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf[after]))))
-            out.push_back(at);
-    }
-    return out;
-}
-
-// The whole text of a file; nullopt when it cannot be read.
-std::optional<std::string> FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Writes `text` over a file when it differs from what the file held.
-bool RewriteFile(const std::string& path, const std::string& before, const std::string& text) {
-    if (text == before) return true;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return static_cast<bool>(out);
 }
 
 }  // namespace
