@@ -99,8 +99,10 @@ const std::map<TaskKind, Allowance>& ChangesTable() {
                            TaskKind::RenameReplaceText, TaskKind::RenameChangeCase, TaskKind::RenameInsertText,
                            TaskKind::RenameDeleteText})
             t[k] = Allowance();
-        // The engine's inventory of a file only it reads (a .doc) counts the headers' shapes with the text's.
-        constexpr ContentSet kShapes = Content::Pictures | Content::Drawings | Content::TextBoxes | Content::AltTexts;
+        // The engine's inventory of a file only it reads (a .doc) counts the headers' shapes and tables with the
+        // text's.
+        constexpr ContentSet kShapes =
+            Content::Pictures | Content::Drawings | Content::TextBoxes | Content::AltTexts | Content::Tables;
         for (TaskKind k : {TaskKind::TextHeader, TaskKind::PictureHeader, TaskKind::ClearHeader, TaskKind::TextFooter,
                            TaskKind::PictureFooter, TaskKind::ClearFooter, TaskKind::TextWatermark,
                            TaskKind::PictureWatermark, TaskKind::ClearWatermark})

@@ -31,6 +31,8 @@ struct Office : ProgramFixture {
     explicit Office(bool engineInstalled = true) : ProgramFixture(engineInstalled) {
         fs::create_directories(docs);
         app::Form_Load(mw);
+        // The engine road: a replace in the package itself needs no engine to lose.
+        run::Control(mw).services.engine.packagePath = false;
     }
     Strings Make(const Strings& names) {
         Strings paths;
