@@ -276,8 +276,10 @@ void MergeRun::SaveAndClose() {
     VerifiedSave saved;
     if (app)
         saved = SaveThroughCopy(*app, *target_, path_,
-                                word::Allowance(static_cast<word::ContentSet>(word::Content::Formatting))
-                                    .Allow(word::StoryKind::Main, word::Content::MainText | word::Content::Paragraphs),
+                                // The merged documents bring their own stories (notes, headers of their
+                                // sections): text and paragraphs may grow in any of them.
+                                word::Allowance(word::Content::MainText | word::Content::Paragraphs |
+                                                word::Content::Formatting),
                                 RunOpenArgs(mw_, path_), E);
     const bool closed = E.step([&] { target_->Close(word::savechanges::DoNotSave); });
     if (saved.result == VerifiedSave::Result::Lost) {
