@@ -213,10 +213,11 @@ private:
     // Fields by kind: a kind the copy holds fewer of, and a result that turned into an error. A HYPERLINK field
     // counts with the links; the results an engine's refresh rewrites (dates, page numbers) are not compared.
     void Fields(const Story& before, const Story& after, StoryKind where, ContentSet allow) {
-        std::map<FieldKind, int> count, errors;
+        std::map<FieldKind, int> count, errors, sound;
         for (const StoryField& f : before.fields) {
             ++count[f.kind];
             if (IsErrorResult(f.result)) --errors[f.kind];
+            else ++sound[f.kind];
         }
         for (const StoryField& f : after.fields) {
             --count[f.kind];
@@ -226,7 +227,10 @@ private:
             const Content c = ContentOf(kind);
             if (kind == FieldKind::Hyperlink || Has(allow, c)) continue;
             int lost = std::max(0, n);
-            if (kind != FieldKind::Page && kind != FieldKind::Date) lost += std::max(0, errors[kind]);
+            // Only a field the document held with a sound result can have turned into an error: one that came
+            // in with the task (a merged or inserted document's) is not the document's loss.
+            if (kind != FieldKind::Page && kind != FieldKind::Date)
+                lost += std::min(std::max(0, errors[kind]), sound[kind]);
             if (lost > 0) Lose(c, lost, where);
         }
     }

@@ -770,6 +770,9 @@ TEST_P(CorpusOperation, EveryRealDocumentEndsChangedAsAskedOrUntouchedWithALine)
         const facts::Facts merged = facts::ReadPackage(f.target);
         ASSERT_TRUE(merged.read);
         ASSERT_FALSE(merged.paragraphs.empty());
+        // A target kept as it was says why; its sources are then not in it.
+        EXPECT_TRUE(lines[f.target.filename().string()].empty())
+            << "合并目标有问题行：" << LinesOf(lines[f.target.filename().string()]);
         EXPECT_EQ(merged.paragraphs.front(), kMergeHead);
         std::size_t at = 1;
         for (Outcome& o : outcomes) {

@@ -291,6 +291,8 @@ TEST(CompareInventories, WhiteSpaceMoreContentAndEmptyParagraphsAreNoLoss) {
     after.paragraphs = {" 甲 \xC2\xA0乙", "", "丙", ""};
     after.tables = 2;
     after.comments = 1;
+    // Fields that came in with the change, their results errors already (a merged document's references).
+    after.fields = {{word::FieldKind::Ref, "Error! Reference source not found."}, {word::FieldKind::Toc, "** "}};
     EXPECT_TRUE(word::CompareInventories(before, after, 0).empty());
     after.paragraphs = {"甲 乙", "丙"};  // an empty paragraph gone: allowed only where paragraphs may change
     const auto losses = word::CompareInventories(before, after, 0);
