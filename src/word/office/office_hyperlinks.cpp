@@ -234,7 +234,8 @@ std::optional<std::vector<LinkSpan>> PlainBodyLinkSpans(const DocPtr& doc, const
     auto covers = [&] { return state->getPropertyState("HyperLinkURL") != css::beans::PropertyState_DEFAULT_VALUE; };
     std::vector<LinkSpan> out;
     if (!covers()) return out;
-    if (const std::vector<int>* guess = LinkParagraphsOnLoad(doc); guess && !guess->empty()) {
+    // Paragraphs deleted since the load number the rest anew: the package's numbers no longer name them.
+    if (const std::vector<int>* guess = LinkParagraphsOnLoad(doc); guess && !guess->empty() && !doc->paragraphsDeleted) {
         // A layout kept at this count whose paragraphs are all the main text's own (no table's cell).
         const MainLayout* kept = KeptLayout(doc, false);
         if (kept && TablesIn(doc) != 0) kept = nullptr;
@@ -254,22 +255,71 @@ std::optional<std::vector<LinkSpan>> PlainBodyLinkSpans(const DocPtr& doc, const
     // paragraphs without it, and is kept for the positions asked next.
     std::shared_ptr<MainLayout> layout;
     if (!AnchorsInBody(doc)) layout = MainTextLayout(doc);
-    // The indexes of the paragraphs that hold a link: the cursor reaches from the first paragraph not yet
-    // asked about to the start of the next one, so the paragraph it took in last is the one that holds it.
-    Reference<css::text::XParagraphCursor> pc(c, UNO_QUERY);
-    if (!pc.is()) return std::nullopt;
+    // The layout read at this count, its paragraphs all the main text's own.
+    if (layout && !(doc->layout.value == layout && doc->layout.at == doc->edits)) layout.reset();
+    if (!layout && KeptLayout(doc, false)) layout = doc->layout.value;
+    if (layout)
+        for (const MappedParagraph& m : layout->paras)
+            if (m.text.get() != body.get()) {
+                layout.reset();
+                break;
+            }
     std::vector<long> holding;
     long paragraphs = 0;
-    c->collapseToStart();
-    for (long index = 0;; ++index) {
-        paragraphs = index + 1;
-        const bool more = pc->gotoNextParagraph(true);
-        if (!more) c->gotoEnd(true);
-        if (covers()) {
-            holding.push_back(index);
-            c->collapseToEnd();
+    if (layout && !layout->paras.empty()) {
+        // Links stand in few paragraphs: a stretch known to hold one is halved and its first half asked (the
+        // cursor over its paragraphs by their offsets, which are its steps), the second only when the first holds
+        // one too, down to single paragraphs.
+        const auto& paras = layout->paras;
+        auto right = [&](long steps, bool extend) {
+            for (; steps > 0; steps -= 32000)
+                if (!c->goRight(static_cast<sal_Int16>(std::min<long>(steps, 32000)), extend)) return false;
+            return true;
+        };
+        long from = 0, to = LayoutEnd(*layout) - 1;  // the cursor's span now: the whole text
+        bool strayed = false;  // the cursor ran out of text: its steps and the layout's disagree
+        auto holds = [&](std::size_t first, std::size_t last) {
+            const long start = layout->starts[first], end = layout->starts[last] + paras[last].steps.back();
+            if (start == end) return false;  // empty paragraphs: no character to carry one
+            if (start == from) {
+                c->collapseToStart();
+            } else if (start == to) {
+                c->collapseToEnd();
+            } else {
+                c->gotoStart(false);
+                strayed = strayed || !right(start, false);
+            }
+            strayed = strayed || !right(end - start, true);
+            from = start;
+            to = end;
+            return !strayed && covers();
+        };
+        std::function<void(std::size_t, std::size_t)> halve = [&](std::size_t first, std::size_t last) {
+            if (first == last) return holding.push_back(static_cast<long>(first));
+            const std::size_t mid = first + (last - first) / 2;
+            if (!holds(first, mid)) return strayed ? void() : halve(mid + 1, last);
+            halve(first, mid);
+            if (holds(mid + 1, last)) halve(mid + 1, last);
+        };
+        halve(0, paras.size() - 1);
+        if (strayed) return std::nullopt;
+        paragraphs = static_cast<long>(paras.size());
+    } else {
+        // The indexes of the paragraphs that hold a link: the cursor reaches from the first paragraph not yet
+        // asked about to the start of the next one, so the paragraph it took in last is the one that holds it.
+        Reference<css::text::XParagraphCursor> pc(c, UNO_QUERY);
+        if (!pc.is()) return std::nullopt;
+        c->collapseToStart();
+        for (long index = 0;; ++index) {
+            paragraphs = index + 1;
+            const bool more = pc->gotoNextParagraph(true);
+            if (!more) c->gotoEnd(true);
+            if (covers()) {
+                holding.push_back(index);
+                c->collapseToEnd();
+            }
+            if (!more) break;
         }
-        if (!more) break;
     }
     // The paragraphs the main text's own walk meets, in the same order: their runs read as that walk reads them.
     // The layout's paragraphs are that walk's, read at this count.

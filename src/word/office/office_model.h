@@ -88,7 +88,9 @@ struct TextSpan {
 struct DeferredCursor {
     std::shared_ptr<MainLayout> layout;  // null: the whole main text
     long start = 0, end = 0;
-    long para = 0;  // 1 the first: that paragraph of the layout with its mark, not the last one
+    long para = 0;  // 1 the first: that paragraph of the layout with its mark
+    // The paragraph is the layout's last: its mark is the story's end, which no cursor holds.
+    bool last = false;
     // Without a layout: [start, end) of the main text by cursor steps (end -1: to the text's end).
     bool byOffsets = false;
     Reference<css::text::XTextCursor> made;
@@ -293,6 +295,7 @@ struct DocState {
     Kept<std::vector<KeptParagraph>> bodyParagraphs;  // the main text's, its tables' cells' included
     Kept<int> tables;                                 // 1: the document holds a table; 0: none; -1: cannot tell
     Kept<MainLayout> layout;                          // the main text's paragraphs with their offsets and text
+    bool paragraphsDeleted = false;                   // a paragraph of the layout was deleted since the load
     // The count at which a position was last asked that the layout could have answered had it been read: a
     // second one at the same count reads it (a walk over the paragraphs asks many).
     std::optional<std::uint64_t> layoutWanted;
@@ -531,8 +534,8 @@ Ptr<word::Range> MakeSectionRange(const DocPtr& doc, const Reference<css::text::
 void HintParagraph(const Ptr<word::Range>& r, long index);
 // The whole main text, its cursor deferred (see DeferredCursor).
 Ptr<word::Range> MakeBodyRange(const DocPtr& doc);
-// The range of the main text's paragraph of this number (1 the first, not the last one) in the layout kept at the
-// current count of a main text without tables, its cursor deferred.
+// The range of the main text's paragraph of this number (1 the first) in the layout kept at the current count of a
+// main text without tables, its cursor deferred. The last one reaches to the story's end, its mark outside.
 Ptr<word::Range> MakeLayoutParagraphRange(const DocPtr& doc, long index);
 // The cursor of a range made by this engine, as the range moves it; null for a range of another engine.
 const Reference<css::text::XTextCursor>* RangeCursor(const Ptr<word::Range>& r);

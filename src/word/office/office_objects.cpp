@@ -529,6 +529,7 @@ void KeepLayoutWithout(const DocPtr& doc, std::uint64_t before, long para) {
     const std::size_t i = static_cast<std::size_t>(para - 1);
     const std::size_t n = doc->layout.value->paras.size();
     if (para < 1 || i + 1 >= n) return;
+    doc->paragraphsDeleted = true;
     // A copy: ranges made from the old layout keep it.
     auto l = std::make_shared<MainLayout>(*doc->layout.value);
     l->paras.erase(l->paras.begin() + static_cast<std::ptrdiff_t>(i));
@@ -560,9 +561,16 @@ Reference<XTextCursor> MakeDeferred(DocState& doc, DeferredCursor& d) {
     } else if (!d.layout) {
         c = body->createTextCursorByRange(Reference<XTextRange>(body, UNO_QUERY));
     } else if (d.para > 0) {
-        // From the paragraph's start over its steps and its mark.
+        // From the paragraph's start over its steps and its mark; the last one to the story's end. An empty one's
+        // own range is its start.
         const MappedParagraph& m = d.layout->paras[static_cast<std::size_t>(d.para - 1)];
-        c = body->createTextCursorByRange(m.para->getStart());
+        c = body->createTextCursorByRange(m.steps.back() == 0 ? m.para : m.para->getStart());
+        if (d.last) {
+            c->gotoEnd(true);
+            d.made = c;
+            d.layout.reset();
+            return c;
+        }
         for (long left = m.steps.back() + 1; left > 0;) {
             const sal_Int16 step = static_cast<sal_Int16>(std::min<long>(left, 32000));
             if (!c->goRight(step, true)) break;

@@ -43,19 +43,13 @@ public:
     Ptr<word::Range> Range() override {
         Ptr<word::Range> r;
         Invoke(doc_, "Paragraph.Range", [&] {
-            // From the layout kept at this count: the cursor is made when a member needs it.
+            // From the layout kept at this count: the cursor is made when a member needs it. A paragraph's range
+            // ends with its paragraph mark; the last one's mark is the story's end.
             if (const long i = LayoutIndex()) {
                 r = MakeLayoutParagraphRange(doc_, i);
                 return;
             }
-            // A paragraph's range ends with its paragraph mark; the last one's mark is the story's end.
             Reference<XTextCursor> c = story_->createTextCursorByRange(para_->getStart());
-            if (LastOfLayout()) {
-                c->gotoEnd(true);
-                r = MakeRange(doc_, story_, c, true, true);
-                Hint(r);
-                return;
-            }
             c->gotoRange(para_->getEnd(), true);
             if (!c->goRight(1, true)) {
                 // The story's or a cell's last mark.
@@ -159,8 +153,7 @@ public:
     std::optional<std::uint64_t> bodyIndexAt_;
 
 private:
-    // Its number in the main text's layout kept at this count, when the main text holds no table and it is not
-    // the last paragraph (whose mark no cursor holds); else 0.
+    // Its number in the main text's layout kept at this count, when the main text holds no table; else 0.
     long LayoutIndex() {
         if (bodyIndex_ <= 0 || bodyIndexAt_ != doc_->edits || story_.get() != top_.get()) return 0;
         const auto& l = doc_->layout;
@@ -168,21 +161,9 @@ private:
         if (!l.value || l.at != doc_->edits || !list.value || list.at != doc_->edits) return 0;
         if (story_.get() != Body(doc_).get() || HoldsTables(doc_)) return 0;
         const std::size_t i = static_cast<std::size_t>(bodyIndex_ - 1);
-        if (l.value->paras.size() != list.value->size() || i + 1 >= l.value->paras.size()) return 0;
+        if (l.value->paras.size() != list.value->size() || i >= l.value->paras.size()) return 0;
         if (l.value->paras[i].para.get() != para_.get()) return 0;
         return bodyIndex_;
-    }
-    // The last paragraph of the main text's layout kept at this count, where the main text holds no table: it
-    // reaches to the story's end.
-    bool LastOfLayout() {
-        if (bodyIndex_ <= 0 || bodyIndexAt_ != doc_->edits || story_.get() != top_.get()) return false;
-        const auto& l = doc_->layout;
-        const auto& list = doc_->bodyParagraphs;
-        if (!l.value || l.at != doc_->edits || !list.value || list.at != doc_->edits) return false;
-        if (story_.get() != Body(doc_).get() || HoldsTables(doc_)) return false;
-        const std::size_t i = static_cast<std::size_t>(bodyIndex_ - 1);
-        return l.value->paras.size() == list.value->size() && i + 1 == l.value->paras.size() &&
-               l.value->paras[i].para.get() == para_.get();
     }
     void Hint(const Ptr<word::Range>& r) {
         if (bodyIndex_ > 0 && bodyIndexAt_ == doc_->edits && story_.get() == top_.get()) HintParagraph(r, bodyIndex_);
@@ -226,6 +207,13 @@ public:
         if (bodyAt_) {
             para->bodyIndex_ = index;
             para->bodyIndexAt_ = bodyAt_;
+            // Counted since the list was read, the paragraph may still stand at this number in the list kept now
+            // (one after it was deleted): it is then that list's paragraph, and its range comes from the layout.
+            const auto& now = doc_->bodyParagraphs;
+            if (*bodyAt_ != doc_->edits && now.value && now.at == doc_->edits &&
+                index <= static_cast<long>(now.value->size()) &&
+                (*now.value)[static_cast<std::size_t>(index - 1)].para.get() == p.para.get())
+                para->bodyIndexAt_ = doc_->edits;
         }
         return para;
     }

@@ -300,6 +300,11 @@ public:
         const long emptyPara = KeptEmptyParagraph();
         const long deleted = InvokeR<long>(doc_, "Range.Delete", [&] {
             Make();
+            // An empty paragraph of the layout is its mark alone: a step to delete, and no character to carry a link.
+            if (emptyPara > 0) {
+                cur_->setString(OUString());
+                return 1L;
+            }
             const bool clearStory = whole_ && !IsMainText(doc_, story_);
             if (cur_->isCollapsed() && !clearStory) return 0L;
             if (clearStory) cur_ = WithoutTables(doc_, story_);
@@ -626,9 +631,13 @@ Ptr<word::Range> MakeLayoutParagraphRange(const DocPtr& doc, long index) {
     d->para = index;
     d->start = l->starts[i];
     d->end = l->starts[i] + l->paras[i].steps.back() + 1;
+    d->last = i + 1 == l->paras.size();
     auto r = std::make_shared<OfficeRange>(doc, Body(doc), nullptr, false, false);
     const long start = d->start, end = d->end;
+    const bool last = d->last;
     r->DeferTo(std::move(d), start, end);
+    // As the paragraph's own walk makes the last one: over the rest of the story, the mark outside.
+    if (last) r->whole_ = r->mark_ = true;
     return r;
 }
 

@@ -438,6 +438,52 @@ TEST_P(WordContract, EmptyParagraphsDeletedBackwardsLeaveTheNextParagraphsFormat
     EXPECT_EQ(Pf(doc, 2)->Alignment(), align::Right);
 }
 
+// The clean-up on a document with links, as the format task runs it: its empty paragraphs deleted from the last to
+// the first through one collection, each paragraph read on the way (the last one to the end of the text), then the
+// links found where they stand (in the first, a middle and the last paragraph left) and taken off, their text kept;
+// also on a document saved and opened again.
+TEST_P(WordContract, LinksFoundAndTakenOffAfterEmptyParagraphsWereDeletedBackwards) {
+    const std::vector<std::string> paragraphs = {"", "甲乙丙丁", "", "戊己", "", "", "庚辛", "壬癸"};
+    const std::vector<std::pair<long, long>> links = {{1, 3}, {8, 9}, {16, 17}};
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened);
+        auto doc = NewDocument(paragraphs);
+        long n = 0;
+        for (const auto& [from, to] : links)
+            doc->Hyperlinks()->Add(doc->Range(from, to), "http://example.com/" + std::to_string(++n));
+        if (reopened) doc = Open(SaveAndClose(doc, "cleanup_links"));
+        ASSERT_NE(doc, nullptr);
+        auto paras = doc->Paragraphs();
+        const long count = paras->Count();
+        ASSERT_EQ(count, 8);
+        auto last = paras->Item(count)->Range();
+        EXPECT_EQ(last->Text(), "壬癸\r");
+        EXPECT_EQ(last->Start(), 15);
+        EXPECT_EQ(last->End(), 18);
+        EXPECT_EQ(last->Characters()->Count(), 3);
+        std::vector<std::string> seen;
+        for (long i = count; i >= 1; --i) {
+            auto r = paras->Item(i)->Range();
+            seen.push_back(r->Text());
+            if (seen.back() == "\r") r->Delete();
+        }
+        EXPECT_EQ(seen, (std::vector<std::string>{"壬癸\r", "庚辛\r", "\r", "\r", "戊己\r", "\r", "甲乙丙丁\r", "\r"}));
+        EXPECT_EQ(MainText(doc), "甲乙丙丁\r戊己\r庚辛\r壬癸");
+        auto end = doc->Paragraphs()->Item(4)->Range();
+        EXPECT_EQ(end->Text(), "壬癸\r");
+        EXPECT_EQ(end->Start(), 11);
+        EXPECT_EQ(end->End(), 14);
+        ASSERT_EQ(doc->Hyperlinks()->Count(), 3);
+        const char* texts[] = {"甲乙", "己", "癸"};
+        for (long i = 1; i <= 3; ++i) EXPECT_EQ(doc->Hyperlinks()->Item(i)->Range()->Text(), texts[i - 1]) << i;
+        ASSERT_EQ(doc->Range()->Fields()->Count(), 3);
+        doc->Range()->Fields()->Unlink();
+        EXPECT_EQ(doc->Hyperlinks()->Count(), 0);
+        EXPECT_EQ(MainText(doc), "甲乙丙丁\r戊己\r庚辛\r壬癸");
+        doc->Close(savechanges::DoNotSave);
+    }
+}
+
 // The body selected from the end of the title to the end of the document and formatted through the
 // selection: the title keeps its own format, every body paragraph takes the new one, also after a save.
 TEST_P(WordContract, BodySelectedAfterTheTitleFormattedThroughTheSelection) {
