@@ -154,9 +154,13 @@ struct SectionCall {
         step([&] { current->Top(word::shapepos::Center); });
     }
 
+    // A header's shapes are those of every header and footer: once one clear went through, the later
+    // headers have no watermark left, and walking the shapes again would only read them all once more.
     void ClearBlock(const Ptr<word::HeaderFooter>& hf) {
         hf->Range()->Select();
+        if (walk.cleared) return;
         RemoveWatermarks(hf->Shapes());
+        walk.cleared = true;
     }
 
     // One chosen header: reached by index (selected again for the text block), or by the selection.
@@ -232,8 +236,10 @@ WatermarkWalk StartWatermarks(engine::TaskContext& c, const Ptr<word::Document>&
         long found = 0;
         const bool read = c.E.block([&] {
             auto all = shapes();
-            for (long i = all->Count(); i >= 1; --i)
-                if (IsWatermark(all->Item(i)->Type(), all->Item(i)->Name())) ++found;
+            for (long i = all->Count(); i >= 1; --i) {
+                Ptr<word::Shape> s = all->Item(i);
+                if (IsWatermark(s->Type(), s->Name())) ++found;
+            }
         });
         if (read && found == 0) walk.op = Op::None;
         return walk;

@@ -44,6 +44,7 @@ struct WatermarkWalk {
     // a header that a later section shows through its link gets no second one.
     std::set<std::pair<long, long>> given;
     long named = 0;  // watermarks named so far in this document
+    bool cleared = false;  // the document's watermarks were removed by a header's clear
 };
 
 WatermarkWalk StartWatermarks(engine::TaskContext& c, const word::Ptr<word::Document>& doc,

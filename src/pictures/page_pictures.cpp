@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cmath>
+#include <future>
 #include <system_error>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kExtensions[5] = {".png", ".jpg", ".gif", ".bmp", ".wmf"};
+constexpr int kPagesAhead = 2;  // pages drawn ahead of the one being saved
 
 void Log(engine::TaskContext& c, const std::string& message) {
     engine::LogDocError(c.mw.paths, engine::ProblemLine(c.file.Path, c.task.taskWord, message));
@@ -241,18 +243,40 @@ void PictureBranch(engine::TaskContext& c, const PagePictureSettings& first) {
         return;
     }
 
+    // Drawing a page is most of a page's time: the next pages are drawn ahead, each on a thread of its own
+    // from the file, at the scale the panel shows when they are started. A page whose scale changed by its turn
+    // is drawn again. Held after the private folder, so every drawing is through before the folder goes.
+    const int count = pages.Count();
+    auto scaleOf = [](const PagePictureSettings& s) { return s.format == 4 ? 100 : s.scale; };
+    struct Ahead {
+        int scale = 0;
+        std::future<imaging::Raster> raster;
+    };
+    std::vector<Ahead> ahead(static_cast<size_t>(count));
+    auto drawAhead = [&](int i, int scale) {
+        if (i >= count) return;
+        ahead[static_cast<size_t>(i)] = {scale, std::async(std::launch::async, [file = pdf.string(), i, scale] {
+                                             return PdfPages::RenderFile(file, i, scale);
+                                         })};
+    };
+
     std::vector<fs::path> written;
     imaging::PageGeometry last;
-    for (int i = 0; i < pages.Count(); ++i) {
+    for (int i = 0; i < count; ++i) {
         // The panel may change while the pages are saved: each page takes the settings of its moment.
         const PagePictureSettings s = ReadPagePictureSettings(mw);
+        for (int k = i + 1; k <= i + kPagesAhead; ++k)
+            if (k < count && !ahead[static_cast<size_t>(k)].raster.valid()) drawAhead(k, scaleOf(s));
         float w = 0, h = 0;
         pages.Size(i, w, h);
         last = geometries.Of(w, h);
         const bool vector = s.format == 4;
         // The metafile holds the body alone, at its own size.
         imaging::PageCut cut = vector ? imaging::PageCut{false, false} : s.cut;
-        const imaging::Raster render = pages.Render(i, vector ? 100 : s.scale);
+        Ahead& mine = ahead[static_cast<size_t>(i)];
+        imaging::Raster drawn = mine.raster.valid() ? mine.raster.get() : imaging::Raster{};
+        const imaging::Raster render =
+            mine.scale == scaleOf(s) && drawn.width > 0 ? std::move(drawn) : pages.Render(i, scaleOf(s));
         const imaging::Raster picture = imaging::ComposePagePicture(render, last, cut);
         const std::string_view ext = PictureExtension(s.format);
         const fs::path file = pageFolder / (std::to_string(i + 1) + std::string(ext));

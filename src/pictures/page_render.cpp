@@ -57,4 +57,9 @@ imaging::Raster PdfPages::Render(int index0, int scalePercent) const {
     return out;
 }
 
+imaging::Raster PdfPages::RenderFile(const std::string& path, int index0, int scalePercent) {
+    PdfPages own;
+    return own.Open(path) ? own.Render(index0, scalePercent) : imaging::Raster{};
+}
+
 }  // namespace pictures

@@ -23,6 +23,9 @@ public:
     // The whole page at the scale in percent (100: one pixel per 1/96 inch) on white paper; an empty
     // raster when the page cannot be drawn.
     imaging::Raster Render(int index0, int scalePercent) const;
+    // The same from the file at `path`, opened for the call alone: a page drawn on another thread than the one
+    // that holds an open PdfPages.
+    static imaging::Raster RenderFile(const std::string& path, int index0, int scalePercent);
 
     PdfPages();
     ~PdfPages();

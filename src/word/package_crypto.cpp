@@ -83,6 +83,25 @@ Bytes Hash(const EVP_MD* md, const Bytes& a, const Bytes& b = {}) {
     return Bytes(reinterpret_cast<char*>(out), n);
 }
 
+// The password's hash spun: `count` rounds of H(LE32(i) + h), on one digest context and one buffer (a context
+// and two strings made anew every round took longer than the hashing). An empty result when the hash fails.
+Bytes Spin(const EVP_MD* md, const Bytes& start, long count) {
+    const int size = EVP_MD_get_size(md);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!ctx || size <= 0 || start.size() != static_cast<std::size_t>(size)) return {};
+    unsigned char buf[4 + EVP_MAX_MD_SIZE];
+    std::memcpy(buf + 4, start.data(), start.size());
+    unsigned int n = 0;
+    for (long i = 0; i < count; ++i) {
+        const auto u = static_cast<std::uint32_t>(i);
+        for (int b = 0; b < 4; ++b) buf[b] = static_cast<unsigned char>(u >> (8 * b));
+        if (EVP_DigestInit_ex(ctx.get(), md, nullptr) != 1 || EVP_DigestUpdate(ctx.get(), buf, 4 + size) != 1 ||
+            EVP_DigestFinal_ex(ctx.get(), buf + 4, &n) != 1)
+            return {};
+    }
+    return Bytes(reinterpret_cast<const char*>(buf + 4), static_cast<std::size_t>(size));
+}
+
 const EVP_CIPHER* Aes(std::size_t keyBytes, bool cbc) {
     switch (keyBytes) {
         case 16: return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
@@ -226,8 +245,8 @@ std::optional<Bytes> Agile(const CompoundFile& cf, int package, const Bytes& inf
     if (!verifierInput || !verifierValue || !keyValue) return std::nullopt;
 
     // The password's hash, spun; then one key per purpose from its block key.
-    Bytes h = Hash(key.md, key.salt, password);
-    for (long i = 0; i < spinCount; ++i) h = Hash(key.md, PutLe32(static_cast<std::uint32_t>(i)), h);
+    const Bytes h = Spin(key.md, Hash(key.md, key.salt, password), spinCount);
+    if (h.empty()) return std::nullopt;
     auto keyFor = [&](const unsigned char (&block)[8]) {
         return Sized(Hash(key.md, h, Bytes(reinterpret_cast<const char*>(block), 8)), key.keyBytes, 0x36);
     };
@@ -263,8 +282,8 @@ std::optional<Bytes> Standard(const CompoundFile& cf, int package, const Bytes& 
     const Bytes salt = info.substr(v + 4, 16), verifier = info.substr(v + 20, 16), verifierHash = info.substr(v + 40, 32);
 
     const EVP_MD* sha1 = EVP_sha1();
-    Bytes h = Hash(sha1, salt, password);
-    for (std::uint32_t i = 0; i < 50000; ++i) h = Hash(sha1, PutLe32(i), h);
+    Bytes h = Spin(sha1, Hash(sha1, salt, password), 50000);
+    if (h.empty()) return std::nullopt;
     h = Hash(sha1, h, PutLe32(0));
     Bytes x1(64, 0x36), x2(64, 0x5c);
     for (std::size_t i = 0; i < h.size(); ++i) {

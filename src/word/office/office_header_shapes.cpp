@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 
 #include <com/sun/star/awt/FontSlant.hpp>
 #include <com/sun/star/awt/Size.hpp>
@@ -76,9 +77,6 @@ bool IsHeadFootText(const Reference<XText>& text) {
     Reference<css::lang::XServiceInfo> info(text, UNO_QUERY);
     return info.is() && info->getImplementationName() == "SwXHeadFootText";
 }
-bool InHeaderOrFooterText(const Reference<XTextRange>& at) {
-    return at.is() && IsHeadFootText(at->getText());
-}
 
 // Writer keeps the left-page header (footer) of a page style whose odd and even pages share one aside, out of
 // every text, and draws it nowhere; a Word file's even-page header comes in so when its odd/even setting is
@@ -94,13 +92,27 @@ OUString NameOf(const Reference<XInterface>& shape) {
 
 // The draw page holds a copy of a header's drawing for every further page the header shows on, under the
 // same name and anchor. Deleting the drawing deletes them all; deleting a copy, the copy alone.
-bool SameDrawingOfHeader(const OUString& name, const Reference<XTextRange>& at, const Reference<XInterface>& other) {
+// With the other's name known, a drawing of another name costs no round trip.
+bool SameDrawingOfHeader(const OUString& name, const Reference<XTextRange>& at, const Reference<XInterface>& other,
+                         const OUString& otherName) {
+    if (otherName != name) return false;
     Reference<css::text::XTextContent> content(other, UNO_QUERY);
-    if (!content.is() || NameOf(other) != name) return false;
+    if (!content.is()) return false;
     const Reference<XTextRange> there = content->getAnchor();
     if (!there.is() || !at.is() || !there->getText().is() || there->getText() != at->getText()) return false;
     Reference<css::text::XTextRangeCompare> cmp(at->getText(), UNO_QUERY);
     return cmp.is() && cmp->compareRegionStarts(there, at) == 0;
+}
+bool SameDrawingOfHeader(const OUString& name, const Reference<XTextRange>& at, const Reference<XInterface>& other) {
+    return SameDrawingOfHeader(name, at, other, NameOf(other));
+}
+
+// The headers' floating shapes as last listed, while nothing changed since and the draw page holds `drawings`.
+DocState::HeaderShapeList* CurrentShapeList(DocState& d, sal_Int32 drawings) {
+    auto& k = d.headerShapeList;
+    const bool current = k && k->edits == d.edits && k->pageStyleWrites == d.pageStyleWrites &&
+                         k->drawingWrites == d.drawingWrites && k->drawings == drawings;
+    return current ? &*k : nullptr;
 }
 
 bool IsFontwork(const Reference<XPropertySet>& p) {
@@ -661,18 +673,38 @@ public:
                 Reference<css::drawing::XShapes> page(dps->getDrawPage(), UNO_QUERY_THROW);
                 page->remove(Reference<css::drawing::XShape>(s_.shape, UNO_QUERY_THROW));
             } else {
-                // The drawing and every copy the layout made of it.
-                const OUString name = NameOf(s_.shape);
-                const Reference<XText> text = at->getText();
-                text->removeTextContent(c);
+                // The drawing and every copy the layout made of it. A shown drawing that had no copy when the
+                // shapes were listed, with nothing changed since, has none to look for; the list then stays
+                // good without it (a walk that deletes asks for it again after every deletion).
                 Reference<css::drawing::XDrawPageSupplier> dps(s_.doc->component, UNO_QUERY_THROW);
                 Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
-                for (sal_Int32 i = page->getCount() - 1; i >= 0; --i) {
-                    if (i >= page->getCount()) continue;
-                    Reference<XInterface> other = DrawingAt(s_.doc, page, i);
-                    if (!SameDrawingOfHeader(name, at, other)) continue;
-                    text->removeTextContent(Reference<css::text::XTextContent>(other, UNO_QUERY_THROW));
-                    s_.doc->headerShapes.erase(other.get());
+                DocState::HeaderShapeList* listed = CurrentShapeList(*s_.doc, page->getCount());
+                const void* self = s_.shape.get();
+                auto same = [&](const Reference<XInterface>& x) { return x.get() == self; };
+                const bool alone = listed && !listed->copied.count(self) &&
+                                   std::any_of(listed->shapes.begin(), listed->shapes.end(), same);
+                const OUString name = alone ? OUString() : NameOf(s_.shape);
+                const Reference<XText> text = at->getText();
+                text->removeTextContent(c);
+                if (alone) {
+                    std::erase_if(listed->shapes, same);
+                    listed->drawings = page->getCount();
+                } else {
+                    sal_Int32 count = page->getCount();
+                    for (sal_Int32 i = count - 1; i >= 0; --i) {
+                        if (i >= count) continue;
+                        Reference<XInterface> other = DrawingAt(s_.doc, page, i);
+                        if (!SameDrawingOfHeader(name, at, other)) continue;
+                        text->removeTextContent(Reference<css::text::XTextContent>(other, UNO_QUERY_THROW));
+                        s_.doc->headerShapes.erase(other.get());
+                        count = page->getCount();
+                    }
+                }
+                if (alone) {
+                    // Stamped as the list stands once this member is through: its own count of `edits` follows
+                    // it (Shape.Delete is a counted member, see LeavesMainTextAlone).
+                    listed->drawingWrites = s_.doc->drawingWrites + 1;
+                    listed->edits = s_.doc->edits + 1;
                 }
             }
             s_.doc->headerShapes.erase(s_.shape.get());
@@ -1011,29 +1043,37 @@ private:
         Reference<css::drawing::XDrawPageSupplier> dps(doc_->component, UNO_QUERY_THROW);
         Reference<css::container::XIndexAccess> page(dps->getDrawPage(), UNO_QUERY_THROW);
         const sal_Int32 n = page->getCount();
+        if (const DocState::HeaderShapeList* k = CurrentShapeList(*doc_, n)) return k->shapes;
+        std::set<const void*> copied;
+        std::vector<Reference<XInterface>> out = ListOff(page, n, copied);
         const DocState& d = *doc_;
-        if (const auto& k = d.headerShapeList; k && k->edits == d.edits && k->pageStyleWrites == d.pageStyleWrites &&
-                                               k->drawingWrites == d.drawingWrites && k->drawings == n)
-            return k->shapes;
-        std::vector<Reference<XInterface>> out = ListOff(page, n);
-        doc_->headerShapeList = DocState::HeaderShapeList{d.edits, d.pageStyleWrites, d.drawingWrites, n, out};
+        doc_->headerShapeList = DocState::HeaderShapeList{d.edits, d.pageStyleWrites, d.drawingWrites, n, out, copied};
         return out;
     }
-    std::vector<Reference<XInterface>> ListOff(const Reference<css::container::XIndexAccess>& page, sal_Int32 n) {
+    std::vector<Reference<XInterface>> ListOff(const Reference<css::container::XIndexAccess>& page, sal_Int32 n,
+                                               std::set<const void*>& copied) {
         std::vector<Reference<XInterface>> out, hidden;
+        std::vector<OUString> names;  // of those in `out`
         for (sal_Int32 i = 0; i < n; ++i) {
             Reference<XInterface> shape = DrawingAt(doc_, page, i);
             Reference<css::text::XTextContent> content(shape, UNO_QUERY);
             if (!content.is()) continue;
             const Reference<XTextRange> at = content->getAnchor();
-            if (InHeaderOrFooterText(at)) {
+            const Reference<XText> text = at.is() ? at->getText() : Reference<XText>();
+            // The main text is one object asked for once: a drawing anchored there needs no question more.
+            if (text.is() && text.get() == Body(doc_).get()) continue;
+            if (text.is() && IsHeadFootText(text)) {
                 if (InLine(shape)) continue;  // one of the inline pictures of its header or footer
                 const OUString name = NameOf(shape);
-                if (std::any_of(out.begin(), out.end(),
-                                [&](const Reference<XInterface>& listed) { return SameDrawingOfHeader(name, at, listed); }))
+                size_t j = 0;
+                while (j < out.size() && !SameDrawingOfHeader(name, at, out[j], names[j])) ++j;
+                if (j < out.size()) {
+                    copied.insert(out[j].get());
                     continue;
+                }
                 out.push_back(shape);
-            } else if (InHiddenHeaderOrFooter(at) && !InLine(shape)) {
+                names.push_back(name);
+            } else if (at.is() && !text.is() && !InLine(shape)) {  // in a header or footer kept aside
                 hidden.push_back(shape);
             }
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -248,6 +249,8 @@ struct DocState {
         std::uint64_t edits = 0, pageStyleWrites = 0, drawingWrites = 0;
         sal_Int32 drawings = 0;
         std::vector<Reference<css::uno::XInterface>> shapes;
+        // The shown ones that have copies of the layout's on the draw page (a deletion must find those).
+        std::set<const void*> copied;
     };
     std::optional<HeaderShapeList> headerShapeList;
     // Every drawing read off a list of them, held while the document is (see DrawingAt).
