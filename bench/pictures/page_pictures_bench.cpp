@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../bench_load.h"
 #include "imaging/page_compose.h"
 #include "imaging/picture_saver.h"
 #include "pictures/page_render.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     }
 
     long pdfPages = 0;
+    bench_load::Load pdfLoad = bench_load::Load::Starting();
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) {
         auto d = Open(*app, root / "docs" / ("d" + std::to_string(i) + ".docx"));
@@ -67,9 +69,11 @@ int main(int argc, char** argv) {
         if (pages.Open(out.string())) pdfPages += pages.Count();
     }
     const double pdfSeconds = Seconds(t0);
+    pdfLoad.Ended();
 
     long pngPages = 0;
     double exportSeconds = 0, setupSeconds = 0, pictureSeconds = 0;
+    bench_load::Load pngLoad = bench_load::Load::Starting();
     t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < n; ++i) {
         auto d = Open(*app, root / "docs" / ("d" + std::to_string(i) + ".docx"));
@@ -99,10 +103,13 @@ int main(int argc, char** argv) {
         pictureSeconds += Seconds(phase);
     }
     const double pngSeconds = Seconds(t0);
+    pngLoad.Ended();
 
     std::printf("documents: %d\n", n);
-    std::printf("PDF: %ld pages in %.2f s, %.1f pages/s\n", pdfPages, pdfSeconds, pdfPages / pdfSeconds);
-    std::printf("PNG: %ld pages in %.2f s, %.1f pages/s\n", pngPages, pngSeconds, pngPages / pngSeconds);
+    std::printf("PDF: %ld pages in %.2f s, %.1f pages/s, %s\n", pdfPages, pdfSeconds, pdfPages / pdfSeconds,
+                pdfLoad.Text().c_str());
+    std::printf("PNG: %ld pages in %.2f s, %.1f pages/s, %s\n", pngPages, pngSeconds, pngPages / pngSeconds,
+                pngLoad.Text().c_str());
     std::printf("  of which export %.2f s, page setup %.2f s, render+cut+save %.2f s\n", exportSeconds, setupSeconds,
                 pictureSeconds);
     app->Quit();

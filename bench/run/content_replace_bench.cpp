@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "../bench_load.h"
 #include "../bench_window.h"
 #include "../office/bench_documents.h"
 #include "controls/command_button.h"
@@ -66,6 +67,7 @@ struct Outcome {
     std::uint64_t runTrips = 0, rawTrips = 0;
     int problems = 0, processed = 0, rawDone = 0;
     std::vector<OfficeApplication::MemberCost> costs;
+    bench_load::Load load;
 };
 
 // One whole run over the files through the window, the raw loop interleaved in batches.
@@ -151,8 +153,10 @@ Outcome WholeRun(const fs::path& root, const std::vector<std::string>& files, co
     w.QueueReplace(kPairs);
     w.List(files, root / "列表.wordLst");
 
+    out.load = bench_load::Load::Starting();
     window->get<controls::CommandButton>("cmdPatch", 0).userClick();
     const auto end = Clock::now();
+    out.load.Ended();
     scripted.hook = nullptr;
     qt.hook = nullptr;
     out.runSeconds = Seconds(end - answered) - out.rawSeconds;
@@ -212,15 +216,16 @@ int main(int argc, char** argv) {
     const double runRate = n / o.runSeconds, rawRate = n / o.rawSeconds;
     std::printf("documents: %d (.docx, %zu pairs each)%s, %s road\n", n, kPairs.size(), gui ? ", the window shown" : "",
                 roadOnly || engineRoad ? "engine" : "package");
-    std::printf("(a) whole run, window model to engine%s: %.2f s, %.1f documents/s, %.1f round trips/document\n",
+    const std::string load = o.load.Text();
+    std::printf("(a) whole run, window model to engine%s: %.2f s, %.1f documents/s, %.1f round trips/document, %s\n",
                 roadOnly ? ", the operation doing nothing" : "", o.runSeconds, runRate,
-                static_cast<double>(o.runTrips) / n);
+                static_cast<double>(o.runTrips) / n, load.c_str());
     std::printf("    waited for the engine after the questions: %.3f s; after the last document: %.3f s\n", o.startWait,
                 o.endSeconds);
-    std::printf("(b) raw engine loop: %.2f s, %.1f documents/s, %.1f round trips/document\n", o.rawSeconds, rawRate,
-                static_cast<double>(o.rawTrips) / n);
-    std::printf("ratio (a)/(b): %.3f (the run at %.1f %% of the raw rate)\n", runRate / rawRate,
-                100.0 * runRate / rawRate);
+    std::printf("(b) raw engine loop: %.2f s, %.1f documents/s, %.1f round trips/document, %s\n", o.rawSeconds,
+                rawRate, static_cast<double>(o.rawTrips) / n, load.c_str());
+    std::printf("ratio (a)/(b): %.3f (the run at %.1f %% of the raw rate), %s\n", runRate / rawRate,
+                100.0 * runRate / rawRate, load.c_str());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory of this process (the run and the raw loop's client; the engines are processes of their "

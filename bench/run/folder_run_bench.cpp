@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_load.h"
 #include "../bench_window.h"
 #include "../office/bench_documents.h"
 #include "controls/check_box.h"
@@ -29,7 +30,7 @@ using word::office::OfficeApplication;
 
 // One whole run; seconds from the start click to its return. An empty list means a folder run over `tree`.
 double WholeRun(const fs::path& root, const std::vector<std::string>& files, const fs::path& tree, int& processed,
-                int& problems) {
+                int& problems, bench_load::Load& load) {
     ui::ScriptedPump pump;
     bench_window::Window w(pump, root);
     w.Load();
@@ -46,9 +47,11 @@ double WholeRun(const fs::path& root, const std::vector<std::string>& files, con
     } else {
         w.List(files, root / "列表.wordLst");
     }
+    load = bench_load::Load::Starting();
     const auto t0 = std::chrono::steady_clock::now();
     w.get<controls::CommandButton>("cmdPatch", 0).userClick();
     const double s = Seconds(std::chrono::steady_clock::now() - t0);
+    load.Ended();
     problems = w.get<ui::ListBox>("lstLog").ListCount();
     processed = w.state.ProcessedCount;
     return s;
@@ -71,8 +74,9 @@ int main(int argc, char** argv) {
     const auto listFiles = Copies(model, root / "list", n);
 
     int fp = 0, fq = 0, lp = 0, lq = 0;
-    const double folderSeconds = WholeRun(root / "folder_window", {}, tree, fp, fq);
-    const double listSeconds = WholeRun(root / "list_window", listFiles, {}, lp, lq);
+    bench_load::Load folderLoad, listLoad;
+    const double folderSeconds = WholeRun(root / "folder_window", {}, tree, fp, fq, folderLoad);
+    const double listSeconds = WholeRun(root / "list_window", listFiles, {}, lp, lq, listLoad);
     fs::remove_all(root);
     if (fp != n || lp != n || fq != 0 || lq != 0) {
         std::fprintf(stderr, "folder run: %d documents, %d problem lines; list run: %d documents, %d problem lines\n",
@@ -80,7 +84,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("documents: %d (.docx, %zu pairs each; the folder run over 10 folders)\n", n, kPairs.size());
-    std::printf("folder run: %.2f s, %.1f documents/s (engine start included)\n", folderSeconds, n / folderSeconds);
-    std::printf("list run:   %.2f s, %.1f documents/s (engine start included)\n", listSeconds, n / listSeconds);
+    std::printf("folder run: %.2f s, %.1f documents/s (engine start included), %s\n", folderSeconds,
+                n / folderSeconds, folderLoad.Text().c_str());
+    std::printf("list run:   %.2f s, %.1f documents/s (engine start included), %s\n", listSeconds, n / listSeconds,
+                listLoad.Text().c_str());
     return 0;
 }

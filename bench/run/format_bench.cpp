@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../bench_load.h"
 #include "../bench_window.h"
 #include "../office/bench_documents.h"
 #include "controls/check_box.h"
@@ -120,9 +121,11 @@ int main(int argc, char** argv) {
     w.List(files, root / "列表.wordLst");
 
     const std::uint64_t trips = engine->EngineRoundTrips();
+    bench_load::Load load = bench_load::Load::Starting();
     const auto t0 = Clock::now();
     window->get<controls::CommandButton>("cmdPatch", 0).userClick();
     const double seconds = Seconds(Clock::now() - t0);
+    load.Ended();
     const std::uint64_t runTrips = engine->EngineRoundTrips() - trips;
     const int problems = window->get<ui::ListBox>("lstLog").ListCount();
 
@@ -142,8 +145,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("documents: %d (.docx, 13 paragraphs, a hyperlink, a header)\n", n);
-    std::printf("format task, whole run from the window model: %.2f s, %.2f documents/s, %.1f round trips/document\n",
-                seconds, n / seconds, static_cast<double>(runTrips) / n);
+    std::printf(
+        "format task, whole run from the window model: %.2f s, %.2f documents/s, %.1f round trips/document, %s\n",
+        seconds, n / seconds, static_cast<double>(runTrips) / n, load.Text().c_str());
     std::sort(costs.begin(), costs.end(), [](const auto& x, const auto& y) { return x.seconds > y.seconds; });
     std::printf("per document, the costliest members (outermost calls):\n");
     for (std::size_t i = 0; i < costs.size() && i < 12; ++i)

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "../bench_load.h"
 #include "../bench_window.h"
 #include "engine/list_walk.h"
 #include "form/main_form.h"
@@ -45,11 +46,13 @@ int main(int argc, char** argv) {
     services.createWord = [] { return word::sim::CreateApplication(); };
     services.operations[engine::TaskKind::Format] = [](engine::TaskContext& c) { c.doc->Range()->InsertAfter("。"); };
     std::string strPath;
+    bench_load::Load load = bench_load::Load::Starting();
     const auto t0 = std::chrono::steady_clock::now();
     engine::CheckListWord(mw, services, strPath);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("list walk: %d documents in %.1f ms, %.3f ms per document, %d pump calls\n", n, ms, ms / n,
-                pump.doEventsCount());
+    load.Ended();
+    std::printf("list walk: %d documents in %.1f ms, %.3f ms per document, %d pump calls, %s\n", n, ms, ms / n,
+                pump.doEventsCount(), load.Text().c_str());
     fs::remove_all(dir);
     return state.ProcessedCount == n ? 0 : 1;
 }

@@ -3,7 +3,9 @@
 // beside the raw loop (open, save, close of the same documents on the engine's own calls) in the same run. Where an
 // operation asks the engine for more than a plain save (a save with a password, a PDF export, a document of page
 // pictures), that work is also done on the engine's own calls beside the run, and the run is weighed against it too.
-//   operation_bench [family|all] [documents=12]
+//   operation_bench [family|all] [documents=12] [repetitions=3]
+// Each family runs `repetitions` times (every family once, then again), and the closing table gives the minimum and
+// the median of its documents/s and of its ratio to the raw loop, with the load seen over its repetitions.
 // Families: format, pagesetup, properties, textheader, pictureheader, footerpages, textwatermark,
 // picturewatermark, clearwatermark (of the same documents with a text watermark), pictures, hyperlinks, password, insert, merge, convert, chinese, pageimages, pdf.
 //
@@ -19,12 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "../bench_load.h"
 #include "../bench_window.h"
 #include "../office/bench_documents.h"
 #include "controls/check_box.h"
@@ -300,24 +302,23 @@ struct Figures {
     double runSeconds = 0, rawSeconds = 0, workSeconds = 0;
     std::uint64_t runTrips = 0;
     std::vector<OfficeApplication::MemberCost> costs;
-    double load = 0;
-};
+    bench_load::Load load;
 
-double LoadAverage() {
-    double l = 0;
-    std::ifstream("/proc/loadavg") >> l;
-    return l;
-}
+    double rate() const { return documents / runSeconds; }
+    double ratio() const { return rate() / (documents / rawSeconds); }
+    double workRate() const { return documents / workSeconds; }
+    double toWork() const { return workSeconds / runSeconds; }
+};
 
 std::vector<std::string> CopiesOf(const fs::path& model, const fs::path& dir, int n) {
     return bench_documents::Copies(model, dir, n);
 }
 
-Figures RunFamily(const Family& fam, const fs::path& root, const fs::path& models, int n) {
+Figures RunFamily(const Family& fam, const fs::path& root, const fs::path& models, int n, int repetition) {
     Figures out;
     out.family = fam.name;
     out.documents = n;
-    const fs::path dir = root / fam.name;
+    const fs::path dir = root / (std::string(fam.name) + "." + std::to_string(repetition));
     fs::create_directories(dir / "files" / "输出");
     for (const char* f : {"标志.png", "插入.docx"}) fs::copy_file(models / f, dir / "files" / f);
     fs::copy_file(models / "plain.docx", dir / "files" / "合并目标.docx");
@@ -374,7 +375,7 @@ Figures RunFamily(const Family& fam, const fs::path& root, const fs::path& model
     // Half the raw loop before the run and the rest beside it (all of it before a merge, which keeps its target
     // open throughout): the run may end its engine at its end, and a loop after it would pay for a new one.
     const int ahead = fam.kind == TaskKind::MergeDocuments ? n : (n + 1) / 2;
-    const double load0 = LoadAverage();
+    out.load = bench_load::Load::Starting();
     rawUpTo(ahead);
     pump.hook = [&] {
         const int upTo = std::min(state.ProcessedCount + ahead, n);
@@ -394,7 +395,7 @@ Figures RunFamily(const Family& fam, const fs::path& root, const fs::path& model
         word::office::RawOpenSaveLoop(*engine, CopiesOf(model, dir / "rewarm", 2));
         rawUpTo(n);
     }
-    out.load = (load0 + LoadAverage()) / 2;
+    out.load.Ended();
     out.processed = state.ProcessedCount;
     out.problems = window->get<ui::ListBox>("lstLog").ListCount();
     for (int i = 0; i < out.problems && i < 3; ++i)
@@ -406,8 +407,8 @@ Figures RunFamily(const Family& fam, const fs::path& root, const fs::path& model
 
 void Print(const Figures& f) {
     const double rate = f.documents / f.runSeconds, raw = f.documents / f.rawSeconds;
-    std::printf("%s: %d documents (%d processed, %d problem lines), load %.1f\n", f.family.c_str(), f.documents,
-                f.processed, f.problems, f.load);
+    std::printf("%s: %d documents (%d processed, %d problem lines), %s\n", f.family.c_str(), f.documents,
+                f.processed, f.problems, f.load.Text().c_str());
     std::printf(
         "  run %.2f s, %.2f documents/s, %.1f round trips/document; raw loop %.2f s, %.2f documents/s; "
         "ratio %.3f\n",
@@ -431,11 +432,12 @@ void Print(const Figures& f) {
 int main(int argc, char** argv) {
     const std::string which = argc > 1 ? argv[1] : "all";
     const int n = argc > 2 ? std::atoi(argv[2]) : 12;
+    const int repetitions = argc > 3 ? std::atoi(argv[3]) : 3;
     std::vector<const Family*> chosen;
     for (const Family& f : Families())
         if (which == "all" || which == f.name) chosen.push_back(&f);
-    if (chosen.empty() || n <= 0) {
-        std::fprintf(stderr, "usage: operation_bench [family|all] [documents]\nfamilies:");
+    if (chosen.empty() || n <= 0 || repetitions <= 0) {
+        std::fprintf(stderr, "usage: operation_bench [family|all] [documents] [repetitions]\nfamilies:");
         for (const Family& f : Families()) std::fprintf(stderr, " %s", f.name);
         std::fprintf(stderr, "\n");
         return 2;
@@ -459,19 +461,37 @@ int main(int argc, char** argv) {
     testing_support::HandMadeDocx(models / "插入.docx",
                                   testing_support::Para("插入的第一段") + testing_support::Para("插入的第二段"));
 
-    std::vector<Figures> all;
-    for (const Family* f : chosen) {
-        all.push_back(RunFamily(*f, root, models, n));
-        Print(all.back());
-    }
+    // Every family once a round, so that a spell of load weighs on one repetition of each rather than on all of one.
+    std::vector<std::vector<Figures>> runs(chosen.size());
+    for (int r = 0; r < repetitions; ++r)
+        for (std::size_t i = 0; i < chosen.size(); ++i) {
+            runs[i].push_back(RunFamily(*chosen[i], root, models, n, r));
+            std::printf("[repetition %d of %d] ", r + 1, repetitions);
+            Print(runs[i].back());
+        }
     fs::remove_all(root);
-    std::printf("\n%-17s %9s %12s %9s %7s %6s %9s %7s\n", "family", "docs/s", "trips/doc", "raw d/s", "ratio", "load",
-                "work d/s", "to work");
-    for (const Figures& f : all) {
-        std::printf("%-17s %9.2f %12.1f %9.2f %7.3f %6.1f", f.family.c_str(), f.documents / f.runSeconds,
-                    static_cast<double>(f.runTrips) / f.documents, f.documents / f.rawSeconds,
-                    (f.documents / f.runSeconds) / (f.documents / f.rawSeconds), f.load);
-        if (f.workSeconds > 0) std::printf(" %9.2f %7.3f", f.documents / f.workSeconds, f.workSeconds / f.runSeconds);
+    std::printf("\n%d documents, %d repetitions: minimum and median\n", n, repetitions);
+    std::printf("%-17s %15s %12s %15s %15s %15s %15s\n", "family", "docs/s min/med", "trips/doc", "ratio min/med",
+                "load", "work d/s", "to work");
+    for (const std::vector<Figures>& f : runs) {
+        auto spread = [&](double (Figures::*figure)() const) {
+            std::vector<double> v;
+            for (const Figures& one : f) v.push_back((one.*figure)());
+            return bench_load::MinMedian(v);
+        };
+        std::vector<bench_load::Load> loads;
+        double trips = 0;
+        for (const Figures& one : f) {
+            loads.push_back(one.load);
+            trips += static_cast<double>(one.runTrips) / one.documents;
+        }
+        const bench_load::Spread rate = spread(&Figures::rate), ratio = spread(&Figures::ratio);
+        std::printf("%-17s %7.2f/%-7.2f %12.1f %7.3f/%-7.3f %15s", f.front().family.c_str(), rate.min, rate.median,
+                    trips / f.size(), ratio.min, ratio.median, bench_load::RangeText(loads).c_str());
+        if (f.front().workSeconds > 0) {
+            const bench_load::Spread work = spread(&Figures::workRate), to = spread(&Figures::toWork);
+            std::printf(" %7.2f/%-7.2f %7.3f/%-7.3f", work.min, work.median, to.min, to.median);
+        }
         std::printf("\n");
     }
     return 0;

@@ -129,9 +129,12 @@ void DocumentRoad::ShowProgress() {
         bar.setText("当前操作任务：" + taskWord_ + " 完成文件数量：" + std::to_string(mw_.state.ProcessedCount) + " ");
         return;
     }
-    bar.setValue(RunPercentage());
-    bar.setText("当前操作：" + taskWord_ + " " + std::to_string(mw_.state.ProcessedCount) + " of " +
-                std::to_string(mw_.state.FoundWordCount));
+    // Shown at every step of every document: a bar that did not move is not drawn again.
+    const int percentage = RunPercentage();
+    const std::string text = "当前操作：" + taskWord_ + " " + std::to_string(mw_.state.ProcessedCount) + " of " +
+                             std::to_string(mw_.state.FoundWordCount);
+    if (bar.Value() != percentage) bar.setValue(percentage);
+    if (bar.Text() != text) bar.setText(text);
 }
 
 void DocumentRoad::MinimisedCaption() {

@@ -110,6 +110,50 @@ std::string FileUrlOf(const std::string& path) {
     return out;
 }
 
+namespace {
+
+// The engine's own version ("7.4"), as its installation declares it; empty where it says none.
+std::string EngineSetupVersion(const fs::path& programDir) {
+    std::ifstream in(programDir / ".." / "share" / "registry" / "main.xcd", std::ios::binary);
+    const std::string xcd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string key = "oor:name=\"ooSetupVersion\">";
+    const std::size_t at = xcd.find(key);
+    if (at == std::string::npos) return {};
+    const std::size_t from = xcd.find("<value>", at), to = xcd.find("</value>", at);
+    if (from == std::string::npos || to == std::string::npos || from > to || to - from > 32) return {};
+    return xcd.substr(from + 7, to - from - 7);
+}
+
+// An engine whose profile does not name its own version as the last one run runs its graphics self-tests (4096
+// pixel bitmaps drawn every way) at every start, and only an opened document window writes that version: seconds
+// of processor at each of our starts, more on a loaded machine. The profile that the first start wrote is told the
+// version; a profile not written yet (or in a form not recognised) is left as it is.
+void MarkProfileVersion(const fs::path& profileDir, const fs::path& programDir) {
+    static const std::string version = EngineSetupVersion(programDir);
+    if (version.empty()) return;
+    const fs::path xcu = profileDir / "user" / "registrymodifications.xcu";
+    std::string text;
+    {
+        std::ifstream in(xcu, std::ios::binary);
+        if (!in) return;
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t end = text.rfind("</oor:items>");
+    if (end == std::string::npos || text.find("ooSetupLastVersion") != std::string::npos) return;
+    text.insert(end, "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+                     "oor:op=\"fuse\"><value>" + version + "</value></prop></item>\n");
+    const fs::path temp = xcu.string() + ".orvanta";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!(out << text) || !out.flush()) return;
+    }
+    std::error_code ec;
+    fs::rename(temp, xcu, ec);
+    if (ec) fs::remove(temp, ec);
+}
+
+}  // namespace
+
 fs::path OfficeCacheFolder() {
     if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/') return fs::path(x) / "orvanta";
     const char* home = std::getenv("HOME");
@@ -149,6 +193,7 @@ void OfficeProcess::Spawn() {
         }
         if (slotLockFd_ < 0) throw std::runtime_error("no free engine profile under " + cacheFolder_.string());
     }
+    MarkProfileVersion(profileDir_, programDir_);
     pipeName_ = "orvanta_" + UniqueToken();
     tempDir_ = profileDir_.string() + "-tmp";
     fs::remove_all(tempDir_, ec);

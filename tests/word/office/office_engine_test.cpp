@@ -236,6 +236,36 @@ TEST(OfficeEngine, IdleStartFailsAndKeepsTheProfile) {
     app->Quit();
 }
 
+// The engine runs its graphics self-tests (and writes their log in the profile) at every start while its profile
+// has not recorded its version as the last one run, which only a document window records: the profile is told it,
+// on a new profile as on one that lost it, so that no start of ours pays for them.
+TEST(OfficeEngine, StartsOnOurProfilesSkipTheGraphicsSelfTests) {
+    TempFolder tmp;
+    platform::EngineRegistry registry(tmp.path() / "registry");
+    OfficeConfig c;
+    c.registry = &registry;
+    c.cacheFolder = tmp.path() / "cache";
+    const fs::path user = c.cacheFolder / "lo-profile-0" / "user";
+    const fs::path log = user / "GraphicsRenderTests.log", xcu = user / "registrymodifications.xcu";
+    const std::string mark = "ooSetupLastVersion";
+    for (const bool markLost : {false, true}) {
+        if (markLost) {
+            // A profile written without it: the line that holds it is taken out.
+            std::string text = office_test::ReadFile(xcu.string());
+            const std::size_t at = text.find(mark);
+            ASSERT_NE(at, std::string::npos);
+            const std::size_t from = text.rfind("<item", at), to = text.find("</item>", at) + 7;
+            text.erase(from, to - from);
+            office_test::WriteFile(xcu.string(), text);
+        }
+        auto app = OfficeApplication::Create(c);
+        MakeDocx(app, (tmp.path() / "a.docx").string(), "正文");
+        app->Quit();
+        EXPECT_FALSE(fs::exists(log)) << "mark lost: " << markLost;
+        EXPECT_NE(office_test::ReadFile(xcu.string()).find(mark), std::string::npos) << "mark lost: " << markLost;
+    }
+}
+
 // An engine stopped with SIGSTOP hangs the call in hand: the watchdog ends it, that document is lost with one
 // error, and the next document gets a new engine.
 TEST(OfficeEngine, WatchdogRecoversFromHungEngine) {
