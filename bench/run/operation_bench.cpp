@@ -227,7 +227,8 @@ const char* kTexts[] = {"",
 void MakePlain(OfficeApplication& app, const fs::path& at) {
     auto d = app.Documents()->Add();
     std::string text;
-    for (const char* t : kTexts) text += (t == kTexts[0] ? "" : "\r") + std::string(t);
+    // By position: the empty texts may share one address with the first.
+    for (std::size_t i = 0; i < std::size(kTexts); ++i) text += (i == 0 ? "" : "\r") + std::string(kTexts[i]);
     d->Range()->InsertAfter(text);
     auto link = d->Paragraphs()->Item(9)->Range();
     d->Hyperlinks()->Add(d->Range(link->Start() + 5, link->Start() + 7), std::string("http://example.com/"));
