@@ -1,4 +1,4 @@
-// The repairs of saved parts over any XML: a well-formed part in gives a well-formed part out with every text node
+// The repairs of saved parts over any XML: a well-formed part in gives a well-formed part out with all its text
 // kept, in order (read back with libxml2 directly); the readers of a main part never fail on it.
 #include <cstdint>
 #include <cstdlib>
@@ -16,11 +16,18 @@ namespace {
 
 using testing_support::XmlTextNodes;
 
+std::string Joined(const std::vector<std::string>& nodes) {
+    std::string all;
+    for (const std::string& n : nodes) all += n;
+    return all;
+}
+
 void CheckKept(const std::string& in, const std::optional<std::vector<std::string>>& before, const std::string& out) {
     if (out == in) return;
     if (!before) abort();  // a part that does not parse is never rewritten
     const auto after = XmlTextNodes(out);
-    if (!after || *after != *before) abort();
+    // Compared joined: an element taken out from between two text nodes leaves them one node when read again.
+    if (!after || Joined(*after) != Joined(*before)) abort();
 }
 
 }  // namespace
