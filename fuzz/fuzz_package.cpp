@@ -1,25 +1,19 @@
 // The package model over any bytes: opened as a zip from memory, every member read under the caps (smaller ones
 // here, inside the fuzzer's memory limit), every XML part parsed and walked, every part's relationships resolved,
 // and the office backend's check of what the engine may be given.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_file.h"
 #include "word/office/office_package.h"
 #include "word/ooxml/package.h"
 #include "word/ooxml/xml.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const int fd = memfd_create("fuzz-package", 0);
-    if (fd < 0) return 0;
-    if (write(fd, data, size) != static_cast<ssize_t>(size)) {
-        close(fd);
-        return 0;
-    }
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    const FuzzFile file(data, size);
+    if (!file.ok()) return 0;
+    const std::string path = file.path();
     ooxml::Caps caps;
     caps.memberBytes = 16u << 20;
     if (auto p = ooxml::Package::Open(path, nullptr, caps)) {
@@ -48,6 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         word::office::PackageFault(path);
         word::office::ScanPackageText(path);
     }
-    close(fd);
     return 0;
 }
